@@ -8,6 +8,25 @@
 #include "commands/clipboard/KesAction_Import.h"
 #include "commands/clipboard/KesAction_Paste.h"
 #include "commands/clipboard/KesAction_PasteStyle.h"
+#include "commands/events/KesAction_ChangeCauseWithCommand.h"
+#include "commands/events/KesAction_ChangeEffectTypeWithCommand.h"
+#include "commands/events/KesAction_ChangeHomeScene.h"
+#include "commands/events/KesAction_ChangeHomeSceneWithCommand.h"
+#include "commands/events/KesAction_ChangeTransitionDurationWithCommand.h"
+#include "commands/events/KesAction_DeleteEventWithCommand.h"
+#include "commands/events/KesAction_EditTransition.h"
+#include "commands/events/KesAction_EditTransitionWithCommand.h"
+#include "commands/events/KesAction_JumpToScene.h"
+#include "commands/events/KesAction_MergeTransitionContext.h"
+#include "commands/events/KesAction_SelectEvent.h"
+#include "commands/events/KesAction_UpdateCommandCauseWithCommand.h"
+#include "commands/events/KesAction_UpdateCommandEffectWithCommand.h"
+#include "commands/events/KesAction_UpdateEventDelayWithCommand.h"
+#include "commands/events/KesAction_UpdateEventKeyWithCommand.h"
+#include "commands/events/KesAction_UpdateNotificationCauseWithCommand.h"
+#include "commands/events/KesAction_UpdateNotificationEffectWithCommand.h"
+#include "commands/events/KesAction_UpdateSceneAppearedCauseWithCommand.h"
+#include "commands/events/KesAction_UpdateTargetSceneWithCommand.h"
 #include "commands/gradients/KesAction_AddGradientStop.h"
 #include "commands/gradients/KesAction_AddGradientStopAtPosition.h"
 #include "commands/gradients/KesAction_ApplyFill.h"
@@ -105,6 +124,14 @@
 #include "commands/text/KesAction_StopEditingLayerText.h"
 #include "commands/text/KesAction_ToggleBold.h"
 #include "commands/text/KesAction_ToggleItalic.h"
+#include "commands/timeline/KesAction_ChangeIsPlayingWithCommand.h"
+#include "commands/timeline/KesAction_ChangeRecordingModeWithCommand.h"
+#include "commands/timeline/KesAction_ChangeSceneAnimationDurationWithCommand.h"
+#include "commands/timeline/KesAction_ChangeTimeWithCommand.h"
+#include "commands/timeline/KesAction_EditPlayhead.h"
+#include "commands/timeline/KesAction_MovePlayheadInHookTimeline.h"
+#include "commands/timeline/KesAction_MovePlayheadInTimeline.h"
+#include "commands/timeline/KesAction_MovePlayheadInTransitionTimeline.h"
 #include "commands/transform/KesAction_AlignLayersSelection.h"
 #include "commands/transform/KesAction_DistributeLayersSelection.h"
 #include "commands/transform/KesAction_MoveAnchorToCenter.h"
@@ -242,5 +269,32 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_ResetSymbolWithCommand>(),
         &KesActionClassOf<KesAction_ShowMenu>(),
         &KesActionClassOf<KesAction_ShowContextualMenuForSceneEditorSelection>(),
+        &KesActionClassOf<KesAction_ChangeSceneAnimationDurationWithCommand>(),
+        &KesActionClassOf<KesAction_EditPlayhead>(),
+        &KesActionClassOf<KesAction_MovePlayheadInTimeline>(),
+        &KesActionClassOf<KesAction_MovePlayheadInTransitionTimeline>(),
+        &KesActionClassOf<KesAction_MovePlayheadInHookTimeline>(),
+        &KesActionClassOf<KesAction_ChangeTimeWithCommand>(),
+        &KesActionClassOf<KesAction_ChangeRecordingModeWithCommand>(),
+        &KesActionClassOf<KesAction_ChangeIsPlayingWithCommand>(),
+        &KesActionClassOf<KesAction_ChangeHomeScene>(),
+        &KesActionClassOf<KesAction_ChangeHomeSceneWithCommand>(),
+        &KesActionClassOf<KesAction_JumpToScene>(),
+        &KesActionClassOf<KesAction_EditTransitionWithCommand>(),
+        &KesActionClassOf<KesAction_EditTransition>(),
+        &KesActionClassOf<KesAction_MergeTransitionContext>(),
+        &KesActionClassOf<KesAction_DeleteEventWithCommand>(),
+        &KesActionClassOf<KesAction_ChangeCauseWithCommand>(),
+        &KesActionClassOf<KesAction_UpdateEventKeyWithCommand>(),
+        &KesActionClassOf<KesAction_UpdateEventDelayWithCommand>(),
+        &KesActionClassOf<KesAction_UpdateTargetSceneWithCommand>(),
+        &KesActionClassOf<KesAction_ChangeEffectTypeWithCommand>(),
+        &KesActionClassOf<KesAction_ChangeTransitionDurationWithCommand>(),
+        &KesActionClassOf<KesAction_UpdateCommandEffectWithCommand>(),
+        &KesActionClassOf<KesAction_UpdateNotificationEffectWithCommand>(),
+        &KesActionClassOf<KesAction_UpdateCommandCauseWithCommand>(),
+        &KesActionClassOf<KesAction_UpdateNotificationCauseWithCommand>(),
+        &KesActionClassOf<KesAction_UpdateSceneAppearedCauseWithCommand>(),
+        &KesActionClassOf<KesAction_SelectEvent>(),
     };
 }

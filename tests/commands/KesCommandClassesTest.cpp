@@ -33,10 +33,25 @@ const BuiltEntry kBuiltEntries[] = {
     {20, "KesAction_CreateSceneWithCommand"},
     {21, "KesAction_TogglePerspectiveWithCommand"},
     {22, "KesAction_ToggleBlurWithCommand"},
+    {23, "KesAction_ChangeSceneAnimationDurationWithCommand"},
     {24, "KesAction_SelectScene"},
     {25, "KesAction_MoveScene"},
     {26, "KesAction_CreateLayer"},
     {27, "KesAction_ResizeScene"},
+    {31, "KesAction_ChangeHomeScene"},
+    {32, "KesAction_ChangeHomeSceneWithCommand"},
+    {33, "KesAction_DeleteEventWithCommand"},
+    {34, "KesAction_ChangeCauseWithCommand"},
+    {35, "KesAction_UpdateEventKeyWithCommand"},
+    {36, "KesAction_UpdateEventDelayWithCommand"},
+    {37, "KesAction_UpdateTargetSceneWithCommand"},
+    {38, "KesAction_ChangeEffectTypeWithCommand"},
+    {39, "KesAction_ChangeTransitionDurationWithCommand"},
+    {40, "KesAction_UpdateCommandEffectWithCommand"},
+    {41, "KesAction_UpdateNotificationEffectWithCommand"},
+    {42, "KesAction_UpdateCommandCauseWithCommand"},
+    {43, "KesAction_UpdateNotificationCauseWithCommand"},
+    {44, "KesAction_UpdateSceneAppearedCauseWithCommand"},
     {45, "KesAction_AddParameterWithCommand"},
     {46, "KesAction_DeleteParameterWithCommand"},
     {47, "KesAction_ReplaceParameterWithCommand"},
@@ -56,6 +71,9 @@ const BuiltEntry kBuiltEntries[] = {
     {61, "KesAction_BezierToggleControlPoint"},
     {62, "KesAction_BezierMoveControlPoint"},
     {63, "KesAction_BezierMoveControlPointWithKeyboard"},
+    {64, "KesAction_SelectEvent"},
+    {65, "KesAction_EditTransitionWithCommand"},
+    {66, "KesAction_EditTransition"},
     {67, "KesAction_StartEditingLayerPath"},
     {68, "KesAction_StartEditingLayerText"},
     {69, "KesAction_StartEditingLayer"},
@@ -90,6 +108,11 @@ const BuiltEntry kBuiltEntries[] = {
     {101, "KesAction_BringLayersToFront"},
     {102, "KesAction_SendLayersBackward"},
     {103, "KesAction_SendLayersToBack"},
+    {106, "KesAction_EditPlayhead"},
+    {107, "KesAction_MovePlayheadInTimeline"},
+    {108, "KesAction_MovePlayheadInTransitionTimeline"},
+    {109, "KesAction_MovePlayheadInHookTimeline"},
+    {118, "KesAction_MergeTransitionContext"},
     {120, "KesAction_MakePointsRound"},
     {121, "KesAction_MakePointsSharp"},
     {122, "KesAction_StopEditingLayerPath"},
@@ -114,7 +137,10 @@ const BuiltEntry kBuiltEntries[] = {
     {141, "KesAction_DiscloseSection"},
     {142, "KesAction_ToggleScrolling"},
     {143, "KesAction_ChangeSelectedGradientStop"},
+    {144, "KesAction_ChangeTimeWithCommand"},
     {145, "KesAction_ChangeUIModeWithCommand"},
+    {146, "KesAction_ChangeRecordingModeWithCommand"},
+    {147, "KesAction_ChangeIsPlayingWithCommand"},
     {148, "KesAction_ChangeCollapsedLayersWithCommand"},
     {149, "KesAction_ReplaceRunloopTypeWithCommand"},
     {150, "KesAction_ToggleSnapSettingWithCommand"},
@@ -127,6 +153,7 @@ const BuiltEntry kBuiltEntries[] = {
     {161, "KesAction_Duplicate"},
     {162, "KesAction_Import"},
     {163, "KesAction_ExtractSymbol"},
+    {164, "KesAction_JumpToScene"},
     {165, "KesAction_DeleteSymbolScenes"},
     {166, "KesAction_DetachSymbol"},
     {167, "KesAction_ResetSymbolWithCommand"},
@@ -183,10 +210,10 @@ TEST(KesCommandClasses, AClassLeftOutOfTheRegistryFailsTheCheck)
 
 namespace {
 
-// The places of the timeline and event commands, the one group of the
-// registry whose classes this library does not build.
+// The places of the timeline, event and driver commands not built yet, the
+// one group of the registry whose classes this library does not build.
 const std::pair<std::size_t, std::size_t> kTimelineAndEventPlaces[] = {
-    {3, 3}, {8, 8}, {23, 23}, {28, 44}, {64, 66}, {71, 72}, {81, 81}, {104, 119}, {144, 144}, {146, 147}, {152, 155}, {164, 164},
+    {3, 3}, {8, 8}, {28, 30}, {71, 72}, {81, 81}, {104, 105}, {110, 117}, {119, 119}, {152, 155},
 };
 
 } // namespace
@@ -198,7 +225,7 @@ TEST(KesCommandClasses, OnlyTheTimelineAndEventCommandsAreStillStandIns)
     QSet<std::size_t> timeline;
     for (const auto &[first, last] : kTimelineAndEventPlaces)
         for (std::size_t place = first; place <= last; ++place) timeline.insert(place);
-    EXPECT_EQ(timeline.size(), 50u);
+    EXPECT_EQ(timeline.size(), 23u);
     QSet<std::size_t> standIns;
     for (std::size_t place = 1; place <= registry.size(); ++place)
         if (KesCommandRegistry::isStandIn(registry[place - 1])) standIns.insert(place);

@@ -27,6 +27,20 @@ std::int64_t integerDataForKey(const KesSystemEventStreamPtr &stream, const QStr
     return number ? number->integerValue() : 0;
 }
 
+double doubleDataForKey(const KesSystemEventStreamPtr &stream, const QString &key)
+{
+    const auto data = kes_cast<ns::Dictionary>(stream->currentEvent()->commandData());
+    const auto number = data ? kes_cast<ns::Number>(data->objectForKey(key)) : nullptr;
+    return number ? number->doubleValue() : 0;
+}
+
+QString stringDataForKey(const KesSystemEventStreamPtr &stream, const QString &key)
+{
+    const auto data = kes_cast<ns::Dictionary>(stream->currentEvent()->commandData());
+    const auto string = data ? kes_cast<ns::String>(data->objectForKey(key)) : nullptr;
+    return string ? string->text() : QString();
+}
+
 void registerEdit(KesActionDelegate &delegate, const KesObjectPtr &model, const QString &undoTitle, const QString &usageEvent)
 {
     const KesModelPtr edited = kes_cast<KesModel>(model);

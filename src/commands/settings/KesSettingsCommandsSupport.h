@@ -40,6 +40,9 @@ std::int64_t integerDataOf(const KesSystemEventStreamPtr &stream);
 bool boolDataOf(const KesSystemEventStreamPtr &stream);
 // The integer under the key of the command data's dictionary (0 without one).
 std::int64_t integerDataForKey(const KesSystemEventStreamPtr &stream, const QString &key);
+// The number under the key as a double (0 without one), and the string (null without one).
+double doubleDataForKey(const KesSystemEventStreamPtr &stream, const QString &key);
+QString stringDataForKey(const KesSystemEventStreamPtr &stream, const QString &key);
 
 using kes_edited_layer::deepestEditedLayerOf;
 // Hands the model of an edit to the delegate with one undo step and, when

@@ -160,6 +160,10 @@ QRectF extentOf(const Layer &layer, PaintPass &pass);
 // The layer's body, masked by its mask layer when it has one.
 void paintComposited(const Layer &layer, QPainter &painter, PaintPass &pass);
 void renderLayerInPainter(const Layer &layer, QPainter &painter, PaintPass &pass, const Transform3D &placement);
+// The layer's sublayers placed by inner, by depth: a transform layer's
+// sublayers sort among its siblings at its z plus their own, equal depths in
+// index order.
+void renderSublayersInDepthOrder(const Layer &layer, QPainter &painter, PaintPass &pass, const Transform3D &inner);
 
 // ---- A rasterising layer's bitmap (CALayerPainting+Rasterizing.cpp)
 

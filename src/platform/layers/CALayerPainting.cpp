@@ -83,6 +83,53 @@ QRectF extentOf(const Layer &layer, PaintPass &pass)
 
 namespace {
 
+// A layer to draw among a superlayer's sublayers: where it is placed, its
+// depth and the opacity of the transform layers it was lifted out of.
+struct DepthEntry {
+    const Layer *layer;
+    Transform3D placement;
+    double depth;
+    double opacity;
+};
+
+// The sublayers by index; a transform layer's sublayers take its place at its
+// z plus their own, so they sort among the transform layer's siblings.
+void collectByDepth(const Layer &layer, const Transform3D &inner, double baseDepth, double opacity, double time, std::vector<DepthEntry> &into)
+{
+    for (const LayerRef &sublayer : layer.sublayers()) {
+        const double depth = baseDepth + sublayer->zPosition();
+        if (!sublayer->isTransformLayer()) {
+            into.push_back({sublayer.get(), inner, depth, opacity});
+            continue;
+        }
+        const double shown = shownNumber(*sublayer, QStringLiteral("opacity"), time);
+        if (sublayer->isHidden() || !(shown > 0)) continue;
+        const Transform3D toPlane = sublayer->presentationTransform3DToSuperlayer(time).concatenating(inner);
+        collectByDepth(*sublayer, sublayerPlacement(*sublayer, time).concatenating(toPlane), depth, opacity * shown, time, into);
+    }
+}
+
+} // namespace
+
+void renderSublayersInDepthOrder(const Layer &layer, QPainter &painter, PaintPass &pass, const Transform3D &inner)
+{
+    std::vector<DepthEntry> entries;
+    collectByDepth(layer, inner, 0, 1, pass.time, entries);
+    std::stable_sort(entries.begin(), entries.end(), [](const DepthEntry &a, const DepthEntry &b) { return a.depth < b.depth; });
+    for (const DepthEntry &entry : entries) {
+        if (entry.opacity == 1) {
+            renderLayerInPainter(*entry.layer, painter, pass, entry.placement);
+            continue;
+        }
+        painter.save();
+        painter.setOpacity(painter.opacity() * entry.opacity);
+        renderLayerInPainter(*entry.layer, painter, pass, entry.placement);
+        painter.restore();
+    }
+}
+
+namespace {
+
 // The layer's own drawing and its sublayers, in the layer's own space.
 void paintLayerContent(const Layer &layer, QPainter &painter, PaintPass &pass)
 {
@@ -90,8 +137,7 @@ void paintLayerContent(const Layer &layer, QPainter &painter, PaintPass &pass)
     if (!layer.isTransformLayer()) paintBackgroundAndBorder(layer, painter, time, pass.upright);
     if (const auto *shape = dynamic_cast<const ShapeLayer *>(&layer)) paintShape(*shape, painter, time);
     if (const auto *text = dynamic_cast<const TextLayer *>(&layer)) paintText(*text, painter, pass.upright);
-    const Transform3D inner = sublayerPlacement(layer, time);
-    for (const LayerRef &sublayer : layer.sublayersInDrawingOrder()) renderLayerInPainter(*sublayer, painter, pass, inner);
+    renderSublayersInDepthOrder(layer, painter, pass, sublayerPlacement(layer, time));
 }
 
 // The area the shadow's source covers in the layer's own space: the shadow
@@ -268,9 +314,9 @@ void renderLayerInPainter(const Layer &layer, QPainter &painter, PaintPass &pass
     if (layer.isTransformLayer()) {
         // The sublayers share the group's 3D space: their transforms compose
         // with the group's before the painter projects them, and they draw in
-        // z and index order (no depth sorting).
-        const Transform3D inner = sublayerPlacement(layer, time).concatenating(toPlane);
-        for (const LayerRef &sublayer : layer.sublayersInDrawingOrder()) renderLayerInPainter(*sublayer, painter, pass, inner);
+        // the order of their depths, nested transform layers' sublayers
+        // included (no intersection).
+        renderSublayersInDepthOrder(layer, painter, pass, sublayerPlacement(layer, time).concatenating(toPlane));
     } else {
         painter.setTransform(projectedOntoPlane(toPlane), true);
         // A repaint of part of a bitmap skips the layers wholly outside it.

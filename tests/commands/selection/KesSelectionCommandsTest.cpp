@@ -244,5 +244,6 @@ TEST_F(KesCommandTest, APressSelectsALayerAndTheMoveDragsItInTheSamePress)
     EXPECT_NEAR(numberOf(navigatorTo(finalModel(), "Home", "B")->layer(), "left"), 220, 1e-9);
     EXPECT_NEAR(numberOf(navigatorTo(finalModel(), "Home", "B")->layer(), "top"), 310, 1e-9);
     EXPECT_EQ(undoTitles(), QStringList{"Move B"});
-    EXPECT_EQ(usageEvents.names, (QStringList{"select_scene", "select_layer_by_clicking", "move_layer_selection"}));
+    // The event selection sees the press on its way to the layers (no cable under it).
+    EXPECT_EQ(usageEvents.names, (QStringList{"select_scene", "deselect_event", "select_layer_by_clicking", "move_layer_selection"}));
 }

@@ -231,6 +231,62 @@ TEST(CALayerPainting, TransformLayerComposesItsSublayersIn3D)
     }
 }
 
+TEST(CALayerPainting, TransformLayerSublayersSortAmongItsSiblings)
+{
+    // A row far below, a mark at 580 and, in a group at 590, a line at
+    // 590 − 1000 and a plate at 590 + 587, all crossing one column each. In
+    // a transform layer the line lies under the mark and over the row, the
+    // plate over the mark; a plain layer keeps its sublayers to itself.
+    const auto colourAt = [](const QImage &image, int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        return QString("%1 %2 %3").arg(qRed(p) > 128).arg(qGreen(p) > 128).arg(qBlue(p) > 128);
+    };
+    for (const bool group : {true, false}) {
+        SCOPED_TRACE(group ? "transform layer" : "plain layer");
+        auto root = ca::Layer::make();
+        root->setFrame(cg::Rect(0, 0, 60, 30));
+        auto row = filled(cg::Rect(0, 0, 20, 30), 0, 0, 1);
+        row->setZPosition(-1000000000);
+        auto mark = filled(cg::Rect(20, 0, 20, 30), 0, 1, 0);
+        mark->setZPosition(580);
+        ca::LayerRef holder = group ? ca::TransformLayer::make() : ca::Layer::make();
+        holder->setFrame(cg::Rect(0, 0, 60, 30));
+        holder->setZPosition(590);
+        auto line = filled(cg::Rect(0, 0, 60, 10), 1, 0, 0);
+        line->setZPosition(-1000);
+        auto plate = filled(cg::Rect(30, 20, 30, 10), 1, 1, 1);
+        plate->setZPosition(587);
+        holder->addSublayer(line);
+        holder->addSublayer(plate);
+        for (const ca::LayerRef &layer : {holder, mark, row}) root->addSublayer(layer);
+        const QImage image = paintTree(*root, 60, 30);
+        EXPECT_EQ(colourAt(image, 10, 5), "1 0 0");               // the line over the row
+        EXPECT_EQ(colourAt(image, 30, 5), group ? "0 1 0" : "1 0 0"); // under the mark only in a group
+        EXPECT_EQ(colourAt(image, 35, 25), "1 1 1");              // the plate over the mark
+        EXPECT_EQ(colourAt(image, 10, 20), "0 0 1");
+    }
+
+    // Nested groups add their depths and their opacity.
+    auto root = ca::Layer::make();
+    auto mark = filled(cg::Rect(0, 0, 20, 20), 0, 1, 0);
+    mark->setZPosition(15);
+    auto outer = ca::TransformLayer::make();
+    outer->setZPosition(10);
+    outer->setOpacity(0.5f);
+    auto inner = ca::TransformLayer::make();
+    inner->setZPosition(4);
+    auto square = filled(cg::Rect(0, 0, 20, 20), 1, 0, 0);
+    square->setZPosition(2);
+    inner->addSublayer(square);
+    outer->addSublayer(inner);
+    root->addSublayer(outer);
+    root->addSublayer(mark);
+    const QRgb shown = paintTree(*root, 20, 20).pixel(10, 10);
+    EXPECT_GT(qRed(shown), 100); // depth 16, over the mark at 15, at half opacity
+    EXPECT_LT(qRed(shown), 155);
+    EXPECT_GT(qGreen(shown), 100);
+}
+
 TEST(CALayerPainting, RasterisedLayerIsResampledByItsFilters)
 {
     struct Case {

@@ -2,7 +2,8 @@
 // with the ones in images/: the playhead over a Time ruler, and one row
 // with a number keyframe, a colour keyframe, a plain mark and a titled
 // segment; an expanded scene with a hovered layer bar, labels and an aligned
-// edge, and a transition's three sections, as their builders list them.
+// edge, a transition's three sections, and a driver with two slaves, one
+// title hovered, as their builders list them.
 #include "KesTimelineFixtures.h"
 #include "KesTimelinesFixtures.h"
 #include "artwork/KesArtSheetEditor.h"
@@ -14,7 +15,9 @@
 #include "timelines/core/gizmos/KesGizmo_TimelinePlayhead.h"
 #include "timelines/core/gizmos/KesGizmo_TimelinePlayheadLine.h"
 #include "timelines/core/gizmos/KesHookRulerCALayer.h"
+#include "timelines/core/builders/KesDriverGizmoBuilders.h"
 #include "timelines/core/builders/KesTimelineGizmoBuilders.h"
+#include "timelines/core/gizmos/KesGizmo_HookSlaveTitle.h"
 #include "timelines/core/builders/KesTimelineTransitionGizmoFactory.h"
 #include "timelines/core/gizmos/KesGizmo_TimelineAnimationGroup.h"
 #include "timelines/core/gizmos/KesGizmo_TimelineAnimationGroupEdge.h"
@@ -154,6 +157,36 @@ TEST_F(KesTimelineScreenshotTest, ATransitionsThreeSections)
     clock->advance(1);
     const QImage drawn = paintLayers(layers, 2, size, timelineBackground());
     EXPECT_TRUE(matchesPicture(drawn, "transition-three-sections.png"));
+}
+
+TEST_F(KesTimelineScreenshotTest, ADriverWithTwoSlavesOneTitleHovered)
+{
+    const QSize size(460, 150);
+    KesModelPtr model = kes_test_document::model(
+        {scene("S", {rect("Slider", 40), kes_timeline::with(rect("Dial"), "opacity", kes_timeline::keys({0, 50}, {0, 1}, {}, {}, "Slider", "left")),
+                     kes_timeline::with(rect("Gauge"), "left", kes_timeline::keys({20, 60, 100}, {0, 5, 10}, {1}, {}, "Slider", "left")),
+                     rect("buttonShape")})});
+    const KesLayerNavigatorPtr root = kes_timeline::sceneNavigator(model)->navigatorToRootLayer();
+    model = modelOf(root->replaceWith(root->layer()->replacingSelectedSublayers({layerNamed(model, "buttonShape")}, nullptr)));
+    const KesContextPtr context = contextFor(model);
+    KesTimelineTransformer view(-80, 2.4, 0, KesTimelineTransformer::kDriverVerticalOffset);
+    view.setSize({double(size.width()), double(size.height())});
+    view.setContentsScale(2);
+    const auto hooks = kes_timeline::sceneNavigator(model)->hooksIncludingEmptyMasterHooks({});
+    ASSERT_EQ(hooks.size(), 1u);
+    std::vector<KesInterfacePtr> gizmos = gizmosForHook(kes_timeline::sceneNavigator(model), hooks[0], {});
+    // The first slave's title hovered, away from its delete control.
+    for (KesInterfacePtr &gizmo : gizmos) {
+        const auto *title = dynamic_cast<const KesGizmo_HookSlaveTitle *>(gizmo.get());
+        if (!title || title->timelinePosition().timelinesAbove != 1) continue;
+        const cg::Rect r = title->viewRectangleWithTransformer(&view);
+        const KesPoint3D over = view.modelPointForViewPoint({r.origin.x + r.size.width - 5, r.origin.y + 5, 0});
+        gizmo = title->hoverFeedbackGizmosWithExistingGizmos({}, over, context.get(), &view).at(0);
+    }
+    const std::vector<ca::LayerRef> layers = layersOfList(gizmos, context.get(), &view);
+    clock->advance(1);
+    const QImage drawn = paintLayers(layers, 2, size, timelineBackground());
+    EXPECT_TRUE(matchesPicture(drawn, "driver-two-slaves-hovered.png"));
 }
 
 } // namespace

@@ -18,6 +18,7 @@ using KesGizmo_HookPlayheadPtr = std::shared_ptr<const KesGizmo_HookPlayhead>;
 
 class KesGizmo_HookPlayhead final : public KesGizmo_TimelinePlayhead, public KesInterfaceInHookTimeline, public KesHookPlayheadSource {
 public:
+    QString className() const override { return QStringLiteral("KesGizmo_HookPlayhead"); }
     // The navigator is required ("masterHookNavigator != nil").
     KesGizmo_HookPlayhead(KesLayerAttributeNavigatorPtr masterHookNavigator, bool highlighted, bool aligned, KesInterfacePtr substitutedGizmo);
     static KesGizmo_HookPlayheadPtr gizmoWithMasterHookNavigator(const KesLayerAttributeNavigatorPtr &masterHookNavigator);

@@ -12,6 +12,7 @@ using KesGizmo_HookPlayheadLinePtr = std::shared_ptr<const KesGizmo_HookPlayhead
 
 class KesGizmo_HookPlayheadLine final : public KesGizmo_TimelinePlayheadLine, public KesInterfaceInHookTimeline {
 public:
+    QString className() const override { return QStringLiteral("KesGizmo_HookPlayheadLine"); }
     // The navigator is required ("masterHookNavigator != nil").
     KesGizmo_HookPlayheadLine(KesLayerAttributeNavigatorPtr masterHookNavigator, bool highlighted, bool aligned, KesInterfacePtr substitutedGizmo);
     static KesGizmo_HookPlayheadLinePtr gizmoWithMasterHookNavigator(const KesLayerAttributeNavigatorPtr &masterHookNavigator);

@@ -22,6 +22,7 @@ using KesGizmo_HookRulerPtr = std::shared_ptr<const KesGizmo_HookRuler>;
 
 class KesGizmo_HookRuler final : public KesGizmo, public KesInterfaceInHookTimeline {
 public:
+    QString className() const override { return QStringLiteral("KesGizmo_HookRuler"); }
     // The navigator must not be nil.
     explicit KesGizmo_HookRuler(KesLayerAttributeNavigatorPtr masterHookNavigator);
     static KesGizmo_HookRulerPtr gizmoWithMasterHookNavigator(const KesLayerAttributeNavigatorPtr &masterHookNavigator);

@@ -16,13 +16,13 @@
 #include <cmath>
 #include <typeinfo>
 
-namespace {
-
-KesObjectPtr colorToken(const KesArtColorPtr &color)
+KesObjectPtr KesGizmo_HookTitle::colorToken(const KesArtColorPtr &color)
 {
     const cg::RGBA c = color->rgba();
     return ns::String::string(QStringLiteral("%1 %2 %3 %4").arg(c.r, 0, 'g', 17).arg(c.g, 0, 'g', 17).arg(c.b, 0, 'g', 17).arg(c.a, 0, 'g', 17));
 }
+
+namespace {
 
 bool remembers(const ca::Layer &layer, const QString &key, const KesObjectPtr &token)
 {
@@ -30,8 +30,9 @@ bool remembers(const ca::Layer &layer, const QString &key, const KesObjectPtr &t
     return stored && stored->isEqual(token.get());
 }
 
-// Sets the plate colour at once when the plate showed it last, else fades to it over 0.4 s.
-void setPlateColor(ca::Layer &plate, const QString &key, const KesArtColorPtr &color)
+} // namespace
+
+void KesGizmo_HookTitle::setPlateColor(ca::Layer &plate, const QString &key, const KesArtColorPtr &color)
 {
     const KesObjectPtr token = colorToken(color);
     const cg::Color platform = KesEditorPalette::colorOfArtwork(color);
@@ -43,6 +44,8 @@ void setPlateColor(ca::Layer &plate, const QString &key, const KesArtColorPtr &c
     }
     plate.setValueForKey(key, token);
 }
+
+namespace {
 
 // Places a plate at once, or glides its position and size over the duration.
 void placePlate(ca::Layer &plate, cg::Rect frame, bool animate, double duration)

@@ -86,6 +86,11 @@ public:
     static const QString &secondaryColorKey();
     static const QString &isHighlightedKey();
     static const QString &colorKey();
+    // What a layer stores under those keys for a colour.
+    static KesObjectPtr colorToken(const KesArtColorPtr &color);
+    // Sets the plate's background at once when the colour stored under the key
+    // is this one, else fades it there over 0.4 s; then stores the colour.
+    static void setPlateColor(ca::Layer &plate, const QString &key, const KesArtColorPtr &color);
 
 protected:
     // A title of the receiver's class with these fields (and the subclass's own).

@@ -13,6 +13,7 @@ using KesGizmo_RulerPtr = std::shared_ptr<const KesGizmo_Ruler>;
 
 class KesGizmo_Ruler final : public KesGizmo, public KesInterfaceInAnimationTimeline, public KesInterfaceInTransitionTimeline {
 public:
+    QString className() const override { return QStringLiteral("KesGizmo_Ruler"); }
     static KesGizmo_RulerPtr gizmo() { return std::make_shared<const KesGizmo_Ruler>(); }
 
     cg::Rect viewRectangleWithTransformer(const KesInteractionSpaceTransformer *transformer) const;

@@ -39,6 +39,7 @@ class KesGizmo_TimelinePlayhead : public KesGizmo,
                                   public KesInterfaceWithCursor,
                                   public KesTimelinePlayheadSource {
 public:
+    QString className() const override { return QStringLiteral("KesGizmo_TimelinePlayhead"); }
     KesGizmo_TimelinePlayhead(KesSceneNavigatorPtr sceneNavigator, bool highlighted, bool aligned, KesInterfacePtr substitutedGizmo);
     static KesGizmo_TimelinePlayheadPtr gizmoWithSceneNavigator(const KesSceneNavigatorPtr &sceneNavigator);
 

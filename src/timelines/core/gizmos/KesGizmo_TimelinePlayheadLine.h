@@ -21,6 +21,7 @@ class KesGizmo_TimelinePlayheadLine : public KesGizmo,
                                       public KesInterfaceInAnimationTimeline,
                                       public KesInterfaceWithCursor {
 public:
+    QString className() const override { return QStringLiteral("KesGizmo_TimelinePlayheadLine"); }
     KesGizmo_TimelinePlayheadLine(KesSceneNavigatorPtr sceneNavigator, bool highlighted, bool aligned, KesInterfacePtr substitutedGizmo);
     static KesGizmo_TimelinePlayheadLinePtr gizmoWithSceneNavigator(const KesSceneNavigatorPtr &sceneNavigator);
 

@@ -1,0 +1,160 @@
+// Entering, leaving and writing back a transition's editing through the
+// processor: the double click on a cable, command 61 both ways (only magic
+// moves are entered), and command 62 reading the transition at its start.
+#include "../KesCommandsTestSupport.h"
+#include "../../editor/KesTransitionMixing.h"
+#include "KesEventFixtures.h"
+
+#include "commands/events/KesAction_EditTransition.h"
+#include "handles/KesGizmo_SceneTransition.h"
+#include "interaction/KesEvent.h"
+#include "model/KesScene.h"
+#include "navigators/KesModelNavigator.h"
+
+using namespace kes_commands_test;
+
+namespace {
+
+// "Kept" moves from 0 to 40 in a magic move from "A" to "B" (event 0), and
+// "A" has a snapshot transition to "C" (event 1); the magic move selected.
+KesModelPtr transitionsDocument()
+{
+    using namespace kes_navigators;
+    const auto magic = magicMoveWithBuilds(buildsTable({{"Kept", KesBuildKind_Rebuild, "left", rebuildOver(0, 0.5)}}));
+    const KesModelPtr document = modelWithEvents({scene("A", {rect("Kept")}), scene("B", {rect("Kept", 40)}, cg::Rect(400, 0, 320, 480)),
+                                                  scene("C", {}, cg::Rect(800, 0, 320, 480))},
+                                                 {event("A", nullptr, magic), event("A", click("Kept"), snapshot("A", "C"))});
+    return KesModelNavigator::navigatorWithModel(document)->selectEvents({document->events().front()});
+}
+
+KesModelPtr selectingEvent(const KesModelPtr &model, std::size_t index)
+{
+    return KesModelNavigator::navigatorWithModel(model)->selectEvents({model->events()[index]});
+}
+
+KesModelSettingsPtr atTimes() { return KesModelSettings::modelSettings()->replacingTime(1.5, QStringLiteral("A"))->replacingTime(0.7, QStringLiteral("B")); }
+
+KesSystemEventStreamPtr toggleCommand(KesObjectPtr data = nullptr)
+{
+    return KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(KesCommand_ToggleEditTransition, std::move(data)));
+}
+
+class KesTransitionEditingCommandsTest : public KesCommandTest {
+protected:
+    KesModelSettingsPtr finalSettings() const { return bridge->current->settings(); }
+    void expectEditing(const KesModelPtr &document, std::size_t index)
+    {
+        EXPECT_EQ(finalSettings()->uiMode(), KesUIMode_Transition);
+        EXPECT_EQ(finalModel()->editedEvent(), document->events()[index]);
+        ASSERT_EQ(finalModel()->selectedEvents().size(), 1u);
+        EXPECT_EQ(finalModel()->selectedEvents().front(), document->events()[index]);
+        EXPECT_EQ(finalSettings()->timeForSceneName(QStringLiteral("A")), 0);
+        EXPECT_EQ(finalSettings()->timeForSceneName(QStringLiteral("B")), 0);
+        EXPECT_TRUE(undoTitles().isEmpty());
+    }
+};
+
+} // namespace
+
+TEST_F(KesTransitionEditingCommandsTest, TheSecondPressOnAMagicMovesCableEntersIt)
+{
+    const KesModelPtr document = transitionsDocument();
+    const struct {
+        const char *name;
+        KesModelPtr model;
+        std::size_t event;
+        std::uint64_t clicks;
+        bool enters;
+    } cases[] = {
+        {"double click on the magic move", document, 0, 2, true},
+        {"single click", document, 0, 1, false},
+        {"double click on the snapshot", selectingEvent(document, 1), 1, 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The event selection, which sees the press first, is the walk's business; here the cable's event is already selected.
+        startOn(c.model, atTimes(), {&KesActionClassOf<KesAction_EditTransition>()});
+        auto press = eventAt(KesSystemEventType_PointerDown, 300, 100);
+        press->setPointerPressCount(c.clicks);
+        const KesCablePort port = KesCablePort::portWithScene(0, {320, 100}, KesCablePortSide_Right, cg::Rect(0, 0, 320, 480));
+        press->setGizmo(KesGizmo_SceneTransition::gizmoWithEventNavigator(kes_navigators::eventNavigator(c.model, c.event), port, port, 0, 1, false, 0, 0, true));
+        process(streamOf(press));
+        if (c.enters) {
+            expectEditing(document, c.event);
+            EXPECT_EQ(usageEvents.names, QStringList{QStringLiteral("edit_transition")});
+        } else {
+            EXPECT_EQ(finalSettings()->uiMode(), KesUIMode_Normal);
+            EXPECT_EQ(finalModel(), c.model);
+            EXPECT_TRUE(usageEvents.names.isEmpty());
+        }
+    }
+}
+
+TEST_F(KesTransitionEditingCommandsTest, CommandSixtyOneEntersOnlyMagicMovesAndLeavesInTheTransitionMode)
+{
+    const KesModelPtr document = transitionsDocument();
+    const KesModelPtr snapshotSelected = selectingEvent(document, 1);
+    const struct {
+        const char *name;
+        KesModelPtr model;
+        KesObjectPtr data;
+        std::optional<std::size_t> enters;
+    } cases[] = {
+        {"the selected magic move", document, nullptr, 0},
+        {"the carried magic move while the snapshot is selected", snapshotSelected, document->events()[0], 0},
+        {"the selected snapshot", snapshotSelected, nullptr, std::nullopt},
+        {"a carried snapshot", document, document->events()[1], std::nullopt},
+        {"nothing selected or carried", KesModelNavigator::navigatorWithModel(document)->selectEvents({}), nullptr, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        startOn(c.model, atTimes());
+        process(toggleCommand(c.data));
+        if (c.enters) {
+            expectEditing(document, *c.enters);
+            EXPECT_EQ(usageEvents.names, QStringList{QStringLiteral("edit_transition_with_command")});
+        } else {
+            EXPECT_EQ(finalSettings()->uiMode(), KesUIMode_Normal);
+            EXPECT_EQ(finalModel(), c.model);
+            EXPECT_TRUE(usageEvents.names.isEmpty());
+        }
+    }
+
+    // In the transition mode it leaves: mode 0, the event still selected, nothing edited.
+    startOn(document, atTimes());
+    process(toggleCommand());
+    process(KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(KesCommand_ChangeTime,
+        ns::Dictionary::dictionaryWithPairs({{ns::String::string(QStringLiteral("time")), ns::num(0.3)}, {ns::String::string(QStringLiteral("sceneName")), ns::String::string(QStringLiteral("A"))}}))));
+    process(toggleCommand());
+    EXPECT_EQ(finalSettings()->uiMode(), KesUIMode_Normal);
+    EXPECT_EQ(finalModel()->editedEvent(), nullptr);
+    ASSERT_EQ(finalModel()->selectedEvents().size(), 1u);
+    EXPECT_EQ(finalModel()->selectedEvents().front(), document->events()[0]);
+    EXPECT_EQ(finalSettings()->timeForSceneName(QStringLiteral("A")), 0);
+    EXPECT_EQ(usageEvents.names, (QStringList{QStringLiteral("edit_transition_with_command"), QStringLiteral("edit_transition_with_command")}));
+    EXPECT_TRUE(undoTitles().isEmpty());
+}
+
+TEST_F(KesTransitionEditingCommandsTest, MergingReadsTheTransitionAtItsStart)
+{
+    const KesModelPtr document = transitionsDocument();
+    startOn(document);
+    process(toggleCommand());
+    const KesModelPtr editing = finalModel();
+    const KesModelPtr transition = kes_navigators::mixed(editing);
+    const QString transitionScene = transition->scenes().front()->name();
+    const auto merged = [&](double playhead) {
+        const KesContextPtr container = kes_navigators::contextOf(transition)->replacingSettings(
+            KesModelSettings::modelSettings()->replacingTime(playhead, transitionScene));
+        startOn(editing);
+        process(KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(KesCommand_MergeTransitionContext, container)));
+        EXPECT_TRUE(undoTitles().isEmpty());
+        EXPECT_TRUE(usageEvents.names.isEmpty());
+        return finalModel();
+    };
+    const KesModelPtr atStart = merged(0), midway = merged(0.25);
+    for (const KesModelPtr &m : {atStart, midway}) {
+        EXPECT_DOUBLE_EQ(numberOf(navigatorTo(m, "A", "Kept")->layer(), "left"), 0);
+        EXPECT_DOUBLE_EQ(numberOf(navigatorTo(m, "B", "Kept")->layer(), "left"), 40);
+    }
+}
