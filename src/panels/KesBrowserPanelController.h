@@ -4,14 +4,13 @@
 // window's factory takes `view()` for its "Layers" page and hands the
 // controller its bridge and delegate.
 
+#include "panels/KesBrowserBackgroundView.h"
+#include "panels/KesBrowserView.h"
 #include "panels/core/KesBrowserController.h"
 
 #include <QtCore/QPointer>
 #include <memory>
 
-class KesBrowserBackgroundView;
-class KesBrowserView;
-class QWidget;
 
 class KesBrowserPanelController final {
 public:
