@@ -13,6 +13,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QScrollBar>
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 KesBrowserView::KesBrowserView(QWidget *parent) : KesPlatformView(parent)
@@ -42,25 +43,35 @@ QWidget *KesBrowserView::windowForSheet() const { return window(); }
 
 void KesBrowserView::reloadData()
 {
+    // Every item expanded unless its layer is collapsed, as expanding the
+    // rows one after the other would leave them, laid out once.
     m_expanded.clear();
+    std::vector<KesBrowserItem *> expanded;
+    std::function<void(KesBrowserItem *)> expand = [&](KesBrowserItem *item) {
+        if (item->children().empty() || (m_controller && m_controller->browserItemIsCollapsed(item))) return;
+        m_expanded.insert(item);
+        expanded.push_back(item);
+        for (const KesBrowserItemPtr &child : item->children()) expand(child.get());
+    };
+    if (KesBrowserItem *root = m_controller ? m_controller->rootItem() : nullptr)
+        for (const KesBrowserItemPtr &child : root->children()) expand(child.get());
     layOutRows();
-    // Expanding adds rows, so the count is read again at each step.
-    for (long row = 0; row < numberOfRows(); ++row) {
-        KesBrowserItem *item = itemAtRow(row);
-        if (m_controller && m_controller->browserItemIsCollapsed(item)) collapseItem(item);
-        else expandItem(item);
-    }
     m_selectedRows.clear();
     m_selectedRow = -1;
     updateScrollBar();
     update();
+    if (m_controller)
+        for (KesBrowserItem *item : expanded) m_controller->expandItem(item);
 }
 
 void KesBrowserView::layOutRows()
 {
     m_rows.clear();
+    m_rowOfItem.clear();
     if (KesBrowserItem *root = m_controller ? m_controller->rootItem() : nullptr)
         for (const KesBrowserItemPtr &child : root->children()) addRows(child.get(), 0);
+    m_rowOfItem.reserve(m_rows.size());
+    for (std::size_t row = 0; row < m_rows.size(); ++row) m_rowOfItem.emplace(m_rows[row].item, static_cast<long>(row));
 }
 
 void KesBrowserView::addRows(KesBrowserItem *item, long level)
@@ -72,9 +83,8 @@ void KesBrowserView::addRows(KesBrowserItem *item, long level)
 
 long KesBrowserView::rowForItem(const KesBrowserItem *item) const
 {
-    for (std::size_t row = 0; row < m_rows.size(); ++row)
-        if (m_rows[row].item == item) return static_cast<long>(row);
-    return -1;
+    const auto found = m_rowOfItem.find(item);
+    return found == m_rowOfItem.end() ? -1 : found->second;
 }
 
 KesBrowserItem *KesBrowserView::itemAtRow(long row) const { return row >= 0 && row < numberOfRows() ? m_rows[std::size_t(row)].item : nullptr; }

@@ -22,6 +22,7 @@
 #include <QtCore/QPointer>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -111,6 +112,7 @@ private:
 
     KesBrowserController *m_controller = nullptr;
     std::vector<Row> m_rows;
+    std::unordered_map<const KesBrowserItem *, long> m_rowOfItem;
     std::unordered_set<const KesBrowserItem *> m_expanded;
     std::vector<long> m_selectedRows;
     long m_selectedRow = -1;

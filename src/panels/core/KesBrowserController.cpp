@@ -26,14 +26,6 @@
 
 namespace {
 
-// The text of the object's logical identity; empty for an object without one.
-QString kesBrowserKey(const KesObjectPtr &object)
-{
-    const auto identity = dynamic_cast<const KesRedovovIdentity *>(object.get());
-    const KesRedovovIDPtr id = identity ? identity->redovovID() : nullptr;
-    return id ? id->stringRepresentation() : QString();
-}
-
 KesRedovovIDPtr kesBrowserID(const KesObjectPtr &object)
 {
     const auto identity = dynamic_cast<const KesRedovovIdentity *>(object.get());
@@ -44,14 +36,6 @@ KesRedovovIDPtr kesBrowserID(const KesObjectPtr &object)
 std::vector<KesObjectPtr> kesTopMostFirst(const KesLayerArray &sublayers)
 {
     return {sublayers.rbegin(), sublayers.rend()};
-}
-
-// Every item of the tree, pre-order, by the text of its object's redovovID.
-void kesCollectItems(const KesBrowserItemPtr &item, QHash<QString, KesBrowserItemPtr> &items)
-{
-    if (!item) return;
-    items.insert(kesBrowserKey(item->object()), item);
-    for (const KesBrowserItemPtr &child : item->children()) kesCollectItems(child, items);
 }
 
 bool kesIsLayer(const KesObjectPtr &object) { return dynamic_cast<const KesLayer *>(object.get()) != nullptr; }
@@ -88,11 +72,12 @@ void KesBrowserController::setContext(const KesContextPtr &context)
     m_allowsEditing = !context || !context->settings() || context->settings()->uiMode() != KesUIMode_Transition;
     beginItemChanges();
 
-    m_oldItemsForRedovovIDs = std::make_unique<QHash<QString, KesBrowserItemPtr>>();
-    kesCollectItems(m_rootItem, *m_oldItemsForRedovovIDs);
+    // The previous tree's items: what the last rebuild collected.
+    m_oldItemsForRedovovIDs = m_lastItemsForRedovovIDs ? std::move(m_lastItemsForRedovovIDs) : std::make_unique<ItemMap>();
+    m_currentItemsForRedovovIDs = std::make_unique<ItemMap>();
+    m_currentItemsForRedovovIDs->reserve(m_oldItemsForRedovovIDs->size() + 16);
+    // Filled as the items are taken or made, in the tree's pre-order.
     m_rootItem = context && context->model() ? getOrCreateBrowserItemForModelObject(context->model()) : nullptr;
-    m_currentItemsForRedovovIDs = std::make_unique<QHash<QString, KesBrowserItemPtr>>();
-    kesCollectItems(m_rootItem, *m_currentItemsForRedovovIDs);
 
     // The hover follows the canvas's outlines; an unchanged set marks nothing.
     reloadInterfaces();
@@ -102,6 +87,7 @@ void KesBrowserController::setContext(const KesContextPtr &context)
 void KesBrowserController::beginItemChanges()
 {
     ++m_itemChangeDepth;
+    if (m_currentItemsForRedovovIDs) m_lastItemsForRedovovIDs = std::move(m_currentItemsForRedovovIDs);
     m_oldItemsForRedovovIDs.reset();
     m_currentItemsForRedovovIDs.reset();
     m_itemsWithDirtyName.clear();
@@ -115,32 +101,41 @@ void KesBrowserController::beginItemChanges()
     m_selectedObjectIDs.clear();
     m_selectedObjectOrder.clear();
     for (const KesObjectPtr &object : selectedModelObjects()) {
-        const QString key = kesBrowserKey(object);
-        if (!m_selectedObjectIDs.contains(key)) m_selectedObjectOrder.push_back(key);
-        m_selectedObjectIDs.insert(key, true);
+        const KesRedovovIDPtr key = kesBrowserID(object);
+        if (m_selectedObjectIDs.insert(key).second) m_selectedObjectOrder.push_back(key);
     }
 }
 
 KesBrowserItemPtr KesBrowserController::getOrCreateBrowserItemForModelObject(const KesObjectPtr &object)
 {
     KES_ASSERT(m_oldItemsForRedovovIDs != nullptr, "self.oldItemsForRedovovIDs != nil");
-    const QString key = kesBrowserKey(object);
-    KesBrowserItemPtr item = m_oldItemsForRedovovIDs->value(key);
+    // Nearly every object is a layer: one kind test, then its own answers.
+    const auto *layer = dynamic_cast<const KesLayer *>(object.get());
+    const KesRedovovIDPtr key = layer ? layer->redovovID() : kesBrowserID(object);
+    const auto old = m_oldItemsForRedovovIDs->find(key);
+    KesBrowserItemPtr item = old == m_oldItemsForRedovovIDs->end() ? nullptr : old->second;
     if (!item) item = KesBrowserItem::itemWithDelegate(this);
+    if (m_currentItemsForRedovovIDs) m_currentItemsForRedovovIDs->insert_or_assign(key, item);
 
     std::vector<KesBrowserItemPtr> children;
-    for (const KesObjectPtr &childObject : childrenOfModelObject(object)) {
+    const auto addChild = [&](const KesObjectPtr &childObject) {
         KesBrowserItemPtr child = getOrCreateBrowserItemForModelObject(childObject);
         KES_ASSERT(child != item, "child != item");
         child->setParent(item.get());
         children.push_back(std::move(child));
+    };
+    if (layer) {
+        // Top-most first: the model keeps them bottom-most first.
+        children.reserve(layer->sublayers().size());
+        for (auto sublayer = layer->sublayers().rbegin(); sublayer != layer->sublayers().rend(); ++sublayer) addChild(*sublayer);
+    } else {
+        for (const KesObjectPtr &childObject : childrenOfModelObject(object)) addChild(childObject);
     }
 
-    const auto layer = kes_cast<KesLayer>(object);
-    item->setName(nameOfModelObject(object));
+    item->setName(layer ? layer->displayName() : nameOfModelObject(object));
     item->setObject(object);
     item->setChildren(std::move(children));
-    item->setIsSelected(m_selectedObjectIDs.contains(key));
+    item->setIsSelected(m_selectedObjectIDs.count(key) != 0);
     item->setIsVisible(layer ? layer->isVisible() : true);
     item->setIsLocked(layer ? layer->isLocked() : true);
     return item;
@@ -186,12 +181,14 @@ void KesBrowserController::endItemChanges()
     if (--m_itemChangeDepth > 0) return;
 
     ItemSet all, collapsed;
+    all.reserve(m_currentItemsForRedovovIDs ? m_currentItemsForRedovovIDs->size() : 0);
     const ns::SetPtr collapsedIDs = m_context && m_context->settings() ? m_context->settings()->collapsedLayersRedovovIDs() : nullptr;
     if (m_rootItem)
         m_rootItem->each([&](KesBrowserItem &item) {
             all.insert(&item);
+            if (!collapsedIDs || collapsedIDs->isEmpty()) return;
             const KesRedovovIDPtr id = kesIsLayer(item.object()) ? kesBrowserID(item.object()) : nullptr;
-            if (id && collapsedIDs && collapsedIDs->containsObject(id.get())) collapsed.insert(&item);
+            if (id && collapsedIDs->containsObject(id.get())) collapsed.insert(&item);
         });
     m_itemsWithDirtyIsCollapsed.clear();
     for (KesBrowserItem *item : collapsed)
@@ -224,7 +221,8 @@ void KesBrowserController::endItemChanges()
         const long row = m_outline && item ? m_outline->rowForItem(item) : -1;
         if (row >= 0 && std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
     };
-    for (const QString &key : m_selectedObjectOrder) addRow(m_oldItemsForRedovovIDs->value(key).get());
+    for (const KesRedovovIDPtr &key : m_selectedObjectOrder)
+        if (const auto old = m_oldItemsForRedovovIDs->find(key); old != m_oldItemsForRedovovIDs->end()) addRow(old->second.get());
     for (KesBrowserItem *item : m_dirtySelectedOrder) {
         if (!all.count(item)) continue;
         if (item->isSelected()) {
@@ -256,7 +254,8 @@ void KesBrowserController::reloadInterfaces()
                 if (const auto navigator = sceneOutline->sceneNavigator()) object = navigator->scene();
             }
             if (!object) continue;
-            if (const KesBrowserItemPtr item = m_currentItemsForRedovovIDs->value(kesBrowserKey(object))) hovered.insert(item.get());
+            if (const auto item = m_currentItemsForRedovovIDs->find(kesBrowserID(object)); item != m_currentItemsForRedovovIDs->end())
+                hovered.insert(item->second.get());
         }
     setHoveredItems(hovered);
 }

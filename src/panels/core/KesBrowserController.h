@@ -19,7 +19,9 @@
 #include "panels/core/KesBrowserItem.h"
 #include "platform/ui/KesPlatformEvent.h"
 
-#include <QtCore/QHash>
+#include "foundation/KesUniversalID.h"
+
+#include <unordered_map>
 #include <QtCore/QString>
 #include <memory>
 #include <optional>
@@ -138,10 +140,19 @@ private:
     bool m_allowsEditing = true;
     KesBrowserItemPtr m_rootItem;
     // Keyed by the text of the object's redovovID.
-    std::unique_ptr<QHash<QString, KesBrowserItemPtr>> m_oldItemsForRedovovIDs;
-    std::unique_ptr<QHash<QString, KesBrowserItemPtr>> m_currentItemsForRedovovIDs;
-    QHash<QString, bool> m_selectedObjectIDs;
-    std::vector<QString> m_selectedObjectOrder;
+    // Keyed by redovovID, compared by value.
+    struct IDHash {
+        std::size_t operator()(const KesRedovovIDPtr &id) const { return id ? std::size_t(id->hash()) : 0; }
+    };
+    struct IDEqual {
+        bool operator()(const KesRedovovIDPtr &a, const KesRedovovIDPtr &b) const { return a == b || (a && b && a->isEqual(b.get())); }
+    };
+    using ItemMap = std::unordered_map<KesRedovovIDPtr, KesBrowserItemPtr, IDHash, IDEqual>;
+    std::unique_ptr<ItemMap> m_oldItemsForRedovovIDs;
+    std::unique_ptr<ItemMap> m_currentItemsForRedovovIDs;
+    std::unique_ptr<ItemMap> m_lastItemsForRedovovIDs; // the current map between rebuilds
+    std::unordered_set<KesRedovovIDPtr, IDHash, IDEqual> m_selectedObjectIDs;
+    std::vector<KesRedovovIDPtr> m_selectedObjectOrder;
     ItemSet m_hoveredItems, m_collapsedItems;
     ItemSet m_itemsWithDirtyName, m_itemsWithDirtyIsHovered, m_itemsWithDirtyIsSelected, m_itemsWithDirtyIsVisible,
         m_itemsWithDirtyIsLocked, m_itemsWithDirtyIsCollapsed;
