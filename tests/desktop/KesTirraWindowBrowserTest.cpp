@@ -122,8 +122,14 @@ TEST_F(KesTirraWindowTest, TheLayerBrowserSelectsHidesRenamesAndReordersThroughC
     QThread::msleep(300);
     ASSERT_TRUE(desktop.typeText(QStringLiteral("Card")));
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+    // Read until the row shows another name and holds still: while the field
+    // edits, its caret blinks.
+    QImage before;
     const QImage renamed = grabUntil(QStringLiteral("browser-renamed"), [&](const QImage &shown) {
-        return !kesImagesMatch(shown.copy(backName), selected.copy(backName), {.channelTolerance = 8, .pixelBudget = 10});
+        const bool still = !before.isNull() && kesImagesMatch(shown.copy(backName), before.copy(backName), {.channelTolerance = 2, .pixelBudget = 0});
+        before = shown;
+        if (!still) QThread::msleep(600);
+        return still && !kesImagesMatch(shown.copy(backName), selected.copy(backName), {.channelTolerance = 8, .pixelBudget = 10});
     });
     EXPECT_FALSE(kesImagesMatch(renamed.copy(backName), selected.copy(backName), {.channelTolerance = 8, .pixelBudget = 10})) << "the name did not change";
     // Undo and redo: the old name's pixels, then the new one's.
@@ -165,7 +171,25 @@ TEST_F(KesTirraWindowTest, TheLayerBrowserSelectsHidesRenamesAndReordersThroughC
     EXPECT_TRUE(kesHasColour(reordered, rowArea(1), kesBoxColour));
     EXPECT_TRUE(kesHasColour(reordered, rowArea(2), kesFrontColour));
 
-    // 6. Front (now the second layer row) hidden by its eye, then saved.
+    // 6. With Alt held the same spot locks Front: a click on it on the canvas
+    //    no longer selects it, and Card stays selected. Undo unlocks it.
+    const QPoint frontOnCanvas = scene.topLeft() + QPoint(260, 250);
+    ASSERT_TRUE(desktop.xdotool(moveTo(QPoint(kesSidebarWidth - 14, rowMiddle(2))) +
+                                QStringList{QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("click"), QStringLiteral("1"),
+                                            QStringLiteral("keyup"), QStringLiteral("alt")}));
+    const QImage locked = grabUntil(QStringLiteral("browser-front-locked"), [&](const QImage &shown) {
+        return !kesImagesMatch(shown.copy(rowArea(2)), reordered.copy(rowArea(2)), {.channelTolerance = 8, .pixelBudget = 4});
+    });
+    ASSERT_TRUE(desktop.xdotool(moveTo(frontOnCanvas) + click));
+    QThread::msleep(400);
+    const QImage lockedClick = grab(window, QStringLiteral("browser-locked-click"));
+    EXPECT_TRUE(kesNearColour(lockedClick.pixelColor(4, rowMiddle(1)), faint)) << "Card lost the selection";
+    EXPECT_FALSE(kesNearColour(lockedClick.pixelColor(4, rowMiddle(2)), faint)) << "the locked Front was selected on the canvas";
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+z")));
+    (void)locked;
+
+    // 7. Front (now the second layer row) hidden by its eye, then saved.
     ASSERT_TRUE(desktop.xdotool(moveTo(QPoint(kesSidebarWidth - 14, rowMiddle(2))) + click));
     const QRect frontOnly(scene.left() + 250, scene.top() + 240, 20, 20);
     const auto frontGone = [&](const QImage &shown) { return !kesHasColour(shown, frontOnly, kesFrontColour, 20); };
@@ -186,6 +210,7 @@ TEST_F(KesTirraWindowTest, TheLayerBrowserSelectsHidesRenamesAndReordersThroughC
     // Bottom first in the file: Front under Card, Front hidden.
     EXPECT_EQ(layers[0]->name(), QStringLiteral("Front"));
     EXPECT_FALSE(layers[0]->isVisible());
+    EXPECT_FALSE(layers[0]->isLocked());
     EXPECT_EQ(layers[1]->name(), QStringLiteral("Card"));
     EXPECT_TRUE(layers[1]->isVisible());
 }
