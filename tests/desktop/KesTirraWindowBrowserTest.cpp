@@ -172,7 +172,7 @@ TEST_F(KesTirraWindowTest, TheLayerBrowserSelectsHidesRenamesAndReordersThroughC
     EXPECT_TRUE(kesHasColour(reordered, rowArea(2), kesFrontColour));
 
     // 6. With Alt held the same spot locks Front: a click on it on the canvas
-    //    no longer selects it, and Card stays selected. Undo unlocks it.
+    //    no longer selects it: the click meets only the scene. Undo unlocks it.
     const QPoint frontOnCanvas = scene.topLeft() + QPoint(260, 250);
     ASSERT_TRUE(desktop.xdotool(moveTo(QPoint(kesSidebarWidth - 14, rowMiddle(2))) +
                                 QStringList{QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("click"), QStringLiteral("1"),
@@ -183,11 +183,14 @@ TEST_F(KesTirraWindowTest, TheLayerBrowserSelectsHidesRenamesAndReordersThroughC
     ASSERT_TRUE(desktop.xdotool(moveTo(frontOnCanvas) + click));
     QThread::msleep(400);
     const QImage lockedClick = grab(window, QStringLiteral("browser-locked-click"));
-    EXPECT_TRUE(kesNearColour(lockedClick.pixelColor(4, rowMiddle(1)), faint)) << "Card lost the selection";
+    EXPECT_TRUE(kesNearColour(lockedClick.pixelColor(4, rowMiddle(0)), faint)) << "the click selected something else than the scene";
     EXPECT_FALSE(kesNearColour(lockedClick.pixelColor(4, rowMiddle(2)), faint)) << "the locked Front was selected on the canvas";
     ASSERT_TRUE(desktop.focusWindow(window));
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+z")));
-    (void)locked;
+    const QImage unlocked = grabUntil(QStringLiteral("browser-front-unlocked"), [&](const QImage &shown) {
+        return !kesImagesMatch(shown.copy(rowArea(2)), locked.copy(rowArea(2)), {.channelTolerance = 8, .pixelBudget = 4});
+    });
+    EXPECT_FALSE(kesImagesMatch(unlocked.copy(rowArea(2)), locked.copy(rowArea(2)), {.channelTolerance = 8, .pixelBudget = 4})) << "the padlock stayed";
 
     // 7. Front (now the second layer row) hidden by its eye, then saved.
     ASSERT_TRUE(desktop.xdotool(moveTo(QPoint(kesSidebarWidth - 14, rowMiddle(2))) + click));
