@@ -32,7 +32,7 @@ KesModelPtr kesTwoRectanglesDocument()
 
 // The browser's rows in the sidebar: the top of row 0 is where the scene
 // row's selection fill begins in the sidebar's column.
-constexpr int kesSidebarWidth = 240;
+constexpr int kesSidebarWidth = kesSidebarColumn;
 constexpr int kesRowHeight = 20;
 
 // A selected row's fill: the faint selection colour over the sidebar's black.
@@ -87,11 +87,7 @@ TEST_F(KesTirraWindowTest, TheLayerBrowserSelectsHidesRenamesAndReordersThroughC
     EXPECT_TRUE(kesHasColour(opened, rowArea(1), kesFrontColour)) << "Front's picture on the second row";
     EXPECT_FALSE(kesHasColour(opened, rowArea(1), kesBoxColour)) << "Front's row shows Back's colour";
     EXPECT_TRUE(kesHasColour(opened, rowArea(2), kesBoxColour)) << "Back's picture on the third row";
-    // The scene's picture in the sidebar is white too: the scene is looked for beside it.
-    QImage canvasOnly = opened.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < canvasOnly.height(); ++y)
-        for (int x = 0; x < kesSidebarWidth; ++x) canvasOnly.setPixelColor(x, y, kesArtColour(KesArtSheetEditor::tirraWindowColor()));
-    const QRect scene = kesSceneOnScreen(canvasOnly);
+    const QRect scene = kesSceneOnScreen(opened);
     ASSERT_FALSE(scene.isEmpty());
     const QPoint overlap = scene.topLeft() + kesOverlap.toPoint();
     EXPECT_TRUE(kesNearColour(opened.pixelColor(overlap), kesFrontColour)) << "Front on top where they overlap";
@@ -216,4 +212,65 @@ TEST_F(KesTirraWindowTest, TheLayerBrowserSelectsHidesRenamesAndReordersThroughC
     EXPECT_FALSE(layers[0]->isLocked());
     EXPECT_EQ(layers[1]->name(), QStringLiteral("Card"));
     EXPECT_TRUE(layers[1]->isVisible());
+}
+
+// A group collapsed by its triangle stays collapsed while the document
+// changes (its eye hides it, undo shows it again): the collapsed rows are the
+// document's editing settings, which every new context carries. Settings are
+// not stored in the file, so a reopened document shows its groups expanded.
+TEST_F(KesTirraWindowTest, AGroupCollapsedInTheLayerBrowserStaysCollapsedAcrossEdits)
+{
+    using namespace kes_test_document;
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Collapsed.tirra"));
+    const KesModelPtr document = model({scene("Scene 1", {group("Group", {kesRedBox()})}, cg::Rect(0, 0, 320, 568))});
+    kesWriteDocument(path, KesModelNavigator::navigatorWithModel(document)->selectScenes(document->scenes()));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+
+    QElapsedTimer guard;
+    const auto grabUntil = [&](const QString &name, const std::function<bool(const QImage &)> &done) {
+        QImage shown;
+        guard.restart();
+        do shown = grab(window, name);
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !done(shown));
+        return shown;
+    };
+    const QImage opened = grabUntil(QStringLiteral("browser-group-open"), [](const QImage &shown) { return kesFirstRowTop(shown) > 0; });
+    const int top = kesFirstRowTop(opened);
+    ASSERT_GT(top, 0);
+    const auto boxRowShown = [&](const QImage &shown) {
+        return kesHasColour(shown, QRect(0, top + 2 * kesRowHeight, kesSidebarWidth - 30, kesRowHeight), kesBoxColour);
+    };
+    ASSERT_TRUE(boxRowShown(opened)) << "the box's row below the group";
+    const QRect scene = kesSceneOnScreen(opened);
+    ASSERT_FALSE(scene.isEmpty());
+    const QPoint box = scene.topLeft() + kesBoxFrame.center().toPoint();
+
+    const auto at = [&](int x, int y) {
+        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y), QStringLiteral("click"),
+                           QStringLiteral("1")};
+    };
+    const int groupMiddle = top + kesRowHeight + kesRowHeight / 2;
+    // The group's triangle, before its cell one level in.
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.xdotool(at(14, groupMiddle)));
+    const QImage collapsed = grabUntil(QStringLiteral("browser-group-collapsed"), [&](const QImage &shown) { return !boxRowShown(shown); });
+    EXPECT_FALSE(boxRowShown(collapsed)) << "the box's row still shown";
+
+    // The group's eye hides it; the group stays collapsed. Undo shows it, still collapsed.
+    ASSERT_TRUE(desktop.xdotool(at(kesSidebarWidth - 14, groupMiddle)));
+    const QImage hidden = grabUntil(QStringLiteral("browser-group-hidden"), [&](const QImage &shown) { return kesNearColour(shown.pixelColor(box), kesSceneGround); });
+    EXPECT_TRUE(kesNearColour(hidden.pixelColor(box), kesSceneGround)) << "the group still drawn";
+    EXPECT_FALSE(boxRowShown(hidden)) << "hiding expanded the group";
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+z")));
+    const QImage shownAgain = grabUntil(QStringLiteral("browser-group-shown-again"), [&](const QImage &shown) { return kesNearColour(shown.pixelColor(box), kesBoxColour); });
+    EXPECT_TRUE(kesNearColour(shownAgain.pixelColor(box), kesBoxColour));
+    EXPECT_FALSE(boxRowShown(shownAgain)) << "undo expanded the group";
+
+    // The triangle again: expanded.
+    ASSERT_TRUE(desktop.xdotool(at(14, groupMiddle)));
+    EXPECT_TRUE(boxRowShown(grabUntil(QStringLiteral("browser-group-expanded"), boxRowShown)));
+    // The program ends with the test; nothing of this document is kept.
 }
