@@ -116,13 +116,18 @@ void KesInterfacesManager::animateAndGetNewSublayers(std::vector<ca::LayerRef> *
     newRecycledLayers->reserve(oldRecycledLayers.size() + 8);
     const KesEvaluationContext *evaluation = context.get();
 
+    // Two interfaces of one pass may be equal for recycling (a layer's hover
+    // outline beside its selection frame): the old layer goes to the first,
+    // the later one makes its own, and the first keeps the entry.
+    std::unordered_set<const ca::Layer *> handedOut;
     for (const KesInterfacePtr &element : interfaces) {
         if (!element->conformsToInterfaceProtocol(protocol)) continue;
         const bool isRecyclable = dynamic_cast<const KesInterfaceRecyclable *>(element.get()) != nullptr;
         ca::LayerRef recycledLayer;
         if (isRecyclable) {
             auto it = oldRecycledLayers.find(element);
-            if (it != oldRecycledLayers.end()) recycledLayer = it->second;
+            if (it != oldRecycledLayers.end() && !handedOut.count(it->second.get())) recycledLayer = it->second;
+            if (recycledLayer) handedOut.insert(recycledLayer.get());
         }
         ca::LayerRef layer = element->layerInContext(evaluation, client, recycledLayer);
         if (!layer) continue;
@@ -137,7 +142,7 @@ void KesInterfacesManager::animateAndGetNewSublayers(std::vector<ca::LayerRef> *
         if (!recycledLayer)
             if (const auto *buildIn = dynamic_cast<const KesInterfaceWithBuildInAnimation *>(element.get()))
                 buildIn->addBuildInAnimationToLayer(layer, evaluation, client);
-        if (isRecyclable) newRecycledLayers->insert_or_assign(element, layer);
+        if (isRecyclable) newRecycledLayers->try_emplace(element, layer);
     }
 
     for (const ca::LayerRef &old : oldSublayers) {

@@ -10,6 +10,7 @@
 // focus widget up to the window takes the first KesFocusableUIPart.
 
 #include "canvas/KesEditorView.h"
+#include "platform/ui/KesSpacePressedReceiver.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
@@ -28,7 +29,7 @@ class QAction;
 inline const QString KesFocusedViewBecomeFirstResponder = QStringLiteral("KesFocusedViewBecomeFirstResponder");
 inline const QString KesFocusedViewIsNotFirstResponder = QStringLiteral("KesFocusedViewIsNotFirstResponder");
 
-class KesDocumentWindow : public QMainWindow {
+class KesDocumentWindow : public QMainWindow, public KesSpacePressedReceiver {
 public:
     explicit KesDocumentWindow(QWidget *parent = nullptr);
     ~KesDocumentWindow() override;
@@ -81,7 +82,7 @@ public:
     bool isSpacePressed() const { return m_spacePressed; }
     // A change shows the open hand (pressed) or the arrow (released) on the
     // window and the view holding the focus; the same value does nothing.
-    void setIsSpacePressed(bool pressed);
+    void setIsSpacePressed(bool pressed) override;
     // The flag as the canvas reads and sets it.
     std::shared_ptr<KesCanvasWindow> canvasWindow() const { return m_canvasWindow; }
 

@@ -62,11 +62,16 @@ inline QRect kesAreaOfColour(const QImage &picture, const QColor &colour, QRect 
 // workspace's grey, so searches for the canvas leave the column out.
 inline constexpr int kesInspectorColumn = 194;
 
-// Where the workspace shows left of the inspector: the canvas.
+// The sidebar's column along the left edge: the layer browser's rows, whose
+// pictures and names hold whites and greys of their own.
+inline constexpr int kesSidebarColumn = 240;
+
+// Where the workspace shows between the sidebar and the inspector: the canvas.
 inline QRect kesCanvasArea(const QImage &picture, QRect area = {})
 {
     if (area.isNull()) area = picture.rect();
-    return kesAreaOfColour(picture, kesWorkspace, area.intersected(QRect(0, 0, picture.width() - kesInspectorColumn, picture.height())));
+    return kesAreaOfColour(picture, kesWorkspace,
+                           area.intersected(QRect(kesSidebarColumn, 0, picture.width() - kesInspectorColumn - kesSidebarColumn, picture.height())));
 }
 
 inline bool kesNearColour(const QColor &actual, const QColor &expected, int tolerance = 2)

@@ -98,9 +98,10 @@ QImage kesWithoutOverlayScrollers(QImage picture, const QRect &canvas)
 } // namespace
 
 // The untitled window as it first shows: the inspector in its column at the
-// right edge, empty with nothing selected, and the placeholders of the
-// panels still to come. The picture in images/ was grabbed from the window
-// once the inspector had entered through its factory. A panel that lands
+// right edge, empty with nothing selected, the layer browser in the sidebar,
+// empty with no scene selected, and the placeholders of the panels still to
+// come. The picture in images/ was grabbed from the window once the inspector
+// and the layer browser had entered through their factories. A panel that lands
 // draws another window, and its picture replaces this one. The screen is read until it
 // shows the picture (or the guard passes), as the window may still be
 // painting when its canvas reports its first frame.

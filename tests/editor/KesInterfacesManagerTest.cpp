@@ -158,6 +158,24 @@ TEST_F(KesInterfacesManagerTest, AnEqualInterfaceKeepsItsLayerWithoutASecondBuil
     EXPECT_EQ(first->valueForKey(QStringLiteral("KesContext")), client.currentContext);
 }
 
+TEST_F(KesInterfacesManagerTest, TwoInterfacesEqualForRecyclingShareNoLayer)
+{
+    show({overlay(1)});
+    const ca::LayerRef first = layers()[0];
+    // A second one equal for recycling (a hover outline beside a selection
+    // frame): the first keeps its layer, the second gets one of its own.
+    show({overlay(1), overlay(1)});
+    ASSERT_EQ(layers().size(), 2u);
+    EXPECT_EQ(layers()[0], first);
+    EXPECT_NE(layers()[1], first);
+    EXPECT_EQ(counts->layers, 2);
+    // The second goes again: the first still keeps its layer.
+    show({overlay(1)});
+    ASSERT_GE(layers().size(), 1u);
+    EXPECT_EQ(layers()[0], first);
+    EXPECT_EQ(counts->layers, 2);
+}
+
 TEST_F(KesInterfacesManagerTest, AVanishedInterfaceKeepsItsLayerUntilItsBuildOutHasRun)
 {
     show({overlay(1)});

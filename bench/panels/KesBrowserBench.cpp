@@ -1,0 +1,108 @@
+// The layer browser's refresh as a designer waits on it, in a scene of
+// 10,000 layers (the card fixture: 1,666 cards of six layers).
+//
+// BM_BrowserRefreshAfterRename: the context of one rename (command 108)
+// handed to the browser: rebuilt into items, the one dirty row refreshed, no
+// reload. BM_BrowserRefreshAfterAddedLayer:
+// a layer added and taken away by turns: the full reload each time, with
+// widgets only for the rows in view. BM_DocumentRenameWithoutBrowser is the
+// floor: the same rename processed through the document with no browser
+// attached.
+// The outline is offscreen, 240 × 800 points.
+
+#include "commands/KesCommandClasses.h"
+#include "document/KesDocument.h"
+#include "editor/KesCommandRegistry.h"
+#include "editor/KesSystemEvent.h"
+#include "model/KesCommand.h"
+#include "navigators/KesLayerNavigator.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesSceneNavigator.h"
+#include "panels/KesBrowserPanelController.h"
+#include "panels/KesBrowserView.h"
+#include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
+
+#include "KesBenchCardScene.h"
+#include "KesBenchEditSteps.h"
+#include "KesBenchWidgetMain.h"
+
+#include <QtWidgets/QWidget>
+
+namespace {
+
+KesDocumentPtr benchDocument()
+{
+    if (!KesCommandRegistry::hasApplicationClasses()) KesCommandRegistry::setApplicationClasses(KesCommandClasses());
+    const KesModelPtr model = kesBenchModelOfLayers(10000);
+    const KesModelPtr selected = KesModelNavigator::navigatorWithModel(model)->selectScenes(model->scenes());
+    return KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(selected),
+                                            KesBenchDocumentEnvironment(KesCommandRegistry::actionClasses()));
+}
+
+// The top-most card, renamed to one of two names by turns.
+void benchRename(const KesDocumentPtr &document, int step)
+{
+    const KesLayerNavigatorPtr root =
+        KesModelNavigator::navigatorWithModel(document->documentContext()->model())->navigatorToSceneWithIndex(0)->navigatorToRootLayer();
+    const KesLayerNavigatorPtr card = root->navigatorToSublayerAtIndex(root->sublayerCount() - 1);
+    const auto data = ns::Dictionary::dictionaryWithPairs(
+        {{ns::str("navigator"), card}, {ns::str("name"), ns::str(step % 2 ? QStringLiteral("Renamed A") : QStringLiteral("Renamed B"))}});
+    document->processEventStream(KesSystemEvent::eventWithCommand(KesCommand_RenameObject, data)->stream());
+}
+
+struct BenchBrowser {
+    BenchBrowser() : document(benchDocument())
+    {
+        panel.view()->resize(240, 800);
+        panel.view()->show();
+        panel.controller().setContextBridge(document);
+    }
+    ~BenchBrowser()
+    {
+        panel.controller().setContextBridge(nullptr);
+        delete panel.view();
+    }
+    KesDocumentPtr document;
+    KesBrowserPanelController panel;
+};
+
+void BM_BrowserRefreshAfterRename(benchmark::State &state)
+{
+    BenchBrowser browser;
+    // The two contexts the document publishes for the two names, made once.
+    benchRename(browser.document, 1);
+    const KesContextPtr a = browser.document->documentContext();
+    benchRename(browser.document, 2);
+    const KesContextPtr b = browser.document->documentContext();
+    int step = 0;
+    for (auto _ : state) browser.panel.controller().setContext(++step % 2 ? a : b);
+    if (browser.panel.browserView()->itemAtRow(1)->name() != (step % 2 ? QStringLiteral("Renamed A") : QStringLiteral("Renamed B")))
+        state.SkipWithError("the row does not show the new name");
+    state.counters["rows"] = static_cast<double>(browser.panel.browserView()->numberOfRows());
+}
+BENCHMARK(BM_BrowserRefreshAfterRename)->Unit(benchmark::kMillisecond);
+
+void BM_BrowserRefreshAfterAddedLayer(benchmark::State &state)
+{
+    BenchBrowser browser;
+    const KesContextPtr start = browser.document->documentContext();
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(start->model())->navigatorToSceneWithIndex(0)->navigatorToRootLayer();
+    const KesContextPtr added = start->replacingModel(kes_cast<KesModel>(root->addNewSublayer(kesBenchLayer(KesLayerKind_Oval, "Added", 10, 10, 20, 20))));
+    int step = 0;
+    for (auto _ : state) browser.panel.controller().setContext(++step % 2 ? added : start);
+    state.counters["rows"] = static_cast<double>(browser.panel.browserView()->numberOfRows());
+}
+BENCHMARK(BM_BrowserRefreshAfterAddedLayer)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentRenameWithoutBrowser(benchmark::State &state)
+{
+    const KesDocumentPtr document = benchDocument();
+    int step = 0;
+    for (auto _ : state) benchRename(document, ++step);
+}
+BENCHMARK(BM_DocumentRenameWithoutBrowser)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+KES_BENCH_WIDGET_MAIN()

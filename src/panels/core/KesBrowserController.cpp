@@ -1,0 +1,442 @@
+#include "panels/core/KesBrowserController.h"
+
+#include "commands/KesRenamer.h"
+#include "editor/KesSystemEvent.h"
+#include "foundation/WDMNotificationCenter.h"
+#include "handles/KesGizmo_LayerOutline.h"
+#include "handles/KesGizmo_LayerSelection.h"
+#include "handles/KesGizmo_SceneOutline.h"
+#include "model/KesCommand.h"
+#include "model/KesLayer.h"
+#include "model/KesModel.h"
+#include "model/KesModelSettings.h"
+#include "model/KesScene.h"
+#include "model/KesSceneTransition.h"
+#include "navigators/KesLayerNavigator.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesSceneNavigator.h"
+#include "panels/core/KesBrowserOutline.h"
+#include "platform/core/KesAssert.h"
+#include "platform/core/KesInstalled.h"
+#include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
+#include "platform/ui/KesBeepSink.h"
+
+#include <algorithm>
+
+namespace {
+
+KesRedovovIDPtr kesBrowserID(const KesObjectPtr &object)
+{
+    const auto identity = dynamic_cast<const KesRedovovIdentity *>(object.get());
+    return identity ? identity->redovovID() : nullptr;
+}
+
+// Sublayers top-most first: the model keeps them bottom-most first.
+std::vector<KesObjectPtr> kesTopMostFirst(const KesLayerArray &sublayers)
+{
+    return {sublayers.rbegin(), sublayers.rend()};
+}
+
+bool kesIsLayer(const KesObjectPtr &object) { return dynamic_cast<const KesLayer *>(object.get()) != nullptr; }
+bool kesIsScene(const KesObjectPtr &object) { return dynamic_cast<const KesScene *>(object.get()) != nullptr; }
+
+} // namespace
+
+KesBrowserController::KesBrowserController() = default;
+
+KesBrowserController::~KesBrowserController() { WDMNotificationCenter::removeObserver(this); }
+
+void KesBrowserController::setContextBridge(const std::shared_ptr<KesContextBridge> &bridge)
+{
+    const std::shared_ptr<KesContextBridge> previous = m_contextBridge.lock();
+    if (previous == bridge) return;
+    m_contextBridge = bridge;
+    // Without a bridge (the window going away) the browser follows nothing.
+    if (!bridge) {
+        WDMNotificationCenter::removeObserver(this);
+        return;
+    }
+    KesContextBridgeChangeObservation(this, previous.get(), bridge.get(), [this](const KesNotification *) { contextDidChange(); });
+}
+
+void KesBrowserController::contextDidChange()
+{
+    const std::shared_ptr<KesContextBridge> bridge = m_contextBridge.lock();
+    if (const auto context = bridge ? std::dynamic_pointer_cast<const KesContext>(bridge->context()) : nullptr) setContext(context);
+}
+
+void KesBrowserController::setContext(const KesContextPtr &context)
+{
+    m_context = context;
+    m_allowsEditing = !context || !context->settings() || context->settings()->uiMode() != KesUIMode_Transition;
+    beginItemChanges();
+
+    // The previous tree's items: what the last rebuild collected.
+    m_oldItemsForRedovovIDs = m_lastItemsForRedovovIDs ? std::move(m_lastItemsForRedovovIDs) : std::make_unique<ItemMap>();
+    m_currentItemsForRedovovIDs = std::make_unique<ItemMap>();
+    m_currentItemsForRedovovIDs->reserve(m_oldItemsForRedovovIDs->size() + 16);
+    // Filled as the items are taken or made, in the tree's pre-order.
+    m_rootItem = context && context->model() ? getOrCreateBrowserItemForModelObject(context->model()) : nullptr;
+
+    // The hover follows the canvas's outlines; an unchanged set marks nothing.
+    reloadInterfaces();
+    endItemChanges();
+}
+
+void KesBrowserController::beginItemChanges()
+{
+    ++m_itemChangeDepth;
+    if (m_currentItemsForRedovovIDs) m_lastItemsForRedovovIDs = std::move(m_currentItemsForRedovovIDs);
+    m_oldItemsForRedovovIDs.reset();
+    m_currentItemsForRedovovIDs.reset();
+    m_itemsWithDirtyName.clear();
+    m_itemsWithDirtyIsHovered.clear();
+    m_itemsWithDirtyIsSelected.clear();
+    m_itemsWithDirtyIsVisible.clear();
+    m_itemsWithDirtyIsLocked.clear();
+    m_dirtySelectedOrder.clear();
+    m_itemsNeedStructuralReload = false;
+    m_isMakingChanges = true;
+    m_selectedObjectIDs.clear();
+    m_selectedObjectOrder.clear();
+    for (const KesObjectPtr &object : selectedModelObjects()) {
+        const KesRedovovIDPtr key = kesBrowserID(object);
+        if (m_selectedObjectIDs.insert(key).second) m_selectedObjectOrder.push_back(key);
+    }
+}
+
+KesBrowserItemPtr KesBrowserController::getOrCreateBrowserItemForModelObject(const KesObjectPtr &object)
+{
+    KES_ASSERT(m_oldItemsForRedovovIDs != nullptr, "self.oldItemsForRedovovIDs != nil");
+    // Nearly every object is a layer: one kind test, then its own answers.
+    const auto *layer = dynamic_cast<const KesLayer *>(object.get());
+    const KesRedovovIDPtr key = layer ? layer->redovovID() : kesBrowserID(object);
+    const auto old = m_oldItemsForRedovovIDs->find(key);
+    KesBrowserItemPtr item = old == m_oldItemsForRedovovIDs->end() ? nullptr : old->second;
+    if (!item) item = KesBrowserItem::itemWithDelegate(this);
+    if (m_currentItemsForRedovovIDs) m_currentItemsForRedovovIDs->insert_or_assign(key, item);
+
+    std::vector<KesBrowserItemPtr> children;
+    const auto addChild = [&](const KesObjectPtr &childObject) {
+        KesBrowserItemPtr child = getOrCreateBrowserItemForModelObject(childObject);
+        KES_ASSERT(child != item, "child != item");
+        child->setParent(item.get());
+        children.push_back(std::move(child));
+    };
+    if (layer) {
+        // Top-most first: the model keeps them bottom-most first.
+        children.reserve(layer->sublayers().size());
+        for (auto sublayer = layer->sublayers().rbegin(); sublayer != layer->sublayers().rend(); ++sublayer) addChild(*sublayer);
+    } else {
+        for (const KesObjectPtr &childObject : childrenOfModelObject(object)) addChild(childObject);
+    }
+
+    item->setName(layer ? layer->displayName() : nameOfModelObject(object));
+    item->setObject(object);
+    item->setChildren(std::move(children));
+    item->setIsSelected(m_selectedObjectIDs.count(key) != 0);
+    item->setIsVisible(layer ? layer->isVisible() : true);
+    item->setIsLocked(layer ? layer->isLocked() : true);
+    return item;
+}
+
+std::vector<KesObjectPtr> KesBrowserController::childrenOfModelObject(const KesObjectPtr &object) const
+{
+    if (const auto model = kes_cast<KesModel>(object)) {
+        if (model->selectedScenes().size() != 1) return {};
+        return {model->selectedScenes().front()};
+    }
+    if (const auto scene = kes_cast<KesScene>(object)) return scene->rootLayer() ? kesTopMostFirst(scene->rootLayer()->sublayers()) : std::vector<KesObjectPtr>{};
+    if (const auto layer = kes_cast<KesLayer>(object)) return kesTopMostFirst(layer->sublayers());
+    return {};
+}
+
+QString KesBrowserController::nameOfModelObject(const KesObjectPtr &object) const
+{
+    if (const auto layer = kes_cast<KesLayer>(object)) return layer->displayName();
+    if (kes_cast<KesSceneTransition>(object)) return KesSceneTransition::visibleName();
+    if (const auto scene = kes_cast<KesScene>(object)) return scene->name();
+    if (kes_cast<KesModel>(object)) return QStringLiteral("MODEL");
+    return {};
+}
+
+std::vector<KesObjectPtr> KesBrowserController::selectedModelObjects() const
+{
+    const KesModelPtr model = m_context ? m_context->model() : nullptr;
+    if (!model) return {};
+    std::vector<KesObjectPtr> scenes(model->selectedScenes().begin(), model->selectedScenes().end());
+    const KesLayerNavigatorPtr edited = KesModelNavigator::navigatorWithModel(model)->navigatorToDeepestEditedLayer();
+    if (!edited) return scenes;
+    const KesLayerPtr &layer = edited->layer();
+    if (layer->isContentEdited()) return {layer};
+    if (layer->selectedSublayers().empty() && layer->kind() == KesLayerKind_Root) return scenes;
+    return {layer->selectedSublayers().begin(), layer->selectedSublayers().end()};
+}
+
+void KesBrowserController::endItemChanges()
+{
+    KES_ASSERT(m_itemChangeDepth == 1, "self.itemChangeDepth == 1");
+    KES_ASSERT(m_itemChangeDepth > 0, "self.itemChangeDepth > 0");
+    if (--m_itemChangeDepth > 0) return;
+
+    ItemSet all, collapsed;
+    all.reserve(m_currentItemsForRedovovIDs ? m_currentItemsForRedovovIDs->size() : 0);
+    const ns::SetPtr collapsedIDs = m_context && m_context->settings() ? m_context->settings()->collapsedLayersRedovovIDs() : nullptr;
+    if (m_rootItem)
+        m_rootItem->each([&](KesBrowserItem &item) {
+            all.insert(&item);
+            if (!collapsedIDs || collapsedIDs->isEmpty()) return;
+            const KesRedovovIDPtr id = kesIsLayer(item.object()) ? kesBrowserID(item.object()) : nullptr;
+            if (id && collapsedIDs->containsObject(id.get())) collapsed.insert(&item);
+        });
+    m_itemsWithDirtyIsCollapsed.clear();
+    for (KesBrowserItem *item : collapsed)
+        if (!m_collapsedItems.count(item)) m_itemsWithDirtyIsCollapsed.insert(item);
+    for (KesBrowserItem *item : m_collapsedItems)
+        if (!collapsed.count(item) && all.count(item)) m_itemsWithDirtyIsCollapsed.insert(item);
+    m_collapsedItems = collapsed;
+
+    if (m_outline) {
+        if (m_itemsNeedStructuralReload) {
+            m_outline->reloadData();
+        } else {
+            ItemSet dirty;
+            for (const ItemSet *set : {&m_itemsWithDirtyName, &m_itemsWithDirtyIsHovered, &m_itemsWithDirtyIsSelected, &m_itemsWithDirtyIsVisible,
+                                       &m_itemsWithDirtyIsLocked})
+                dirty.insert(set->begin(), set->end());
+            for (KesBrowserItem *item : dirty)
+                if (all.count(item) && m_outline->rowForItem(item) >= 0) m_outline->updateExistingRowOfItem(item);
+            for (KesBrowserItem *item : m_itemsWithDirtyIsCollapsed) {
+                const bool shouldCollapse = m_collapsedItems.count(item) != 0;
+                if (shouldCollapse && m_outline->isItemExpanded(item)) m_outline->collapseItem(item);
+                if (!shouldCollapse && !m_outline->isItemExpanded(item)) m_outline->expandItem(item);
+            }
+        }
+    }
+
+    KES_ASSERT(m_oldItemsForRedovovIDs != nullptr, "self.oldItemsForRedovovIDs != nil");
+    std::vector<long> rows;
+    const auto addRow = [&](KesBrowserItem *item) {
+        const long row = m_outline && item ? m_outline->rowForItem(item) : -1;
+        if (row >= 0 && std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+    };
+    for (const KesRedovovIDPtr &key : m_selectedObjectOrder)
+        if (const auto old = m_oldItemsForRedovovIDs->find(key); old != m_oldItemsForRedovovIDs->end()) addRow(old->second.get());
+    for (KesBrowserItem *item : m_dirtySelectedOrder) {
+        if (!all.count(item)) continue;
+        if (item->isSelected()) {
+            addRow(item);
+        } else if (m_outline) {
+            const long row = m_outline->rowForItem(item);
+            rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    m_isReloadingSelection = true;
+    if (m_outline) m_outline->selectRows(rows);
+    m_isReloadingSelection = false;
+    m_isMakingChanges = false;
+}
+
+void KesBrowserController::reloadInterfaces()
+{
+    KES_ASSERT(m_currentItemsForRedovovIDs != nullptr, "self.currentItemsForRedovovIDs != nil");
+    ItemSet hovered;
+    if (m_context && m_context->interfaces())
+        for (const KesInterfacePtr &interface : *m_context->interfaces()) {
+            KesObjectPtr object;
+            if (const auto outline = dynamic_cast<const KesGizmo_LayerOutline *>(interface.get())) {
+                if (const auto navigator = outline->layerNavigator()) object = navigator->layer();
+            } else if (const auto selection = dynamic_cast<const KesGizmo_LayerSelection *>(interface.get())) {
+                if (const auto navigator = selection->layerNavigator()) object = navigator->layer();
+            } else if (const auto sceneOutline = dynamic_cast<const KesGizmo_SceneOutline *>(interface.get())) {
+                if (const auto navigator = sceneOutline->sceneNavigator()) object = navigator->scene();
+            }
+            if (!object) continue;
+            if (const auto item = m_currentItemsForRedovovIDs->find(kesBrowserID(object)); item != m_currentItemsForRedovovIDs->end())
+                hovered.insert(item->second.get());
+        }
+    setHoveredItems(hovered);
+}
+
+void KesBrowserController::setHoveredItems(const ItemSet &items)
+{
+    if (items == m_hoveredItems) return;
+    for (KesBrowserItem *item : m_hoveredItems)
+        if (!items.count(item)) item->setIsHovered(false);
+    for (KesBrowserItem *item : items) item->setIsHovered(true);
+    m_hoveredItems = items;
+}
+
+bool KesBrowserController::hasThumbnail(const KesObjectPtr &object)
+{
+    if (const auto layer = kes_cast<KesLayer>(object)) return layer->kind() != KesLayerKind_Group;
+    return kesIsScene(object);
+}
+
+// ---- the data source
+
+long KesBrowserController::numberOfChildrenOfItem(const KesBrowserItem *item) const
+{
+    if (!item) item = m_rootItem.get();
+    return item ? static_cast<long>(item->children().size()) : 0;
+}
+
+KesBrowserItem *KesBrowserController::childOfItem(long index, const KesBrowserItem *item) const
+{
+    if (!item) item = m_rootItem.get();
+    KES_ASSERT(item && index >= 0 && index < static_cast<long>(item->children().size()), "index < children.count");
+    return item->children()[static_cast<std::size_t>(index)].get();
+}
+
+KesNavigatorPtr KesBrowserController::navigatorToItem(const KesBrowserItem *item) const
+{
+    const KesModelPtr model = m_context ? m_context->model() : nullptr;
+    if (!model) return nullptr;
+    KesModelNavigatorPtr modelNavigator = KesModelNavigator::navigatorWithModel(model);
+    if (!item) return modelNavigator;
+    if (m_outline && m_outline->rowForItem(item) < 0) return nullptr;
+
+    std::vector<const KesBrowserItem *> path;
+    for (const KesBrowserItem *step = item; step; step = step->parent()) path.push_back(step);
+    std::reverse(path.begin(), path.end());
+
+    KesNavigatorPtr navigator = modelNavigator;
+    for (const KesBrowserItem *step : path) {
+        if (!navigator) return nullptr;
+        if (kes_cast<KesModel>(step->object())) continue;
+        if (const auto scene = kes_cast<KesScene>(step->object())) {
+            const auto models = std::dynamic_pointer_cast<const KesModelNavigator>(navigator);
+            navigator = models ? models->navigatorToScene(scene.get()) : nullptr;
+        } else if (const auto layer = kes_cast<KesLayer>(step->object())) {
+            KesLayerNavigatorPtr parent = std::dynamic_pointer_cast<const KesLayerNavigator>(navigator);
+            if (const auto sceneNavigator = std::dynamic_pointer_cast<const KesSceneNavigator>(navigator)) parent = sceneNavigator->navigatorToRootLayer();
+            navigator = parent ? KesNavigatorPtr(parent->navigatorToSublayer(layer)) : nullptr;
+        } else {
+            return nullptr;
+        }
+    }
+    return navigator;
+}
+
+// ---- actions
+
+void KesBrowserController::send(long command, KesObjectPtr data)
+{
+    const std::shared_ptr<KesContextBridge> bridge = m_contextBridge.lock();
+    if (!bridge) return;
+    const KesMutableSystemEventPtr event = data ? KesSystemEvent::eventWithCommand(command, std::move(data)) : KesSystemEvent::eventWithCommand(command);
+    bridge->processEventStream(event->stream());
+}
+
+void KesBrowserController::selectItems(const std::vector<KesBrowserItem *> &items)
+{
+    if (m_isReloadingSelection) return;
+    std::vector<KesObjectPtr> objects;
+    for (KesBrowserItem *item : items)
+        if (item && item->object()) objects.push_back(item->object());
+    if (objects.empty()) {
+        send(KesCommand_DeselectEverything);
+    } else if (kesIsScene(objects.front())) {
+        send(KesCommand_SelectScenes, ns::Set::setWithObjects(objects));
+    } else {
+        const KesNavigatorPtr navigator = navigatorToItem(items.front());
+        ns::MutableDictionaryPtr data = ns::MutableDictionary::dictionary();
+        data->setObject(ns::Set::setWithObjects(objects), QStringLiteral("selectedLayers"));
+        if (navigator && navigator->parent()) data->setObject(navigator->parent(), QStringLiteral("parentNavigator"));
+        send(KesCommand_SelectLayers, data);
+    }
+    if (m_outline) m_outline->hoverItemUnderMouseOnlyIfSelected(true);
+}
+
+void KesBrowserController::hoverItem(KesBrowserItem *item)
+{
+    if (!item) {
+        send(KesCommand_HoverWithCommand);
+        return;
+    }
+    if (m_hoveredItems.size() == 1 && m_hoveredItems.count(item)) return;
+    const KesNavigatorPtr navigator = navigatorToItem(item);
+    if (!navigator) return;
+    ns::MutableDictionaryPtr data = ns::MutableDictionary::dictionary();
+    data->setObject(navigator, QStringLiteral("navigator"));
+    send(KesCommand_HoverWithCommand, data);
+}
+
+void KesBrowserController::expandItem(KesBrowserItem *item)
+{
+    if (m_isMakingChanges || !item || !kesIsLayer(item->object()) || !m_context || !m_context->settings()) return;
+    const ns::SetPtr current = m_context->settings()->collapsedLayersRedovovIDs();
+    const ns::MutableSetPtr ids = current ? current->mutableCopy() : ns::MutableSet::set();
+    if (const KesRedovovIDPtr id = kesBrowserID(item->object())) ids->removeObject(id.get());
+    send(KesCommand_ChangeCollapsedLayers, ids);
+}
+
+void KesBrowserController::collapseItem(KesBrowserItem *item)
+{
+    if (m_isMakingChanges || !item || !kesIsLayer(item->object()) || !m_context || !m_context->settings()) return;
+    const ns::SetPtr current = m_context->settings()->collapsedLayersRedovovIDs();
+    const ns::MutableSetPtr ids = current ? current->mutableCopy() : ns::MutableSet::set();
+    if (const KesRedovovIDPtr id = kesBrowserID(item->object())) ids->addObject(id);
+    send(KesCommand_ChangeCollapsedLayers, ids);
+}
+
+void KesBrowserController::deleteSelection()
+{
+    if (!m_allowsEditing) {
+        if (const auto beeps = KesInstalled<KesBeepSink>::current()) beeps->beep();
+        return;
+    }
+    send(KesCommand_Delete);
+}
+
+void KesBrowserController::showContextualMenu() { send(KesCommand_ShowContextualMenuForSceneEditorSelection); }
+
+void KesBrowserController::forwardKeyDownEvent(const KesPlatformEvent &event)
+{
+    if (const auto delegate = m_delegate.lock()) delegate->browserControllerWantsToForwardKeyDownEvent(*this, event);
+}
+
+bool KesBrowserController::isNameEditableForItem(const KesBrowserItem *) const { return m_allowsEditing; }
+
+void KesBrowserController::nameForItemHasChangedTo(KesBrowserItem *item, const QString &name)
+{
+    if (const KesNavigatorPtr navigator = navigatorToItem(item))
+        KesRenamer::renameNavigator(navigator, name, m_contextBridge.lock(), m_outline ? m_outline->windowForSheet() : nullptr);
+}
+
+void KesBrowserController::isVisibleForItemHasChangedTo(KesBrowserItem *item, bool isVisible)
+{
+    const KesNavigatorPtr navigator = navigatorToItem(item);
+    if (!navigator) return;
+    ns::MutableDictionaryPtr data = ns::MutableDictionary::dictionary();
+    data->setObject(navigator, QStringLiteral("navigator"));
+    data->setObject(ns::num(isVisible), QStringLiteral("isVisible"));
+    send(KesCommand_ChangeIsVisible, data);
+    if (m_outline) m_outline->hoverItemUnderMouseOnlyIfSelected(false);
+}
+
+void KesBrowserController::isLockedForItemHasChangedTo(KesBrowserItem *item, bool isLocked)
+{
+    const KesNavigatorPtr navigator = navigatorToItem(item);
+    if (!navigator) return;
+    ns::MutableDictionaryPtr data = ns::MutableDictionary::dictionary();
+    data->setObject(navigator, QStringLiteral("navigator"));
+    data->setObject(ns::num(isLocked), QStringLiteral("isLocked"));
+    send(KesCommand_ChangeIsLocked, data);
+    if (m_outline) m_outline->hoverItemUnderMouseOnlyIfSelected(false);
+}
+
+// ---- the items' reports
+
+void KesBrowserController::browserItemDidCreate(KesBrowserItem &) { m_itemsNeedStructuralReload = true; }
+void KesBrowserController::browserItemDidChangeChildren(KesBrowserItem &) { m_itemsNeedStructuralReload = true; }
+void KesBrowserController::browserItemDidChangeName(KesBrowserItem &item) { m_itemsWithDirtyName.insert(&item); }
+void KesBrowserController::browserItemDidChangeIsHovered(KesBrowserItem &item) { m_itemsWithDirtyIsHovered.insert(&item); }
+void KesBrowserController::browserItemDidChangeIsSelected(KesBrowserItem &item)
+{
+    if (m_itemsWithDirtyIsSelected.insert(&item).second) m_dirtySelectedOrder.push_back(&item);
+}
+void KesBrowserController::browserItemDidChangeIsVisible(KesBrowserItem &item) { m_itemsWithDirtyIsVisible.insert(&item); }
+void KesBrowserController::browserItemDidChangeIsLocked(KesBrowserItem &item) { m_itemsWithDirtyIsLocked.insert(&item); }

@@ -1,0 +1,227 @@
+// The layer browser's outline offscreen: where a row's parts lie, what
+// clicks, Shift-clicks, right clicks and keys do, and renaming in place,
+// over a document that processes the commands the rows send.
+
+#include "KesBeepCounter.h"
+#include "KesTestDocument.h"
+#include "KesTestProcessing.h"
+#include "KesTestWidgetApplication.h"
+
+#include "commands/KesCommandClasses.h"
+#include "editor/KesCommandRegistry.h"
+#include "model/KesCommand.h"
+#include "model/KesLayer.h"
+#include "model/KesModel.h"
+#include "model/KesModelSettings.h"
+#include "model/KesScene.h"
+#include "navigators/KesModelNavigator.h"
+#include "panels/KesBrowserPanelController.h"
+#include "panels/KesBrowserTextField.h"
+#include "panels/KesBrowserView.h"
+
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+
+using kes_test_document::group;
+using kes_test_document::model;
+using kes_test_document::rect;
+using kes_test_document::scene;
+
+namespace {
+
+// Home, bottom-most first: a group of A and B, a group of C and D, then E;
+// rows: Home, E, Group 2, D, C, Group, B, A.
+KesModelPtr viewDocument()
+{
+    const KesModelPtr document =
+        model({scene("Home", {group("Group", {rect("A"), rect("B")}), group("Group 2", {rect("C"), rect("D")}), rect("E")})});
+    return KesModelNavigator::navigatorWithModel(document)->selectScenes(document->scenes());
+}
+
+class Keys final : public KesBrowserControllerDelegate {
+public:
+    void browserControllerWantsToForwardKeyDownEvent(KesBrowserController &, const KesPlatformEvent &event) override { forwarded << event.characters; }
+    QStringList forwarded;
+};
+
+class KesBrowserViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KesTestWidgetApplication();
+        KesCommandRegistry::setApplicationClasses(KesCommandClasses());
+        document = KesTestContextBridge::make(KesTestContext(viewDocument()));
+        panel = std::make_unique<KesBrowserPanelController>();
+        panel->view()->resize(240, 400);
+        panel->view()->show();
+        panel->controller().setDelegate(keys);
+        panel->controller().setContextBridge(document);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->view()));
+    }
+    void TearDown() override
+    {
+        panel->controller().setContextBridge(nullptr);
+        delete panel->view();
+        panel.reset();
+    }
+
+    KesBrowserView &view() const { return *panel->browserView(); }
+    long rowNamed(const char *name) const
+    {
+        for (long row = 0; row < view().numberOfRows(); ++row)
+            if (view().itemAtRow(row)->name() == QString::fromUtf8(name)) return row;
+        return -1;
+    }
+    QPoint middleOf(long row, double x = 60) const { return QPoint(int(x), int(view().rectOfRow(row).origin.y + 10)); }
+    void click(long row, Qt::KeyboardModifiers modifiers = {}) { QTest::mouseClick(&view(), Qt::LeftButton, modifiers, middleOf(row)); }
+    QStringList selectedNames() const
+    {
+        QStringList names;
+        for (long row = 0; row < view().numberOfRows(); ++row)
+            if (view().itemAtRow(row)->isSelected()) names << view().itemAtRow(row)->name();
+        return names;
+    }
+    KesModelPtr currentModel() const { return document->current->model(); }
+    QStringList homeLayers() const
+    {
+        QStringList names;
+        for (const KesLayerPtr &layer : currentModel()->scenes().front()->rootLayer()->sublayers()) names << layer->name();
+        return names;
+    }
+
+    std::shared_ptr<KesTestContextBridge> document;
+    std::unique_ptr<KesBrowserPanelController> panel;
+    std::shared_ptr<Keys> keys = std::make_shared<Keys>();
+};
+
+} // namespace
+
+TEST_F(KesBrowserViewTest, RowsLayOutTheirTriangleNamePictureAndEye)
+{
+    ASSERT_EQ(view().numberOfRows(), 8);
+    // The scene row has no triangle and no eye; a group has a triangle and no picture.
+    EXPECT_TRUE(view().frameOfOutlineCellAtRow(0).isEmpty());
+    EXPECT_TRUE(view().frameOfEyeAtRow(0).isEmpty());
+    const long groupRow = rowNamed("Group"), shapeRow = rowNamed("E");
+    EXPECT_FALSE(view().frameOfOutlineCellAtRow(groupRow).isEmpty());
+    EXPECT_TRUE(view().frameOfOutlineCellAtRow(shapeRow).isEmpty());
+    for (const long row : {groupRow, shapeRow}) {
+        SCOPED_TRACE(row);
+        const cg::Rect cell = view().frameOfCellAtRow(row), name = view().frameOfNameAtRow(row);
+        const bool picture = row == shapeRow;
+        EXPECT_EQ(name.origin.x - cell.origin.x, picture ? 27 : 7);
+        EXPECT_EQ(name.size.width, cell.size.width - (picture ? 28 : 8) - KesBrowserView::eyeWidth);
+        EXPECT_EQ(view().frameOfThumbnailAtRow(row).isEmpty(), !picture);
+    }
+    // A child row is indented by one level.
+    EXPECT_EQ(view().frameOfCellAtRow(rowNamed("A")).origin.x - view().frameOfCellAtRow(groupRow).origin.x, KesBrowserView::indentationPerLevel);
+}
+
+TEST_F(KesBrowserViewTest, ClicksSelectRowsOfOneParentAndBelowTheRowsTheScene)
+{
+    EXPECT_EQ(selectedNames(), QStringList{"Home"});
+    click(rowNamed("A"));
+    EXPECT_EQ(selectedNames(), QStringList{"A"});
+    click(rowNamed("B"), Qt::ShiftModifier);
+    EXPECT_EQ(selectedNames(), (QStringList{"B", "A"}));
+    // Shift-clicking into the other group keeps only the rows of the group clicked last.
+    click(rowNamed("D"), Qt::ShiftModifier);
+    EXPECT_EQ(selectedNames(), (QStringList{"D", "C"}));
+    // Below the last row: the scene.
+    QTest::mouseClick(&view(), Qt::LeftButton, {}, QPoint(60, 390));
+    EXPECT_EQ(selectedNames(), QStringList{"Home"});
+    EXPECT_EQ(view().selectedRowIndexes(), std::vector<long>{0});
+}
+
+TEST_F(KesBrowserViewTest, KeysDeleteRenameOrGoOnToTheCanvas)
+{
+    click(rowNamed("E"));
+    view().setFocus();
+    struct Case {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QStringList forwarded;
+    };
+    for (const Case &c : {Case{"an arrow", Qt::Key_Left, {}, {QString(QChar(0xF702))}}, Case{"a letter", Qt::Key_V, {}, {"v"}},
+                          Case{"the space bar", Qt::Key_Space, {}, {" "}}, Case{"with Ctrl: the outline's", Qt::Key_A, Qt::ControlModifier, {}}}) {
+        SCOPED_TRACE(c.name);
+        keys->forwarded.clear();
+        QTest::keyClick(&view(), c.key, c.modifiers);
+        EXPECT_EQ(keys->forwarded, c.forwarded);
+    }
+    keys->forwarded.clear();
+    QTest::keyClick(&view(), Qt::Key_Delete);
+    EXPECT_EQ(homeLayers(), (QStringList{"Group", "Group 2"}));
+    EXPECT_TRUE(keys->forwarded.isEmpty());
+
+    // Return renames the selected row in place.
+    click(rowNamed("Group 2"));
+    QTest::keyClick(&view(), Qt::Key_Return);
+    ASSERT_NE(view().nameField(), nullptr);
+    EXPECT_TRUE(view().nameField()->isRenaming());
+    QTest::keyClick(view().nameField()->fieldEditor(), Qt::Key_Escape);
+    EXPECT_FALSE(view().nameField()->isRenaming());
+    EXPECT_EQ(homeLayers(), (QStringList{"Group", "Group 2"}));
+}
+
+TEST_F(KesBrowserViewTest, RenamingInPlaceTakesTheNextFreeNameAndSaysSo)
+{
+    struct Case {
+        const char *name;
+        const char *typed;
+        const char *expected;
+        bool toolTip;
+    };
+    for (const Case &c : {Case{"a free name", "Card", "Card", false}, Case{"a sibling's name", "Group", "Group 3", true},
+                          Case{"the same name", "E", "E", false}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const std::size_t published = document->published.size();
+        QTest::mouseDClick(&view(), Qt::LeftButton, {}, middleOf(rowNamed("E")));
+        ASSERT_TRUE(view().nameField()->isRenaming());
+        KesTextFieldEditor *editor = view().nameField()->fieldEditor();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromUtf8(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(homeLayers().back(), QString::fromUtf8(c.expected));
+        if (std::string(c.name) == "the same name") {
+            EXPECT_EQ(document->published.size(), published) << "an unchanged name sent a rename";
+        }
+        EXPECT_EQ(view().nameField()->shownToolTip(),
+                  c.toolTip ? KesBrowserTextField::notAvailableMessage(QString::fromUtf8(c.typed)) : QString());
+    }
+    EXPECT_EQ(KesBrowserTextField::notAvailableMessage(QStringLiteral("Group")),
+              QStringLiteral("The name \"Group\" is not available. Renamed to next available name"));
+}
+
+TEST_F(KesBrowserViewTest, TheTransitionModeBeepsAtRenamingAndDeleting)
+{
+    KesBeepCounter beeps;
+    document->setContext(KesTestContextOf(document->current).replacingSettings(KesTestSettings()->replacingUIMode(KesUIMode_Transition)));
+    click(rowNamed("E"));
+    QTest::mouseDClick(&view(), Qt::LeftButton, {}, middleOf(rowNamed("E")));
+    EXPECT_FALSE(view().nameField()->isRenaming());
+    QTest::keyClick(&view(), Qt::Key_Delete);
+    EXPECT_EQ(beeps.beeps, 2);
+    EXPECT_EQ(homeLayers(), (QStringList{"Group", "Group 2", "E"}));
+}
+
+TEST_F(KesBrowserViewTest, TheEyeHidesAndAltMakesItAPadlock)
+{
+    const long row = rowNamed("E");
+    const QPoint eye = middleOf(row, view().frameOfEyeAtRow(row).origin.x + 10);
+    QTest::mouseClick(&view(), Qt::LeftButton, {}, eye);
+    EXPECT_FALSE(currentModel()->scenes().front()->layerWithName("E")->isVisible());
+    QTest::mouseClick(&view(), Qt::LeftButton, {}, eye);
+    EXPECT_TRUE(currentModel()->scenes().front()->layerWithName("E")->isVisible());
+    QTest::keyPress(&view(), Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_TRUE(view().isOptionPressed());
+    QTest::mouseClick(&view(), Qt::LeftButton, Qt::AltModifier, eye);
+    QTest::keyRelease(&view(), Qt::Key_Alt);
+    EXPECT_TRUE(currentModel()->scenes().front()->layerWithName("E")->isLocked());
+    EXPECT_TRUE(currentModel()->scenes().front()->layerWithName("E")->isVisible());
+}

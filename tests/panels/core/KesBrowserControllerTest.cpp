@@ -1,0 +1,300 @@
+// The layer browser's controller without widgets: the tree it mirrors, what
+// each rebuild tells the outline, the selection and hover rules, and the
+// commands its actions send, run through the application's commands against
+// a recording outline.
+
+#include "KesBeepCounter.h"
+#include "KesNavigatorFixtures.h"
+#include "KesTestDocument.h"
+#include "KesTestProcessing.h"
+#include "KesTestBrowserOutline.h"
+#include "KesTestRecordingBridge.h"
+
+#include "commands/KesCommandClasses.h"
+#include "editor/KesCommandRegistry.h"
+#include "editor/KesSingleEventStream.h"
+#include "model/KesCommand.h"
+#include "model/KesModel.h"
+#include "model/KesModelSettings.h"
+#include "model/KesScene.h"
+#include "navigators/KesLayerNavigator.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesSceneNavigator.h"
+#include "panels/core/KesBrowserController.h"
+#include "panels/core/KesBrowserOutline.h"
+#include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QStringList>
+#include <algorithm>
+
+using kes_test_document::group;
+using kes_test_document::model;
+using kes_test_document::rect;
+using kes_test_document::scene;
+
+namespace {
+
+// Home: a group of A and B below an oval; Other: one rectangle.
+KesModelPtr homeDocument()
+{
+    return model({scene("Home", {group("Group", {rect("A"), rect("B")}), kes_test_document::layer(KesLayerKind_Oval, "Oval")}),
+                  scene("Other", {rect("C")}, cg::Rect(400, 0, 320, 480))});
+}
+
+KesModelPtr selectingScenes(const KesModelPtr &model, std::initializer_list<const char *> names)
+{
+    KesSceneArray scenes;
+    for (const char *name : names) scenes.push_back(model->sceneWithName(QString::fromUtf8(name)));
+    return KesModelNavigator::navigatorWithModel(model)->selectScenes(scenes);
+}
+
+KesLayerNavigatorPtr navigatorTo(const KesModelPtr &model, const char *layerName)
+{
+    const KesSceneNavigatorPtr home = KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithName(QStringLiteral("Home"));
+    KesLayerNavigatorPtr found;
+    std::function<void(const KesLayerNavigatorPtr &)> walk = [&](const KesLayerNavigatorPtr &navigator) {
+        for (const KesLayerPtr &sublayer : navigator->layer()->sublayers()) {
+            const KesLayerNavigatorPtr child = navigator->navigatorToSublayer(sublayer);
+            if (sublayer->name() == QString::fromUtf8(layerName)) found = child;
+            walk(child);
+        }
+    };
+    walk(home->navigatorToRootLayer());
+    return found;
+}
+
+class KesBrowserControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override { KesCommandRegistry::setApplicationClasses(KesCommandClasses()); }
+
+    // The controller on a processing document showing the model.
+    void showing(const KesModelPtr &model, KesModelSettingsPtr settings = KesTestSettings())
+    {
+        document = KesTestContextBridge::make(KesTestContext(model, settings));
+        controller.setBrowserView(&outline);
+        controller.setContextBridge(document);
+    }
+    // Publishes a context as the document would after an edit (or an undo).
+    void publish(const KesModelPtr &model)
+    {
+        const auto &current = KesTestContextOf(document->current);
+        document->setContext(current.replacingModel(model));
+    }
+    void process(long command, KesObjectPtr data)
+    {
+        document->processEventStream(KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(command, std::move(data))));
+    }
+    KesModelPtr currentModel() const { return document->current->model(); }
+
+    KesBrowserController controller;
+    KesTestBrowserOutline outline{controller};
+    std::shared_ptr<KesTestContextBridge> document;
+};
+
+} // namespace
+
+TEST_F(KesBrowserControllerTest, TheSelectedSceneShowsWithItsLayersTopMostFirst)
+{
+    showing(selectingScenes(homeDocument(), {"Home", "Other"}));
+    EXPECT_EQ(outline.rowNames(), QStringList{});
+    EXPECT_EQ(controller.rootItem()->name(), QStringLiteral("MODEL"));
+
+    publish(selectingScenes(homeDocument(), {"Home"}));
+    EXPECT_EQ(outline.rowNames(), (QStringList{"Home", "Oval", "Group", "B", "A"}));
+    // Nothing selected inside the root layer: the scene row is selected.
+    EXPECT_EQ(outline.selectedRows, std::vector<long>{0});
+    EXPECT_TRUE(outline.rowNamed("Home")->isSelected());
+}
+
+TEST_F(KesBrowserControllerTest, ARebuildReloadsOnlyForStructuralChanges)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> edit;
+        int reloads;
+        QStringList updated;
+        QStringList rows;
+    };
+    const auto edited = [this](const KesObjectPtr &model) { publish(kes_navigators::modelOf(model)); };
+    const Case cases[] = {
+        {"one layer renamed", [&] { edited(navigatorTo(currentModel(), "Oval")->renameTo("Ring", false)); }, 0, {"Ring"},
+         {"Home", "Ring", "Group", "B", "A"}},
+        {"a layer hidden", [&] {
+             process(KesCommand_ChangeIsVisible, ns::Dictionary::dictionaryWithPairs({{ns::str("navigator"), navigatorTo(currentModel(), "B")},
+                                                                                      {ns::str("isVisible"), ns::num(false)}}));
+         },
+         0, {"B"}, {"Home", "Oval", "Group", "B", "A"}},
+        {"a layer added", [&] { edited(navigatorTo(currentModel(), "Oval")->navigatorToParentLayer()->addNewSublayer(rect("New"))); }, 1, {},
+         {"Home", "New", "Oval", "Group", "B", "A"}},
+        {"a layer removed",
+         [&] { edited(navigatorTo(currentModel(), "Oval")->navigatorToParentLayer()->removeSublayers({navigatorTo(currentModel(), "Oval")->layer()})); },
+         1, {}, {"Home", "Group", "B", "A"}},
+        {"layers reordered",
+         [&] {
+             const KesLayerNavigatorPtr group = navigatorTo(currentModel(), "Group");
+             const KesLayerPtr reordered = group->layer()->replacingSublayers({group->layer()->sublayers()[1], group->layer()->sublayers()[0]});
+             edited(group->replaceWith(reordered));
+         },
+         1, {}, {"Home", "Oval", "Group", "A", "B"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        showing(selectingScenes(homeDocument(), {"Home"}));
+        outline.reloads = 0;
+        outline.updated.clear();
+        c.edit();
+        EXPECT_EQ(outline.reloads, c.reloads);
+        EXPECT_EQ(outline.updated, c.updated);
+        EXPECT_EQ(outline.rowNames(), c.rows);
+    }
+}
+
+TEST_F(KesBrowserControllerTest, ALayerKeepsItsItemAndAComebackGetsANewOne)
+{
+    const KesModelPtr start = selectingScenes(homeDocument(), {"Home"});
+    showing(start);
+    KesBrowserItem *const oval = outline.rowNamed("Oval");
+    KesBrowserItem *const group = outline.rowNamed("Group");
+    publish(kes_navigators::modelOf(navigatorTo(currentModel(), "Oval")->renameTo("Ring", false)));
+    publish(kes_navigators::modelOf(navigatorTo(currentModel(), "Ring")->renameTo("Oval", false)));
+    EXPECT_EQ(outline.rowNamed("Oval"), oval);
+
+    // Deleted, then brought back by undo with its old redovovID.
+    const KesLayerNavigatorPtr ovalNavigator = navigatorTo(currentModel(), "Oval");
+    publish(kes_navigators::modelOf(ovalNavigator->navigatorToParentLayer()->removeSublayers({ovalNavigator->layer()})));
+    EXPECT_EQ(outline.rowNamed("Oval"), nullptr);
+    const int reloads = outline.reloads;
+    publish(start);
+    EXPECT_EQ(outline.reloads, reloads + 1);
+    ASSERT_NE(outline.rowNamed("Oval"), nullptr);
+    EXPECT_EQ(outline.rowNamed("Group"), group);
+}
+
+TEST_F(KesBrowserControllerTest, CollapsingSendsTheLayersIDAndReloadsSendNothing)
+{
+    KesTestRecordingBridge recording(KesTestContext(selectingScenes(homeDocument(), {"Home"})));
+    auto bridge = std::shared_ptr<KesTestRecordingBridge>(&recording, [](KesTestRecordingBridge *) {});
+    controller.setBrowserView(&outline);
+    controller.setContextBridge(bridge);
+    // The first reload expands every row and sends nothing.
+    EXPECT_EQ(outline.rowNames(), (QStringList{"Home", "Oval", "Group", "B", "A"}));
+    EXPECT_EQ(recording.commands(), std::vector<long>{});
+
+    KesBrowserItem *const groupItem = outline.rowNamed("Group");
+    outline.collapseItem(groupItem);
+    ASSERT_EQ(recording.commands(), std::vector<long>{KesCommand_ChangeCollapsedLayers});
+    const auto ids = kes_cast<ns::Set>(recording.sent.back().data);
+    ASSERT_NE(ids, nullptr);
+    ASSERT_EQ(ids->count(), 1u);
+    EXPECT_TRUE(ids->containsObject(navigatorTo(recording.currentContext()->model(), "Group")->layer()->redovovID().get()));
+
+    // The scene row is never collapsed by the settings.
+    outline.collapseItem(outline.rowNamed("Home"));
+    EXPECT_EQ(recording.commands().size(), 1u);
+
+    // The settings come back with the group collapsed: the reload keeps it so, silently.
+    const auto settings = KesTestSettings()->replacingCollapsedLayersRedovovIDs(ids);
+    recording.sent.clear();
+    recording.setContext(kes_cast<KesContext>(recording.currentContext()->replacingSettings(settings)));
+    outline.reloadData();
+    EXPECT_EQ(outline.rowNames(), (QStringList{"Home", "Oval", "Group"}));
+    EXPECT_EQ(recording.commands(), std::vector<long>{});
+    controller.setContextBridge(nullptr);
+}
+
+TEST_F(KesBrowserControllerTest, ActionsSendTheirCommands)
+{
+    KesTestRecordingBridge recording(KesTestContext(selectingScenes(homeDocument(), {"Home"})));
+    auto bridge = std::shared_ptr<KesTestRecordingBridge>(&recording, [](KesTestRecordingBridge *) {});
+    controller.setBrowserView(&outline);
+    controller.setContextBridge(bridge);
+    // Selecting rows itself sent nothing back.
+    EXPECT_EQ(recording.commands(), std::vector<long>{});
+
+    const auto key = [](const KesObjectPtr &data, const char *name) {
+        const auto dictionary = kes_cast<ns::Dictionary>(data);
+        return dictionary ? dictionary->objectForKey(QString::fromUtf8(name)) : nullptr;
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+        long command;
+        std::function<void(const KesObjectPtr &)> check;
+    };
+    const Case cases[] = {
+        {"no items", [&] { controller.selectItems({}); }, KesCommand_DeselectEverything, [](const KesObjectPtr &data) { EXPECT_EQ(data, nullptr); }},
+        {"the scene", [&] { controller.selectItems({outline.rowNamed("Home")}); }, KesCommand_SelectScenes,
+         [](const KesObjectPtr &data) { EXPECT_EQ(kes_cast<ns::Set>(data)->count(), 1u); }},
+        {"two layers", [&] { controller.selectItems({outline.rowNamed("A"), outline.rowNamed("B")}); }, KesCommand_SelectLayers,
+         [&](const KesObjectPtr &data) {
+             EXPECT_EQ(kes_cast<ns::Set>(key(data, "selectedLayers"))->count(), 2u);
+             const auto parent = kes_cast<KesLayerNavigator>(key(data, "parentNavigator"));
+             ASSERT_NE(parent, nullptr);
+             EXPECT_EQ(parent->layer()->name(), QStringLiteral("Group"));
+         }},
+        {"Delete", [&] { controller.deleteSelection(); }, KesCommand_Delete, [](const KesObjectPtr &data) { EXPECT_EQ(data, nullptr); }},
+        {"the contextual menu", [&] { controller.showContextualMenu(); }, KesCommand_ShowContextualMenuForSceneEditorSelection, nullptr},
+        {"a hover", [&] { controller.hoverItem(outline.rowNamed("Oval")); }, KesCommand_HoverWithCommand,
+         [&](const KesObjectPtr &data) { EXPECT_EQ(kes_cast<KesLayerNavigator>(key(data, "navigator"))->layer()->name(), QStringLiteral("Oval")); }},
+        {"no hover", [&] { controller.hoverItem(nullptr); }, KesCommand_HoverWithCommand, [](const KesObjectPtr &data) { EXPECT_EQ(data, nullptr); }},
+        {"the eye", [&] { controller.isVisibleForItemHasChangedTo(outline.rowNamed("A"), false); }, KesCommand_ChangeIsVisible,
+         [&](const KesObjectPtr &data) {
+             const auto flag = kes_cast<ns::Number>(key(data, "isVisible"));
+             ASSERT_NE(flag, nullptr);
+             EXPECT_TRUE(flag->isBoolean());
+             EXPECT_FALSE(flag->boolValue());
+             EXPECT_EQ(kes_cast<KesLayerNavigator>(key(data, "navigator"))->layer()->name(), QStringLiteral("A"));
+         }},
+        {"the lock", [&] { controller.isLockedForItemHasChangedTo(outline.rowNamed("A"), true); }, KesCommand_ChangeIsLocked,
+         [&](const KesObjectPtr &data) {
+             const auto flag = kes_cast<ns::Number>(key(data, "isLocked"));
+             ASSERT_NE(flag, nullptr);
+             EXPECT_TRUE(flag->isBoolean());
+             EXPECT_TRUE(flag->boolValue());
+         }},
+        {"a rename", [&] { controller.nameForItemHasChangedTo(outline.rowNamed("A"), QStringLiteral("Card")); }, KesCommand_RenameObject,
+         [&](const KesObjectPtr &data) { EXPECT_EQ(kes_cast<ns::String>(key(data, "name"))->text(), QStringLiteral("Card")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        recording.sent.clear();
+        c.act();
+        ASSERT_EQ(recording.commands(), std::vector<long>{c.command});
+        if (c.check) c.check(recording.sent.back().data);
+    }
+    controller.setContextBridge(nullptr);
+}
+
+TEST_F(KesBrowserControllerTest, SelectionAndHoverFollowTheCanvas)
+{
+    showing(selectingScenes(homeDocument(), {"Home"}));
+    // A click on two rows selects both layers on the canvas, and the rows follow.
+    controller.selectItems({outline.rowNamed("A"), outline.rowNamed("B")});
+    EXPECT_EQ(outline.selectedRows, (std::vector<long>{3, 4}));
+    EXPECT_TRUE(outline.rowNamed("A")->isSelected());
+    EXPECT_FALSE(outline.rowNamed("Home")->isSelected());
+
+    // Hovering a row puts the outline on the canvas, which comes back as the row's hover.
+    controller.hoverItem(outline.rowNamed("Oval"));
+    EXPECT_TRUE(outline.rowNamed("Oval")->isHovered());
+    EXPECT_EQ(controller.hoveredItems().size(), 1u);
+    controller.hoverItem(nullptr);
+    EXPECT_FALSE(outline.rowNamed("Oval")->isHovered());
+}
+
+TEST_F(KesBrowserControllerTest, TheTransitionModeRefusesEditingButKeepsTheEye)
+{
+    KesBeepCounter beeps;
+    showing(selectingScenes(homeDocument(), {"Home"}), KesTestSettings()->replacingUIMode(KesUIMode_Transition));
+    EXPECT_FALSE(controller.allowsEditing());
+    EXPECT_FALSE(controller.isNameEditableForItem(outline.rowNamed("A")));
+    const KesModelPtr before = currentModel();
+    controller.deleteSelection();
+    EXPECT_EQ(beeps.beeps, 1);
+    EXPECT_EQ(currentModel(), before);
+    controller.isVisibleForItemHasChangedTo(outline.rowNamed("A"), false);
+    EXPECT_FALSE(outline.rowNamed("A")->isVisible());
+}
