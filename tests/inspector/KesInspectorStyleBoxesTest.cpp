@@ -20,6 +20,16 @@
 #include "styles/KesShadowContainer.h"
 #include "styles/KesStroke.h"
 #include "values/KesColor.h"
+#include "inspector/KesInspectorBoxView_WithImageSampleButton.h"
+#include "styles/KesPaintImage.h"
+#include "platform/imageio/CGImage.h"
+#include "platform/imageio/KesBitmapWriters.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QMimeData>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 
 using namespace kes_inspector_test;
 using namespace kes_test_document;
@@ -227,4 +237,101 @@ TEST_F(KesInspectorStyleBoxesTest, AShadowEditorDragIsOneUndoStep)
     ASSERT_TRUE(stored);
     EXPECT_DOUBLE_EQ(stored->offset().x, 6);
     EXPECT_DOUBLE_EQ(stored->blurRadius(), 4);
+}
+
+TEST_F(KesInspectorStyleBoxesTest, ADroppedImageBecomesEveryFillOrNothingWhenItCannotBeRead)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(QColor(255, 40, 43));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QUrl empty = write("empty.png", {});
+    const QUrl damaged = write("damaged.png", png.left(30) + QByteArray(40, 'x'));
+    const QUrl notes = write("notes.txt", "not a picture");
+    const QUrl good = write("good.png", png);
+
+    struct Case {
+        const char *name;
+        QList<QUrl> files;
+        bool accepted;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"an empty picture", {empty}, true, false},
+        {"a damaged picture", {damaged}, true, false},
+        {"a text file beside a picture", {notes, good}, true, true},
+        {"a text file alone", {notes}, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        show(selectingLayers(model({scene("Home", {rect("A"), hiddenFill(rect("B"))})}), {0, 1}));
+        const auto fill = box<KesInspectorBox_Fill>("KesInspectorBox_Fill");
+        auto *view = dynamic_cast<KesInspectorBoxView_WithImageSampleButton *>(fill->view());
+        ASSERT_TRUE(view);
+        QMimeData data;
+        data.setUrls(c.files);
+        EXPECT_EQ(view->draggingEntered(&data, Qt::CopyAction) == Qt::CopyAction, c.accepted);
+        EXPECT_EQ(fill->sampleButton()->isHighlighted(), c.accepted);
+        view->draggingExited();
+        EXPECT_FALSE(fill->sampleButton()->isHighlighted());
+        const std::size_t steps = harness.undoTitles().size();
+        KesLogCapture log;
+        EXPECT_EQ(view->performDragOperation(&data), c.changes);
+        EXPECT_EQ(harness.undoTitles().size(), steps + (c.changes ? 1 : 0));
+        const KesLayerArray layers = fill->selectedLayers();
+        for (const KesLayerPtr &layer : layers)
+            EXPECT_EQ(layer->fill()->paint()->paintKind(), c.changes ? KesPaintKind_Image : KesPaintKind_Color) << layer->name().toStdString();
+        if (c.changes) {
+            EXPECT_EQ(harness.undoTitles().last(), QStringLiteral("Change Fill"));
+            EXPECT_FALSE(layers[1]->fill()->isVisible()) << "a hidden fill stays hidden";
+            EXPECT_EQ(kes_cast<KesPaintImage>(layers[0]->fill()->paint())->mode(), 3) << "a colour fill becomes aspect-fill";
+        } else if (c.accepted) {
+            EXPECT_TRUE(log.text().contains(c.files.front().toLocalFile())) << log.text().toStdString();
+        }
+    }
+}
+
+TEST_F(KesInspectorStyleBoxesTest, TIFFDataAndStrokeDropsAndAKeptFitMode)
+{
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    const QByteArray tiff = imageio::TIFFDataFromImage(cg::Image(picture), imageio::TIFFCompression::None, 0);
+    ASSERT_FALSE(tiff.isEmpty());
+    QMimeData data;
+    data.setData(QStringLiteral("image/tiff"), tiff);
+
+    show(selectingLayers(model({scene("Home", {strokedRect("A", false), strokedRect("B", false)})}), {0, 1}));
+    const auto stroke = box<KesInspectorBox_StrokeHeader>("KesInspectorBox_StrokeHeader");
+    auto *view = dynamic_cast<KesInspectorBoxView_WithImageSampleButton *>(stroke->view());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->draggingEntered(&data, Qt::CopyAction), Qt::CopyAction);
+    EXPECT_EQ(view->draggingEntered(&data, Qt::MoveAction), Qt::IgnoreAction) << "the source must allow copying";
+    ASSERT_TRUE(view->performDragOperation(&data));
+    for (const KesLayerPtr &layer : stroke->selectedLayers()) {
+        EXPECT_EQ(layer->stroke()->paint()->paintKind(), KesPaintKind_Image);
+        EXPECT_TRUE(layer->stroke()->isVisible()) << "a drop on hidden strokes switches them on";
+    }
+
+    // An image fill keeps its fit mode.
+    show(selectingLayers(model({scene("Home", {rect("A")})}), {0}));
+    const auto fill = box<KesInspectorBox_Fill>("KesInspectorBox_Fill");
+    auto *fillView = dynamic_cast<KesInspectorBoxView_WithImageSampleButton *>(fill->view());
+    ASSERT_TRUE(fillView->performDragOperation(&data));
+    const KesFillPtr first = firstLayer()->fill();
+    const auto fitted = first->replacingPaint(kes_cast<KesPaintImage>(first->paint())->replacingMode(1));
+    harness.process(KesSingleEventStream::eventStreamWithEvent(
+        KesSystemEvent::eventWithCommand(KesCommand_ApplyFill, ns::Array::arrayWithObjects({fitted}))));
+    inspector->update();
+    ASSERT_TRUE(fillView->performDragOperation(&data));
+    EXPECT_EQ(kes_cast<KesPaintImage>(firstLayer()->fill()->paint())->mode(), 1);
 }
