@@ -42,6 +42,8 @@ KesAttributeTextField *field(KesInspectorBoxView *view, const cg::Rect &frame, c
     field->setFrame(frame);
     field->setLabel(label);
     field->setKerning(0.5);
+    // A click on the value types a new one; a drag scrubs it.
+    field->setWantsSelectAll(true);
     field->setFormatter(formatter ? formatter : pointFormatter(false));
     field->awakeFromNib();
     if (!attribute.isEmpty()) bindField(field, box, attribute);

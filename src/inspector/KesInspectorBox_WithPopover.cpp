@@ -26,7 +26,13 @@ bool KesInspectorBox_WithPopover::shouldPopoverBeVisibleInContext(const KesConte
 void KesInspectorBox_WithPopover::beginUpdateWithContext(const KesContextPtr &context)
 {
     KesInspectorBox::beginUpdateWithContext(context);
-    if (m_viewHeightWithoutPopover < 0) m_viewHeightWithoutPopover = view()->height();
+    if (m_viewHeightWithoutPopover < 0) {
+        m_viewHeightWithoutPopover = view()->height();
+        // The controls keep their distance from the box's top while the
+        // box grows below them for the popover.
+        for (QWidget *child : view()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (auto *control = dynamic_cast<KesPlatformView *>(child)) control->setAutoresizingMask(control->autoresizingMask() | KesViewMinYMargin);
+    }
     const bool show = context && shouldPopoverBeVisibleInContext(*context);
     double height = m_viewHeightWithoutPopover;
     if (show && !m_isPopoverVisible) {

@@ -163,11 +163,15 @@ QWidget *KesInspectorController::loadView()
     m_surface = new KesInspectorSurfaceView;
     m_surface->setFrame(cg::Rect(0, 0, inspectorWidth() - 1, 10));
     m_scrollView->setDocumentView(m_surface);
+    m_surface->setScrollBar(m_scrollView->verticalScrollBar());
     // The scroll area fills its document view's background; the surface shows the inspector's black.
     m_surface->setAutoFillBackground(false);
     layout->addWidget(m_scrollView);
     WDMNotificationCenter::addGlobalObserver(this, [this](const KesNotification &) { updateWidthBasedOnScrollerStyle(); },
                                              KesPreferredScrollerStyleDidChangeNotification);
+    // A scroll moves the boxes under a resting pointer: their hover areas follow.
+    WDMNotificationCenter::addObserver(this, [this](const KesNotification &) { scrollViewBoundsDidChange(); },
+                                       QStringLiteral("NSViewBoundsDidChangeNotification"), m_scrollView->viewport());
     return background;
 }
 
@@ -297,6 +301,13 @@ std::vector<KesSectionView *> KesInspectorController::sectionViews() const
     for (QWidget *child : m_surface->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (auto *section = dynamic_cast<KesSectionView *>(child); section && !section->isHidden()) sections.push_back(section);
     return sections;
+}
+
+void KesInspectorController::scrollViewBoundsDidChange()
+{
+    if (!m_surface) return;
+    for (QWidget *child : m_surface->findChildren<QWidget *>())
+        if (auto *view = dynamic_cast<KesPlatformView *>(child); view && !view->trackingAreas().empty()) view->resyncTrackingAreas();
 }
 
 bool KesInspectorController::grabsEvent(const KesPlatformEvent &event) const

@@ -130,8 +130,15 @@ void KesAttributeTextField::propagateObjectValue()
 void KesAttributeTextField::bindingValueDidChange(const QString &binding, const KesObjectPtr &value)
 {
     if (binding == NSValueBinding) {
-        if (const auto number = kes_cast<ns::Number>(value)) setDoubleValue(number->doubleValue());
-        else if (const auto animatable = kes_cast<KesNumber>(value)) setDoubleValue(animatable->doubleValue());
+        std::optional<double> read;
+        if (const auto number = kes_cast<ns::Number>(value)) read = number->doubleValue();
+        else if (const auto animatable = kes_cast<KesNumber>(value)) read = animatable->doubleValue();
+        if (!read) return;
+        const bool changed = *read != m_value;
+        setDoubleValue(*read);
+        // An open editor shows a value changed elsewhere (an undo); typing
+        // that has not changed the value stays.
+        if (changed && isEditing()) fieldEditor()->setString(stringValue());
     } else if (binding == QLatin1String("textColor")) {
         if (const auto color = kes_cast<KesArtColorValue>(value); color && color->color) {
             attributeCell()->setTextColor(color->color->rgba());
