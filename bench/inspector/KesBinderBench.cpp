@@ -84,4 +84,3 @@ BENCHMARK(BM_NavigatorValuesAllKeys1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();

@@ -9,6 +9,8 @@
 #include "controls/buttons/KesPopUpButton.h"
 #include "controls/buttons/KesRoundedCornerButton.h"
 #include "geometry/KesGeometryShapes.h"
+#include "geometry/KesGeometryTransformable.h"
+#include "paths/KesPath.h"
 #include "inspector/boxes/KesInspectorBox_Blur.h"
 #include "inspector/boxes/KesInspectorBox_BlurHeader.h"
 #include "inspector/boxes/KesInspectorBox_Corner.h"
@@ -171,3 +173,37 @@ TEST_F(KesInspectorShapeBoxesTest, TheMaskPopUpFollowsTheParentAndTheSelection)
     EXPECT_FALSE(opacity->maskSiblingLayersMenuItem()->isVisible());
 }
 
+
+TEST_F(KesInspectorShapeBoxesTest, ABezierWhosePointsAreEditedShowsNoPositionTransformOrAnchor)
+{
+    const KesLayerPtr made = layer(KesLayerKind_Bezier, "Curve");
+    const auto geometry = kes_cast<KesGeometryBezier>(made->geometry());
+    const KesLayerPtr editing =
+        made->replacingGeometry(geometry->replacingPath(KesPath::pathWithLineFromPoint(KesPoint2D(0, 0), KesPoint2D(40, 30))->replacingIsEdited(true)));
+    const KesModelPtr document = model({scene("Home", {editing, rect("Card")})});
+    const KesModelPtr edited = KesModelNavigator::navigatorWithModel(document)->editScene(document->scenes().front());
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(edited)->navigatorToDeepestEditedLayer();
+    const KesModelPtr pointsEdited = kes_cast<KesModel>(root->editSublayer(root->layer()->sublayers().front()));
+    ASSERT_TRUE(pointsEdited);
+    show(pointsEdited, KesModelSettings::modelSettings()->replacingDisclosedSections(~0ull));
+    EXPECT_FALSE(inspectorShows("KesInspectorBox_PositionDimensions"));
+    EXPECT_FALSE(inspectorShows("KesInspectorBox_Transform"));
+    EXPECT_FALSE(inspectorShows("KesInspectorBox_Anchor"));
+    EXPECT_FALSE(inspectorShows("KesInspectorBox_PathPoint")) << "no point selected";
+    EXPECT_FALSE(inspectorShows("KesInspectorBox_ResizingConstraints"));
+}
+
+TEST_F(KesInspectorShapeBoxesTest, ABezierBeingDrawnShowsItsPointBoxes)
+{
+    const KesLayerPtr made = layer(KesLayerKind_Bezier, "Curve");
+    const auto geometry = kes_cast<KesGeometryBezier>(made->geometry());
+    const KesLayerPtr drawing = made->replacingGeometry(geometry->replacingPath(KesPath::pathForDrawingWithHandle(KesVector2D{0, 0})));
+    const KesModelPtr document = model({scene("Home", {drawing})});
+    const KesModelPtr edited = KesModelNavigator::navigatorWithModel(document)->editScene(document->scenes().front());
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(edited)->navigatorToDeepestEditedLayer();
+    const KesModelPtr pointsEdited = kes_cast<KesModel>(root->editSublayer(root->layer()->sublayers().front()));
+    show(pointsEdited, KesModelSettings::modelSettings()->replacingDisclosedSections(~0ull));
+    QStringList shown;
+    for (const auto &b : inspector->boxes()) shown << std::static_pointer_cast<KesInspectorBox>(b)->className();
+    EXPECT_FALSE(shown.isEmpty()) << shown.join(QLatin1Char(' ')).toStdString();
+}
