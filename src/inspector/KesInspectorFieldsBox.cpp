@@ -6,7 +6,7 @@
 #include <cmath>
 
 KesInspectorFieldsBox::KesInspectorFieldsBox(KesInspectorBoxRule rule, std::vector<Field> fields, int perRow)
-    : m_rule(rule), m_fieldSpecs(std::move(fields)), m_perRow(perRow)
+    : m_rule(rule), m_wantedFields(std::move(fields)), m_perRow(perRow)
 {
 }
 
@@ -18,7 +18,7 @@ bool KesInspectorFieldsBox::isCompatibleWithObject(const KesObjectPtr &object, c
 KesAttributeTextField *KesInspectorFieldsBox::fieldForAttribute(const QString &attribute) const
 {
     for (std::size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fieldSpecs[i].attribute == attribute) return m_fields[i];
+        if (m_wantedFields[i].attribute == attribute) return m_fields[i];
     return nullptr;
 }
 
@@ -32,18 +32,18 @@ std::vector<KesAttributeTextField *> KesInspectorFieldsBox::fields() const
 KesInspectorBoxView *KesInspectorFieldsBox::buildView()
 {
     using namespace KesInspectorBoxLayout;
-    const int rows = int(std::ceil(double(m_fieldSpecs.size()) / m_perRow));
+    const int rows = int(std::ceil(double(m_wantedFields.size()) / m_perRow));
     constexpr double rowHeight = 44;
     KesInspectorBoxView *view = boxView(rows * rowHeight + 6);
     const double width = (boxWidth - 10 - 5 * (m_perRow - 1)) / m_perRow;
     m_fields.clear();
-    for (std::size_t i = 0; i < m_fieldSpecs.size(); ++i) {
+    for (std::size_t i = 0; i < m_wantedFields.size(); ++i) {
         const int row = int(i) / m_perRow;
         const int column = int(i) % m_perRow;
         // Rows go down from the top; the view is y up.
         const cg::Rect frame(5 + column * (width + 5), view->height() - 3 - (row + 1) * rowHeight + 2, width, rowHeight - 4);
-        const Field &spec = m_fieldSpecs[i];
-        m_fields.emplace_back(KesInspectorBoxLayout::field(view, frame, spec.label, *this, spec.attribute, spec.formatter ? spec.formatter() : nullptr));
+        const Field &wanted = m_wantedFields[i];
+        m_fields.emplace_back(KesInspectorBoxLayout::field(view, frame, wanted.label, *this, wanted.attribute, wanted.formatter ? wanted.formatter() : nullptr));
     }
     return view;
 }

@@ -35,7 +35,7 @@ protected:
 
 private:
     KesInspectorBoxRule m_rule;
-    std::vector<Field> m_fieldSpecs;
+    std::vector<Field> m_wantedFields;
     int m_perRow;
     std::vector<QPointer<KesAttributeTextField>> m_fields;
 };
