@@ -46,6 +46,8 @@ void BM_BinderReadAllKeys1000(benchmark::State &state)
     QStringList twins;
     for (const QString &key : KesBinder::supportedAttributes()) twins << key + KesBinder::multipleSuffix();
     for (auto _ : state) {
+        // One update's reads: the binder folds each key once per context.
+        binder->update();
         for (qsizetype i = 0; i < twins.size(); ++i) {
             benchmark::DoNotOptimize(binder->valueForKey(KesBinder::supportedAttributes()[i]));
             benchmark::DoNotOptimize(binder->valueForKey(twins[i]));
@@ -84,4 +86,3 @@ BENCHMARK(BM_NavigatorValuesAllKeys1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();

@@ -36,6 +36,15 @@ void KesInspectorBox::beginUpdateWithContext(const KesContextPtr &context)
 {
     view();
     setContext(context);
+    rereadBoundControls();
+}
+
+void KesInspectorBox::rereadBoundControls()
+{
+    if (auto *self = dynamic_cast<KesBindable *>(this)) self->rereadBindings();
+    if (m_view.isNull()) return;
+    for (QWidget *child : m_view->findChildren<QWidget *>())
+        if (auto *bindable = dynamic_cast<KesBindable *>(child)) bindable->rereadBindings();
 }
 
 KesLayerArray KesInspectorBox::selectedLayers() const
@@ -49,10 +58,26 @@ KesLayerArray KesInspectorBox::selectedLayers() const
     return layers;
 }
 
+KesLayerNavigatorPtr KesInspectorBox::deepestEditedLayerNavigator() const
+{
+    if (!m_context || !m_context->model()) return nullptr;
+    return KesModelNavigator::navigatorWithModel(m_context->model())->navigatorToDeepestEditedLayer();
+}
+
+KesLayerArray KesInspectorBox::selectedSublayersOfDeepestEditedLayer() const
+{
+    const KesLayerNavigatorPtr navigator = deepestEditedLayerNavigator();
+    return navigator && navigator->layer() ? navigator->layer()->selectedSublayers() : KesLayerArray{};
+}
+
+bool KesInspectorBox::isInTransitionEditor() const { return m_context && m_context->settings()->uiMode() == KesUIMode_Transition; }
+
 void KesInspectorBox::setBinder(const KesBinderPtr &binder)
 {
     m_binder = binder;
     if (onBinderChange) onBinderChange();
+    // Every "binder.…" path changed.
+    rereadBoundControls();
 }
 
 void KesInspectorBox::setHasBinder(bool hasBinder)

@@ -17,6 +17,7 @@
 #include "inspector/core/KesBinder.h"
 #include "inspector/core/KesInspectorBoxDescription.h"
 #include "model/KesLayer.h"
+#include "navigators/KesLayerNavigator.h"
 #include "platform/core/KesAssert.h"
 #include "platform/ui/KesActionRoad.h"
 
@@ -57,11 +58,19 @@ public:
     void processEventStream(const KesSystemEventStreamPtr &stream);
     virtual void setContext(const KesContextPtr &context);
     const KesContextPtr &context() const { return m_context; }
+    // Loads the view, stores the context, then every bound control of the
+    // box (and the box itself, where it binds its own properties) re-reads.
     virtual void beginUpdateWithContext(const KesContextPtr &context);
+    void rereadBoundControls();
     virtual void endUpdate() {}
 
     // The layers shown: each inspected layer, and each inspected scene's root layer.
     KesLayerArray selectedLayers() const;
+    // The navigator of the model's deepest edited layer, and its selected sublayers.
+    KesLayerNavigatorPtr deepestEditedLayerNavigator() const;
+    KesLayerArray selectedSublayersOfDeepestEditedLayer() const;
+    // The settings' interface mode is the transition editor.
+    bool isInTransitionEditor() const;
 
     // The binder; setting or clearing it makes every bound control re-read.
     KesBinderPtr binder() const { return m_binder.lock(); }

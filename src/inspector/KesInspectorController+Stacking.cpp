@@ -129,12 +129,26 @@ void KesInspectorController::updateBoxViewsAndScrollToBox(const KesInspectorBoxP
     }
 
     if (hasTarget && m_scrollView) {
-        // The box's bottom edge on the screen against the bottom of the screen's available area.
+        // The box's bottom edge on the screen against the bottom of what
+        // shows of the inspector: the screen's available area, and the
+        // scroll view's visible part (the popover lives in the window, so
+        // below the window's edge it would be cut off).
         const QPoint bottom = surface->mapToGlobal(QPoint(0, int(std::lround(targetRect.origin.y + targetRect.size.height))));
         const QScreen *screen = surface->screen() ? surface->screen() : QGuiApplication::primaryScreen();
-        const int visibleBottom = screen ? screen->availableGeometry().bottom() + 1 : bottom.y();
+        int visibleBottom = screen ? screen->availableGeometry().bottom() + 1 : bottom.y();
+        QWidget *viewport = m_scrollView->viewport();
+        visibleBottom = std::min(visibleBottom, viewport->mapToGlobal(QPoint(0, viewport->height())).y());
         const int d = visibleBottom - bottom.y();
-        if (d < 0) m_scrollView->verticalScrollBar()->setValue(m_scrollView->verticalScrollBar()->value() - d);
+        if (d < 0) {
+            QScrollBar *bar = m_scrollView->verticalScrollBar();
+            // The move is animated over the pass's 0.2 s, as the boxes' moves are.
+            const int to = std::min(bar->maximum(), bar->value() - d);
+            KesAnimationContext::runAnimationGroup([&](KesAnimationContext &group) {
+                group.duration = 0.2;
+                group.timingFunction = ca::MediaTimingFunction::defaultFunction();
+                KesViewAnimator::setAnimatableValue(surface, QStringLiteral("scrollOffset"), double(to));
+            });
+        }
     }
     if (!animated)
         WDMNotificationCenter::postGlobalNotificationName(KesInspectorDidUpdateNotification,

@@ -9,6 +9,29 @@
 #include "inspector/KesInspectorBackgroundView.h"
 #include "inspector/KesInspectorSurfaceView.h"
 #include "inspector/boxes/KesInspectorBox_BehaviorHeader.h"
+#include "inspector/boxes/KesInspectorBox_Opacity.h"
+#include "inspector/boxes/KesInspectorBox_Polygon.h"
+#include "inspector/boxes/KesInspectorBox_Star.h"
+#include "inspector/boxes/KesInspectorBox_Oval.h"
+#include "inspector/boxes/KesInspectorBox_Corner.h"
+#include "inspector/boxes/KesInspectorBox_PathPoint.h"
+#include "inspector/boxes/KesInspectorBox_ScrollHeader.h"
+#include "inspector/boxes/KesInspectorBox_ScrollX.h"
+#include "inspector/boxes/KesInspectorBox_ScrollY.h"
+#include "inspector/boxes/KesInspectorBox_ScrollXWithPaging.h"
+#include "inspector/boxes/KesInspectorBox_ScrollYWithPaging.h"
+#include "inspector/boxes/KesInspectorBox_ResizingConstraints.h"
+#include "inspector/boxes/KesInspectorBox_PositionDimensions.h"
+#include "inspector/boxes/KesInspectorBox_Transform.h"
+#include "inspector/boxes/KesInspectorBox_Anchor.h"
+#include "inspector/boxes/KesInspectorBox_ProjectionSelector.h"
+#include "inspector/boxes/KesInspectorBox_Perspective.h"
+#include "inspector/boxes/KesInspectorBox_Fill.h"
+#include "inspector/boxes/KesInspectorBox_StrokeHeader.h"
+#include "inspector/boxes/KesInspectorBox_Stroke.h"
+#include "inspector/boxes/KesInspectorBox_Shadow.h"
+#include "inspector/boxes/KesInspectorBox_BlurHeader.h"
+#include "inspector/boxes/KesInspectorBox_Blur.h"
 #include "inspector/boxes/KesInspectorBox_CornerHeader.h"
 #include "inspector/boxes/KesInspectorBox_OvalHeader.h"
 #include "inspector/boxes/KesInspectorBox_PathPointHeader.h"
@@ -56,6 +79,30 @@ const std::map<QString, Maker> &makers()
         {QStringLiteral("KesInspectorBox_ResizingConstraintsHeader"),
          maker<KesInspectorBox_ResizingConstraintsHeader>("KesInspectorBox_ResizingConstraintsHeader")},
         {QStringLiteral("KesInspectorBox_BehaviorHeader"), maker<KesInspectorBox_BehaviorHeader>("KesInspectorBox_BehaviorHeader")},
+        // The geometry, shape, scrolling, style, blur and opacity boxes.
+        {QStringLiteral("KesInspectorBox_Opacity"), maker<KesInspectorBox_Opacity>("KesInspectorBox_Opacity")},
+        {QStringLiteral("KesInspectorBox_Polygon"), maker<KesInspectorBox_Polygon>("KesInspectorBox_Polygon")},
+        {QStringLiteral("KesInspectorBox_Star"), maker<KesInspectorBox_Star>("KesInspectorBox_Star")},
+        {QStringLiteral("KesInspectorBox_Oval"), maker<KesInspectorBox_Oval>("KesInspectorBox_Oval")},
+        {QStringLiteral("KesInspectorBox_Corner"), maker<KesInspectorBox_Corner>("KesInspectorBox_Corner")},
+        {QStringLiteral("KesInspectorBox_PathPoint"), maker<KesInspectorBox_PathPoint>("KesInspectorBox_PathPoint")},
+        {QStringLiteral("KesInspectorBox_ScrollHeader"), maker<KesInspectorBox_ScrollHeader>("KesInspectorBox_ScrollHeader")},
+        {QStringLiteral("KesInspectorBox_ScrollX"), maker<KesInspectorBox_ScrollX>("KesInspectorBox_ScrollX")},
+        {QStringLiteral("KesInspectorBox_ScrollY"), maker<KesInspectorBox_ScrollY>("KesInspectorBox_ScrollY")},
+        {QStringLiteral("KesInspectorBox_ScrollXWithPaging"), maker<KesInspectorBox_ScrollXWithPaging>("KesInspectorBox_ScrollXWithPaging")},
+        {QStringLiteral("KesInspectorBox_ScrollYWithPaging"), maker<KesInspectorBox_ScrollYWithPaging>("KesInspectorBox_ScrollYWithPaging")},
+        {QStringLiteral("KesInspectorBox_ResizingConstraints"), maker<KesInspectorBox_ResizingConstraints>("KesInspectorBox_ResizingConstraints")},
+        {QStringLiteral("KesInspectorBox_PositionDimensions"), maker<KesInspectorBox_PositionDimensions>("KesInspectorBox_PositionDimensions")},
+        {QStringLiteral("KesInspectorBox_Transform"), maker<KesInspectorBox_Transform>("KesInspectorBox_Transform")},
+        {QStringLiteral("KesInspectorBox_Anchor"), maker<KesInspectorBox_Anchor>("KesInspectorBox_Anchor")},
+        {QStringLiteral("KesInspectorBox_ProjectionSelector"), maker<KesInspectorBox_ProjectionSelector>("KesInspectorBox_ProjectionSelector")},
+        {QStringLiteral("KesInspectorBox_Perspective"), maker<KesInspectorBox_Perspective>("KesInspectorBox_Perspective")},
+        {QStringLiteral("KesInspectorBox_Fill"), maker<KesInspectorBox_Fill>("KesInspectorBox_Fill")},
+        {QStringLiteral("KesInspectorBox_StrokeHeader"), maker<KesInspectorBox_StrokeHeader>("KesInspectorBox_StrokeHeader")},
+        {QStringLiteral("KesInspectorBox_Stroke"), maker<KesInspectorBox_Stroke>("KesInspectorBox_Stroke")},
+        {QStringLiteral("KesInspectorBox_Shadow"), maker<KesInspectorBox_Shadow>("KesInspectorBox_Shadow")},
+        {QStringLiteral("KesInspectorBox_BlurHeader"), maker<KesInspectorBox_BlurHeader>("KesInspectorBox_BlurHeader")},
+        {QStringLiteral("KesInspectorBox_Blur"), maker<KesInspectorBox_Blur>("KesInspectorBox_Blur")},
     };
     return table;
 }
@@ -116,11 +163,15 @@ QWidget *KesInspectorController::loadView()
     m_surface = new KesInspectorSurfaceView;
     m_surface->setFrame(cg::Rect(0, 0, inspectorWidth() - 1, 10));
     m_scrollView->setDocumentView(m_surface);
+    m_surface->setScrollBar(m_scrollView->verticalScrollBar());
     // The scroll area fills its document view's background; the surface shows the inspector's black.
     m_surface->setAutoFillBackground(false);
     layout->addWidget(m_scrollView);
     WDMNotificationCenter::addGlobalObserver(this, [this](const KesNotification &) { updateWidthBasedOnScrollerStyle(); },
                                              KesPreferredScrollerStyleDidChangeNotification);
+    // A scroll moves the boxes under a resting pointer: their hover areas follow.
+    WDMNotificationCenter::addObserver(this, [this](const KesNotification &) { scrollViewBoundsDidChange(); },
+                                       QStringLiteral("NSViewBoundsDidChangeNotification"), m_scrollView->viewport());
     return background;
 }
 
@@ -250,6 +301,13 @@ std::vector<KesSectionView *> KesInspectorController::sectionViews() const
     for (QWidget *child : m_surface->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (auto *section = dynamic_cast<KesSectionView *>(child); section && !section->isHidden()) sections.push_back(section);
     return sections;
+}
+
+void KesInspectorController::scrollViewBoundsDidChange()
+{
+    if (!m_surface) return;
+    for (QWidget *child : m_surface->findChildren<QWidget *>())
+        if (auto *view = dynamic_cast<KesPlatformView *>(child); view && !view->trackingAreas().empty()) view->resyncTrackingAreas();
 }
 
 bool KesInspectorController::grabsEvent(const KesPlatformEvent &event) const

@@ -69,6 +69,8 @@ public:
     void updateBoxesWithPopoverVisibility(bool popoverChanged);
     void updateBoxViewsAndScrollToBox(const KesInspectorBoxPtr &target);
     void updateWidthBasedOnScrollerStyle();
+    // Every view of the boxes with hover areas re-reads where the pointer is.
+    void scrollViewBoundsDidChange();
 
     KesScrollView *scrollView();
     KesInspectorSurfaceView *surface();

@@ -347,26 +347,6 @@ TEST_F(KesTirraWindowTest, ASymbolMadeAndDetachedDrawsAtItsSizeWithBothRenderers
     }
 }
 
-namespace {
-
-// The rows of the inspector's column that show a section's separator: a
-// line across a section of the separator's grey (the primary colour at 0.35
-// over black), found near both of its ends (outside the behaviour's pop-up),
-// one per row.
-std::vector<int> kesInspectorSeparatorRows(const QImage &shown)
-{
-    const int left = shown.width() - kesInspectorColumn;
-    const QColor separator = kesArtColour(KesInspectorArtSheet::primaryColor());
-    const QColor expected(int(std::lround(separator.red() * 0.35)), int(std::lround(separator.green() * 0.35)), int(std::lround(separator.blue() * 0.35)));
-    std::vector<int> rows;
-    for (int y = 72; y < shown.height(); ++y)
-        if (kesNearColour(shown.pixelColor(left + 5, y), expected, 3) && kesNearColour(shown.pixelColor(left + 175, y), expected, 3)
-            && (rows.empty() || rows.back() != y - 1))
-            rows.push_back(y);
-    return rows;
-}
-
-} // namespace
 
 // A designer selects a rectangle and reads its sections in the inspector at
 // the window's right edge: the header rows, one section each, separated; a
@@ -394,7 +374,9 @@ TEST_F(KesTirraWindowTest, TheInspectorShowsTheDrawnRectanglesSectionsAndOpensOn
                                 moveTo(inScene(kesDraggedFrame.center())) + moveTo(inScene(kesDraggedFrame.bottomRight())) +
                                 QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
 
-    // The drawn rectangle is selected: five header rows, four separators between them.
+    // The drawn rectangle is selected: ten sections (opacity, corners,
+    // resizing, position and size, transform, fill, stroke, shadow, blur and
+    // the behaviour), nine separators between them.
     QImage selected;
     QElapsedTimer guard;
     guard.start();
@@ -403,17 +385,16 @@ TEST_F(KesTirraWindowTest, TheInspectorShowsTheDrawnRectanglesSectionsAndOpensOn
     const QPoint drawnMiddle = inScene(kesDraggedFrame.center());
     do selected = grab(window, QStringLiteral("inspector-rectangle"));
     while (guard.elapsed() < kesTestDesktopGuardMilliseconds
-           && (kesInspectorSeparatorRows(selected).size() != 4 || kesNearColour(selected.pixelColor(drawnMiddle), kesSceneGround)));
+           && (kesInspectorSeparatorRows(selected).size() != kesRectangleSectionHeights.size() + 1 || kesNearColour(selected.pixelColor(drawnMiddle), kesSceneGround)));
     const std::vector<int> separators = kesInspectorSeparatorRows(selected);
     QString rows;
     for (int y : separators) rows += QString::number(y) + QLatin1Char(' ');
-    ASSERT_EQ(separators.size(), 4u) << "separators at " << rows.toStdString();
-    // Corners, resizing, position and size, transform, then the behaviour's pop-up.
-    for (std::size_t i = 1; i < separators.size(); ++i) EXPECT_EQ(separators[i] - separators[i - 1], 38) << i;
+    ASSERT_EQ(separators.size(), kesRectangleSectionHeights.size() + 1) << "separators at " << rows.toStdString();
+    for (std::size_t i = 1; i < separators.size(); ++i) EXPECT_EQ(separators[i] - separators[i - 1], kesRectangleSectionHeights[i - 1]) << i;
     const int left = selected.width() - kesInspectorColumn;
-    const QRect transformHeader(left, separators[2] + 1, kesInspectorColumn, 37);
-    const QRect resizingHeader(left, separators[0] + 1, kesInspectorColumn, 37);
-    const QRect positionHeader(left, separators[1] + 1, kesInspectorColumn, 37);
+    const QRect transformHeader(left, separators[3] + 1, kesInspectorColumn, 37);
+    const QRect resizingHeader(left, separators[1] + 1, kesInspectorColumn, 37);
+    const QRect positionHeader(left, separators[2] + 1, kesInspectorColumn, 37);
     // A closed section's arrow looks as another closed one's; an open one's differs.
     const QRect arrow(4, 6, 26, 26);
     EXPECT_TRUE(kesImagesMatch(selected.copy(transformHeader).copy(arrow), selected.copy(resizingHeader).copy(arrow), {.channelTolerance = 2, .pixelBudget = 0}));

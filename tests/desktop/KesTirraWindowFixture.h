@@ -7,6 +7,7 @@
 // and clicks on them; and documents written without the application.
 
 #include "artwork/KesArtSheetEditor.h"
+#include "artwork/KesInspectorArtSheet.h"
 #include "document/KesDocument.h"
 #include "editor/KesAction.h"
 #include "model/KesLayer.h"
@@ -331,6 +332,29 @@ inline int kesToolbarRow(const QImage &shown, const QRect &scene)
     const int bottom = walk.y();
     while (walk.y() > 0 && kesNearColour(shown.pixelColor(walk - QPoint(0, 1)), dark)) walk.ry()--;
     return (walk.y() + bottom) / 2;
+}
+
+// The heights of a drawn rectangle's sections from the corners' to the
+// blur's (between one separator and the next): the corner header and box,
+// the closed resizing header, the position header and box, the closed
+// transform header, then the fill, stroke, shadow and blur rows.
+inline const std::vector<int> kesRectangleSectionHeights = {132, 38, 132, 38, 50, 50, 50, 50};
+
+// The rows of the inspector's column that show a section's separator: a
+// line across a section of the separator's grey (the primary colour at 0.35
+// over black), found near both of its ends (outside the behaviour's pop-up),
+// one per row.
+inline std::vector<int> kesInspectorSeparatorRows(const QImage &shown)
+{
+    const int left = shown.width() - kesInspectorColumn;
+    const QColor separator = kesArtColour(KesInspectorArtSheet::primaryColor());
+    const QColor expected(int(std::lround(separator.red() * 0.35)), int(std::lround(separator.green() * 0.35)), int(std::lround(separator.blue() * 0.35)));
+    std::vector<int> rows;
+    for (int y = 72; y < shown.height(); ++y)
+        if (kesNearColour(shown.pixelColor(left + 5, y), expected, 3) && kesNearColour(shown.pixelColor(left + 175, y), expected, 3)
+            && (rows.empty() || rows.back() != y - 1))
+            rows.push_back(y);
+    return rows;
 }
 
 inline QStringList kesClickAt(const QString &window, QPoint at)

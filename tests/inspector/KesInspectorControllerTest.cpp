@@ -97,16 +97,20 @@ TEST_F(KesInspectorControllerTest, ARectangleShowsItsHeadersStackedInCatalogueOr
     }, KesInspectorDidUpdateNotification);
     inspector->setContextBridge(bridge);
     inspector->update();
-    EXPECT_EQ(sections(), (QStringList{"corner", "resizing_constraints", "position_dimensions", "transform", "behavior"}));
-    // Each header is 28 high: its section is 38, and 10 more close the surface.
+    EXPECT_EQ(sections(), (QStringList{"opacity", "corner", "resizing_constraints", "position_dimensions", "transform", "fill", "stroke", "shadow",
+                                       "blur", "behavior"}));
+    // The sections follow one another, each with a separator but the last;
+    // each holds its boxes 5 points in and 5 below, and 10 more close the surface.
     const std::vector<KesSectionView *> views = inspector->sectionViews();
+    double y = 0;
     for (std::size_t i = 0; i < views.size(); ++i) {
         SCOPED_TRACE(views[i]->sectionName().toStdString());
-        EXPECT_EQ(views[i]->frame().origin.y, 38.0 * double(i));
-        EXPECT_EQ(views[i]->frame().size.height, 38.0);
+        EXPECT_EQ(views[i]->frame().origin.y, y);
         EXPECT_EQ(views[i]->hasSeparator(), i + 1 < views.size());
+        y += views[i]->frame().size.height;
     }
-    EXPECT_EQ(inspector->surface()->frame().size.height, 5 * 38 + 10);
+    EXPECT_EQ(views[1]->frame().size.height, 28 + 94 + 10.0) << "the corner header and the corner box";
+    EXPECT_EQ(inspector->surface()->frame().size.height, y + 10);
     // A new document opens position and dimensions and corner, and keeps transform and resizing closed.
     const auto stateOf = [&](const char *className) {
         return std::dynamic_pointer_cast<KesInspectorDisclosureHeader>(inspector->staticBoxWithClassName(QString::fromLatin1(className)))->sectionButton()->state();
@@ -123,7 +127,8 @@ TEST_F(KesInspectorControllerTest, ARectangleShowsItsHeadersStackedInCatalogueOr
     // The oval instead: other sections, replaced without animation.
     bridge->setContext(KesTestContext(selectingLayers(model({scene("Home", {rect("Card"), layer(KesLayerKind_Oval, "Dot")})}), {1})));
     inspector->update();
-    EXPECT_EQ(sections(), (QStringList{"oval", "resizing_constraints", "position_dimensions", "transform", "behavior"}));
+    EXPECT_EQ(sections(), (QStringList{"opacity", "oval", "resizing_constraints", "position_dimensions", "transform", "fill", "stroke", "shadow",
+                                       "blur", "behavior"}));
     // Another rectangle: the same sections, animated.
     bridge->setContext(KesTestContext(selectingLayers(model({scene("Home", {rect("Other"), layer(KesLayerKind_Oval, "Dot")})}), {1})));
     inspector->update();
@@ -207,7 +212,7 @@ TEST_F(KesInspectorControllerTest, TheInspectorGrabsPressesInsideItsSectionsOnly
         return event;
     };
     EXPECT_TRUE(inspector->grabsEvent(eventAtSurface(cg::Point(50, 10))));
-    EXPECT_FALSE(inspector->grabsEvent(eventAtSurface(cg::Point(50, 5 * 38 + 5)))) << "below the last section";
+    EXPECT_FALSE(inspector->grabsEvent(eventAtSurface(cg::Point(50, inspector->surface()->frame().size.height - 5)))) << "below the last section";
     // A box view that is not layer-backed is refused by the stacking.
     inspector->staticBoxWithClassName(QStringLiteral("KesInspectorBox_CornerHeader"))->view()->setWantsLayer(false);
     bridge->setContext(KesTestContext(selectingLayers(model({scene("Home", {rect("Other")})}), {0})));

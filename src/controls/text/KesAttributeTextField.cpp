@@ -4,6 +4,8 @@
 #include "controls/text/KesInspectorAttributeLabelText.h"
 #include "controls/text/KesTextField.h"
 #include "controls/transport/KesViewLayerHost.h"
+#include "controls/core/KesValueTransformers.h"
+#include "values/KesNumber.h"
 
 #include "artwork/KesArtContext.h"
 #include "artwork/KesArtSheet.h"
@@ -123,6 +125,28 @@ void KesAttributeTextField::propagateObjectValue()
     }
     kes::kestor_propagateValue(*this, ns::Number::numberWithDouble(m_value), NSValueBinding);
     setFont(m_font);
+}
+
+void KesAttributeTextField::bindingValueDidChange(const QString &binding, const KesObjectPtr &value)
+{
+    if (binding == NSValueBinding) {
+        std::optional<double> read;
+        if (const auto number = kes_cast<ns::Number>(value)) read = number->doubleValue();
+        else if (const auto animatable = kes_cast<KesNumber>(value)) read = animatable->doubleValue();
+        if (!read) return;
+        const bool changed = *read != m_value;
+        setDoubleValue(*read);
+        // An open editor shows a value changed elsewhere (an undo); typing
+        // that has not changed the value stays.
+        if (changed && isEditing()) fieldEditor()->setString(stringValue());
+    } else if (binding == QLatin1String("textColor")) {
+        if (const auto color = kes_cast<KesArtColorValue>(value); color && color->color) {
+            attributeCell()->setTextColor(color->color->rgba());
+            update();
+        }
+    } else if (binding == QLatin1String("font")) {
+        if (const auto font = kes_cast<KesFontValue>(value); font && font->font) setFont(font->font);
+    }
 }
 
 void KesAttributeTextField::notifyTarget() { sendActionTo(action(), target()); }

@@ -131,6 +131,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void viewDidChangeBackingProperties() override;
+    // The reading side of the bindings: "value" shows a number (a text
+    // placeholder leaves the shown number), "textColor" and "font" restyle it.
+    void bindingValueDidChange(const QString &binding, const KesObjectPtr &value) override;
+    void setBindingEnabled(bool enabled) override { setEnabled(enabled); }
 
 private:
     void updateTrackingArea();

@@ -129,6 +129,7 @@ void KesBinder::setContextBridge(KesContextBridge *contextBridge)
 void KesBinder::update()
 {
     willChangeAttributes();
+    m_folds.clear();
     m_currentContext = m_contextBridge ? std::dynamic_pointer_cast<const KesContext>(m_contextBridge->context()) : nullptr;
     m_selectedObjects = m_currentContext && m_currentContext->model()
                             ? KesModelNavigator::navigatorWithModel(m_currentContext->model())->inspectorSelectionNavigators()
@@ -154,10 +155,15 @@ void KesBinder::didChangeAttributes()
 
 KesMultivaluePtr KesBinder::multivalueForKey(const QString &key) const
 {
+    const auto kept = m_folds.find(key);
+    if (kept != m_folds.end()) return kept->second;
     const std::vector<KesObjectPtr> objects(m_selectedObjects.begin(), m_selectedObjects.end());
     if (objects.empty() || !m_currentContext) return KesBinderMultivalueForSelection({}, nullptr);
     const KesContext &context = *m_currentContext;
-    return KesBinderMultivalueForSelection(objects, [&key, &context](const KesObjectPtr &object) { return valueOfNavigator(object, key, context); });
+    KesMultivaluePtr fold =
+        KesBinderMultivalueForSelection(objects, [&key, &context](const KesObjectPtr &object) { return valueOfNavigator(object, key, context); });
+    m_folds.emplace(key, fold);
+    return fold;
 }
 
 bool KesBinder::hasMixedSelectionForKey(const QString &key) const

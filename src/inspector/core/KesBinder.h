@@ -21,6 +21,7 @@
 
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
+#include <map>
 #include <memory>
 
 class KesBinder;
@@ -66,9 +67,17 @@ public:
     bool producesContinuousEvents() const { return m_producesContinuousEvents; }
 
     const KesNavigatorArray &selectedObjects() const { return m_selectedObjects; }
-    void setSelectedObjects(KesNavigatorArray objects) { m_selectedObjects = std::move(objects); }
+    void setSelectedObjects(KesNavigatorArray objects)
+    {
+        m_selectedObjects = std::move(objects);
+        m_folds.clear();
+    }
     const KesContextPtr &currentContext() const { return m_currentContext; }
-    void setCurrentContext(KesContextPtr context) { m_currentContext = std::move(context); }
+    void setCurrentContext(KesContextPtr context)
+    {
+        m_currentContext = std::move(context);
+        m_folds.clear();
+    }
 
     QString className() const override { return QStringLiteral("KesBinder"); }
     QString description() const override;
@@ -78,4 +87,7 @@ private:
     KesNavigatorArray m_selectedObjects;
     KesContextPtr m_currentContext;
     bool m_producesContinuousEvents = false;
+    // Each key's fold over the selection, made once per context: the
+    // context and the selection are immutable until the next update.
+    mutable std::map<QString, KesMultivaluePtr> m_folds;
 };

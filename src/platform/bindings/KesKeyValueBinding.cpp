@@ -1,6 +1,8 @@
 #include "platform/bindings/KesKeyValueBinding.h"
 
+#include "platform/bindings/KesKeyValueObserving.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/NSScalars.h"
 
 #include <QtCore/QHash>
 #include <mutex>
@@ -87,6 +89,55 @@ void KesBindable::bind(const QString &binding, KesKeyValueCoding *observable, co
 }
 
 void KesBindable::unbind(const QString &binding) { m_bindings.erase(binding); }
+
+namespace {
+
+bool optionIsOn(const KesBindingInfo &info, const QString &option)
+{
+    const auto number = info.options ? kes_cast<ns::Number>(info.options->objectForKey(option)) : nullptr;
+    return number && number->boolValue();
+}
+
+KesObjectPtr placeholder(const KesBindingInfo &info, const QString &option)
+{
+    const KesObjectPtr value = info.options ? info.options->objectForKey(option) : nullptr;
+    return value && !ns::isNull(value) ? value : nullptr;
+}
+
+std::shared_ptr<const KesValueTransformer> transformerOfInfo(const KesBindingInfo &info)
+{
+    if (!info.options) return nullptr;
+    if (const auto transformer = kes_cast<KesValueTransformer>(info.options->objectForKey(NSValueTransformerBindingOption))) return transformer;
+    if (const auto name = kes_cast<ns::String>(info.options->objectForKey(NSValueTransformerNameBindingOption)))
+        return KesValueTransformer::valueTransformerForName(name->text());
+    return nullptr;
+}
+
+} // namespace
+
+KesBindingReading KesReadBindingValue(const KesBindingInfo &info, const KesObjectPtr &read)
+{
+    if (KesIsNoSelectionMarker(read)) return {placeholder(info, NSNoSelectionPlaceholderBindingOption), true};
+    if (!read || ns::isNull(read)) return {placeholder(info, NSNullPlaceholderBindingOption), false};
+    const auto transformer = transformerOfInfo(info);
+    return {transformer ? transformer->transformedValue(read) : read, false};
+}
+
+void KesBindable::rereadBindings()
+{
+    std::optional<bool> enabled;
+    // A copy: a control may rebind while it takes a value.
+    const std::map<QString, KesBindingInfo> bindings = m_bindings;
+    for (const auto &[name, info] : bindings) {
+        const KesBindingReading reading = KesReadBindingValue(info, KesValueForKeyPath(*info.observedObject, info.observedKeyPath));
+        if (optionIsOn(info, NSConditionallySetsEnabledBindingOption)) enabled = enabled.value_or(true) && !reading.isNoSelection;
+        bindingValueDidChange(name, reading.value);
+    }
+    if (enabled) setBindingEnabled(*enabled);
+}
+
+void KesBindable::bindingValueDidChange(const QString &, const KesObjectPtr &) {}
+void KesBindable::setBindingEnabled(bool) {}
 
 std::optional<KesBindingInfo> KesBindable::infoForBinding(const QString &binding) const
 {

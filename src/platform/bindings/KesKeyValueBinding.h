@@ -61,12 +61,33 @@ struct KesBindingInfo {
     ns::DictionaryPtr options; // nullptr when bound without options
 };
 
+// The value a binding shows for the value read at its key path: the
+// no-selection marker shows the no-selection placeholder, nil the null
+// placeholder (the null object of the options stands for no placeholder:
+// nil), and any other value goes through the binding's value transformer.
+// isNoSelection tells whether the marker was read.
+struct KesBindingReading {
+    KesObjectPtr value;
+    bool isNoSelection = false;
+};
+KesBindingReading KesReadBindingValue(const KesBindingInfo &info, const KesObjectPtr &read);
+
 class KesBindable {
 public:
     virtual ~KesBindable();
     void bind(const QString &binding, KesKeyValueCoding *observable, const QString &keyPath, ns::DictionaryPtr options = nullptr);
     void unbind(const QString &binding);
     std::optional<KesBindingInfo> infoForBinding(const QString &binding) const;
+
+    // The reading side: every binding re-reads its key path, in the order of
+    // the binding names, and hands the shown value to bindingValueDidChange.
+    // A binding with conditionally-sets-enabled on enables the object unless
+    // no selection was read (all such bindings must agree to enable it).
+    void rereadBindings();
+
+protected:
+    virtual void bindingValueDidChange(const QString &binding, const KesObjectPtr &value);
+    virtual void setBindingEnabled(bool enabled);
 
 private:
     std::map<QString, KesBindingInfo> m_bindings;

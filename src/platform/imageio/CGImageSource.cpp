@@ -1,6 +1,7 @@
 #include "platform/imageio/CGImageSource.h"
 
 #include "platform/core/KesFormat.h"
+#include "platform/imageio/KesBitmapWriters.h"
 #include "platform/uti/UTType.h"
 
 #include <QtCore/QBuffer>
@@ -62,6 +63,13 @@ struct ImageSource::Private {
             *out = it->second;
             return true;
         }
+        if (format == "tiff" && !QImageReader::supportedImageFormats().contains("tiff")) {
+            QImage image = TIFFImageFromData(data, index, message);
+            if (image.isNull()) return false;
+            decoded.emplace(index, image);
+            *out = image;
+            return true;
+        }
         QBuffer buffer;
         buffer.setData(data);
         buffer.open(QIODevice::ReadOnly);
@@ -99,6 +107,9 @@ std::unique_ptr<ImageSource> ImageSource::create(const QByteArray &data, const Q
     buffer.open(QIODevice::ReadOnly);
     // The type comes from the bytes; the hint only helps formats that carry no signature.
     QByteArray format = QImageReader::imageFormat(&buffer);
+    // Without Qt's TIFF plugin, TIFF is read through libtiff.
+    const bool ownTIFF = format.isEmpty() && TIFFDataHasSignature(data) && !QImageReader::supportedImageFormats().contains("tiff");
+    if (ownTIFF) format = "tiff";
     if (format.isEmpty() && !typeHint.isEmpty()) {
         const QByteArray hinted = readerFormatForType(typeHint);
         if (!hinted.isEmpty()) {
@@ -117,7 +128,11 @@ std::unique_ptr<ImageSource> ImageSource::create(const QByteArray &data, const Q
 
     buffer.seek(0);
     QImageReader reader(&buffer, format);
-    const int n = reader.imageCount();
+    const int n = ownTIFF ? int(TIFFImageCount(data)) : reader.imageCount();
+    if (ownTIFF && n == 0) {
+        fail(error, 2, QStringLiteral("The bytes are not an image of a known format."));
+        return nullptr;
+    }
 
     auto p = std::make_unique<Private>();
     p->data = data;

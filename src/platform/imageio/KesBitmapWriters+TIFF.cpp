@@ -79,4 +79,69 @@ QByteArray TIFFDataFromImage(const cg::Image &image, TIFFCompression compression
     return ok ? memory.bytes : QByteArray();
 }
 
+namespace {
+
+// libtiff reports through process-wide handlers; reading keeps them quiet.
+struct QuietTIFF {
+    TIFFErrorHandler error = TIFFSetErrorHandler(nullptr);
+    TIFFErrorHandler warning = TIFFSetWarningHandler(nullptr);
+    ~QuietTIFF()
+    {
+        TIFFSetErrorHandler(error);
+        TIFFSetWarningHandler(warning);
+    }
+};
+
+TIFF *openForReading(KesTIFFMemory &memory)
+{
+    return TIFFClientOpen("memory", "r", &memory, kesTIFFRead, kesTIFFWrite, kesTIFFSeek, kesTIFFClose, kesTIFFSize, kesTIFFMap, kesTIFFUnmap);
+}
+
+} // namespace
+
+bool TIFFDataHasSignature(const QByteArray &data)
+{
+    return data.startsWith(QByteArray("II*\0", 4)) || data.startsWith(QByteArray("MM\0*", 4)) || data.startsWith(QByteArray("II+\0", 4))
+        || data.startsWith(QByteArray("MM\0+", 4));
+}
+
+std::size_t TIFFImageCount(const QByteArray &data)
+{
+    const QuietTIFF quiet;
+    KesTIFFMemory memory{data, 0};
+    TIFF *tiff = openForReading(memory);
+    if (!tiff) return 0;
+    std::size_t count = 0;
+    do ++count;
+    while (TIFFReadDirectory(tiff));
+    TIFFClose(tiff);
+    return count;
+}
+
+QImage TIFFImageFromData(const QByteArray &data, std::size_t index, QString *message)
+{
+    const QuietTIFF quiet;
+    KesTIFFMemory memory{data, 0};
+    TIFF *tiff = openForReading(memory);
+    if (!tiff) {
+        if (message) *message = QStringLiteral("The picture cannot be decoded: not a readable TIFF file.");
+        return QImage();
+    }
+    QImage image;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (TIFFSetDirectory(tiff, tdir_t(index)) && TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)
+        && width > 0 && height > 0 && width <= 32768 && height <= 32768) {
+        QImage pixels(int(width), int(height), QImage::Format_RGBA8888);
+        if (TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t *>(pixels.bits()), ORIENTATION_TOPLEFT, 0)) {
+            // libtiff answers ABGR words, which are R, G, B, A bytes on a little-endian machine.
+            if (QSysInfo::ByteOrder == QSysInfo::BigEndian) pixels = pixels.rgbSwapped();
+            image = pixels;
+        }
+    }
+    TIFFClose(tiff);
+    if (image.isNull() && message) *message = QStringLiteral("The picture cannot be decoded: a damaged TIFF file.");
+    return image;
+}
+
 } // namespace imageio

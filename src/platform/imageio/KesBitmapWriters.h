@@ -24,6 +24,14 @@ enum class TIFFCompression : int { None = 1, CCITTFAX3 = 3, CCITTFAX4 = 4, LZW =
 // JPEG kinds and is not used.
 QByteArray TIFFDataFromImage(const cg::Image &image, TIFFCompression compression, float factor);
 
+// The reading side of TIFF, for the image sources (Qt's reader has no TIFF
+// plugin here): whether the bytes start like a TIFF file, how many pictures
+// (directories) it holds, and one picture as straight RGBA, null with a
+// message when it cannot be decoded.
+bool TIFFDataHasSignature(const QByteArray &data);
+std::size_t TIFFImageCount(const QByteArray &data);
+QImage TIFFImageFromData(const QByteArray &data, std::size_t index, QString *message);
+
 // A GIF of one or more frames of the same size, each quantised to at most
 // 256 colours with its own palette; pixels under half opacity become the
 // palette's transparent entry. The animated exports write their frames

@@ -1,4 +1,6 @@
 #include "platform/imageio/CGImageSource.h"
+#include "platform/imageio/CGImage.h"
+#include "platform/imageio/KesBitmapWriters.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QColor>
@@ -141,4 +143,35 @@ TEST(CGImage, FromBitmapInfo)
     EXPECT_FALSE(cg::ImageCreateWithBitmapInfo(QByteArray(4, 0), nullptr, 0x1002, 1, 1));
     EXPECT_FALSE(cg::ImageCreateWithBitmapInfo(QByteArray(4, 0), nullptr, 7, 1, 1));
     EXPECT_FALSE(cg::ImageCreateRedrawn(*little, nullptr, 0x1002));
+}
+
+TEST(CGImageSource, ReadsTIFFWrittenByTheWriters)
+{
+    struct Case {
+        const char *name;
+        TIFFCompression compression;
+    };
+    const Case cases[] = {{"none", TIFFCompression::None}, {"LZW", TIFFCompression::LZW}, {"PackBits", TIFFCompression::PackBits}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray tiff = TIFFDataFromImage(cg::Image(sample(20, 10)), c.compression, 0);
+        KesError error;
+        const auto source = ImageSource::create(tiff, QString(), &error);
+        ASSERT_TRUE(source) << error.message.toStdString();
+        EXPECT_EQ(source->type(), QStringLiteral("public.tiff"));
+        EXPECT_EQ(source->count(), 1u);
+        const cg::ImagePtr image = source->createImageAtIndex(0, &error);
+        ASSERT_TRUE(image) << error.message.toStdString();
+        EXPECT_EQ(image->width(), 20u);
+        EXPECT_EQ(image->height(), 10u);
+        EXPECT_EQ(image->qImage().pixelColor(0, 0), QColor(255, 0, 0));
+        EXPECT_EQ(image->qImage().pixelColor(5, 5), QColor(10, 200, 30));
+    }
+    // A TIFF header over damaged bytes is refused, not decoded into garbage.
+    QByteArray damaged = TIFFDataFromImage(cg::Image(sample(20, 10)), TIFFCompression::None, 0).left(8) + QByteArray(64, '\xff');
+    KesError error;
+    const auto source = ImageSource::create(damaged, QString(), &error);
+    if (source) {
+        EXPECT_FALSE(source->createImageAtIndex(0, &error));
+    }
 }

@@ -1,0 +1,3 @@
+#include "inspector/KesConstraintDimensionButton.h"
+
+KesConstraintDimensionButton::KesConstraintDimensionButton(QWidget *parent) : KesConstraintButton(parent) {}

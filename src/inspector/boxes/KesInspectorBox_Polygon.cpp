@@ -1,0 +1,10 @@
+#include "inspector/boxes/KesInspectorBox_Polygon.h"
+
+KesInspectorBox_Polygon::KesInspectorBox_Polygon()
+    : KesInspectorFieldsBox(KesInspectorBoxRule::Polygon,
+        {
+         {QStringLiteral("Sides"), QStringLiteral("numberOfSides"), [] { return KesInspectorBoxLayout::integerFormatter(3); }},
+        },
+        2)
+{
+}

@@ -1,0 +1,230 @@
+// The inspector's boxes in the real window, as a designer uses them: a drawn
+// rectangle's fill changed in the fill popover's palette, its width typed in
+// the position and size box, each edit one undo step; and a fill switched
+// off, an opacity typed and a size typed, kept in the saved file.
+
+#include "KesTirraWindowFixture.h"
+
+#include "KesTestImageComparison.h"
+#include "editor/KesAction_RepositoryFocusWithCommand.h"
+
+namespace {
+
+// Where things of the inspector are on the window's picture, from the
+// separators of a drawn rectangle's sections (see kesRectangleSectionHeights).
+struct KesRectangleInspector {
+    std::vector<int> separators;
+    int left = 0;
+    // The top of the section at the index (0 opacity … 9 behaviour).
+    int sectionTop(std::size_t index) const { return index == 0 ? 72 : separators[index - 1] + 1; }
+    // The fill's sample button: the fill section's only row, its right end.
+    QPoint fillSample() const { return QPoint(left + 151, sectionTop(5) + 25); }
+    QPoint fillCheckBox() const { return QPoint(left + 17, sectionTop(5) + 25); }
+    // The value of the second field of a row in the position and size box
+    // (the header first, then the box): width on the first row.
+    QPoint widthValue() const { return QPoint(left + 135, sectionTop(3) + 5 + 28 + 4 + 30); }
+    QPoint heightValue() const { return QPoint(left + 135, sectionTop(3) + 5 + 28 + 49 + 30); }
+    QPoint opacityValue() const { return QPoint(left + 30, sectionTop(0) + 5 + 4 + 30); }
+};
+
+// The columns of a row of the picture near the colour, as one run from the first to the last.
+std::pair<int, int> kesColourRun(const QImage &shown, int row, const QColor &colour, int tolerance)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < shown.width(); ++x)
+        if (kesNearColour(shown.pixelColor(x, row), colour, tolerance)) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+const QColor kesSwatchSix(255, 40, 43);
+
+} // namespace
+
+class KesTirraWindowInspectorTest : public KesTirraWindowTest {
+protected:
+    QStringList moveTo(QPoint p) const
+    {
+        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()), QString::number(p.y())};
+    }
+    QStringList clickAt(QPoint p) const { return moveTo(p) + QStringList{QStringLiteral("click"), QStringLiteral("1")}; }
+    QPoint inScene(QPointF p) const { return scene.topLeft() + p.toPoint(); }
+    // Where the fill popover shows: below the fill box's top, over the inspector and a little left of it.
+    QRect popoverArea(const QImage &shown) const
+    {
+        return QRect(inspector.left - 60, inspector.sectionTop(5), kesInspectorColumn + 60, shown.height()).intersected(shown.rect());
+    }
+
+    // Launches, draws a rectangle with the toolbar and waits for its sections.
+    void drawRectangle(const QString &pictures)
+    {
+        tirra = launch({});
+        window = firstWindow(*tirra);
+        ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+        const QImage untitled = grab(window, pictures + QStringLiteral("-untitled"));
+        scene = kesSceneOnScreen(untitled);
+        ASSERT_FALSE(scene.isEmpty());
+        const QPoint tool = kesRectangleToolOnScreen(untitled, scene);
+        ASSERT_FALSE(tool.isNull());
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.xdotool(clickAt(tool)));
+        ASSERT_TRUE(desktop.xdotool(moveTo(inScene(kesDraggedFrame.topLeft())) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
+                                    moveTo(inScene(kesDraggedFrame.center())) + moveTo(inScene(kesDraggedFrame.bottomRight())) +
+                                    QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QElapsedTimer guard;
+        guard.start();
+        do selected = grab(window, pictures + QStringLiteral("-1-selected"));
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds
+               && (kesInspectorSeparatorRows(selected).size() != kesRectangleSectionHeights.size() + 1
+                   || kesNearColour(selected.pixelColor(inScene(kesDraggedFrame.center())), kesSceneGround)));
+        inspector.separators = kesInspectorSeparatorRows(selected);
+        inspector.left = selected.width() - kesInspectorColumn;
+        ASSERT_EQ(inspector.separators.size(), kesRectangleSectionHeights.size() + 1);
+        drawnColour = selected.pixelColor(inScene(kesDraggedFrame.center()));
+    }
+    // Grabs until the test holds (or the guard passes), answering the last picture.
+    QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &test)
+    {
+        QImage shown;
+        QElapsedTimer guard;
+        guard.start();
+        do shown = grab(window, name);
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !test(shown));
+        return shown;
+    }
+    // Types the value into the inspector field at the point, then Return.
+    void typeIntoField(QPoint field, const QString &value)
+    {
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.xdotool(clickAt(field)));
+        // The click opens the field's editor with its text selected.
+        QThread::msleep(300);
+        ASSERT_TRUE(desktop.typeText(value));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+    }
+    // The selection's outline along the rectangle's middle row: the scene
+    // clips the fill of a rectangle wider than it, not the outline drawn
+    // over the canvas. Its two vertical lines' outer columns (bluish pixels).
+    int outlineWidth(const QImage &shown) const
+    {
+        const int row = inScene(kesDraggedFrame.center()).y();
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < shown.width() - kesInspectorColumn; ++x) {
+            const QColor c = shown.pixelColor(x, row);
+            if (c.blue() > c.red() + 60 && c.blue() > 150) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        return first < 0 ? 0 : last - first + 1;
+    }
+    // The drawn rectangle's width on the picture, along its middle row.
+    int drawnWidth(const QImage &shown, const QColor &colour) const
+    {
+        const auto [first, last] = kesColourRun(shown, inScene(kesDraggedFrame.center()).y(), colour, 6);
+        return first < 0 ? 0 : last - first + 1;
+    }
+
+    std::unique_ptr<KesTestDesktopProgram> tirra;
+    QString window;
+    QRect scene;
+    QImage selected;
+    QColor drawnColour;
+    KesRectangleInspector inspector;
+};
+
+// Grabs 1 to 6: the drawn rectangle selected; the fill popover open below
+// the fill box; swatch 6 chosen (the canvas red); the width typed; Undo
+// (the drawn width, still red); Undo again (the first fill).
+TEST_F(KesTirraWindowInspectorTest, TheFillPopoverAndTheWidthFieldEditTheDrawnRectangle)
+{
+    drawRectangle(QStringLiteral("inspector-edit"));
+    const QPoint middle = inScene(kesDraggedFrame.center());
+    EXPECT_NEAR(drawnWidth(selected, drawnColour), kesDraggedFrame.width(), 2);
+
+    // The fill's sample opens the popover below the fill box: the rows below
+    // it (the stroke's) are covered by the popover's picker.
+    const QRect strokeRow(inspector.left, inspector.sectionTop(6), kesInspectorColumn, 40);
+    ASSERT_TRUE(desktop.xdotool(clickAt(inspector.fillSample())));
+    const QImage opened = grabUntil(QStringLiteral("inspector-edit-2-popover"), [&](const QImage &shown) {
+        return kesAreaOfColour(shown, kesSwatchSix, popoverArea(shown)).isValid();
+    });
+    const QRect swatch = kesAreaOfColour(opened, kesSwatchSix, popoverArea(opened));
+    ASSERT_TRUE(swatch.isValid()) << "no palette swatch of the sixth colour in the popover";
+    EXPECT_GT(swatch.top(), inspector.sectionTop(5) + 30) << "the popover opens below the fill box";
+    EXPECT_FALSE(kesImagesMatch(opened.copy(strokeRow), selected.copy(strokeRow), {.channelTolerance = 2, .pixelBudget = 0}));
+
+    // Swatch 6: the rectangle on the canvas takes its red.
+    ASSERT_TRUE(desktop.xdotool(clickAt(swatch.center())));
+    const QImage red = grabUntil(QStringLiteral("inspector-edit-3-red"), [&](const QImage &shown) { return kesNearColour(shown.pixelColor(middle), kesSwatchSix, 4); });
+    EXPECT_TRUE(kesNearColour(red.pixelColor(middle), kesSwatchSix, 4)) << "the canvas shows " << red.pixelColor(middle).name().toStdString();
+
+    // Closed again with the sample, which now shows the red (the inspector
+    // scrolled to fit the popover, so the sample is found where it shows).
+    int sampleTop = 72;
+    while (sampleTop < red.height() && !kesNearColour(red.pixelColor(inspector.fillSample().x(), sampleTop), kesSwatchSix, 2)) ++sampleTop;
+    ASSERT_LT(sampleTop, red.height()) << "the sample does not show the red";
+    ASSERT_TRUE(desktop.xdotool(clickAt(QPoint(inspector.fillSample().x(), sampleTop + 6))));
+    const QImage closed = grabUntil(QStringLiteral("inspector-edit-closed"), [&](const QImage &shown) {
+        return kesImagesMatch(shown.copy(strokeRow), selected.copy(strokeRow), {.channelTolerance = 2, .pixelBudget = 0});
+    });
+    EXPECT_TRUE(kesImagesMatch(closed.copy(strokeRow), selected.copy(strokeRow), {.channelTolerance = 2, .pixelBudget = 0}))
+        << "the popover closed and the inspector shows the stroke row again";
+    // The width typed: 300 points on the canvas.
+    typeIntoField(inspector.widthValue(), QStringLiteral("300"));
+    const int drawnOutline = outlineWidth(selected);
+    EXPECT_NEAR(drawnOutline, kesDraggedFrame.width(), 3);
+    const QImage wide = grabUntil(QStringLiteral("inspector-edit-4-width"),
+                                  [&](const QImage &shown) { return std::abs(outlineWidth(shown) - (drawnOutline + 140)) <= 1; });
+    EXPECT_NEAR(outlineWidth(wide), drawnOutline + 140, 1) << "the rectangle is 300 points wide at 100 %";
+
+    // Each edit is one undo step: the width goes back, then the fill.
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+z")));
+    const QImage narrow = grabUntil(QStringLiteral("inspector-edit-5-undo-width"),
+                                    [&](const QImage &shown) { return std::abs(drawnWidth(shown, kesSwatchSix) - kesDraggedFrame.width()) <= 2; });
+    EXPECT_NEAR(drawnWidth(narrow, kesSwatchSix), kesDraggedFrame.width(), 2);
+    EXPECT_TRUE(kesNearColour(narrow.pixelColor(middle), kesSwatchSix, 4));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+z")));
+    // The inspector follows the canvas within its update's wait: the sample shows the first fill again.
+    const QPoint sampleInside = inspector.fillSample() + QPoint(0, -6);
+    const QImage first = grabUntil(QStringLiteral("inspector-edit-6-undo-fill"), [&](const QImage &shown) {
+        return kesNearColour(shown.pixelColor(middle), drawnColour, 4) && kesNearColour(shown.pixelColor(sampleInside), selected.pixelColor(sampleInside), 4);
+    });
+    EXPECT_TRUE(kesNearColour(first.pixelColor(sampleInside), selected.pixelColor(sampleInside), 4)) << "the fill's sample follows the undo";
+    EXPECT_TRUE(kesNearColour(first.pixelColor(middle), drawnColour, 4)) << first.pixelColor(middle).name().toStdString();
+    EXPECT_NEAR(drawnWidth(first, drawnColour), kesDraggedFrame.width(), 2);
+}
+
+// The fill switched off with its check box, the opacity and the height typed
+// into their fields: the saved file holds what the inspector set.
+TEST_F(KesTirraWindowInspectorTest, WhatTheInspectorSetsIsSavedInTheFile)
+{
+    drawRectangle(QStringLiteral("inspector-save"));
+    const QPoint middle = inScene(kesDraggedFrame.center());
+    ASSERT_TRUE(desktop.xdotool(clickAt(inspector.fillCheckBox())));
+    const QImage hidden = grabUntil(QStringLiteral("inspector-save-2-fill-off"), [&](const QImage &shown) { return kesNearColour(shown.pixelColor(middle), kesSceneGround); });
+    EXPECT_TRUE(kesNearColour(hidden.pixelColor(middle), kesSceneGround)) << "the fill is off";
+    typeIntoField(inspector.opacityValue(), QStringLiteral("50"));
+    typeIntoField(inspector.heightValue(), QStringLiteral("90"));
+    grabUntil(QStringLiteral("inspector-save-3-typed"), [&](const QImage &) { return true; });
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Typed.tirra"));
+    saveAsThroughTheDialogAndQuit(*tirra, window, path, QStringLiteral("inspector-save-4"));
+
+    KesDocumentEnvironment environment;
+    environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
+    KesPlatformErrorPtr error;
+    const KesDocumentPtr document = KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment);
+    ASSERT_NE(document, nullptr) << (error ? error->localizedFailureReason.toStdString() : std::string());
+    const KesLayerArray &layers = document->documentContext()->model()->scenes().front()->rootLayer()->sublayers();
+    ASSERT_EQ(layers.size(), 1u);
+    const KesLayerPtr &saved = layers.front();
+    EXPECT_FALSE(saved->fill()->isVisible());
+    EXPECT_NEAR(kes_test_document::numberOf(saved, "opacity"), 0.5, 1e-6);
+    EXPECT_NEAR(kes_test_document::numberOf(saved, "height"), 90, 1e-6);
+    EXPECT_NEAR(kes_test_document::numberOf(saved, "width"), kesDraggedFrame.width(), 1e-6);
+}
