@@ -89,6 +89,7 @@ TEST_F(KesTirraWindowTest, EveryToolbarButtonAndInsertEntryLeavesTheApplicationR
         ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint(16, 8)))) << name;
         const QString file = kesNextWindowOf(desktop, pid, now);
         ASSERT_FALSE(file.isEmpty()) << name;
+        ASSERT_TRUE(kesWaitUntilDrawn(desktop, file, QDir(home.root()).filePath(QStringLiteral("every-entry-file.png")))) << name;
         for (int right = 0; right < 2; ++right) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Right")));
         for (int down = 0; down < index; ++down) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Down")));
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
