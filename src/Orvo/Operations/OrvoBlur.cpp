@@ -85,7 +85,8 @@ void orvoBoxGaussianBlur(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_Col
     if (sigma >= 8 * float(reach)) {
         // The taps within the reach weigh all but the same (to 1 %): one box
         // of the reach a direction is the Gaussian they take.
-        orvoBoxBlurPass(scratch, source, band, sourceTotal, reach, true, context);
+        // The columns read the rows pass only above and below the rect.
+        orvoBoxBlurPass(scratch, source, columns, sourceTotal, reach, true, context);
         orvoBoxBlurPass(target, scratch, r, columns, reach, false, context);
         context.returnBuffer(between);
         return;
