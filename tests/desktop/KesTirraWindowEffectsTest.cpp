@@ -13,7 +13,18 @@
 
 namespace {
 
+// Ten seconds a step; a program built with the sanitizers runs several
+// times slower, and gets six times as long.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KES_EFFECTS_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KES_EFFECTS_SANITIZED)
+constexpr int kesEffectAnswerMilliseconds = 60000;
+#else
 constexpr int kesEffectAnswerMilliseconds = 10000;
+#endif
 
 // A case's document, and a point of its scene where a layer takes a click.
 // The frosted layer's fill is translucent, so that the blur behind it shows.
