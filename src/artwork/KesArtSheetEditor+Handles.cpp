@@ -7,7 +7,11 @@
 #include "artwork/KesArtResizing.h"
 #include "artwork/KesArtSheetEditor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
 
 using namespace kes::art;
 using KSE = KesArtSheetEditor;
@@ -459,9 +463,36 @@ void KesArtSheetEditorGlyphs::drawGradientStop(KesArtContext &context, const R &
     });
 }
 
+namespace {
+
+// A component as the 8 bits a bitmap keeps of it; what is not a number is 0.
+std::uint64_t gradientStopLevel(double component)
+{
+    if (!(component > 0)) return 0;
+    return std::uint64_t(std::lround(std::min(component, 1.0) * 255));
+}
+
+} // namespace
+
 KesArtImagePtr KesArtSheetEditorGlyphs::imageOfGradientStop(const KesArtColorPtr &contentColor, bool isHighlighted, bool isSelected)
 {
-    return imageOf(19, [=](KesArtContext &c) { drawGradientStop(c, contentColor, isHighlighted, isSelected); });
+    // A gradient may hold thousands of stops and its handles are updated at
+    // every step of a drag: each style (the swatch's colour as a bitmap
+    // holds it, highlighted, selected) is drawn once and its image kept,
+    // with its bitmaps per scale. The store is bounded: once full it starts
+    // over, so that colours without end cost redrawing, never memory.
+    constexpr std::size_t kept = 4096;
+    static std::mutex lock;
+    static std::unordered_map<std::uint64_t, KesArtImagePtr> images;
+    const cg::RGBA rgba = contentColor ? contentColor->rgba() : cg::RGBA{0, 0, 0, 1};
+    const std::uint64_t red = gradientStopLevel(rgba.r), green = gradientStopLevel(rgba.g), blue = gradientStopLevel(rgba.b),
+                        alpha = gradientStopLevel(rgba.a);
+    const std::uint64_t style = red | green << 8 | blue << 16 | alpha << 24 | std::uint64_t(isHighlighted) << 32 | std::uint64_t(isSelected) << 33;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (const auto found = images.find(style); found != images.end()) return found->second;
+    if (images.size() >= kept) images.clear();
+    const KesArtColorPtr swatch = KesArtColor::colorWithRGBA(double(red) / 255, double(green) / 255, double(blue) / 255, double(alpha) / 255);
+    return images[style] = imageOf(19, [=](KesArtContext &c) { drawGradientStop(c, swatch, isHighlighted, isSelected); });
 }
 
 // ---------------------------------------------------------------- vanishing point and home marker

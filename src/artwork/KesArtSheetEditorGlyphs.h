@@ -8,7 +8,8 @@
 // resizing behaviour, and, where one is declared, an image form of the
 // square's size. Images with flags are new on every call; the rotation
 // anchor's and the four markers' images are made once (the markers' flipped,
-// y downwards). The panel glyphs without a resizing behaviour are laid out
+// y downwards); a gradient stop's image is made once per style (its colour
+// to 8 bits a component, highlighted, selected) and kept, up to 4,096 styles. The panel glyphs without a resizing behaviour are laid out
 // against the frame's edges (x, y, w, h; y up) and do not scale.
 
 #include "artwork/KesArtImage.h"
@@ -82,7 +83,7 @@ public:
     static void drawGradientCenterPoint(KesArtContext &context, bool isHighlighted);
     static void drawGradientCenterPoint(KesArtContext &context, const cg::Rect &frame, long resizing, bool isHighlighted);
     static KesArtImagePtr imageOfGradientCenterPoint(bool isHighlighted);
-    // The stop's image keeps its content colour.
+    // The stop's image keeps its content colour to 8 bits a component.
     static void drawGradientStop(KesArtContext &context, const KesArtColorPtr &contentColor, bool isHighlighted, bool isSelected);
     static void drawGradientStop(KesArtContext &context, const cg::Rect &frame, long resizing, const KesArtColorPtr &contentColor,
                                  bool isHighlighted, bool isSelected);

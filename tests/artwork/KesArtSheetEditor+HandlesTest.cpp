@@ -118,6 +118,15 @@ TEST(KesArtSheetEditorHandles, GradientPointsAndStops)
     const auto half = kesShownImage(KSE::imageOfGradientStop(KesArtColor::colorWithRGBA(1, 0, 0, 0.5), false, false));
     kesExpectColor(half->at(7, 11), cg::RGBA{1, 0.5, 0.5, 1}, "half over white", 0.03);
     kesExpectColor(half->at(11, 7), cg::RGBA{0.5, 0, 0, 1}, "half over black", 0.03);
+
+    // One image per style: the colour as a bitmap holds it, highlighted and selected.
+    const KesArtImagePtr kept = KSE::imageOfGradientStop(KesArtColor::colorWithRGBA(0.2, 0.4, 0.6, 1), false, true);
+    EXPECT_EQ(KSE::imageOfGradientStop(KesArtColor::colorWithRGBA(0.2 + 0.4 / 255, 0.4, 0.6, 1), false, true).get(), kept.get());
+    for (const KesArtImagePtr &other : {KSE::imageOfGradientStop(KesArtColor::colorWithRGBA(0.2 + 1.0 / 255, 0.4, 0.6, 1), false, true),
+                                        KSE::imageOfGradientStop(KesArtColor::colorWithRGBA(0.2, 0.4, 0.6, 1), true, true),
+                                        KSE::imageOfGradientStop(KesArtColor::colorWithRGBA(0.2, 0.4, 0.6, 1), false, false)})
+        EXPECT_NE(other.get(), kept.get());
+    EXPECT_EQ(kept->bitmapForScale(2).get(), kept->bitmapForScale(2).get());
 }
 
 TEST(KesArtSheetEditorHandles, ImagesAndResizing)

@@ -67,9 +67,21 @@ TEST_F(KesTirraWindowTest, ZoomToFitFromCloseUpShowsTheWholeSceneInEveryFrame)
     ASSERT_GT(canvas.width(), 400);
     ASSERT_GT(canvas.height(), 400);
     ASSERT_TRUE(desktop.focusWindow(window));
+    // Each zoom step is answered before the next: read until the scene
+    // shows larger than before the key (or already covers the canvas) and
+    // the same in two pictures running.
+    const auto covers = [&](const QRect &ground) { return ground.width() >= canvas.width() - 4 && ground.height() >= canvas.height() - 4; };
+    QRect zoomed = kesAreaOfColour(before, kesSceneGround, canvas);
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+equal")));
-        QThread::msleep(400);
+        const QRect pressed = zoomed;
+        QRect last;
+        QElapsedTimer guard;
+        guard.start();
+        do {
+            last = zoomed;
+            zoomed = kesAreaOfColour(grab(window, QStringLiteral("zoom-fit-step")), kesSceneGround, canvas);
+        } while (guard.elapsed() < kesTestDesktopGuardMilliseconds && ((zoomed.width() <= pressed.width() && zoomed.height() <= pressed.height() && !covers(zoomed)) || zoomed != last));
     }
     const QImage close = grab(window, QStringLiteral("zoom-fit-close-up"));
     ASSERT_FALSE(close.isNull());
@@ -85,8 +97,17 @@ TEST_F(KesTirraWindowTest, ZoomToFitFromCloseUpShowsTheWholeSceneInEveryFrame)
         if (ground.width() >= canvas.width() - 4 && ground.height() >= canvas.height() - 4) continue; // still the close-up
         EXPECT_EQ(kesUndrawnPixelsInScene(shown, canvas), 0) << "frame " << frame;
     }
-    QThread::msleep(500);
-    const QImage fitted = grab(window, QStringLiteral("zoom-fit-after"));
+    // Read until the zoom has come to its end: the whole scene inside the
+    // canvas, the same in two pictures running.
+    QImage fitted;
+    QRect shownScene, lastScene;
+    QElapsedTimer guard;
+    guard.start();
+    do {
+        lastScene = shownScene;
+        fitted = grab(window, QStringLiteral("zoom-fit-after"));
+        shownScene = kesAreaOfColour(fitted, kesSceneGround, canvas);
+    } while (guard.elapsed() < kesTestDesktopGuardMilliseconds && (covers(shownScene) || !canvas.contains(shownScene.adjusted(-8, -8, 8, 8)) || shownScene != lastScene));
     EXPECT_EQ(kesUndrawnPixelsInScene(fitted, canvas), 0);
     EXPECT_FALSE(kesSceneOnScreen(fitted).isEmpty());
 }

@@ -290,14 +290,42 @@ inline QString kesNextWindowOf(const KesTestDesktop &desktop, qint64 pid, const 
     return {};
 }
 
-// Presses Escape until the program shows only the given windows again.
+// Presses Escape until the program shows only the given windows again. Each
+// press is answered before the next: the next comes once the windows shown
+// changed (a submenu closed, the menu still open) or after a long wait, so
+// that no surplus Escape a slow program had not yet handled reaches the
+// window below (where it would, say, deselect what was selected).
 inline bool kesEscapeBackTo(const KesTestDesktop &desktop, qint64 pid, const QStringList &windows)
 {
     QElapsedTimer guard;
     guard.start();
+    QStringList shown = kesVisibleWindowsOf(desktop, pid);
     while (guard.elapsed() < kesTestDesktopGuardMilliseconds) {
-        if (kesVisibleWindowsOf(desktop, pid) == windows) return true;
+        if (shown == windows) return true;
         desktop.pressKeys(QStringLiteral("Escape"));
+        const QStringList pressed = shown;
+        QElapsedTimer answer;
+        answer.start();
+        while ((shown = kesVisibleWindowsOf(desktop, pid)) == pressed && answer.elapsed() < kesTestDesktopGuardMilliseconds / 6) {
+        }
+    }
+    return kesVisibleWindowsOf(desktop, pid) == windows;
+}
+
+// Waits until the window (a menu's list that just showed) has drawn its
+// entries, text darker than its ground: by then the program has handled its
+// showing and holds the keyboard for it, so keys typed next reach it and
+// not the window below. False when it showed no text within the guard.
+inline bool kesWaitUntilDrawn(const KesTestDesktop &desktop, const QString &window, const QString &keptAs)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds) {
+        const QImage picture = desktop.grabWindow(QStringLiteral(KES_WINDOW_GRAB), window, keptAs);
+        int ink = 0;
+        for (int y = 0; y < picture.height() && ink <= 20; ++y)
+            for (int x = 0; x < picture.width() && ink <= 20; ++x) ink += picture.pixelColor(x, y).lightness() < 100;
+        if (ink > 20) return true;
     }
     return false;
 }

@@ -89,6 +89,7 @@ TEST_F(KesTirraWindowTest, EveryToolbarButtonAndInsertEntryLeavesTheApplicationR
         ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint(16, 8)))) << name;
         const QString file = kesNextWindowOf(desktop, pid, now);
         ASSERT_FALSE(file.isEmpty()) << name;
+        ASSERT_TRUE(kesWaitUntilDrawn(desktop, file, QDir(home.root()).filePath(QStringLiteral("every-entry-file.png")))) << name;
         for (int right = 0; right < 2; ++right) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Right")));
         for (int down = 0; down < index; ++down) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Down")));
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
@@ -262,6 +263,10 @@ TEST_F(KesTirraWindowTest, ArrowsAfterAnEscapedMenuToolLettersAndPlusKeysReachTh
         ASSERT_TRUE(desktop.xdotool(kesClickAt(window, workspace)));
         ASSERT_TRUE(desktop.pressKeys(QLatin1String(letter.key)));
         const QPoint from = scene.topLeft() + QPoint(20 + (column % 2) * 150, 280 + (column / 2) * 90), to = from + QPoint(110, 60);
+        // The shape's place before it is drawn: the drawing is answered
+        // once it shows there, before Escape ends it.
+        const QRect place = QRect(from, to).adjusted(-2, -2, 2, 2);
+        const QImage empty = grab(window, QStringLiteral("keys-letter-before")).copy(place);
         const QStringList at = {QStringLiteral("mousemove"), QStringLiteral("--window"), window};
         const auto point = [&](QPoint p) { return at + QStringList{QString::number(p.x()), QString::number(p.y())}; };
         if (letter.clicks) {
@@ -273,6 +278,12 @@ TEST_F(KesTirraWindowTest, ArrowsAfterAnEscapedMenuToolLettersAndPlusKeysReachTh
             ASSERT_TRUE(desktop.xdotool(point(from) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} + point((from + to) / 2) + point(to) +
                                         QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
         }
+        QImage shown;
+        QElapsedTimer drawing;
+        drawing.start();
+        do shown = grab(window, QStringLiteral("keys-letter-drawn")).copy(place);
+        while (shown == empty && drawing.elapsed() < kesTestDesktopGuardMilliseconds);
+        EXPECT_NE(shown, empty) << letter.key << ": nothing drawn";
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Escape")));
         drawn.push_back(letter.kind);
         ++column;

@@ -183,6 +183,35 @@ TEST(KesGizmo_Gradient, DrawsOneDiscPerStopAndFollowsRemovedStops)
     EXPECT_EQ(recycled->sublayerCount(), 2u);
 }
 
+// A gradient of thousands of stops is drawn again at every step of a drag:
+// each disc's picture comes from the one drawn for its style, so an update
+// draws no bitmap again, and two stops of one colour share their picture.
+TEST(KesGizmo_Gradient, DrawsEachStyleOfStopOnceAndKeepsItAcrossUpdates)
+{
+    const KesTestTransformer t(1);
+    const GradientDocument four(axial({0.1, 0.4, 0.6, 0.9})); // red, green, blue, red
+    const auto stops = four.handle<KesGizmo_Gradient>(0);
+    // The green stop selected, the two red ones alike.
+    const KesContextPtr context = contextFor(four.model, KesModelSettings::modelSettings()->replacingVisiblePopover(KesVisiblePopover_Fill)->replacingSelectedGradientStop(1));
+    const ca::LayerRef layer = drawnLayer(*stops, context, t);
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(layer->sublayerCount(), 4u);
+    std::vector<cg::ImagePtr> first;
+    for (const ca::LayerRef &disc : layer->sublayers()) first.push_back(disc->contents());
+    ASSERT_TRUE(first[0]);
+    EXPECT_EQ(first[0].get(), first[3].get()) << "two red stops, one picture";
+    EXPECT_NE(first[0].get(), first[1].get());
+
+    const ca::LayerRef again = drawnLayer(*stops, context, t, layer);
+    ASSERT_EQ(again.get(), layer.get());
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(again->sublayers()[i]->contents().get(), first[i].get()) << i;
+
+    // The highlighted stop is another style.
+    const ca::LayerRef hovered = drawnLayer(*stops->gizmoWithHighlightedIndex(3), context, t, layer);
+    EXPECT_EQ(hovered->sublayers()[0]->contents().get(), first[0].get());
+    EXPECT_NE(hovered->sublayers()[3]->contents().get(), first[3].get());
+}
+
 TEST(KesGizmo_Gradient, OnlyTheMatchingPopoverShowsAndHits)
 {
     const KesTestTransformer t(1);

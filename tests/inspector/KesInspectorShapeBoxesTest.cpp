@@ -80,6 +80,7 @@ TEST_F(KesInspectorShapeBoxesTest, AnOpenAndAClosedOvalGiveAMixedCheckBox)
         SCOPED_TRACE(c.landsOn);
         oval->closeCheckbox()->setState(c.landsOn);
         oval->closeCheckboxChanged();
+        EXPECT_FALSE(oval->closeCheckbox()->grab().isNull()) << "the check box draws its title in every state";
         for (const KesLayerPtr &layer : oval->selectedLayers())
             EXPECT_EQ(dynamic_cast<const KesGeometryOval &>(*layer->geometry()).isClosed(), c.closed);
     }

@@ -47,7 +47,11 @@ std::optional<QString> KesTestDesktop::xdotool(const QStringList &arguments, int
         process.waitForFinished(guardMilliseconds);
         return std::nullopt;
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        // Said, so that a failing step's log tells why xdotool refused it.
+        qWarning("xdotool %s: %s", qPrintable(arguments.join(QLatin1Char(' '))), process.readAllStandardError().constData());
+        return std::nullopt;
+    }
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/KesAssert.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -21,6 +22,83 @@ std::int32_t orvoBlurPixels(float length)
 {
     if (std::isnan(length)) return 0;
     return std::int32_t(std::min(length, float(kOrvoBlurLongest)));
+}
+
+// From this σ on, the Gaussian is drawn as three box blurs a direction:
+// each box pass costs a line's length plus its radius, where the Gaussian's
+// taps cost the radius at every pixel (a blur the size of the canvas would
+// take seconds). Three boxes stay within four levels of 255 of the Gaussian
+// more than 2σ inside the texture; nearer its edges each pass repeats the
+// edge of the pass before, so the spread differs a little where content
+// meets the view's edge. Below this σ the Gaussian's own taps are few.
+constexpr float kOrvoBoxBlurSigma = 24;
+
+// The radii of the three boxes whose succession has the Gaussian's variance
+// (box widths odd, the first ones a step narrower), each at most the reach.
+std::array<std::int32_t, 3> orvoGaussianBoxRadii(float sigma, std::int32_t reach)
+{
+    constexpr double passes = 3;
+    const double variance = double(sigma) * double(sigma);
+    const double ideal = std::sqrt(12 * variance / passes + 1);
+    double narrow = std::floor(ideal);
+    if (std::fmod(narrow, 2) == 0) narrow -= 1;
+    const double wider = std::round((12 * variance - passes * narrow * narrow - 4 * passes * narrow - 3 * passes) / (-4 * narrow - 4));
+    std::array<std::int32_t, 3> radii{};
+    for (std::size_t i = 0; i < radii.size(); ++i) {
+        const double width = double(i) < wider ? narrow : narrow + 2;
+        radii[i] = std::int32_t(std::clamp((width - 1) / 2, 0.0, double(reach)));
+    }
+    return radii;
+}
+
+// One box pass over the rect, one thread per line along the step.
+void orvoBoxBlurPass(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &source, OrvoIntegralRect rect, OrvoIntegralRect readable,
+                     std::int32_t radius, bool rows, OrvoContext &context)
+{
+    if (OrvoIntegralRectIsEmpty(rect)) return;
+    const OrvoIntegralRect lines =
+        rows ? OrvoIntegralRectMake(rect.minX, rect.minY, rect.minX + 1, rect.maxY) : OrvoIntegralRectMake(rect.minX, rect.minY, rect.maxX, rect.minY + 1);
+    const OrvoIntegralRect used = target->usedRect();
+    context.compute(rows ? QStringLiteral("operationBoxBlurRows") : QStringLiteral("operationBoxBlurColumns"), target, lines,
+                    [&](mtl::ComputeCommandEncoder &encoder) {
+                        encoder.setTexture(source->texture(), 0);
+                        encoder.setTexture(target->texture(), 1);
+                        OrvoKernelBytes().rect(rect).rect(readable).integer(radius).setOn(encoder);
+                    });
+    target->setUsedRect(OrvoIntegralRectUnion(used, OrvoIntegralRectIntersection(rect, target->totalRect())));
+}
+
+// The Gaussian of σ into the target's rect as three box passes along rows
+// and three along columns, over the band the later passes read: the rect
+// grown by the reach, which holds the three boxes' radii together.
+void orvoBoxGaussianBlur(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &source, float sigma, std::int32_t reach, OrvoIntegralRect r,
+                         OrvoContext &context)
+{
+    const OrvoBuffer_ColorPtr &scratch = context.colorScratchBuffer();
+    const OrvoBuffer_ColorPtr between = context.borrowDirtyColorBuffer();
+    if (!between) return;
+    const OrvoIntegralRect sourceTotal = source->totalRect();
+    const OrvoIntegralRect space = OrvoIntegralRectIntersection(sourceTotal, OrvoIntegralRectIntersection(scratch->totalRect(), between->totalRect()));
+    const OrvoIntegralRect band = OrvoIntegralRectIntersection(OrvoIntegralRectExpand(r, reach), space);
+    const OrvoIntegralRect columns = OrvoIntegralRectIntersection(OrvoIntegralRectMake(r.minX, band.minY, r.maxX, band.maxY), space);
+    scratch->setUsedRect(OrvoIntegralRectNull());
+    if (sigma >= 8 * float(reach)) {
+        // The taps within the reach weigh all but the same (to 1 %): one box
+        // of the reach a direction is the Gaussian they take.
+        // The columns read the rows pass only above and below the rect.
+        orvoBoxBlurPass(scratch, source, columns, sourceTotal, reach, true, context);
+        orvoBoxBlurPass(target, scratch, r, columns, reach, false, context);
+        context.returnBuffer(between);
+        return;
+    }
+    const std::array<std::int32_t, 3> radii = orvoGaussianBoxRadii(sigma, reach);
+    orvoBoxBlurPass(scratch, source, band, sourceTotal, radii[0], true, context);
+    orvoBoxBlurPass(between, scratch, band, band, radii[1], true, context);
+    orvoBoxBlurPass(scratch, between, band, band, radii[2], true, context);
+    orvoBoxBlurPass(between, scratch, columns, columns, radii[0], false, context);
+    orvoBoxBlurPass(scratch, between, columns, columns, radii[1], false, context);
+    orvoBoxBlurPass(target, scratch, r, columns, radii[2], false, context);
+    context.returnBuffer(between);
 }
 
 } // namespace
@@ -48,6 +126,7 @@ void RENDER_FAST_BLUR(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorP
     const OrvoIntegralRect r = OrvoIntegralRectIntersection(
         OrvoIntegralRectIntersection(OrvoIntegralRectExpand(source->usedRect(), radius), rect), target->totalRect());
     if (OrvoIntegralRectIsEmpty(r)) return;
+    if (sigma >= kOrvoBoxBlurSigma) return orvoBoxGaussianBlur(target, source, sigma, radius, r, context);
     // Rows first, into the pass's scratch buffer: the output rows and the
     // radius above and below them that the columns read, within the source.
     const OrvoBuffer_ColorPtr &scratch = context.colorScratchBuffer();

@@ -316,7 +316,9 @@ void RENDER_SUBSURFACES(const OrvoBuffer_ColorPtr &target, const OrvoSurfaceArra
             const OrvoSurfaceTreeColor backdrop(context, context.borrowColorBuffer());
             if (!backdrop) continue;
             COPY_RECT(backdrop.get(), backdropRect, destination, backdropRect, context);
-            RENDER_BLUR(backdrop.get(), backdrop.get(), surface->blurRadius(), surfaceMatrix, requestedRect, context);
+            // Only what shows through the surface is blurred, not all of R.
+            RENDER_BLUR(backdrop.get(), backdrop.get(), surface->blurRadius(), surfaceMatrix,
+                        OrvoIntegralRectIntersection(rendered.get()->usedRect(), requestedRect), context);
             if (needsDepthTesting)
                 SURFACE_MASK_BLEND(destination, depth->get(), backdrop.get(), rendered.get(), surface, surfaceMatrix, context);
             else

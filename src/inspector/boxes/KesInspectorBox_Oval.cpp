@@ -44,6 +44,10 @@ KesInspectorBoxView *KesInspectorBox_Oval::buildView()
     m_closeCheckbox = new KesAttributeCheckBox(view);
     m_closeCheckbox->setFrame(cg::Rect(122, 5, 53, 40));
     m_closeCheckbox->setLabel(QStringLiteral("Closed"));
+    // On and mixed draw the alternate title, so both are given: without
+    // them the first closed oval selected fails while the box draws.
+    m_closeCheckbox->setTitle(QStringLiteral("Closed"));
+    m_closeCheckbox->setAlternateTitle(QStringLiteral("Closed"));
     m_closeCheckbox->setKerning(0.5);
     m_closeCheckbox->setButtonType(KesButtonType::Toggle);
     m_closeCheckbox->setAction(QStringLiteral("closeCheckboxChanged:"));

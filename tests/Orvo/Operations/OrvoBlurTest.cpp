@@ -4,6 +4,7 @@
 #include "KesTestImageComparison.h"
 #include "KesTestSupport.h"
 
+#include <climits>
 #include <cmath>
 
 using OrvoBlurTest = OrvoRendererTest;
@@ -38,9 +39,11 @@ OrvoMatrix blurScaled(float s) { return OrvoMatrixScale(OrvoMatrixIdentity(), s,
 
 // The separable Gaussian of σ with the taps the blur reserves (OrvoBlurExtent)
 // and the image's edge pixels repeated beyond it, in doubles.
-QImage blurReferenceGaussian(const QImage &image, double sigma)
+// A reach, when given, truncates the taps as the renderer does (to the
+// texture's width plus height).
+QImage blurReferenceGaussian(const QImage &image, double sigma, int reach = INT_MAX)
 {
-    const int radius = int(std::ceil(sigma) * 3.7);
+    const int radius = int(std::min(std::ceil(sigma) * 3.7, double(reach)));
     std::vector<double> weights;
     double total = 0;
     for (int i = -radius; i <= radius; ++i) total += weights.emplace_back(std::exp(-double(i * i) / (2 * sigma * sigma)));
@@ -154,6 +157,71 @@ TEST_F(OrvoBlurTest, FastBlurIsTheGaussianWithClampedEdges)
     // The rows pass stores 8 bits before the columns pass reads them.
     EXPECT_TRUE(kesImagesMatch(blurred, blurReferenceGaussian(picturePixels, 2), {.channelTolerance = 1}));
     EXPECT_TRUE(OrvoIntegralRectEqual(target->usedRect(), target->totalRect()));
+}
+
+// Wide blurs (σ from 24 on, up to one far wider than the texture) are drawn
+// by box passes whose cost does not grow with σ. They stay within a few
+// levels of the Gaussian with the same taps (four, as the test shows) further than 2σ inside the
+// texture's edges (each box pass repeats the edge of what the one before it
+// made, so near the view's edges the blur spreads a little differently); a
+// blur far wider than the texture gives each row's and column's mean, as
+// the Gaussian's taps, all but equal, do, edges and all.
+TEST_F(OrvoBlurTest, WideBlursStayCloseToTheGaussian)
+{
+    const QImage touching = picture({{QRect(0, 0, 64, 64), qRgba(0, 0, 0, 255)}, {QRect(20, 24, 16, 12), qRgba(255, 255, 255, 255)},
+                                     {QRect(0, 0, 8, 64), qRgba(255, 0, 0, 255)}, {QRect(56, 56, 8, 8), qRgba(0, 0, 255, 255)}});
+    for (const float sigma : {23.9f, 1e6f}) {
+        SCOPED_TRACE(sigma);
+        const OrvoBuffer_ColorPtr source = colorBufferHolding(touching);
+        const OrvoBuffer_ColorPtr target = colorBufferHolding(picture({}));
+        target->setUsedRect(OrvoIntegralRectNull());
+        pass([&](OrvoContext &context) { RENDER_FAST_BLUR(target, source, sigma, target->totalRect(), context); });
+        EXPECT_TRUE(kesImagesMatch(kesReadTexture(target->texture()), blurReferenceGaussian(touching, sigma, 128), {.channelTolerance = 2}));
+        EXPECT_TRUE(OrvoIntegralRectEqual(target->usedRect(), target->totalRect()));
+    }
+    // Only the rect asked for is written.
+    {
+        const OrvoBuffer_ColorPtr source = colorBufferHolding(touching);
+        const OrvoBuffer_ColorPtr target = colorBufferHolding(picture({}));
+        target->setUsedRect(OrvoIntegralRectNull());
+        const OrvoIntegralRect part = OrvoIntegralRectMake(10, 12, 30, 40);
+        pass([&](OrvoContext &context) { RENDER_FAST_BLUR(target, source, 40, part, context); });
+        EXPECT_TRUE(OrvoIntegralRectEqual(target->usedRect(), part)) << NSStringFromOrvoIntegralRect(target->usedRect()).toStdString();
+        const QImage blurred = kesReadTexture(target->texture());
+        EXPECT_EQ(blurred.pixel(9, 20), 0u);
+        EXPECT_EQ(blurred.pixel(30, 20), 0u);
+        EXPECT_EQ(qAlpha(blurred.pixel(10, 12)), 255);
+    }
+}
+
+// The box passes against the Gaussian inside a texture wide enough to have
+// an inside, premultiplied channels compared (faint pixels' colours are
+// all but undefined).
+TEST_F(OrvoBlurTest, WideBlursInsideATextureAreTheGaussianWithinFourLevels)
+{
+    if (!device) GTEST_SKIP();
+    constexpr int side = 192;
+    renderer = OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(side, side));
+    const auto premultiplied = [](QImage image) {
+        image.reinterpretAsFormat(QImage::Format_ARGB32);
+        return image;
+    };
+    QImage wide(side, side, QImage::Format_ARGB32_Premultiplied);
+    wide.fill(Qt::transparent);
+    for (const auto &[rect, colour] : {std::pair{QRect(80, 84, 32, 24), qRgba(255, 255, 255, 255)}, std::pair{QRect(100, 100, 12, 12), qRgba(0, 0, 255, 255)}})
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) wide.setPixel(x, y, colour);
+    for (const float sigma : {24.f, 40.f}) {
+        SCOPED_TRACE(sigma);
+        const OrvoBuffer_ColorPtr source = colorBufferHolding(wide);
+        QImage cleared(side, side, QImage::Format_ARGB32_Premultiplied);
+        cleared.fill(Qt::transparent);
+        const OrvoBuffer_ColorPtr target = colorBufferHolding(cleared);
+        pass([&](OrvoContext &context) { RENDER_FAST_BLUR(target, source, sigma, target->totalRect(), context); });
+        const QRect inside(int(2 * sigma), int(2 * sigma), side - int(4 * sigma), side - int(4 * sigma));
+        EXPECT_TRUE(kesImagesMatch(premultiplied(kesReadTexture(target->texture()).copy(inside)),
+                                   premultiplied(blurReferenceGaussian(wide, sigma, 2 * side).copy(inside)), {.channelTolerance = 4}));
+    }
 }
 
 // A surface facing the viewer blurs with the Gaussian of σ = radius ×

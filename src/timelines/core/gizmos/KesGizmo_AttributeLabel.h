@@ -37,7 +37,7 @@ public:
     static KesGizmo_AttributeLabelPtr gizmoWithLayerNavigator(const KesLayerNavigatorPtr &layerNavigator, const KesGizmo_KeyframePtr &keyframeGizmo,
                                                               long kind, KesTimelinePosition position, const KesAttributePtr &attribute);
     QString className() const override { return QStringLiteral("KesGizmo_AttributeLabel"); }
-    QString description() const;
+    QString description() const override;
 
     bool isHighlighted() const { return m_isHighlighted; }
     const KesLayerNavigatorPtr &layerNavigator() const { return m_layerNavigator; }
