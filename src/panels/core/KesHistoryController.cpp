@@ -47,6 +47,7 @@ long KesHistoryController::defaultViewPolicy() const
 
 void KesHistoryController::setViewPolicy(long policy)
 {
+    if (policy != m_viewPolicy) m_unmovedFocusBranch = nullptr; // another policy: the deferred focus may be tried again
     m_viewPolicy = policy;
     if (m_parts.defaults) m_parts.defaults->setInteger(policy, defaultViewPolicyKey());
 }
@@ -96,7 +97,7 @@ void KesHistoryController::updateWithAnimation(bool animate)
         if (m_keyBranches.empty() || m_focusScheduled) return;
         // A deferred focus that left this branch focused under this policy
         // (the designer cancelled the question) is not tried again.
-        if (m_unmovedFocusBranch == focused.get() && m_unmovedFocusPolicy == m_viewPolicy) return;
+        if (m_unmovedFocusBranch == focused.get()) return;
         const auto host = m_parts.host.lock();
         if (!host) return;
         m_focusScheduled = true;
@@ -106,6 +107,7 @@ void KesHistoryController::updateWithAnimation(bool animate)
         });
         return;
     }
+    m_unmovedFocusBranch = nullptr; // the focus reached a key branch: a later hidden one may be left again
     m_isUpdatingFromRepository = true;
     updateKeyVersionsWithAnimation(animate);
     m_focusedBranch = focused;
@@ -158,8 +160,13 @@ void KesHistoryController::updateWithAnimation(bool animate)
 
 void KesHistoryController::focusOnFirstKeyBranch()
 {
-    m_focusScheduled = false;
-    if (m_keyBranches.empty()) return;
+    if (m_keyBranches.empty()) {
+        m_focusScheduled = false;
+        return;
+    }
+    // Still counted as scheduled while the repository works: the change it
+    // posts (even when the question was cancelled) must not schedule it again.
+    m_focusScheduled = true;
     KesRepository &repository = *m_parts.repository;
     const KesBranchPtr before = repository.focusedBranch();
     const KesVersionPtr beforeVersion = repository.focusedVersion();
@@ -167,10 +174,10 @@ void KesHistoryController::focusOnFirstKeyBranch()
     const KesRepositoryErrorPtr error = repository.focusOnBranch(first, first->version());
     if (repository.focusedBranch() == before && repository.focusedVersion() == beforeVersion) {
         m_unmovedFocusBranch = before.get();
-        m_unmovedFocusPolicy = m_viewPolicy;
     } else {
         m_unmovedFocusBranch = nullptr;
     }
+    m_focusScheduled = false;
     report(error);
 }
 

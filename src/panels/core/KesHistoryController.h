@@ -127,9 +127,9 @@ private:
     QString m_title;
     bool m_isUpdatingFromRepository = false;
     bool m_observing = false;
-    // The deferred focus on the first key branch: scheduled, and the state it
-    // last left unchanged (not tried again for that branch and policy).
+    // The deferred focus on the first key branch: scheduled, and the branch
+    // it last left focused (not tried again until the focused branch or the
+    // policy changes).
     bool m_focusScheduled = false;
     const KesBranch *m_unmovedFocusBranch = nullptr;
-    long m_unmovedFocusPolicy = -1;
 };

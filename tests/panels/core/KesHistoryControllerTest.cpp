@@ -331,3 +331,38 @@ TEST_F(KesHistoryControllerTest, CancelledSheetsAndKeptBranchesChangeNothing)
     EXPECT_EQ(repository->allBranches().size(), 1u);
     EXPECT_EQ(mainBranch()->name(), QStringLiteral("Main"));
 }
+
+// The deferred focus asks the repository's question when a past version is
+// focused; once the designer cancels it, the panel does not ask again until
+// the focused branch or the policy changes.
+TEST_F(KesHistoryControllerTest, AsksTheDeferredFocusQuestionOnce)
+{
+    start();
+    edit("a");
+    KesVersionPtr b = edit("b");
+    edit("c");
+    repository->undo();
+    repository->undo();
+    delegate->answers.push_back(KesFocusIntent_UndoFirst);
+    edit("d");
+    const KesBranchPtr undone = repository->lastAddedUndoBranch();
+    ASSERT_TRUE(undone);
+    ASSERT_EQ(undone->kind(), KesBranchKind_Undone);
+    load();
+    repository->focusOnBranch(undone, b);
+    ASSERT_EQ(repository->focusedBranch(), undone);
+    ASSERT_TRUE(repository->isFocusOnPastVersion());
+    ASSERT_EQ(host->later.size(), 1u);
+    delegate->questions.clear();
+    delegate->answers.assign(1, KesFocusIntent_Cancel);
+    host->runLater();
+    EXPECT_EQ(delegate->questions.size(), 1);
+    EXPECT_EQ(repository->focusedBranch(), undone);
+    for (int i = 0; i < 3; ++i) controller->updateWithAnimation(true);
+    EXPECT_TRUE(host->later.empty());
+    EXPECT_EQ(delegate->questions.size(), 1);
+    // Another policy is another state: the focus is tried once more.
+    controller->changeViewPolicy(1);
+    controller->changeViewPolicy(0);
+    EXPECT_EQ(host->later.size(), 1u);
+}
