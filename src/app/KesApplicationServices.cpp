@@ -7,6 +7,7 @@
 #include "animation/KesMagicMoveBuildFactory.h"
 #include "app/KesAppDelegate.h"
 #include "app/KesAppRoles.h"
+#include "app/KesHistoryPanelMaker.h"
 #include "app/KesInspectorPanelMaker.h"
 #include "app/KesLaunchEnvironment.h"
 #include "artwork/KesArtContext.h"
@@ -189,6 +190,7 @@ void KesApplicationServices::installDocumentRoles()
     // (the others of KesUIControllerParts.h) as its library lands; until
     // then the window shows their placeholders.
     kesServicesProvide<KesInspectorPanelFactory>([] { return std::make_shared<KesInspectorPanelMaker>(); });
+    kesServicesProvide<KesHistoryPanelFactory>([] { return std::make_shared<KesHistoryPanelMaker>(); });
     // Last: the windows use every role above.
     kesServicesProvide<KesDocumentWindowMaker>([] { return std::make_shared<KesTirraWindowMaker>(); });
 }
@@ -210,6 +212,7 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesCanvasLayerComposerFactory, P::DocumentRoles, "the layer renderer's composer"),
         KES_SERVICE_ROLE(KesSceneRasterizerFactory, P::DocumentRoles, "the GPU rasterizer"),
         KES_SERVICE_ROLE(KesInspectorPanelFactory, P::DocumentRoles, "the attribute inspector (KesInspectorPanelMaker)"),
+        KES_SERVICE_ROLE(KesHistoryPanelFactory, P::DocumentRoles, "the version history (KesHistoryPanelMaker)"),
         KES_SERVICE_ROLE(KesGradientGizmoFactory, P::DocumentRoles, "the gradient handles"),
         KES_SERVICE_ROLE(KesBezierGizmoFactory, P::DocumentRoles, "the path handles"),
         KES_SERVICE_ROLE(KesGizmoListSource, P::DocumentRoles, "the navigators' handle lists"),
@@ -252,7 +255,6 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         // The window's panels: the window asks each factory and shows its
         // placeholder while none answers.
         KES_SERVICE_ROLE(KesBrowserPanelFactory, P::Later, "a placeholder in the window says so", "the layer browser"),
-        KES_SERVICE_ROLE(KesHistoryPanelFactory, P::Later, "a placeholder in the window says so", "the version history"),
         KES_SERVICE_ROLE(KesTimelinePanelFactory, P::Later, "a placeholder in the window says so", "the timelines"),
         KES_SERVICE_ROLE(KesTransitionEditorPanelFactory, P::Later, "a placeholder in the window says so", "the transition editor"),
         KES_SERVICE_ROLE(KesSimulatorPanelFactory, P::Later, "no simulator window opens", "the simulator"),

@@ -51,6 +51,7 @@ set(KES_ORDER_OF_BUILDING
   window      19
   editors     22
   inspector   23
+  panels      26
   app         "above the window")
 
 if(NOT KES_SOURCE_ROOT OR NOT KES_LIBRARY_LINKS)
