@@ -121,11 +121,22 @@ TEST_F(KesTirraWindowTest, TheHistoryListsTheDrawingsAndUndoesBranchesAndMergesF
     EXPECT_TRUE(kesImagesMatch(merged.copy(title), mainTitle, {.channelTolerance = 2, .pixelBudget = 0})) << "Main's title did not return";
     EXPECT_TRUE(drawnAt(merged, featureFrame)) << "the merge lost the branch's drawing";
 
-    // 5. Drag the knob down to the root: the canvas steps back to the empty scene.
-    // The knob rings the focused head, the highest point of the line in the graph's first column.
-    const QRect mainLine = kesAreaOfColour(merged, kesHistoryLine, QRect(8, graph.top(), 16, 200));
-    ASSERT_FALSE(mainLine.isEmpty());
-    const QPoint knob(mainLine.center().x(), mainLine.top() + 7);
+    // 5. A click on the Feature branch's dot in the graph's second column focuses it: the title leaves Main.
+    const QRect featureDot = kesAreaOfColour(merged, kesArtColour(KesArtSheetEditor::brightNeutralColor()), QRect(28, graph.top(), 16, 400));
+    ASSERT_FALSE(featureDot.isEmpty()) << "no dot in the second column";
+    ASSERT_TRUE(desktop.xdotool(moveTo(featureDot.center()) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+    const QImage clicked = grabUntil(QStringLiteral("history-graph-clicked"), [&](const QImage &shown) {
+        return !kesImagesMatch(shown.copy(title), mainTitle, {.channelTolerance = 2, .pixelBudget = 0});
+    });
+    EXPECT_FALSE(kesImagesMatch(clicked.copy(title), mainTitle, {.channelTolerance = 2, .pixelBudget = 0})) << "the focus stayed on Main";
+    EXPECT_FALSE(drawnAt(clicked, kesHistoryFrames[2]));
+
+    // 6. Drag the knob, which rings the focused head at the top of the highlighted line, down below the root:
+    // the canvas steps back to the document's first version.
+    const QRect highlighted = kesAreaOfColour(clicked, kesHistoryLine, QRect(4, graph.top(), 50, 400));
+    ASSERT_FALSE(highlighted.isEmpty());
+    const QRect knobTop = kesAreaOfColour(clicked, kesHistoryLine, QRect(4, highlighted.top(), 50, 2));
+    const QPoint knob(knobTop.center().x(), highlighted.top() + 7);
     ASSERT_TRUE(desktop.xdotool(moveTo(knob) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} + moveTo(knob + QPoint(0, 40)) +
                                 moveTo(QPoint(knob.x(), merged.height() - 10)) + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
     const QImage scrubbed = grabUntil(QStringLiteral("history-scrubbed"), [&](const QImage &shown) {
