@@ -1,10 +1,7 @@
 #include "panels/KesBranchView.h"
 
-#include "artwork/KesArtContext.h"
-#include "artwork/KesArtSheetEditor.h"
-#include "artwork/KesArtText.h"
-#include "artwork/KesInspectorArtSheet.h"
-#include "platform/graphics/CGContext.h"
+#include "controls/transport/KesViewLayerHost.h"
+
 #include "platform/text/CTTextLayout.h"
 
 #include <QtGui/QCursor>
@@ -28,73 +25,44 @@ double branchLabelWidth(const QString &label)
 
 } // namespace
 
-KesBranchView::KesBranchView(QWidget *parent) : KesPlatformView(parent), m_graph(branchLabelWidth)
+KesBranchView::KesBranchView(QWidget *parent)
+    : KesPlatformView(parent), m_graph(branchLabelWidth), m_host(std::make_unique<KesViewLayerHost>(*this))
 {
     setObjectName(QStringLiteral("KesBranchView"));
     setMouseTracking(true);
+    m_layers = std::make_unique<KesBranchViewLayers>(m_host->layer());
 }
 
-void KesBranchView::setRootVersionNode(const KesVersionNodePtr &root, const KesVersionPtr &focusedVersion, bool)
+KesBranchView::~KesBranchView() = default;
+
+void KesBranchView::setRootVersionNode(const KesVersionNodePtr &root, const KesVersionPtr &focusedVersion, bool animate)
 {
     m_graph.setBoundsSize(bounds().size);
     m_graph.setRootVersionNode(root, focusedVersion);
-    setNeedsDisplay();
+    // A tree handed over while the knob is dragged follows at once.
+    updateLayers(animate && !m_graph.isDraggingScrollLayer());
 }
 
 void KesBranchView::resizeEvent(QResizeEvent *event)
 {
     KesPlatformView::resizeEvent(event);
+    m_host->layOut();
     m_graph.setBoundsSize(bounds().size);
+    updateLayers(false);
 }
 
-void KesBranchView::drawRect(cg::Context &cgContext, const cg::Rect &)
+void KesBranchView::paintEvent(QPaintEvent *) { m_host->paint(); }
+
+void KesBranchView::updateLayers(bool animate)
 {
-    KesVersionNode *root = m_graph.rootVersionNode().get();
-    if (!root) return; // nothing before the first tree, not even the background
-    KesArtContext context(cgContext);
-    context.setFill(KesArtSheetEditor::sidebarBlack());
-    context.fillRect(bounds());
-    // Connections below dots below rings, labels at the bottom.
-    KesBranchGraph::applyTransitively(root, [&](KesVersionNode &node) {
-        if (!KesBranchGraph::showsLabel(node)) return;
-        const bool strong = m_graph.isHighlighted(node) && node.parent();
-        context.save();
-        context.setAlpha(strong ? 1 : 0.6);
-        context.setFill(strong ? KesInspectorArtSheet::accentColor() : KesArtSheetEditor::neutralColor());
-        cg::MutablePath rounded;
-        rounded.addRect(node.drawingLabelRect);
-        context.fill(*rounded.copy());
-        context.restore();
-        KesArtDrawTextInBox(context, node.drawingLabel, branchLabelFont(),
-                            strong ? KesArtSheetEditor::darkNeutralColor() : KesArtSheetEditor::brightNeutralColor(), ct::TextAlignment::Left,
-                            cg::Rect(node.drawingLabelRect.origin.x + 5, node.drawingLabelRect.origin.y, node.drawingLabelRect.size.width - 5,
-                                     node.drawingLabelRect.size.height));
-    });
-    KesBranchGraph::applyTransitively(root, [&](KesVersionNode &node) {
-        if (!node.drawingPath) return;
-        context.setStroke(m_graph.isHighlighted(node) ? KesArtSheetEditor::selectionColor() : KesArtSheetEditor::neutralColor());
-        context.stroke(*node.drawingPath, KesBranchGraph::versionConnectionWidth, cg::LineCap::Round);
-    });
-    const double r = KesBranchGraph::versionRadius, R = KesBranchGraph::focusedVersionRadius;
-    KesBranchGraph::applyTransitively(root, [&](KesVersionNode &node) {
-        const KesPoint2D p = node.drawingPosition;
-        const bool filled = m_graph.isHighlighted(node) || node.isOnFocusedBranch;
-        context.setFill(filled ? KesArtSheetEditor::versionsSelectedFillColor() : KesArtSheetEditor::brightNeutralColor());
-        context.fill(*cg::Path::makeEllipseInRect(cg::Rect(p.x - r, p.y - r, 2 * r, 2 * r)));
-        if (node.isHovered) {
-            context.setStroke(KesArtSheetEditor::selectionColor());
-            context.stroke(*cg::Path::makeEllipseInRect(cg::Rect(p.x - R + 1, p.y - R + 1, 2 * R - 2, 2 * R - 2)), 2);
-        }
-    });
-    if (m_graph.isScrollLayerVisible()) {
-        const KesPoint2D k = m_graph.scrollLayerPosition();
-        context.setFill(KesArtSheetEditor::sidebarBlack());
-        context.fill(*cg::Path::makeEllipseInRect(cg::Rect(k.x - R, k.y - R, 2 * R, 2 * R)));
-        context.setStroke(KesArtSheetEditor::selectionColor());
-        context.stroke(*cg::Path::makeEllipseInRect(cg::Rect(k.x - R + 1, k.y - R + 1, 2 * R - 2, 2 * R - 2)), 2);
-        context.setFill(KesArtSheetEditor::versionsSelectedFillColor());
-        context.fill(*cg::Path::makeEllipseInRect(cg::Rect(k.x - 2, k.y - 2, 4, 4)));
-    }
+    m_layers->update(m_graph, animate, bounds().size);
+    setNeedsDisplay();
+}
+
+void KesBranchView::viewDidChangeBackingProperties()
+{
+    m_host->takeBackingScale(backingScaleFactor(), true);
+    m_layers->takeBackingScale(backingScaleFactor());
 }
 
 KesPoint2D KesBranchView::pointOf(QPointF qtPoint) const
@@ -138,7 +106,7 @@ void KesBranchView::mouseMoveEvent(QMouseEvent *event)
     else
         m_graph.updateHoversWithPoint(pointOf(event->position()));
     updateCursor();
-    setNeedsDisplay();
+    updateLayers(true);
 }
 
 void KesBranchView::mouseReleaseEvent(QMouseEvent *event)
@@ -147,7 +115,7 @@ void KesBranchView::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = false;
     m_graph.mouseUp(pointOf(event->position()), m_clickCount);
     updateCursor();
-    setNeedsDisplay();
+    updateLayers(true);
 }
 
 void KesBranchView::leaveEvent(QEvent *event)
@@ -155,5 +123,5 @@ void KesBranchView::leaveEvent(QEvent *event)
     KesPlatformView::leaveEvent(event);
     if (m_pressed) return;
     m_graph.updateWithHoveredVersionNode(nullptr, {-1e6, -1e6});
-    setNeedsDisplay();
+    updateLayers(true);
 }

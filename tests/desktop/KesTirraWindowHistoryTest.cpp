@@ -122,7 +122,14 @@ TEST_F(KesTirraWindowTest, TheHistoryListsTheDrawingsAndUndoesBranchesAndMergesF
     EXPECT_TRUE(drawnAt(merged, featureFrame)) << "the merge lost the branch's drawing";
 
     // 5. A click on the Feature branch's dot in the graph's second column focuses it: the title leaves Main.
-    const QRect featureDot = kesAreaOfColour(merged, kesArtColour(KesArtSheetEditor::brightNeutralColor()), QRect(28, graph.top(), 16, 400));
+    // The graph's nodes slide to their places for 0.2 s: read until two pictures of it agree.
+    QImage previous;
+    const QImage settled = grabUntil(QStringLiteral("history-merged-settled"), [&](const QImage &shown) {
+        const bool still = !previous.isNull() && kesImagesMatch(shown.copy(graph), previous.copy(graph), {.channelTolerance = 0, .pixelBudget = 0});
+        previous = shown;
+        return still;
+    });
+    const QRect featureDot = kesAreaOfColour(settled, kesArtColour(KesArtSheetEditor::brightNeutralColor()), QRect(28, graph.top(), 16, 400));
     ASSERT_FALSE(featureDot.isEmpty()) << "no dot in the second column";
     ASSERT_TRUE(desktop.xdotool(moveTo(featureDot.center()) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
     const QImage clicked = grabUntil(QStringLiteral("history-graph-clicked"), [&](const QImage &shown) {
