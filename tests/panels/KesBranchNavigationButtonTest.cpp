@@ -21,7 +21,9 @@ TEST(KesBranchNavigationButtonTest, TakesItsTitlesWidth)
     EXPECT_GT(button.frame().size.width, 30);
 }
 
-TEST_F(KesRepositoryTest, ABranchSwitcherStandsForItsBranchsFirstVersion)
+class KesBranchSwitcherTest : public KesRepositoryTest {};
+
+TEST_F(KesBranchSwitcherTest, StandsForItsBranchsFirstVersion)
 {
     start();
     KesVersionPtr a = edit("a");
