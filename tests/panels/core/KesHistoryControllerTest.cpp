@@ -1,5 +1,10 @@
 #include "panels/core/KesHistoryController.h"
 
+#include "animation/KesValueProviderReference.h"
+#include "animation/KesValueProvider_Keyframed.h"
+#include "model/KesLayer.h"
+#include "values/KesNumber.h"
+
 #include "KesRepositoryFixture.h"
 #include "KesTestSupport.h"
 
@@ -365,4 +370,31 @@ TEST_F(KesHistoryControllerTest, AsksTheDeferredFocusQuestionOnce)
     controller->changeViewPolicy(1);
     controller->changeViewPolicy(0);
     EXPECT_EQ(host->later.size(), 1u);
+}
+
+// A merge whose model no evaluation context can be built over is refused by
+// the repository: its message goes to the alert, and nothing else changes.
+TEST_F(KesHistoryControllerTest, ShowsARefusedMergeInAnAlert)
+{
+    // A layer whose opacity reads its own.
+    KesLayer::Parts layer = KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("One"), {}, nullptr)->parts();
+    layer.opacity = KesValueProvider_Keyframed::keyframeProviderWithTimeProvider(
+        KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(QStringLiteral("One"), QStringLiteral("opacity")), 0,
+        KesNumber::numberWithValue(1));
+    const KesModelPtr damaged =
+        KesModel::modelWithScenes({KesScene::sceneWithName(QStringLiteral("A"), cg::Rect(0, 0, 10, 10), {KesLayer::layerWithParts(layer)})}, {});
+    const KesVersionPtr first = start();
+    edit("Idea");
+    repository->addBranchFromVersion(first, QStringLiteral("Other"));
+    const KesVersionPtr head = edit("Other side");
+    load();
+    repository->setModelMerge([&](const KesModelPtr &, const KesModelPtr &, const KesModelPtr &) { return damaged; });
+    const std::size_t versions = repository->allVersions().size();
+    const std::size_t batches = list->batches.size();
+    controller->wantsMergeVersionToBranch(mainBranch()->version(), repository->focusedBranch());
+    ASSERT_EQ(host->errors.size(), 1);
+    EXPECT_TRUE(host->errors[0].startsWith(QStringLiteral("The versions cannot be merged: "))) << host->errors[0].toStdString();
+    EXPECT_EQ(repository->allVersions().size(), versions);
+    EXPECT_EQ(repository->focusedVersion(), head);
+    EXPECT_EQ(list->batches.size(), batches);
 }
