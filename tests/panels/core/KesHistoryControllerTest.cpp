@@ -398,3 +398,21 @@ TEST_F(KesHistoryControllerTest, ShowsARefusedMergeInAnAlert)
     EXPECT_EQ(repository->focusedVersion(), head);
     EXPECT_EQ(list->batches.size(), batches);
 }
+
+// A change that stamped a version deep in the list and left the chain as it
+// was: the rows above it are removed and inserted again; its row and those
+// below stay.
+TEST_F(KesHistoryControllerTest, ReplacesTheRowsAboveAnUpdatedVersion)
+{
+    start();
+    KesVersionPtr a = edit("a");
+    edit("b");
+    edit("c");
+    load();
+    const std::vector<KesVersionPtr> before = controller->historyItems();
+    repository->beginChanges();
+    a->updateWithKind(KesVersionKind_RemoteMerge, repository->time());
+    repository->endChanges();
+    EXPECT_EQ(list->batches.back(), std::make_pair(2, 2));
+    EXPECT_EQ(controller->historyItems(), before);
+}
