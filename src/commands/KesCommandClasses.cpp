@@ -8,6 +8,13 @@
 #include "commands/clipboard/KesAction_Import.h"
 #include "commands/clipboard/KesAction_Paste.h"
 #include "commands/clipboard/KesAction_PasteStyle.h"
+#include "commands/drivers/KesAction_AddMasterHookWithCommand.h"
+#include "commands/drivers/KesAction_AddSlaveHook.h"
+#include "commands/drivers/KesAction_AddSlaveHookWithCommand.h"
+#include "commands/drivers/KesAction_ChangeDriver.h"
+#include "commands/drivers/KesAction_DeleteMasterHook.h"
+#include "commands/drivers/KesAction_DeleteSlaveHook.h"
+#include "commands/drivers/KesAction_ToggleHookKeyframe.h"
 #include "commands/events/KesAction_ChangeCauseWithCommand.h"
 #include "commands/events/KesAction_ChangeEffectTypeWithCommand.h"
 #include "commands/events/KesAction_ChangeHomeScene.h"
@@ -296,5 +303,12 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_UpdateNotificationCauseWithCommand>(),
         &KesActionClassOf<KesAction_UpdateSceneAppearedCauseWithCommand>(),
         &KesActionClassOf<KesAction_SelectEvent>(),
+        &KesActionClassOf<KesAction_DeleteSlaveHook>(),
+        &KesActionClassOf<KesAction_DeleteMasterHook>(),
+        &KesActionClassOf<KesAction_ToggleHookKeyframe>(),
+        &KesActionClassOf<KesAction_AddMasterHookWithCommand>(),
+        &KesActionClassOf<KesAction_AddSlaveHook>(),
+        &KesActionClassOf<KesAction_ChangeDriver>(),
+        &KesActionClassOf<KesAction_AddSlaveHookWithCommand>(),
     };
 }

@@ -78,6 +78,8 @@ const BuiltEntry kBuiltEntries[] = {
     {68, "KesAction_StartEditingLayerText"},
     {69, "KesAction_StartEditingLayer"},
     {70, "KesAction_ChangeString"},
+    {71, "KesAction_DeleteSlaveHook"},
+    {72, "KesAction_DeleteMasterHook"},
     {73, "KesAction_SelectLayer"},
     {74, "KesAction_ShowContextualMenuForSceneEditorSelection"},
     {75, "KesAction_RenameObject"},
@@ -108,6 +110,7 @@ const BuiltEntry kBuiltEntries[] = {
     {101, "KesAction_BringLayersToFront"},
     {102, "KesAction_SendLayersBackward"},
     {103, "KesAction_SendLayersToBack"},
+    {104, "KesAction_ToggleHookKeyframe"},
     {106, "KesAction_EditPlayhead"},
     {107, "KesAction_MovePlayheadInTimeline"},
     {108, "KesAction_MovePlayheadInTransitionTimeline"},
@@ -145,6 +148,10 @@ const BuiltEntry kBuiltEntries[] = {
     {149, "KesAction_ReplaceRunloopTypeWithCommand"},
     {150, "KesAction_ToggleSnapSettingWithCommand"},
     {151, "KesAction_ToggleIsShowingHintsWithCommand"},
+    {152, "KesAction_AddMasterHookWithCommand"},
+    {153, "KesAction_AddSlaveHook"},
+    {154, "KesAction_ChangeDriver"},
+    {155, "KesAction_AddSlaveHookWithCommand"},
     {156, "KesAction_RepositoryFocusWithCommand"},
     {157, "KesAction_Copy"},
     {158, "KesAction_Cut"},
@@ -213,7 +220,7 @@ namespace {
 // The places of the timeline, event and driver commands not built yet, the
 // one group of the registry whose classes this library does not build.
 const std::pair<std::size_t, std::size_t> kTimelineAndEventPlaces[] = {
-    {3, 3}, {8, 8}, {28, 30}, {71, 72}, {81, 81}, {104, 105}, {110, 117}, {119, 119}, {152, 155},
+    {3, 3}, {8, 8}, {28, 30}, {81, 81}, {105, 105}, {110, 117}, {119, 119},
 };
 
 } // namespace
@@ -225,7 +232,7 @@ TEST(KesCommandClasses, OnlyTheTimelineAndEventCommandsAreStillStandIns)
     QSet<std::size_t> timeline;
     for (const auto &[first, last] : kTimelineAndEventPlaces)
         for (std::size_t place = first; place <= last; ++place) timeline.insert(place);
-    EXPECT_EQ(timeline.size(), 23u);
+    EXPECT_EQ(timeline.size(), 16u);
     QSet<std::size_t> standIns;
     for (std::size_t place = 1; place <= registry.size(); ++place)
         if (KesCommandRegistry::isStandIn(registry[place - 1])) standIns.insert(place);

@@ -13,6 +13,7 @@
 // very model of its master navigator; no equivalent once either navigator is
 // gone.
 
+#include "artwork/KesArtColor.h"
 #include "editor/KesInterface_Requests.h"
 #include "foundation/KesValueBoxing.h"
 #include "handles/KesGizmo.h"
