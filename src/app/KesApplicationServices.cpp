@@ -36,6 +36,7 @@
 #include "language/LLNode.h"
 #include "model/KesLayerNavigatorProvider.h"
 #include "model/KesSceneImageExporter.h"
+#include "export/KesSceneImageExporter_PNG.h"
 #include "model/KesSceneRasterizerFactory.h"
 #include "navigators/KesBezierGizmoFactory.h"
 #include "navigators/KesMagicMoveUpdater.h"
@@ -167,6 +168,7 @@ void KesApplicationServices::installDocumentRoles()
     if (!KesInstalled<KesCanvasRendererFactory>::isInstalled()) OrvoInstallCanvasRendererFactory();
     kesServicesProvide<KesCanvasLayerComposerFactory>([] { return std::make_shared<KesLayerRendererComposerFactory>(); });
     if (!KesInstalled<KesSceneRasterizerFactory>::isInstalled()) OrvoInstallSceneRasterizerFactory();
+    kesServicesProvide<KesSceneImageExporter>([] { return std::make_shared<KesSceneImageExporter_PNG>(); });
 
     kesServicesProvide<KesGradientGizmoFactory>([] { return std::make_shared<KesGizmoFactory_Gradient>(); });
     kesServicesProvide<KesBezierGizmoFactory>([] { return std::make_shared<KesGizmoFactory_Bezier>(); });
@@ -230,6 +232,7 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesLayerNavigatorProvider, P::DocumentRoles, "the layer navigators"),
         KES_SERVICE_ROLE(KesHapticFeedbackPerformer, P::DocumentRoles, "no force-feedback trackpad here: does nothing"),
         KES_SERVICE_ROLE(KesPasteboard, P::DocumentRoles, "the desktop's clipboard"),
+        KES_SERVICE_ROLE(KesSceneImageExporter, P::DocumentRoles, "copied scenes carry a PNG at twice their size (the PNG kind)"),
         KES_SERVICE_ROLE(KesDocumentWindowMaker, P::DocumentRoles, "the document window with its controller (KesTirraWindowMaker)"),
 
         KES_SERVICE_ROLE(KesLogSink, P::BuiltIn, "standard error"),
@@ -248,7 +251,6 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         // What later parts of the application bring; until then nothing
         // answers, and what asks copes (copied scenes carry no image, the
         // window's panels show placeholders).
-        KES_SERVICE_ROLE(KesSceneImageExporter, P::Later, "copied scenes carry no image", "the export of scene images"),
         KES_SERVICE_ROLE(KesMirrorDiscovery, P::Later, "no mirror devices are looked for", "mirroring to phones and tablets"),
         KES_SERVICE_ROLE(KesSceneThumbnailProviderFactory, P::Later, "menus and the inspector show no scene pictures", "the scene thumbnails"),
         KES_SERVICE_ROLE(KesResourcesProviderFactory, P::Later, "an Export item says so in an alert and writes nothing", "the export of scenes to files"),

@@ -22,6 +22,7 @@ class QWidget;
 // The export kinds, carried by the Export menu items as their tags.
 inline constexpr qint64 KesSceneExportKind_PNG = 1;
 inline constexpr qint64 KesSceneExportKind_PDF = 4;
+inline constexpr qint64 KesSceneExportKind_SVG = 5;
 inline constexpr qint64 KesSceneExportKind_PNGSequence = 11;
 inline constexpr qint64 KesSceneExportKind_AnimatedGIF = 12;
 inline constexpr qint64 KesSceneExportKind_MP4 = 17;
@@ -54,10 +55,21 @@ private:
 // A name may hold "/": its parts before the last are subfolders.
 using KesExportResources = std::vector<std::pair<QString, KesExportResourcePtr>>;
 
-// The progress of one export (and the resources provider's delegate).
+// The progress of one export, in the order one export sends the messages:
+// the resources provider's (scenes), each exporter's (frames), then the
+// export command's (files).
 class KesSceneExporterDelegate {
 public:
     virtual ~KesSceneExporterDelegate() = default;
+    virtual void willGenerateResourcesWithScenes(quint64 count) = 0;
+    virtual void willExportSceneWithName(const QString &sceneName, quint64 exporterCount) = 0;
+    virtual void willUseExporterWithFrames(quint64 count) = 0;
+    // After each frame; the single-image kinds send it once.
+    virtual void didGenerateFrameWithinExporter() = 0;
+    // When an exporter is done, also when stopped by cancellation.
+    virtual void didEndUsingExporter() = 0;
+    virtual void didEndExportingScene() = 0;
+    virtual void didEndGeneratingResources() = 0;
     virtual void willSaveResources(qint64 count) = 0;
     virtual void didSaveResource() = 0;
     // Finishes the progress and hides its panel; also after a failure or a cancellation.

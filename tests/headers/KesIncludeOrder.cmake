@@ -20,7 +20,7 @@ cmake_minimum_required(VERSION 3.25)
 # language and artwork need only the foundation (and the platform's drawing),
 # so they come right after it; the layer styles belong with the values but
 # are built over the animated values; the GPU renderer (src/Orvo) plans its
-# surfaces over the editor's context; the document and the canvas sit above
+# surfaces over the editor's context, and the exporters render through it; the document and the canvas sit above
 # the editor's pipeline; the controls sit above the model and the artwork,
 # below the shell (the canvas never includes them); the window's parts are
 # the shell's first library, above the controls and the canvas; the
@@ -45,6 +45,7 @@ set(KES_ORDER_OF_BUILDING
   commands    12
   Orvo        "above the editor"
   rendering   "above the editor"
+  export      "above the GPU renderer"
   document    "above 10"
   canvas      "above the document"
   controls    18

@@ -34,6 +34,14 @@ struct ProgressLog final : KesSceneExporterDelegate {
     QStringList calls;
     int cancelAfter = -1; // files saved before the user presses Cancel; -1 never
     int saved = 0;
+    // The provider's and the exporters' messages belong to the provider's tests.
+    void willGenerateResourcesWithScenes(quint64) override {}
+    void willExportSceneWithName(const QString &, quint64) override {}
+    void willUseExporterWithFrames(quint64) override {}
+    void didGenerateFrameWithinExporter() override {}
+    void didEndUsingExporter() override {}
+    void didEndExportingScene() override {}
+    void didEndGeneratingResources() override {}
     void willSaveResources(qint64 count) override { calls << QStringLiteral("will %1").arg(count); }
     void didSaveResource() override
     {
