@@ -1,16 +1,15 @@
 #pragma once
 // The common half of the three adapters that let the fill, stroke and shadow
-// editors serve as a popover box's editor (KesInspectorStyleEditor). The box
-// answers every report with a command and a synchronous inspector update, and
-// that update hands the editor its styles again while the editor is still in
-// the middle of the report that caused it. So styles given during a report
-// are held and given once the report has returned, the last ones winning. A
-// gradient editor reports the stop it selects before the gradient it made:
-// the update after the stop hands back the very styles the editor shows
-// (the stop changes no style), and giving them would put the old gradient
-// back under a drag that has just moved a stop; those are dropped, since the
-// editor already shows that stop. Anything else (the selection changed under
-// the report) is given after it.
+// editors serve as a popover box's editor (KesInspectorStyleEditor): the
+// delegate, the styles last given, and the editor's reports forwarded to the
+// box. The box answers every report with a command and a synchronous
+// inspector update, and that update gives the editor its styles again, in
+// the middle of the report that caused it (after a gradient stop's report,
+// still with the old gradient; the fills follow). An editor that is given
+// styles announces what it now shows (the gradient editor the stop it was
+// told to select); those announcements echo the model and are not
+// forwarded, so each edit leaves as its own commands only and no stale
+// stop index follows the new gradient.
 
 #include "inspector/KesInspectorStyleEditor.h"
 
@@ -27,18 +26,12 @@ protected:
     KesInspectorEditorAdapter() = default;
     // Gives the styles to the editor behind the adapter.
     virtual void giveStyles(const KesInspectorStyleArray &styles, const KesContextPtr &context) = 0;
-    // Forward one of the editor's reports to the box.
+    // Forward one of the editor's reports to the box (unless it echoes styles being given).
     void reportStyles(const KesInspectorStyleArray &styles);
     void reportSelectedStop(std::size_t index);
 
 private:
-    enum class Report { Styles, Stop };
-    void forward(Report report, const std::function<void(KesInspectorStyleEditorDelegate &)> &send);
-
     std::weak_ptr<KesInspectorStyleEditorDelegate> m_delegate;
     KesInspectorStyleArray m_styles;
-    int m_reportDepth = 0;
-    bool m_hasHeld = false;
-    KesInspectorStyleArray m_heldStyles;
-    KesContextPtr m_heldContext;
+    int m_givingDepth = 0;
 };
