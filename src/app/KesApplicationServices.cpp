@@ -27,6 +27,7 @@
 #include "editor/KesSceneExport.h"
 #include "editor/KesSceneThumbnailSource.h"
 #include "editor/KesUsageEventSink.h"
+#include "editors/KesEditorLayouts.h"
 #include "geometry/KesMagnetGuideColors.h"
 #include "handles/KesGizmoFactory_Bezier.h"
 #include "handles/KesGizmoFactory_Gradient.h"
@@ -189,6 +190,9 @@ void KesApplicationServices::installDocumentRoles()
 
     kesServicesProvide<KesHapticFeedbackPerformer>([] { return KesHapticFeedbackPerformer::builtIn(); });
     kesServicesProvide<KesPasteboard>([] { return KesPasteboard::generalPasteboard(); });
+    // The value editors made by their layout names (the paint editor's
+    // gradient editor, the universal editor's rows).
+    installKesEditorLayouts();
     // The window's panels enter here, each through its factory role
     // (the others of KesUIControllerParts.h) as its library lands; until
     // then the window shows their placeholders.

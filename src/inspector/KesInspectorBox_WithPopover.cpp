@@ -8,6 +8,8 @@
 #include "platform/ui/KesPlatformButton.h"
 #include "platform/ui/KesPlatformView.h"
 
+#include <algorithm>
+
 KesInspectorBox_WithPopover::~KesInspectorBox_WithPopover()
 {
     if (m_popover && m_isPopoverVisible) m_popover->close();
@@ -71,8 +73,13 @@ void KesInspectorBox_WithPopover::preparePopoverForOpening()
     const double xOffset = 150 - (frame.origin.x + frame.size.width / 2);
     // A popover left from an earlier opening goes first (a closed one is not opened again).
     m_popover.reset();
-    m_popover = KesPopover::popoverWithView(m_editor->view(), cg::Rect::zero(), button, xOffset,
-                                            std::dynamic_pointer_cast<KesPopoverDelegate>(actionTarget()));
+    // The popover's usual 220-point window would cut a wider editor (the
+    // paint editor's row of six kind buttons): the window takes the
+    // editor's width with the popover's margins.
+    QWidget *content = m_editor->view();
+    const double width = std::max(220.0, KesPopover::frameRectForContentRect(cg::Rect(0, 0, content->width(), content->height())).size.width);
+    m_popover = KesPopover::make(cg::Rect(0, 0, width, 700), content, cg::Rect::zero(), button, xOffset,
+                                 std::dynamic_pointer_cast<KesPopoverDelegate>(actionTarget()));
     updateDisplayedContent();
 }
 

@@ -1,6 +1,9 @@
 #include "inspector/KesInspectorStyleEditor.h"
 
-#include "inspector/KesInspectorColorStyleEditor.h"
+#include "inspector/KesInspectorFillEditorAdapter.h"
+#include "inspector/KesInspectorShadowEditorAdapter.h"
+#include "inspector/KesInspectorStrokeEditorAdapter.h"
+#include "model/KesModelSettings.h"
 
 #include <map>
 
@@ -26,6 +29,12 @@ void KesInspectorStyleEditors::setMaker(long popoverAbility, KesInspectorStyleEd
 KesInspectorStyleEditorMaker KesInspectorStyleEditors::makerForPopover(long popoverAbility)
 {
     const auto it = makers().find(popoverAbility);
-    if (it != makers().end()) return it->second;
-    return [] { return std::static_pointer_cast<KesInspectorStyleEditor>(KesInspectorColorStyleEditor::make()); };
+    return it != makers().end() ? it->second : nullptr;
+}
+
+void KesInspectorStyleEditors::installEditors()
+{
+    setMaker(KesVisiblePopover_Fill, [] { return std::static_pointer_cast<KesInspectorStyleEditor>(KesInspectorFillEditorAdapter::make()); });
+    setMaker(KesVisiblePopover_Stroke, [] { return std::static_pointer_cast<KesInspectorStyleEditor>(KesInspectorStrokeEditorAdapter::make()); });
+    setMaker(KesVisiblePopover_Shadow, [] { return std::static_pointer_cast<KesInspectorStyleEditor>(KesInspectorShadowEditorAdapter::make()); });
 }

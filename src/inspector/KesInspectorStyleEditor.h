@@ -8,10 +8,9 @@
 // intermediate one of a drag. A gradient editor inside it also reports the
 // stop it selects. An editor never writes the model.
 //
-// The makers are installed per popover (1 fill, 2 stroke, 3 shadow) by
-// whoever has the editors; until an editor is installed the box's sample
-// button opens the colour stand-in (KesInspectorColorStyleEditor), which
-// edits the colour of colour paints and of the shadow.
+// The makers are installed per popover (1 fill, 2 stroke, 3 shadow) by the
+// composition root (installEditors puts in the adapters of the fill, stroke
+// and shadow editors); a popover opened without one is a programming error.
 
 #include "editor/KesContext.h"
 #include "platform/core/KesObject.h"
@@ -50,6 +49,8 @@ class KesInspectorStyleEditors {
 public:
     // nullptr removes the popover's maker.
     static void setMaker(long popoverAbility, KesInspectorStyleEditorMaker maker);
-    // The installed maker, else the colour stand-in's.
+    // The installed maker, or nullptr.
     static KesInspectorStyleEditorMaker makerForPopover(long popoverAbility);
+    // The fill, stroke and shadow editors' adapters for popovers 1, 2 and 3.
+    static void installEditors();
 };

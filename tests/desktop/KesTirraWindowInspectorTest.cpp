@@ -8,6 +8,8 @@
 #include "KesTestImageComparison.h"
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
 
+#include <algorithm>
+
 namespace {
 
 // Where things of the inspector are on the window's picture, from the
@@ -41,6 +43,19 @@ std::pair<int, int> kesColourRun(const QImage &shown, int row, const QColor &col
 }
 
 const QColor kesSwatchSix(255, 40, 43);
+
+// The paint editor's axial kind button from the palette's sixth swatch: the
+// kind buttons' row at the popover's top, the palette at its bottom.
+constexpr QPoint kesAxialButtonFromSwatchSix(37, -380);
+
+// How far apart the drawn rectangle's top and bottom rows are on the canvas
+// (the largest channel difference), a gradient's sign.
+int kesTopToBottomSpread(const QImage &shown, QPoint top, QPoint bottom)
+{
+    const QColor a = shown.pixelColor(top);
+    const QColor b = shown.pixelColor(bottom);
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
 
 } // namespace
 
@@ -227,4 +242,37 @@ TEST_F(KesTirraWindowInspectorTest, WhatTheInspectorSetsIsSavedInTheFile)
     EXPECT_NEAR(kes_test_document::numberOf(saved, "opacity"), 0.5, 1e-6);
     EXPECT_NEAR(kes_test_document::numberOf(saved, "height"), 90, 1e-6);
     EXPECT_NEAR(kes_test_document::numberOf(saved, "width"), kesDraggedFrame.width(), 1e-6);
+}
+
+// Grabs 1 to 5: the fill popover open and whole; its axial kind button (the
+// canvas shows the gradient); Undo (one colour again); Redo.
+TEST_F(KesTirraWindowInspectorTest, TheFillPopoverMakesAGradientThatIsOneUndoStep)
+{
+    drawRectangle(QStringLiteral("inspector-styles"));
+    // Left of the middle, where the gradient's handles do not draw.
+    const QPoint top = inScene(QPointF(kesDraggedFrame.left() + 30, kesDraggedFrame.top() + 8));
+    const QPoint bottom = inScene(QPointF(kesDraggedFrame.left() + 30, kesDraggedFrame.bottom() - 8));
+    EXPECT_LE(kesTopToBottomSpread(selected, top, bottom), 2) << "the drawn fill is one colour";
+
+    ASSERT_TRUE(desktop.xdotool(clickAt(inspector.fillSample())));
+    const QImage opened = grabUntil(QStringLiteral("inspector-styles-2-popover"), [&](const QImage &shown) {
+        return kesAreaOfColour(shown, kesSwatchSix, popoverArea(shown)).isValid();
+    });
+    const QRect swatch = kesAreaOfColour(opened, kesSwatchSix, popoverArea(opened));
+    ASSERT_TRUE(swatch.isValid()) << "the fill popover shows no palette";
+    EXPECT_LE(swatch.right() + 30, opened.width()) << "the popover fits in the window";
+
+    ASSERT_TRUE(desktop.xdotool(clickAt(swatch.center() + kesAxialButtonFromSwatchSix)));
+    const auto gradient = [&](const QImage &shown) { return kesTopToBottomSpread(shown, top, bottom) > 20; };
+    const QImage axial = grabUntil(QStringLiteral("inspector-styles-3-gradient"), gradient);
+    EXPECT_TRUE(gradient(axial)) << "the canvas shows " << axial.pixelColor(top).name().toStdString() << " over "
+                                 << axial.pixelColor(bottom).name().toStdString();
+
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+z")));
+    const QImage undone = grabUntil(QStringLiteral("inspector-styles-4-undo"), [&](const QImage &shown) { return !gradient(shown); });
+    EXPECT_LE(kesTopToBottomSpread(undone, top, bottom), 2) << "one undo step takes the gradient away";
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+shift+z")));
+    const QImage redone = grabUntil(QStringLiteral("inspector-styles-5-redo"), gradient);
+    EXPECT_TRUE(gradient(redone));
 }

@@ -20,6 +20,7 @@
 #include "commands/settings/KesAction_ToggleBlurWithCommand.h"
 #include "controls/containers/KesInspectorMetrics.h"
 #include "editor/KesSingleEventStream.h"
+#include "editors/KesEditorLayouts.h"
 #include "inspector/KesInspectorController.h"
 #include "inspector/KesInspectorStyleEditor.h"
 #include "model/KesModel.h"
@@ -57,6 +58,9 @@ protected:
     void SetUp() override
     {
         KesInspectorTest::SetUp();
+        // The popovers open the real editors, as the application installs them.
+        installKesEditorLayouts();
+        KesInspectorStyleEditors::installEditors();
         window.resize(int(KesInspectorWidth()), 900);
         inspector = std::make_shared<KesInspectorController>();
         QWidget *view = inspector->view();

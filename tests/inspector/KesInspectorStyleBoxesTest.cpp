@@ -9,7 +9,6 @@
 #include "controls/buttons/KesSectionButton.h"
 #include "controls/transport/KesSampleButton.h"
 #include "inspector/KesInspectorBoxView.h"
-#include "inspector/KesInspectorColorStyleEditor.h"
 #include "inspector/boxes/KesInspectorBox_Fill.h"
 #include "inspector/boxes/KesInspectorBox_Shadow.h"
 #include "inspector/boxes/KesInspectorBox_Stroke.h"
@@ -153,26 +152,6 @@ TEST_F(KesInspectorStyleBoxesTest, EditorReportsLeaveAsCommandsOnlyWhileThePopov
 
     // Preparing an open popover again is an internal error.
     EXPECT_KES_ASSERTION(fill->preparePopoverForOpening(), "!self.isPopoverVisible");
-}
-
-TEST_F(KesInspectorStyleBoxesTest, AColourPickedInTheStandInEditorBecomesEveryColourFill)
-{
-    show(selectingLayers(model({scene("Home", {rect("A"), rect("B")})}), {0, 1}));
-    const auto fill = box<KesInspectorBox_Fill>("KesInspectorBox_Fill");
-    fill->popoverButtonClicked();
-    ASSERT_TRUE(fill->isPopoverVisible());
-    const auto editor = std::dynamic_pointer_cast<KesInspectorColorStyleEditor>(fill->editor());
-    ASSERT_TRUE(editor) << "until the fill editor is installed the colour editor stands in";
-    const auto red = KesColor::colorWithRed(1, 0.157, 0.169, 1);
-    const std::size_t before = harness.undoTitles().size();
-    editor->valueProviderEditorDidUpdateProvider(nullptr, red);
-    EXPECT_EQ(harness.undoTitles().size(), before + 1) << "one step";
-    EXPECT_EQ(harness.undoTitles().last(), QStringLiteral("Change Fill"));
-    for (const KesLayerPtr &layer : fill->selectedLayers()) {
-        const auto color = kes_cast<KesColor>(layer->fill()->paint()->content());
-        ASSERT_TRUE(color);
-        EXPECT_TRUE(color->isEqual(red.get()));
-    }
 }
 
 TEST_F(KesInspectorStyleBoxesTest, TheStrokeBoxReadsAndSetsThePlacement)
