@@ -124,7 +124,9 @@
 #include "commands/text/KesAction_StopEditingLayerText.h"
 #include "commands/text/KesAction_ToggleBold.h"
 #include "commands/text/KesAction_ToggleItalic.h"
+#include "commands/timeline/KesAction_AdjustTimelineAttributeValue.h"
 #include "commands/timeline/KesAction_ChangeIsPlayingWithCommand.h"
+#include "commands/timeline/KesAction_ChangeKeyframeValuesWithCommand.h"
 #include "commands/timeline/KesAction_ChangeRecordingModeWithCommand.h"
 #include "commands/timeline/KesAction_ChangeSceneAnimationDurationWithCommand.h"
 #include "commands/timeline/KesAction_ChangeTimeWithCommand.h"
@@ -286,6 +288,8 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_ChangeTimeWithCommand>(),
         &KesActionClassOf<KesAction_ChangeRecordingModeWithCommand>(),
         &KesActionClassOf<KesAction_ChangeIsPlayingWithCommand>(),
+        &KesActionClassOf<KesAction_AdjustTimelineAttributeValue>(),
+        &KesActionClassOf<KesAction_ChangeKeyframeValuesWithCommand>(),
         &KesActionClassOf<KesAction_RetimeAnimationGroupInTimeline>(),
         &KesActionClassOf<KesAction_RetimeAnimationGroupInTransitionTimeline>(),
         &KesActionClassOf<KesAction_SelectInTimeline>(),

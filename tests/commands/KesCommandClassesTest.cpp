@@ -86,6 +86,7 @@ const BuiltEntry kBuiltEntries[] = {
     {78, "KesAction_MoveLayerSelection"},
     {79, "KesAction_MoveLayerSelectionWithKeyboard"},
     {80, "KesAction_AdjustAttributeValue"},
+    {81, "KesAction_AdjustTimelineAttributeValue"},
     {82, "KesAction_ToggleResizing"},
     {83, "KesAction_EmbedSelection"},
     {84, "KesAction_UnembedSelection"},
@@ -108,6 +109,7 @@ const BuiltEntry kBuiltEntries[] = {
     {101, "KesAction_BringLayersToFront"},
     {102, "KesAction_SendLayersBackward"},
     {103, "KesAction_SendLayersToBack"},
+    {105, "KesAction_ChangeKeyframeValuesWithCommand"},
     {106, "KesAction_EditPlayhead"},
     {107, "KesAction_MovePlayheadInTimeline"},
     {108, "KesAction_MovePlayheadInTransitionTimeline"},
@@ -222,7 +224,7 @@ namespace {
 // The places of the timeline, event and driver commands not built yet, the
 // one group of the registry whose classes this library does not build.
 const std::pair<std::size_t, std::size_t> kTimelineAndEventPlaces[] = {
-    {3, 3}, {8, 8}, {28, 30}, {71, 72}, {81, 81}, {104, 105}, {152, 155},
+    {3, 3}, {8, 8}, {28, 30}, {71, 72}, {104, 104}, {152, 155},
 };
 
 } // namespace
@@ -234,7 +236,7 @@ TEST(KesCommandClasses, OnlyTheTimelineAndEventCommandsAreStillStandIns)
     QSet<std::size_t> timeline;
     for (const auto &[first, last] : kTimelineAndEventPlaces)
         for (std::size_t place = first; place <= last; ++place) timeline.insert(place);
-    EXPECT_EQ(timeline.size(), 14u);
+    EXPECT_EQ(timeline.size(), 12u);
     QSet<std::size_t> standIns;
     for (std::size_t place = 1; place <= registry.size(); ++place)
         if (KesCommandRegistry::isStandIn(registry[place - 1])) standIns.insert(place);
