@@ -131,14 +131,25 @@
 #include "commands/text/KesAction_StopEditingLayerText.h"
 #include "commands/text/KesAction_ToggleBold.h"
 #include "commands/text/KesAction_ToggleItalic.h"
+#include "commands/timeline/KesAction_AdjustTimelineAttributeValue.h"
 #include "commands/timeline/KesAction_ChangeIsPlayingWithCommand.h"
+#include "commands/timeline/KesAction_ChangeKeyframeValuesWithCommand.h"
 #include "commands/timeline/KesAction_ChangeRecordingModeWithCommand.h"
 #include "commands/timeline/KesAction_ChangeSceneAnimationDurationWithCommand.h"
 #include "commands/timeline/KesAction_ChangeTimeWithCommand.h"
+#include "commands/timeline/KesAction_DeleteSelectionInTimeline.h"
 #include "commands/timeline/KesAction_EditPlayhead.h"
+#include "commands/timeline/KesAction_InsertKeyframeInTimeline.h"
 #include "commands/timeline/KesAction_MovePlayheadInHookTimeline.h"
 #include "commands/timeline/KesAction_MovePlayheadInTimeline.h"
 #include "commands/timeline/KesAction_MovePlayheadInTransitionTimeline.h"
+#include "commands/timeline/KesAction_MoveSelectionInTimeline.h"
+#include "commands/timeline/KesAction_MoveSelectionInTransitionTimeline.h"
+#include "commands/timeline/KesAction_RetimeAnimationGroupInTimeline.h"
+#include "commands/timeline/KesAction_RetimeAnimationGroupInTransitionTimeline.h"
+#include "commands/timeline/KesAction_SelectInTimeline.h"
+#include "commands/timeline/KesAction_SelectInTransitionTimeline.h"
+#include "commands/timeline/KesAction_ToggleAnimationGroup.h"
 #include "commands/transform/KesAction_AlignLayersSelection.h"
 #include "commands/transform/KesAction_DistributeLayersSelection.h"
 #include "commands/transform/KesAction_MoveAnchorToCenter.h"
@@ -284,6 +295,17 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_ChangeTimeWithCommand>(),
         &KesActionClassOf<KesAction_ChangeRecordingModeWithCommand>(),
         &KesActionClassOf<KesAction_ChangeIsPlayingWithCommand>(),
+        &KesActionClassOf<KesAction_AdjustTimelineAttributeValue>(),
+        &KesActionClassOf<KesAction_ChangeKeyframeValuesWithCommand>(),
+        &KesActionClassOf<KesAction_RetimeAnimationGroupInTimeline>(),
+        &KesActionClassOf<KesAction_RetimeAnimationGroupInTransitionTimeline>(),
+        &KesActionClassOf<KesAction_SelectInTimeline>(),
+        &KesActionClassOf<KesAction_SelectInTransitionTimeline>(),
+        &KesActionClassOf<KesAction_MoveSelectionInTimeline>(),
+        &KesActionClassOf<KesAction_InsertKeyframeInTimeline>(),
+        &KesActionClassOf<KesAction_DeleteSelectionInTimeline>(),
+        &KesActionClassOf<KesAction_MoveSelectionInTransitionTimeline>(),
+        &KesActionClassOf<KesAction_ToggleAnimationGroup>(),
         &KesActionClassOf<KesAction_ChangeHomeScene>(),
         &KesActionClassOf<KesAction_ChangeHomeSceneWithCommand>(),
         &KesActionClassOf<KesAction_JumpToScene>(),

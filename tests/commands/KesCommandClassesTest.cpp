@@ -88,6 +88,7 @@ const BuiltEntry kBuiltEntries[] = {
     {78, "KesAction_MoveLayerSelection"},
     {79, "KesAction_MoveLayerSelectionWithKeyboard"},
     {80, "KesAction_AdjustAttributeValue"},
+    {81, "KesAction_AdjustTimelineAttributeValue"},
     {82, "KesAction_ToggleResizing"},
     {83, "KesAction_EmbedSelection"},
     {84, "KesAction_UnembedSelection"},
@@ -111,11 +112,21 @@ const BuiltEntry kBuiltEntries[] = {
     {102, "KesAction_SendLayersBackward"},
     {103, "KesAction_SendLayersToBack"},
     {104, "KesAction_ToggleHookKeyframe"},
+    {105, "KesAction_ChangeKeyframeValuesWithCommand"},
     {106, "KesAction_EditPlayhead"},
     {107, "KesAction_MovePlayheadInTimeline"},
     {108, "KesAction_MovePlayheadInTransitionTimeline"},
     {109, "KesAction_MovePlayheadInHookTimeline"},
+    {110, "KesAction_RetimeAnimationGroupInTimeline"},
+    {111, "KesAction_RetimeAnimationGroupInTransitionTimeline"},
+    {112, "KesAction_SelectInTimeline"},
+    {113, "KesAction_SelectInTransitionTimeline"},
+    {114, "KesAction_MoveSelectionInTimeline"},
+    {115, "KesAction_InsertKeyframeInTimeline"},
+    {116, "KesAction_DeleteSelectionInTimeline"},
+    {117, "KesAction_MoveSelectionInTransitionTimeline"},
     {118, "KesAction_MergeTransitionContext"},
+    {119, "KesAction_ToggleAnimationGroup"},
     {120, "KesAction_MakePointsRound"},
     {121, "KesAction_MakePointsSharp"},
     {122, "KesAction_StopEditingLayerPath"},
@@ -220,7 +231,7 @@ namespace {
 // The places of the timeline, event and driver commands not built yet, the
 // one group of the registry whose classes this library does not build.
 const std::pair<std::size_t, std::size_t> kTimelineAndEventPlaces[] = {
-    {3, 3}, {8, 8}, {28, 30}, {81, 81}, {105, 105}, {110, 117}, {119, 119},
+    {3, 3}, {8, 8}, {28, 30},
 };
 
 } // namespace
@@ -232,7 +243,7 @@ TEST(KesCommandClasses, OnlyTheTimelineAndEventCommandsAreStillStandIns)
     QSet<std::size_t> timeline;
     for (const auto &[first, last] : kTimelineAndEventPlaces)
         for (std::size_t place = first; place <= last; ++place) timeline.insert(place);
-    EXPECT_EQ(timeline.size(), 16u);
+    EXPECT_EQ(timeline.size(), 5u);
     QSet<std::size_t> standIns;
     for (std::size_t place = 1; place <= registry.size(); ++place)
         if (KesCommandRegistry::isStandIn(registry[place - 1])) standIns.insert(place);

@@ -266,7 +266,9 @@ TEST_F(KesPlayheadCommandsTest, TheTimelinePlayheadFollowsSnapsAndStaysVisible)
     startOn(document);
     releaseAt(0.05, 1, *timeline);
     process(pressOn(first<KesGizmo_Ruler>(gizmos), 1, KesSystemEventOriginKind_HookEditor, timeline));
-    EXPECT_TRUE(usageEvents.names.isEmpty());
+    // (The press still reaches the driver editor's selection, which clears it.)
+    EXPECT_FALSE(usageEvents.names.contains(QStringLiteral("move_playhead_in_timeline")));
+    EXPECT_EQ(bridge->current->settings()->timeForSceneName(QStringLiteral("S")), 0);
 }
 
 TEST_F(KesPlayheadCommandsTest, TheTransitionPlayheadMovesTheEditedTransitionsTime)
