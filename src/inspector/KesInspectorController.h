@@ -96,6 +96,8 @@ private:
     KesContextPtr m_context;
     KesInspectorUpdateSchedule m_schedule;
     KesInspectorEventBoxCache m_eventBoxCache;
+    // The two events headers, made once: layer events, scene events.
+    KesInspectorBoxPtr m_eventsHeaders[2];
     std::weak_ptr<KesContextBridge> m_contextBridge;
     std::weak_ptr<KesPlayable> m_playable;
     std::weak_ptr<KesSceneThumbnailSource> m_thumbnails;

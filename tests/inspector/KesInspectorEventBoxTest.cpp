@@ -16,6 +16,8 @@
 #include "inspector/KesInspectorBoxView.h"
 #include "inspector/KesInspectorController.h"
 #include "inspector/events/KesInspectorBox_Event.h"
+#include "inspector/events/KesInspectorBox_EventsHeader.h"
+#include "model/KesMenuItem.h"
 #include "interaction/KesInteractionRegistry.h"
 #include "model/KesCommand.h"
 #include "platform/core/NSCollections.h"
@@ -68,6 +70,25 @@ protected:
     {
         QMenu *menu = card.menuForButton(*card.effectTypePopUpButton());
         return KesMenuItemWithTitle(*menu, title);
+    }
+    std::vector<std::shared_ptr<KesInspectorBox_EventsHeader>> headers() const
+    {
+        std::vector<std::shared_ptr<KesInspectorBox_EventsHeader>> found;
+        for (const KesInspectorBoxDescriptionPtr &box : inspector->boxes())
+            if (auto header = std::dynamic_pointer_cast<KesInspectorBox_EventsHeader>(box)) found.push_back(header);
+        return found;
+    }
+    // The boxes' sections and, for headers, their labels, in order.
+    QStringList eventRows() const
+    {
+        QStringList rows;
+        for (const KesInspectorBoxDescriptionPtr &box : inspector->boxes()) {
+            if (auto header = std::dynamic_pointer_cast<KesInspectorBox_EventsHeader>(box))
+                rows << header->sectionName() + QStringLiteral(" header ") + header->sectionButton()->title();
+            else if (auto card = std::dynamic_pointer_cast<KesInspectorBox_Event>(box))
+                rows << card->sectionName() + QStringLiteral(" ") + card->eventButton()->title();
+        }
+        return rows;
     }
     ns::DictionaryPtr lastData() const { return kes_cast<ns::Dictionary>(bridge->sent.back().data); }
     QString lastString(const char *key) const
@@ -267,6 +288,66 @@ TEST_F(KesInspectorEventBoxTest, CardsShowOnlyWhileTheirSectionIsOpenAndOutsideT
     // Another layer without events shows none.
     show(cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail"))}, {kes_test_document::rect("Plain")}), 1);
     EXPECT_TRUE(cards().empty());
+}
+
+TEST_F(KesInspectorEventBoxTest, TheHeadersLeadTheirSectionsAndOfferTheCausesToAdd)
+{
+    const KesModelPtr document = cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail")),
+                                            kn::event("Home", kn::click("Scene Background"), jump("Home", "More"))},
+                                           {kes_test_document::rect("Plain")});
+    show(document);
+    EXPECT_EQ(eventRows(), (QStringList{QStringLiteral("layerEvents header Events"), QStringLiteral("layerEvents Click")}));
+    ASSERT_EQ(headers().size(), 1u);
+    const auto layerHeader = headers().front();
+    EXPECT_EQ(layerHeader->addButton()->toolTip(), QStringLiteral("Add Event to Card"));
+
+    // The add button: the layer's causes as a floating menu.
+    ASSERT_TRUE(layerHeader->addButton()->sendActionTo(layerHeader->addButton()->action(), layerHeader->addButton()->target()));
+    ASSERT_EQ(bridge->commands(), std::vector<long>{KesCommand_ShowMenu});
+    const auto items = kes_cast<ns::Array>(bridge->sent.back().data);
+    ASSERT_NE(items, nullptr);
+    const KesLayerNavigatorPtr card = KesModelNavigator::navigatorWithModel(selectingLayers(document, {0}))->navigatorToDeepestEditedLayer()
+                                          ->navigatorToSublayerAtIndex(0);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(items->count(), KesEventNavigator::menuItemsForAddEventsForLayer(card, nullptr, true, nullptr, nullptr).size());
+    EXPECT_GT(items->count(), 0u);
+    for (const KesObjectPtr &item : items->objects()) EXPECT_NE(kes_cast<KesMenuItem>(item), nullptr);
+
+    // The section button opens or closes by its state after the click.
+    struct Case {
+        int state;
+        long command;
+    };
+    for (const Case &c : {Case{1, KesCommand_DiscloseSection}, Case{0, KesCommand_CloseSection}}) {
+        layerHeader->sectionButton()->setState(c.state);
+        layerHeader->sectionButtonClicked();
+        EXPECT_EQ(bridge->sent.back().command, c.command);
+        EXPECT_EQ(kes_cast<ns::Number>(bridge->sent.back().data)->integerValue(), long(KesDisclosedSection_LayerEvents));
+    }
+
+    // A layer without events still shows its header, to add the first.
+    show(document, 1);
+    EXPECT_EQ(eventRows(), QStringList{QStringLiteral("layerEvents header Events")});
+    EXPECT_EQ(headers().front(), layerHeader) << "the header is made once";
+    EXPECT_EQ(layerHeader->addButton()->toolTip(), QStringLiteral("Add Event to Plain"));
+}
+
+TEST_F(KesInspectorEventBoxTest, ASceneShowsItsOwnEventsBeforeItsLayersEvents)
+{
+    const KesModelPtr document = cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail")),
+                                            kn::event("Home", kn::click("Scene Background"), jump("Home", "More"))});
+    const KesModelPtr none = kes_cast<KesModel>(KesModelNavigator::navigatorWithModel(document)->navigatorToDeepestEditedLayer()->selectSublayers({}));
+    bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(none->replacingSelectedScenes({none->scenes().front()}, nullptr, {}, nullptr)));
+    inspector->setContextBridge(bridge);
+    inspector->update();
+    EXPECT_EQ(eventRows(), (QStringList{QStringLiteral("sceneEvents header Scene Events"), QStringLiteral("sceneEvents Click"),
+                                        QStringLiteral("layerEvents header Layer Events"), QStringLiteral("layerEvents Click")}));
+    const auto sceneHeader = headers().front();
+    EXPECT_EQ(sceneHeader->addButton()->toolTip(), QStringLiteral("Add Event to Home"));
+    sceneHeader->sectionButton()->setState(0);
+    sceneHeader->sectionButtonClicked();
+    EXPECT_EQ(bridge->sent.back().command, KesCommand_CloseSection);
+    EXPECT_EQ(kes_cast<ns::Number>(bridge->sent.back().data)->integerValue(), long(KesDisclosedSection_SceneEvents));
 }
 
 } // namespace
