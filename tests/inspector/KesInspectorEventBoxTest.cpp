@@ -336,7 +336,7 @@ TEST_F(KesInspectorEventBoxTest, ASceneShowsItsOwnEventsBeforeItsLayersEvents)
 {
     const KesModelPtr document = cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail")),
                                             kn::event("Home", kn::click("Scene Background"), jump("Home", "More"))});
-    const KesModelPtr none = kes_cast<KesModel>(KesModelNavigator::navigatorWithModel(document)->navigatorToDeepestEditedLayer()->selectSublayers({}));
+    const KesModelPtr none = selectingLayers(document, {});
     bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(none->replacingSelectedScenes({none->scenes().front()}, nullptr, {}, nullptr)));
     inspector->setContextBridge(bridge);
     inspector->update();
