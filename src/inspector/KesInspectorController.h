@@ -20,6 +20,7 @@
 #include "editor/KesSceneThumbnailSource.h"
 #include "inspector/KesInspectorBox.h"
 #include "inspector/core/KesBinder.h"
+#include "inspector/core/KesInspectorEventBoxCache.h"
 #include "inspector/core/KesInspectorUpdateSchedule.h"
 #include "platform/runloop/KesRunLoop.h"
 #include "platform/ui/KesGrabsEvent.h"
@@ -67,6 +68,8 @@ public:
     KesInspectorBoxPtr staticBoxWithClassName(const QString &className) const;
 
     void updateBoxesWithPopoverVisibility(bool popoverChanged);
+    // The cards of the inspected object's events, kept across the events' versions.
+    KesInspectorBoxDescriptionArray eventBoxes();
     void updateBoxViewsAndScrollToBox(const KesInspectorBoxPtr &target);
     void updateWidthBasedOnScrollerStyle();
     // Every view of the boxes with hover areas re-reads where the pointer is.
@@ -92,6 +95,9 @@ private:
     std::vector<KesObjectPtr> m_selectedObjects;
     KesContextPtr m_context;
     KesInspectorUpdateSchedule m_schedule;
+    KesInspectorEventBoxCache m_eventBoxCache;
+    // The two events headers, made once: layer events, scene events.
+    KesInspectorBoxPtr m_eventsHeaders[2];
     std::weak_ptr<KesContextBridge> m_contextBridge;
     std::weak_ptr<KesPlayable> m_playable;
     std::weak_ptr<KesSceneThumbnailSource> m_thumbnails;

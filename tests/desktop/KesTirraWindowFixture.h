@@ -365,8 +365,9 @@ inline int kesToolbarRow(const QImage &shown, const QRect &scene)
 // The heights of a drawn rectangle's sections from the corners' to the
 // blur's (between one separator and the next): the corner header and box,
 // the closed resizing header, the position header and box, the closed
-// transform header, then the fill, stroke, shadow and blur rows.
-inline const std::vector<int> kesRectangleSectionHeights = {132, 38, 132, 38, 50, 50, 50, 50};
+// transform header, then the fill, stroke, shadow and blur rows, and the
+// behaviour header (the events header follows it).
+inline const std::vector<int> kesRectangleSectionHeights = {132, 38, 132, 38, 50, 50, 50, 50, 38};
 
 // The rows of the inspector's column that show a section's separator: a
 // line across a section of the separator's grey (the primary colour at 0.35

@@ -98,7 +98,7 @@ TEST_F(KesInspectorControllerTest, ARectangleShowsItsHeadersStackedInCatalogueOr
     inspector->setContextBridge(bridge);
     inspector->update();
     EXPECT_EQ(sections(), (QStringList{"opacity", "corner", "resizing_constraints", "position_dimensions", "transform", "fill", "stroke", "shadow",
-                                       "blur", "behavior"}));
+                                       "blur", "behavior", "layerEvents"}));
     // The sections follow one another, each with a separator but the last;
     // each holds its boxes 5 points in and 5 below, and 10 more close the surface.
     const std::vector<KesSectionView *> views = inspector->sectionViews();
@@ -128,7 +128,7 @@ TEST_F(KesInspectorControllerTest, ARectangleShowsItsHeadersStackedInCatalogueOr
     bridge->setContext(KesTestContext(selectingLayers(model({scene("Home", {rect("Card"), layer(KesLayerKind_Oval, "Dot")})}), {1})));
     inspector->update();
     EXPECT_EQ(sections(), (QStringList{"opacity", "oval", "resizing_constraints", "position_dimensions", "transform", "fill", "stroke", "shadow",
-                                       "blur", "behavior"}));
+                                       "blur", "behavior", "layerEvents"}));
     // Another rectangle: the same sections, animated.
     bridge->setContext(KesTestContext(selectingLayers(model({scene("Home", {rect("Other"), layer(KesLayerKind_Oval, "Dot")})}), {1})));
     inspector->update();

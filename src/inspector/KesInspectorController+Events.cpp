@@ -1,0 +1,58 @@
+// The inspector's event cards: one per event of the one inspected object, in
+// the events' order, the scene background's in the scene-events section and
+// the others in the layer-events section, each section after its header (a
+// layer without events still shows its header, to add one). A card is kept
+// across the event's versions while its cause keeps its class.
+
+#include "inspector/KesInspectorController.h"
+
+#include "inspector/core/KesInspectorEventOrder.h"
+#include "inspector/events/KesInspectorBox_Event.h"
+#include "inspector/events/KesInspectorBox_EventsHeader.h"
+#include "model/KesModel.h"
+
+KesInspectorBoxDescriptionArray KesInspectorController::eventBoxes()
+{
+    KesInspectorBoxDescriptionArray boxes;
+    if (m_selectedObjects.size() != 1 || !m_context || !m_context->model()) {
+        m_eventBoxCache.onlyKeep({});
+        return boxes;
+    }
+    const KesObjectPtr &object = m_selectedObjects.front();
+    KesModelEventSourceArray events;
+    for (const KesModelEventSourcePtr &source : m_context->model()->events())
+        if (const auto event = std::dynamic_pointer_cast<const KesEvent>(source); event && event->showsForObject(object.get())) events.push_back(event);
+    m_eventBoxCache.onlyKeep(events);
+    const std::vector<KesInspectorEventKey> keys = KesInspectorEventOrder::keysOf(events);
+    const bool isScene = dynamic_cast<const KesScene *>(object.get()) != nullptr;
+    // The headers: a scene's own events first; the layers' events after their header.
+    const auto header = [&](int which, const QString &label) {
+        if (!m_eventsHeaders[which])
+            m_eventsHeaders[which] = KesInspectorBox::inspectorBoxWithNibName<KesInspectorBox_EventsHeader>(
+                QStringLiteral("KesInspectorBox_EventsHeader"), which == 0 ? QStringLiteral("layerEvents") : QStringLiteral("sceneEvents"), this);
+        auto *box = static_cast<KesInspectorBox_EventsHeader *>(m_eventsHeaders[which].get());
+        if (!box->isCompatibleWithObject(object, m_context.get())) return;
+        box->setLabel(label);
+        boxes.push_back(m_eventsHeaders[which]);
+    };
+    if (isScene) header(1, QStringLiteral("Scene Events"));
+    bool layerHeaderShown = false;
+    for (std::size_t index : KesInspectorEventOrder::order(keys)) {
+        const auto event = std::static_pointer_cast<const KesEvent>(events[index]);
+        const QString section = keys[index].isSceneBackground() ? QStringLiteral("sceneEvents") : QStringLiteral("layerEvents");
+        if (!keys[index].isSceneBackground() && !layerHeaderShown) {
+            layerHeaderShown = true;
+            header(0, isScene ? QStringLiteral("Layer Events") : QStringLiteral("Events"));
+        }
+        const KesInspectorBoxDescriptionPtr description = m_eventBoxCache.boxForEvent(event, [&] {
+            return KesInspectorBox::inspectorBoxWithNibName<KesInspectorBox_Event>(QStringLiteral("KesInspectorBox_Event"), section, this);
+        });
+        const auto box = std::dynamic_pointer_cast<KesInspectorBox_Event>(description);
+        if (!box || !box->isCompatibleWithObject(object, m_context.get())) continue;
+        box->setSectionName(section);
+        box->setEvent(event);
+        boxes.push_back(box);
+    }
+    if (!isScene && !layerHeaderShown) header(0, QStringLiteral("Events"));
+    return boxes;
+}

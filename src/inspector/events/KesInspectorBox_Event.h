@@ -1,0 +1,85 @@
+#pragma once
+// One event of the selection as a card: the cause pop-up at the top says
+// what triggers it, the effect pop-up what it does, and an editor under them
+// holds the effect's details (the target scene of a transition). Every
+// change leaves as one event command; the card never writes the document.
+//
+// An effect that no editor edits (a file may bring beeps, logs, scrolls or
+// nothing) shows its own title with no editor, and the card logs it once;
+// its effect menu still offers every type.
+
+#include "inspector/KesInspectorBox.h"
+#include "inspector/core/KesInspectorEffectTypes.h"
+#include "inspector/events/KesEffectTransitionEditor.h"
+#include "controls/buttons/KesAddButton.h"
+#include "controls/buttons/KesAttributePopUpButton.h"
+#include "controls/buttons/KesPopUpButton.h"
+#include "interaction/KesEvent.h"
+#include "platform/ui/KesMenuItems.h"
+
+#include <QtCore/QPointer>
+
+class KesInspectorBox_Event : public KesInspectorBox,
+                              public KesMenuActionTarget,
+                              public KesButtonMenuProvider,
+                              public KesEffectTransitionEditorDelegate {
+public:
+    KesInspectorBox_Event() = default;
+    KES_INSPECTOR_BOX_CLASS(KesInspectorBox_Event)
+
+    bool isCompatibleWithObject(const KesObjectPtr &object, const KesContext *context) const override;
+    bool isCompatibleWithMultiselection() const override { return false; }
+    bool isEqualToBox(const KesInspectorBoxDescription &other) const override;
+    void beginUpdateWithContext(const KesContextPtr &context) override;
+
+    // The bit of the open sections the box's section stands for.
+    std::uint64_t disclosedSectionType() const;
+
+    const KesEventPtr &event() const { return m_event; }
+    void setEvent(const KesEventPtr &event);
+    virtual double causeHeight() const { return 22; }
+    // The titles, the effect editor and the height from the event.
+    virtual void updateBox();
+    void updateEventMenu();
+
+    static QString titleForCause(const KesCause &cause);
+    // Whether a cause item stands for the event's cause.
+    static bool isForInspectorCauseTypeSelectionCause(const KesCause &a, const KesCause &b);
+
+    // KesButtonMenuProvider: the effect menu, built at each opening.
+    QMenu *menuForButton(KesButton &button) override;
+    void performMenuAction(const QString &action, QAction &item) override;
+    void applyEffectType(long type, const KesObjectPtr &representedObject);
+    void causeChosen(const KesCausePtr &cause);
+    void cancelButtonClicked();
+
+    // KesEffectTransitionEditorDelegate
+    QStringList sceneNames() const override;
+    void newTargetSceneWasSet(const QString &sceneName) override;
+
+    KesLayerArray allLayersCapableOfReceivingCommandInEventScene() const;
+
+    KesPopUpButton *eventButton() const { return m_eventButton; }
+    KesAttributePopUpButton *effectTypePopUpButton() const { return m_effectTypePopUpButton; }
+    KesDeleteButton *deleteButton() const { return m_deleteButton; }
+    QWidget *effectEditor() const { return m_effectEditor; }
+    double height() const { return m_height; }
+
+protected:
+    KesInspectorBoxView *buildView() override;
+    void send(long command, const KesObjectPtr &data);
+
+private:
+    void embedEditor(KesEffectEditorKind kind);
+    void layOut();
+
+    KesEventPtr m_event;
+    KesModelPtr m_menuModel;
+    QPointer<KesPopUpButton> m_eventButton;
+    QPointer<KesAttributePopUpButton> m_effectTypePopUpButton;
+    QPointer<KesDeleteButton> m_deleteButton;
+    QPointer<QWidget> m_effectEditor;
+    QPointer<QMenu> m_effectMenu;
+    double m_height = 0;
+    bool m_loggedUnhandledEffect = false;
+};

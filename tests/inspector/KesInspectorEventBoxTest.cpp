@@ -1,0 +1,353 @@
+// The event cards of the selection: one card per event of the selected
+// layer, its cause and effect titles, the editor under them and the card's
+// height; the commands each pop-up, the editor and the delete button send;
+// and a document bringing effects that no editor edits.
+
+#include "KesEventFixtures.h"
+#include "KesInspectorTestSupport.h"
+#include "KesLogCapture.h"
+#include "KesTestModelCoding.h"
+#include "KesTestRecordingBridge.h"
+#include "KesTestSupport.h"
+#include "controls/buttons/KesAddButton.h"
+#include "controls/buttons/KesAttributePopUpButton.h"
+#include "controls/buttons/KesPopUpButton.h"
+#include "controls/containers/KesInspectorMetrics.h"
+#include "inspector/KesInspectorBoxView.h"
+#include "inspector/KesInspectorController.h"
+#include "inspector/events/KesInspectorBox_Event.h"
+#include "inspector/events/KesInspectorBox_EventsHeader.h"
+#include "model/KesMenuItem.h"
+#include "interaction/KesInteractionRegistry.h"
+#include "model/KesCommand.h"
+#include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
+#include "platform/ui/KesMenuItems.h"
+
+#include <QtWidgets/QMenu>
+#include <gtest/gtest.h>
+
+using namespace kes_inspector_test;
+namespace {
+
+namespace kn = kes_navigators;
+
+KesEffectPtr jump(const char *from, const char *to) { return KesEffectTransition_Instant::transitionFromSceneNamed(kn::qs(from), kn::qs(to)); }
+
+class KesInspectorEventBoxTest : public KesInspectorTest {
+protected:
+    void SetUp() override
+    {
+        KesInspectorTest::SetUp();
+        window.resize(int(KesInspectorWidth()), 800);
+        inspector = std::make_shared<KesInspectorController>();
+        QWidget *view = inspector->view();
+        view->setParent(&window);
+        view->setGeometry(0, 0, int(KesInspectorWidth()), 800);
+        window.show();
+    }
+    void TearDown() override
+    {
+        inspector.reset();
+        KesInspectorTest::TearDown();
+    }
+    // The document with its first scene's layer at the index selected.
+    void show(const KesModelPtr &document, int layer = 0, const KesModelSettingsPtr &settings = KesTestSettings())
+    {
+        bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(selectingLayers(document, {layer}), settings));
+        inspector->setContextBridge(bridge);
+        inspector->update();
+    }
+    std::vector<std::shared_ptr<KesInspectorBox_Event>> cards() const
+    {
+        std::vector<std::shared_ptr<KesInspectorBox_Event>> found;
+        for (const KesInspectorBoxDescriptionPtr &box : inspector->boxes())
+            if (auto card = std::dynamic_pointer_cast<KesInspectorBox_Event>(box)) found.push_back(card);
+        return found;
+    }
+    // The effect menu as it opens, and its item of the title.
+    static QAction *effectItem(KesInspectorBox_Event &card, const QString &title)
+    {
+        QMenu *menu = card.menuForButton(*card.effectTypePopUpButton());
+        return KesMenuItemWithTitle(*menu, title);
+    }
+    std::vector<std::shared_ptr<KesInspectorBox_EventsHeader>> headers() const
+    {
+        std::vector<std::shared_ptr<KesInspectorBox_EventsHeader>> found;
+        for (const KesInspectorBoxDescriptionPtr &box : inspector->boxes())
+            if (auto header = std::dynamic_pointer_cast<KesInspectorBox_EventsHeader>(box)) found.push_back(header);
+        return found;
+    }
+    // The boxes' sections and, for headers, their labels, in order.
+    QStringList eventRows() const
+    {
+        QStringList rows;
+        for (const KesInspectorBoxDescriptionPtr &box : inspector->boxes()) {
+            if (auto header = std::dynamic_pointer_cast<KesInspectorBox_EventsHeader>(box))
+                rows << header->sectionName() + QStringLiteral(" header ") + header->sectionButton()->title();
+            else if (auto card = std::dynamic_pointer_cast<KesInspectorBox_Event>(box))
+                rows << card->sectionName() + QStringLiteral(" ") + card->eventButton()->title();
+        }
+        return rows;
+    }
+    ns::DictionaryPtr lastData() const { return kes_cast<ns::Dictionary>(bridge->sent.back().data); }
+    QString lastString(const char *key) const
+    {
+        const auto value = kes_cast<ns::String>(lastData()->objectForKey(QString::fromLatin1(key)));
+        return value ? value->text() : QStringLiteral("<none>");
+    }
+
+    QWidget window;
+    KesInspectorControllerPtr inspector;
+    std::shared_ptr<KesTestRecordingBridge> bridge;
+};
+
+// A layer "Card" in Home, with the given events; scenes Home, Detail and More.
+KesModelPtr cardModel(const KesEventArray &events, KesLayerArray more = {})
+{
+    KesLayerArray layers = {kes_test_document::rect("Card")};
+    layers.insert(layers.end(), more.begin(), more.end());
+    return kn::modelWithEvents({kes_test_document::scene("Home", layers), kes_test_document::scene("Detail"), kes_test_document::scene("More")},
+                                           events);
+}
+
+TEST_F(KesInspectorEventBoxTest, EffectsWithoutAnEditorFromAStoredDocumentShowTheirTitles)
+{
+    // Written and read back through a fresh identity map, as a later run reads a saved file.
+    KesRegisterInteractionClasses();
+    const KesObjectPtr stored = KesTestExpectStableRoundTrip(
+        cardModel({kn::event("Home", kn::click("Card"), KesEffectDebugBeep::effect()),
+                   kn::event("Home", KesCausePointerDown::causeWithLayerName(kn::qs("Card")), KesEffectNull::effect())}));
+    ASSERT_TRUE(stored);
+    KesLogCapture log;
+    show(kes_cast<KesModel>(stored));
+    const auto shown = cards();
+    ASSERT_EQ(shown.size(), 2u);
+    QStringList titles;
+    for (const auto &card : shown) {
+        titles << card->effectTypePopUpButton()->title();
+        EXPECT_EQ(card->effectEditor(), nullptr);
+        EXPECT_EQ(card->sectionName(), QStringLiteral("layerEvents"));
+        EXPECT_DOUBLE_EQ(card->height(), card->causeHeight() + 41);
+        EXPECT_DOUBLE_EQ(card->view()->height(), card->causeHeight() + 41);
+    }
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Beep"), QStringLiteral("Nothing")}));
+    // Logged once per card, not at every refresh.
+    inspector->update();
+    shown.front()->updateBox();
+    EXPECT_EQ(log.lines.filter(QStringLiteral("no editor for effect")).size(), 2) << log.text().toStdString();
+
+    const auto beep = shown[0]->effectTypePopUpButton()->title() == QLatin1String("Beep") ? shown[0] : shown[1];
+    QAction *item = effectItem(*beep, QStringLiteral("Jump"));
+    ASSERT_NE(item, nullptr);
+    KesMenuSendAction(*item);
+    ASSERT_EQ(bridge->commands(), std::vector<long>{KesCommand_ChangeEffectType});
+    EXPECT_EQ(lastString("effectClass"), QStringLiteral("KesEffectTransition_Instant"));
+    EXPECT_EQ(kes_cast<ns::Number>(lastData()->objectForKey(QStringLiteral("snapshotStyle")))->integerValue(), 0);
+    EXPECT_EQ(lastData()->objectForKey(QStringLiteral("event")), beep->event());
+}
+
+TEST_F(KesInspectorEventBoxTest, EachEffectTypeSendsItsClassAndStyle)
+{
+    show(cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail"))}));
+    ASSERT_EQ(cards().size(), 1u);
+    const auto card = cards().front();
+    EXPECT_EQ(card->eventButton()->title(), QStringLiteral("Click"));
+    EXPECT_EQ(card->effectTypePopUpButton()->title(), QStringLiteral("Jump"));
+    // Without a symbol layer the menu ends with a separator and Send Notification alone.
+    QMenu *menu = card->menuForButton(*card->effectTypePopUpButton());
+    const QList<QAction *> items = menu->actions();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+    EXPECT_EQ(items.back()->text(), QStringLiteral("Send Notification To Enclosing Symbol"));
+    EXPECT_EQ(KesMenuItemWithTitle(*menu, QStringLiteral("Send Command")), nullptr);
+    QStringList on;
+    for (QAction *item : items)
+        if (KesMenuItemState(*item) == 1) on << item->text();
+    EXPECT_EQ(on, QStringList{QStringLiteral("Jump")});
+
+    for (long type = 0; type <= 12; ++type) {
+        if (type == KesEffectType_SendCommand) continue; // needs a symbol layer, below
+        SCOPED_TRACE(type);
+        QAction *item = effectItem(*card, KesInspectorEffectTypes::titleForEffectType(type));
+        ASSERT_NE(item, nullptr);
+        KesMenuSendAction(*item);
+        EXPECT_EQ(bridge->sent.back().command, KesCommand_ChangeEffectType);
+        EXPECT_EQ(lastString("effectClass"), KesInspectorEffectTypes::effectClassForEffectType(type));
+        EXPECT_EQ(kes_cast<ns::Number>(lastData()->objectForKey(QStringLiteral("snapshotStyle")))->integerValue(),
+                  long(KesInspectorEffectTypes::snapshotStyleForEffectType(type)));
+        EXPECT_EQ(lastData()->objectForKey(QStringLiteral("layerName")), nullptr);
+    }
+}
+
+TEST_F(KesInspectorEventBoxTest, SendCommandTargetsTheFirstSymbolLayer)
+{
+    const KesModelPtr document =
+        kn::modelWithEvents({kes_test_document::scene("Home", {kes_test_document::rect("Card"), kn::symbolLayer("Button", "Inner"),
+                                                                            kn::symbolLayer("Other", "Inner")}),
+                                         kes_test_document::scene("Inner")},
+                                        {kn::event("Home", kn::click("Card"), jump("Home", "Inner"))});
+    show(document);
+    ASSERT_EQ(cards().size(), 1u);
+    const auto card = cards().front();
+    QMenu *menu = card->menuForButton(*card->effectTypePopUpButton());
+    const QList<QAction *> items = menu->actions();
+    ASSERT_GE(items.size(), 3);
+    EXPECT_EQ(items[items.size() - 2]->text(), QStringLiteral("Send Command"));
+    EXPECT_FALSE(items[items.size() - 3]->isSeparator() && items[items.size() - 2]->isSeparator());
+    KesMenuSendAction(*items[items.size() - 2]);
+    EXPECT_EQ(lastString("effectClass"), QStringLiteral("KesEffectCommand"));
+    // The first of the scene's command receivers, as the model lists them.
+    const KesLayerArray receivers = card->allLayersCapableOfReceivingCommandInEventScene();
+    ASSERT_EQ(receivers.size(), 2u);
+    EXPECT_EQ(lastString("layerName"), receivers.front()->name());
+}
+
+TEST_F(KesInspectorEventBoxTest, TheTransitionEditorListsTheOtherScenesAndSendsTheChosenOne)
+{
+    show(cardModel({kn::event("Home", kn::click("Card"), jump("Home", "More"))}));
+    const auto card = cards().front();
+    auto *editor = dynamic_cast<KesEffectTransitionEditor *>(card->effectEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->frame(), cg::Rect(35, 0, 135, 48));
+    EXPECT_EQ(editor->autoresizingMask(), 34u);
+    EXPECT_DOUBLE_EQ(card->height(), 48 + 22 + 41);
+    KesAttributePopUpButton *target = editor->targetPopUpButton();
+    EXPECT_EQ(target->label(), std::optional<QString>(QStringLiteral("TO SCENE")));
+    EXPECT_EQ(target->frame(), cg::Rect(0, 48 - 35, 135, 33));
+    EXPECT_EQ(target->title(), QStringLiteral("More"));
+    QStringList titles, on;
+    for (QAction *item : target->menu()->actions()) {
+        titles << item->text();
+        if (KesMenuItemState(*item) == 1) on << item->text();
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Detail"), QStringLiteral("More")}));
+    EXPECT_EQ(on, QStringList{QStringLiteral("More")});
+
+    KesMenuSendAction(*target->menu()->actions().front());
+    ASSERT_EQ(bridge->commands(), std::vector<long>{KesCommand_UpdateTargetScene});
+    EXPECT_EQ(lastString("sceneName"), QStringLiteral("Detail"));
+    EXPECT_EQ(lastData()->objectForKey(QStringLiteral("event")), card->event());
+
+    // A new version of the event within the same family keeps the editor.
+    const KesEventPtr moved = card->event()->replacingEffect(jump("Home", "Detail"));
+    card->setEvent(moved);
+    EXPECT_EQ(card->effectEditor(), editor);
+    EXPECT_EQ(target->title(), QStringLiteral("Detail"));
+    // Another family drops it.
+    card->setEvent(card->event()->replacingEffect(KesEffectDebugBeep::effect()));
+    EXPECT_EQ(card->effectEditor(), nullptr);
+    EXPECT_DOUBLE_EQ(card->height(), 22 + 41);
+}
+
+TEST_F(KesInspectorEventBoxTest, TheCauseMenuAndTheDeleteButtonSendTheirCommands)
+{
+    show(cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail"))}));
+    const auto card = cards().front();
+    QMenu *causes = card->eventButton()->menu();
+    ASSERT_NE(causes, nullptr);
+    QStringList on;
+    for (QAction *item : causes->actions())
+        if (KesMenuItemState(*item) == 1) on << item->text();
+    EXPECT_EQ(on, QStringList{QStringLiteral("Click")});
+    QAction *down = KesMenuItemWithTitle(*causes, QStringLiteral("Mouse Down"));
+    ASSERT_NE(down, nullptr);
+    KesMenuSendAction(*down);
+    ASSERT_EQ(bridge->commands(), std::vector<long>{KesCommand_ChangeCause});
+    EXPECT_EQ(kes_cast<KesCause>(lastData()->objectForKey(QStringLiteral("cause")))->title(), QStringLiteral("Mouse Down"));
+    const auto navigator = std::dynamic_pointer_cast<const KesEventNavigator>(lastData()->objectForKey(QStringLiteral("navigator")));
+    ASSERT_NE(navigator, nullptr);
+
+    KesDeleteButton *remove = card->deleteButton();
+    ASSERT_TRUE(remove->sendActionTo(remove->action(), remove->target()));
+    ASSERT_EQ(bridge->commands().size(), 2u);
+    EXPECT_EQ(bridge->sent.back().command, KesCommand_DeleteEvent);
+    EXPECT_EQ(bridge->sent.back().data, card->event());
+}
+
+TEST_F(KesInspectorEventBoxTest, CardsShowOnlyWhileTheirSectionIsOpenAndOutsideTheTransitionMode)
+{
+    const KesModelPtr document = cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail"))});
+    struct Case {
+        const char *name;
+        KesModelSettingsPtr settings;
+        std::size_t cards;
+    };
+    const KesModelSettingsPtr open = KesTestSettings();
+    const Case cases[] = {
+        {"open", open, 1},
+        {"layer events closed", open->replacingDisclosedSections(open->disclosedSections() & ~std::uint64_t(KesDisclosedSection_LayerEvents)), 0},
+        {"transition mode", open->replacingUIMode(KesUIMode_Transition), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        show(document, 0, c.settings);
+        EXPECT_EQ(cards().size(), c.cards);
+    }
+    // Another layer without events shows none.
+    show(cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail"))}, {kes_test_document::rect("Plain")}), 1);
+    EXPECT_TRUE(cards().empty());
+}
+
+TEST_F(KesInspectorEventBoxTest, TheHeadersLeadTheirSectionsAndOfferTheCausesToAdd)
+{
+    const KesModelPtr document = cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail")),
+                                            kn::event("Home", kn::click("Scene Background"), jump("Home", "More"))},
+                                           {kes_test_document::rect("Plain")});
+    show(document);
+    EXPECT_EQ(eventRows(), (QStringList{QStringLiteral("layerEvents header Events"), QStringLiteral("layerEvents Click")}));
+    ASSERT_EQ(headers().size(), 1u);
+    const auto layerHeader = headers().front();
+    EXPECT_EQ(layerHeader->addButton()->toolTip(), QStringLiteral("Add Event to Card"));
+
+    // The add button: the layer's causes as a floating menu.
+    ASSERT_TRUE(layerHeader->addButton()->sendActionTo(layerHeader->addButton()->action(), layerHeader->addButton()->target()));
+    ASSERT_EQ(bridge->commands(), std::vector<long>{KesCommand_ShowMenu});
+    const auto items = kes_cast<ns::Array>(bridge->sent.back().data);
+    ASSERT_NE(items, nullptr);
+    const KesLayerNavigatorPtr card = KesModelNavigator::navigatorWithModel(selectingLayers(document, {0}))->navigatorToDeepestEditedLayer()
+                                          ->navigatorToSublayerAtIndex(0);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(items->count(), KesEventNavigator::menuItemsForAddEventsForLayer(card, nullptr, true, nullptr, nullptr).size());
+    EXPECT_GT(items->count(), 0u);
+    for (const KesObjectPtr &item : items->objects()) EXPECT_NE(kes_cast<KesMenuItem>(item), nullptr);
+
+    // The section button opens or closes by its state after the click.
+    struct Case {
+        int state;
+        long command;
+    };
+    for (const Case &c : {Case{1, KesCommand_DiscloseSection}, Case{0, KesCommand_CloseSection}}) {
+        layerHeader->sectionButton()->setState(c.state);
+        layerHeader->sectionButtonClicked();
+        EXPECT_EQ(bridge->sent.back().command, c.command);
+        EXPECT_EQ(kes_cast<ns::Number>(bridge->sent.back().data)->integerValue(), long(KesDisclosedSection_LayerEvents));
+    }
+
+    // A layer without events still shows its header, to add the first.
+    show(document, 1);
+    EXPECT_EQ(eventRows(), QStringList{QStringLiteral("layerEvents header Events")});
+    EXPECT_EQ(headers().front(), layerHeader) << "the header is made once";
+    EXPECT_EQ(layerHeader->addButton()->toolTip(), QStringLiteral("Add Event to Plain"));
+}
+
+TEST_F(KesInspectorEventBoxTest, ASceneShowsItsOwnEventsBeforeItsLayersEvents)
+{
+    const KesModelPtr document = cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail")),
+                                            kn::event("Home", kn::click("Scene Background"), jump("Home", "More"))});
+    const KesModelPtr none = selectingLayers(document, {});
+    bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(none->replacingSelectedScenes({none->scenes().front()}, nullptr, {}, nullptr)));
+    inspector->setContextBridge(bridge);
+    inspector->update();
+    EXPECT_EQ(eventRows(), (QStringList{QStringLiteral("sceneEvents header Scene Events"), QStringLiteral("sceneEvents Click"),
+                                        QStringLiteral("layerEvents header Layer Events"), QStringLiteral("layerEvents Click")}));
+    const auto sceneHeader = headers().front();
+    EXPECT_EQ(sceneHeader->addButton()->toolTip(), QStringLiteral("Add Event to Home"));
+    sceneHeader->sectionButton()->setState(0);
+    sceneHeader->sectionButtonClicked();
+    EXPECT_EQ(bridge->sent.back().command, KesCommand_CloseSection);
+    EXPECT_EQ(kes_cast<ns::Number>(bridge->sent.back().data)->integerValue(), long(KesDisclosedSection_SceneEvents));
+}
+
+} // namespace
