@@ -12,7 +12,9 @@
 
 KesInspectorBox_WithPopover::~KesInspectorBox_WithPopover()
 {
-    if (m_popover && m_isPopoverVisible) m_popover->close();
+    // The box goes when its inspector does, which may be while the document
+    // window is being destroyed: no fade then.
+    if (m_popover && m_isPopoverVisible) m_popover->closeWithoutAnimation();
 }
 
 KesInspectorStyleEditorMaker KesInspectorBox_WithPopover::editorClass() const { KES_ABSTRACT(this); }

@@ -276,3 +276,18 @@ TEST_F(KesTirraWindowInspectorTest, TheFillPopoverMakesAGradientThatIsOneUndoSte
     const QImage redone = grabUntil(QStringLiteral("inspector-styles-5-redo"), gradient);
     EXPECT_TRUE(gradient(redone));
 }
+
+// Saving and quitting while the fill popover is open ends the program
+// cleanly: the inspector's boxes go after the window's widgets, so the
+// popover closes without its fade (the fade's snapshot of a window in its
+// destructor ended the program).
+TEST_F(KesTirraWindowInspectorTest, QuittingWithTheFillPopoverOpenEndsCleanly)
+{
+    drawRectangle(QStringLiteral("inspector-quit"));
+    ASSERT_TRUE(desktop.xdotool(clickAt(inspector.fillSample())));
+    const QImage opened = grabUntil(QStringLiteral("inspector-quit-2-popover"), [&](const QImage &shown) {
+        return kesAreaOfColour(shown, kesSwatchSix, popoverArea(shown)).isValid();
+    });
+    ASSERT_TRUE(kesAreaOfColour(opened, kesSwatchSix, popoverArea(opened)).isValid()) << "the fill popover did not open";
+    saveAsThroughTheDialogAndQuit(*tirra, window, QDir(home.root()).filePath(QStringLiteral("Popover.tirra")), QStringLiteral("inspector-quit"));
+}

@@ -514,6 +514,19 @@ void KesPopover::close()
     d->state = KesPopoverState_Closing;
 }
 
+void KesPopover::closeWithoutAnimation()
+{
+    if (d->state == KesPopoverState_Closed) return;
+    // No snapshot and no widget call: the top-level may be in its destructor,
+    // where grabbing or hiding its children is not safe. The window goes with
+    // its parent or with this popover.
+    d->state = KesPopoverState_Closed;
+    d->stopGhostTicker();
+    delete d->ghostWindow.data();
+    WDMNotificationCenter::removeObserver(this);
+    if (d->observedTopLevel && d->windowResizeTap) d->observedTopLevel->removeEventFilter(d->windowResizeTap.get());
+}
+
 // ---- Following the inspector and the window
 
 void KesPopover::inspectorWillChange() { d->isInspectorChanging = true; }

@@ -58,6 +58,9 @@ public:
 
     void open();
     void close();
+    // Closes at once, without the fade and without drawing anything: for an
+    // owner going away, whose window may already be being destroyed.
+    void closeWithoutAnimation();
     // Moves and sizes the drawn popover to the positioning rectangle and the desired size.
     void updatePositionWithAnimation(bool animated);
 
