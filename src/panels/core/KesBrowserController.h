@@ -16,6 +16,7 @@
 
 #include "editor/KesContext.h"
 #include "editor/KesContextBridge.h"
+#include "export/KesLayerThumbnailCache.h"
 #include "panels/core/KesBrowserItem.h"
 #include "platform/ui/KesPlatformEvent.h"
 
@@ -85,6 +86,8 @@ public:
     // Whether the object's row shows a picture: every layer but a group, and
     // the scene (its root layer's).
     static bool hasThumbnail(const KesObjectPtr &object);
+    // The rows' pictures, kept while their layers look the same.
+    const KesLayerThumbnailCache &thumbnailCache() const { return m_thumbnailCache; }
 
     // ---- actions of the rows
     void selectItems(const std::vector<KesBrowserItem *> &items);
@@ -117,6 +120,7 @@ public:
     void browserItemDidCreate(KesBrowserItem &item) override;
     void browserItemDidChangeChildren(KesBrowserItem &item) override;
     void browserItemDidChangeName(KesBrowserItem &item) override;
+    void browserItemDidChangeThumbnail(KesBrowserItem &item) override;
     void browserItemDidChangeIsHovered(KesBrowserItem &item) override;
     void browserItemDidChangeIsSelected(KesBrowserItem &item) override;
     void browserItemDidChangeIsVisible(KesBrowserItem &item) override;
@@ -128,6 +132,8 @@ private:
     KesBrowserItemPtr getOrCreateBrowserItemForModelObject(const KesObjectPtr &object);
     std::vector<KesObjectPtr> childrenOfModelObject(const KesObjectPtr &object) const;
     QString nameOfModelObject(const KesObjectPtr &object) const;
+    ns::ImagePtr thumbnailOfModelObject(const KesObjectPtr &object);
+    ns::ImagePtr thumbnailOfLayer(const KesLayerPtr &layer);
     std::vector<KesObjectPtr> selectedModelObjects() const;
     void reloadInterfaces();
     void setHoveredItems(const ItemSet &items);
@@ -139,6 +145,7 @@ private:
     KesContextPtr m_context;
     bool m_allowsEditing = true;
     KesBrowserItemPtr m_rootItem;
+    KesLayerThumbnailCache m_thumbnailCache;
     // Keyed by the text of the object's redovovID.
     // Keyed by redovovID, compared by value.
     struct IDHash {
@@ -154,7 +161,7 @@ private:
     std::unordered_set<KesRedovovIDPtr, IDHash, IDEqual> m_selectedObjectIDs;
     std::vector<KesRedovovIDPtr> m_selectedObjectOrder;
     ItemSet m_hoveredItems, m_collapsedItems;
-    ItemSet m_itemsWithDirtyName, m_itemsWithDirtyIsHovered, m_itemsWithDirtyIsSelected, m_itemsWithDirtyIsVisible,
+    ItemSet m_itemsWithDirtyName, m_itemsWithDirtyThumbnail, m_itemsWithDirtyIsHovered, m_itemsWithDirtyIsSelected, m_itemsWithDirtyIsVisible,
         m_itemsWithDirtyIsLocked, m_itemsWithDirtyIsCollapsed;
     std::vector<KesBrowserItem *> m_dirtySelectedOrder; // the dirty selected set in the order it was reported
     bool m_itemsNeedStructuralReload = false;
