@@ -31,6 +31,8 @@
 
 class KesBrowserController;
 class KesBrowserOutline;
+class KesModel;
+class KesPasteboard;
 class KesNavigator;
 using KesNavigatorPtr = std::shared_ptr<const KesNavigator>;
 
@@ -47,6 +49,8 @@ public:
 struct KesBrowserDrag {
     KesNavigatorPtr sourceNavigator;
     bool isScenes = false;
+    // The model in which the dragged objects are selected (none for a drag read from a pasteboard).
+    std::shared_ptr<const KesModel> model;
 };
 
 enum class KesBrowserDragOperation { None = 0, Copy = 1, Move = 16 };
@@ -109,6 +113,13 @@ public:
     static std::vector<KesBrowserItem *> simultaneouslySelectableItems(const std::vector<KesBrowserItem *> &items, const KesBrowserItem *priorityItem);
     // Nothing when no drag starts: editing refused, or no layer parent.
     std::optional<KesBrowserDrag> writeItems(const std::vector<KesBrowserItem *> &items);
+    // The same drag written to the pasteboard as a scenes or layers pack, in
+    // the context with the drag's model; false when no drag starts.
+    bool writeItemsToPasteboard(const std::vector<KesBrowserItem *> &items, KesPasteboard &pasteboard);
+    // The drag a pasteboard carries: its layers pack, else its scenes pack.
+    // Nothing when it holds neither (a damaged or foreign pack reads as
+    // none), so such a drop is refused.
+    static std::optional<KesBrowserDrag> dragOnPasteboard(const KesPasteboard &pasteboard);
     // A copy with Alt or from another browser, else a move; none where the
     // rows cannot land.
     KesBrowserDragOperation validateDrop(const KesBrowserDrag &drag, bool fromThisView, bool optionPressed, KesBrowserItem *target,
