@@ -128,15 +128,19 @@ void KesSceneThumbnailProvider::renderThumbnailForRequest(const Request &request
     const double scale = std::min(tw / sceneSize.width, th / sceneSize.height) * d;
     // A scene without an area has nothing to fit (and no finite scale).
     if (!m_rasterizer || !std::isfinite(scale) || scale <= 0) return;
-    const cg::ImagePtr image = m_rasterizer->imageOfScene(request.scene, scale, false, *request.context);
-    if (!image) return; // the device could not make the picture
+    // A scene without layers has no bounds for the renderer to draw: its picture stays clear.
+    const bool hasLayers = request.scene->rootLayer() && !request.scene->rootLayer()->sublayers().empty();
+    const cg::ImagePtr image = hasLayers ? m_rasterizer->imageOfScene(request.scene, scale, false, *request.context) : nullptr;
+    if (hasLayers && !image) return; // the device could not make the picture
 
     const int width = int(KesCeil(d * tw)), height = int(KesCeil(d * th));
     const std::unique_ptr<cg::Context> bitmap = cg::Context::createBitmap(width, height);
     if (!bitmap) return;
-    const double iw = double(image->width()), ih = double(image->height());
-    // Centred, on whole pixels.
-    bitmap->drawImage(cg::Rect(KesFloor((d * tw - iw) * 0.5), KesFloor((d * th - ih) * 0.5), iw, ih), image);
+    if (image) {
+        const double iw = double(image->width()), ih = double(image->height());
+        // Centred, on whole pixels.
+        bitmap->drawImage(cg::Rect(KesFloor((d * tw - iw) * 0.5), KesFloor((d * th - ih) * 0.5), iw, ih), image);
+    }
     QImage picture = bitmap->createImage()->qImage().copy();
     picture.setDevicePixelRatio(d); // tw × th points
 

@@ -343,3 +343,21 @@ TEST(LayerThumbnailCache, PicturesStayWhileTheirLayerLooksTheSame)
 }
 
 } // namespace kes_thumbnail_test
+
+namespace kes_thumbnail_test {
+// A scene without layers gives a clear picture, and the turn ends.
+TEST_F(SceneThumbnailProvider, ASceneWithoutLayersGivesAClearPicture)
+{
+    if (!device) return;
+    const KesScenePtr empty = place({kesScene("Empty", {}, {375, 667})}).front();
+    provider->requestThumbnailForScene(empty, context, recorder("a"));
+    auto kept = recorder("kept");
+    provider->requestThumbnailForScene(empty, context, kept);
+    KesRunLoop::main().runOnce();
+    ASSERT_EQ(log.calls, QStringList({"kept Empty"}));
+    EXPECT_EQ(qAlpha(log.thumbnails.front().image.pixel(32, 32)), 0);
+    // Asked again, it is handed out at once.
+    provider->requestThumbnailForScene(empty, context, kept);
+    EXPECT_EQ(log.calls.size(), 2);
+}
+} // namespace kes_thumbnail_test
