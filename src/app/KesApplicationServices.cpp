@@ -38,6 +38,7 @@
 #include "model/KesLayerNavigatorProvider.h"
 #include "model/KesSceneImageExporter.h"
 #include "export/KesSceneImageExporter_PNG.h"
+#include "export/KesSceneThumbnailProviderMaker.h"
 #include "model/KesSceneRasterizerFactory.h"
 #include "navigators/KesBezierGizmoFactory.h"
 #include "navigators/KesMagicMoveUpdater.h"
@@ -170,6 +171,7 @@ void KesApplicationServices::installDocumentRoles()
     kesServicesProvide<KesCanvasLayerComposerFactory>([] { return std::make_shared<KesLayerRendererComposerFactory>(); });
     if (!KesInstalled<KesSceneRasterizerFactory>::isInstalled()) OrvoInstallSceneRasterizerFactory();
     kesServicesProvide<KesSceneImageExporter>([] { return std::make_shared<KesSceneImageExporter_PNG>(); });
+    kesServicesProvide<KesSceneThumbnailProviderFactory>([] { return std::make_shared<KesSceneThumbnailProviderMaker>(); });
 
     kesServicesProvide<KesGradientGizmoFactory>([] { return std::make_shared<KesGizmoFactory_Gradient>(); });
     kesServicesProvide<KesBezierGizmoFactory>([] { return std::make_shared<KesGizmoFactory_Bezier>(); });
@@ -237,6 +239,7 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesHapticFeedbackPerformer, P::DocumentRoles, "no force-feedback trackpad here: does nothing"),
         KES_SERVICE_ROLE(KesPasteboard, P::DocumentRoles, "the desktop's clipboard"),
         KES_SERVICE_ROLE(KesSceneImageExporter, P::DocumentRoles, "copied scenes carry a PNG at twice their size (the PNG kind)"),
+        KES_SERVICE_ROLE(KesSceneThumbnailProviderFactory, P::DocumentRoles, "scene pictures rendered on the GPU (KesSceneThumbnailProviderMaker)"),
         KES_SERVICE_ROLE(KesDocumentWindowMaker, P::DocumentRoles, "the document window with its controller (KesTirraWindowMaker)"),
 
         KES_SERVICE_ROLE(KesLogSink, P::BuiltIn, "standard error"),
@@ -256,7 +259,6 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         // answers, and what asks copes (copied scenes carry no image, the
         // window's panels show placeholders).
         KES_SERVICE_ROLE(KesMirrorDiscovery, P::Later, "no mirror devices are looked for", "mirroring to phones and tablets"),
-        KES_SERVICE_ROLE(KesSceneThumbnailProviderFactory, P::Later, "menus and the inspector show no scene pictures", "the scene thumbnails"),
         KES_SERVICE_ROLE(KesResourcesProviderFactory, P::Later, "an Export item says so in an alert and writes nothing", "the export of scenes to files"),
         KES_SERVICE_ROLE(KesExportAccessorySourceFactory, P::Later, "the export panel shows no settings; the last ones are used", "the export of scenes to files"),
         KES_SERVICE_ROLE(KesSceneExporterDelegateFactory, P::Later, "an export shows no progress and cannot be cancelled", "the export of scenes to files"),

@@ -87,20 +87,15 @@ void KesBrowserView::drawRow(cg::Context &context, long row)
         art.fill(*std::move(triangle).copy());
     }
 
-    // The layer's own picture, drawn y up at the thumbnail's corner.
+    // The layer's picture from the controller's cache, upright in a y-up space at the thumbnail's corner.
     const cg::Rect thumbnail = frameOfThumbnailAtRow(row);
-    const KesContextPtr shown = m_controller ? m_controller->context() : nullptr;
-    if (!thumbnail.isEmpty() && shown) {
-        KesLayerPtr layer = kes_cast<KesLayer>(item->object());
-        if (!layer)
-            if (const auto scene = kes_cast<KesScene>(item->object())) layer = scene->rootLayer();
-        if (layer && shown->isValidForLayer(static_cast<const KesThumbnailLayer &>(*layer))) {
-            context.saveGState();
-            context.translateCTM(thumbnail.origin.x, thumbnail.origin.y + thumbnail.size.height);
-            context.scaleCTM(1, -1);
-            layer->drawThumbnailWithDimension(thumbnail.size.width, context, shown.get());
-            context.restoreGState();
-        }
+    if (!thumbnail.isEmpty() && item->thumbnail()) {
+        context.saveGState();
+        context.translateCTM(thumbnail.origin.x, thumbnail.origin.y + thumbnail.size.height);
+        context.scaleCTM(1, -1);
+        item->thumbnail()->drawInRect(context, cg::Rect(0, 0, thumbnail.size.width, thumbnail.size.height), cg::Rect::zero(),
+                                      ns::CompositingOperation::SourceOver, 1.0, false);
+        context.restoreGState();
     }
 
     // The name, unless it is being edited in place.

@@ -6,7 +6,9 @@
 #include "panels/KesBrowserView.h"
 
 #include "panels/core/KesBrowserController.h"
+#include "platform/ui/KesDragPasteboard.h"
 
+#include <QtGui/QDrag>
 #include <QtGui/QMouseEvent>
 #include <algorithm>
 #include <cmath>
@@ -73,7 +75,10 @@ void KesBrowserView::mouseMoveEvent(QMouseEvent *event)
     const cg::Point point = pointFromQtPoint(event->position());
     if (m_pressPoint && (event->buttons() & Qt::LeftButton)) {
         if (!m_isDragging && std::hypot(point.x - m_pressPoint->x, point.y - m_pressPoint->y) >= kesDragDistance) m_isDragging = true;
-        if (m_isDragging) trackDrag(point);
+        if (!m_isDragging) return;
+        // Leaving the view, the rows go on as a drag any document's browser can take.
+        if (!rect().contains(event->position().toPoint())) startPlatformDrag();
+        else trackDrag(point);
         return;
     }
     const long row = rowAtPoint(point);
@@ -172,7 +177,13 @@ void KesBrowserView::trackDrag(cg::Point point)
     const KesBrowserDropPosition drop = kesDropPosition(*this, point);
     const KesBrowserDragOperation operation =
         drag ? m_controller->validateDrop(*drag, true, m_optionPressed, drop.target, drop.childIndex) : KesBrowserDragOperation::None;
-    if (operation != KesBrowserDragOperation::Move) {
+    showDropIndicator(point, operation == KesBrowserDragOperation::Move);
+}
+
+void KesBrowserView::showDropIndicator(cg::Point point, bool isMove)
+{
+    const KesBrowserDropPosition drop = kesDropPosition(*this, point);
+    if (!isMove) {
         m_dropIndicator.reset();
     } else if (drop.childIndex == -1) {
         m_dropIndicator = rectOfRow(rowForItem(drop.target));
@@ -210,4 +221,79 @@ void KesBrowserView::finishDrag(cg::Point point)
     const std::optional<KesBrowserDrag> drag = m_controller->writeItems(items);
     const KesBrowserDropPosition drop = kesDropPosition(*this, point);
     if (drag) m_controller->acceptDrop(*drag, true, m_optionPressed, drop.target, drop.childIndex);
+}
+
+// ---- the platform's drag and drop
+
+void KesBrowserView::startPlatformDrag()
+{
+    std::vector<KesBrowserItem *> items;
+    for (long row : m_selectedRows) items.push_back(itemAtRow(row));
+    m_pressPoint.reset();
+    m_isDragging = false;
+    m_dropIndicator.reset();
+    update();
+    const std::shared_ptr<KesDragPasteboard> pasteboard = KesDragPasteboard::draggingPasteboardWithSource(this);
+    if (!m_controller || !m_controller->writeItemsToPasteboard(items, *pasteboard)) return;
+    // QDrag runs the drag to its end; the view may be gone by then.
+    const QPointer<KesBrowserView> self(this);
+    auto *drag = new QDrag(this);
+    drag->setMimeData(pasteboard->makeMimeData());
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    if (!self) return;
+    // However it ended, the indicator goes.
+    m_dropIndicator.reset();
+    update();
+}
+
+int KesBrowserView::validatePlatformDrop(QDropEvent &event, bool accept)
+{
+    const std::shared_ptr<KesDragPasteboard> pasteboard = KesDragPasteboard::pasteboardOfMimeData(event.mimeData());
+    pasteboard->setOptionPressed(event.modifiers() & Qt::AltModifier);
+    const std::optional<KesBrowserDrag> drag = KesBrowserController::dragOnPasteboard(*pasteboard);
+    const cg::Point point = pointFromQtPoint(event.position());
+    const KesBrowserDropPosition drop = kesDropPosition(*this, point);
+    const bool fromThisView = pasteboard->draggingSource() == this;
+    const KesBrowserDragOperation operation =
+        drag && m_controller ? m_controller->validateDrop(*drag, fromThisView, pasteboard->isOptionPressed(), drop.target, drop.childIndex)
+                             : KesBrowserDragOperation::None;
+    if (accept) {
+        m_dropIndicator.reset();
+        update();
+        if (operation == KesBrowserDragOperation::None ||
+            !m_controller->acceptDrop(*drag, fromThisView, pasteboard->isOptionPressed(), drop.target, drop.childIndex))
+            return int(KesBrowserDragOperation::None);
+    } else {
+        m_isDragging = operation == KesBrowserDragOperation::Move; // the drop target's frame follows the indicator
+        showDropIndicator(point, operation == KesBrowserDragOperation::Move);
+    }
+    if (operation == KesBrowserDragOperation::None) {
+        event.ignore();
+    } else {
+        event.setDropAction(operation == KesBrowserDragOperation::Move ? Qt::MoveAction : Qt::CopyAction);
+        event.accept();
+    }
+    return int(operation);
+}
+
+void KesBrowserView::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Entering is accepted whenever rows could land somewhere; each move decides.
+    if (KesBrowserController::dragOnPasteboard(*KesDragPasteboard::pasteboardOfMimeData(event->mimeData()))) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void KesBrowserView::dragMoveEvent(QDragMoveEvent *event) { validatePlatformDrop(*event, false); }
+
+void KesBrowserView::dragLeaveEvent(QDragLeaveEvent *)
+{
+    m_isDragging = false;
+    m_dropIndicator.reset();
+    update();
+}
+
+void KesBrowserView::dropEvent(QDropEvent *event)
+{
+    validatePlatformDrop(*event, true);
+    m_isDragging = false;
 }

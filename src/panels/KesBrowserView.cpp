@@ -20,6 +20,7 @@ KesBrowserView::KesBrowserView(QWidget *parent) : KesPlatformView(parent)
 {
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
+    setAcceptDrops(true);
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
     m_scrollBar->hide();
     QObject::connect(m_scrollBar, &QScrollBar::valueChanged, this, [this] { update(); });

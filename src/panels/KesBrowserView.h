@@ -86,6 +86,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    // Rows dragged in from another view (another document's browser, or
+    // this one once the drag left it) over the platform's drag and drop.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -108,6 +114,13 @@ private:
     // Dragging rows: the drop position under the point, and the drop.
     void trackDrag(cg::Point point);
     void finishDrag(cg::Point point);
+    // The indicator for a drop of the operation at the point.
+    void showDropIndicator(cg::Point point, bool isMove);
+    // The drag carried on: a platform drag of the rows' pack, which any
+    // browser of the process can take; answers when it has ended.
+    void startPlatformDrag();
+    // The operation a platform drag's drop at the point would be.
+    int validatePlatformDrop(QDropEvent &event, bool accept);
     void setOptionPressed(bool pressed);
 
     KesBrowserController *m_controller = nullptr;

@@ -274,3 +274,46 @@ TEST_F(KesTirraWindowTest, AGroupCollapsedInTheLayerBrowserStaysCollapsedAcrossE
     EXPECT_TRUE(boxRowShown(grabUntil(QStringLiteral("browser-group-expanded"), boxRowShown)));
     // The program ends with the test; nothing of this document is kept.
 }
+
+// The symbols menu of the toolbar lists the document's scene with a 32-point
+// picture of it: the red and blue rectangles, drawn on the GPU, next to the
+// scene's name.
+TEST_F(KesTirraWindowTest, TheSymbolsMenuShowsAPictureOfEachScene)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Symbols.tirra"));
+    kesWriteDocument(path, kesTwoRectanglesDocument());
+    ASSERT_FALSE(HasFatalFailure());
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const qint64 pid = tirra->pid();
+    const QImage shown = grab(window, QStringLiteral("symbols-menu-before"));
+    const QRect scene = kesSceneOnScreen(shown);
+    ASSERT_FALSE(scene.isEmpty());
+    // Walked up beside the scene, clear of the toolbar's middle buttons.
+    const int row = kesToolbarRow(shown, QRect(scene.left() - 60, scene.top(), 20, 20));
+    const std::vector<std::pair<int, int>> runs = kesToolbarRuns(shown, row);
+    // The layers-and-history switch and six tools lead; the symbol tool is the last of them.
+    ASSERT_GE(runs.size(), 7u) << row;
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint((runs[6].first + runs[6].second) / 2, row))));
+    const QString menu = kesNextWindowOf(desktop, pid, {window});
+    ASSERT_FALSE(menu.isEmpty()) << tirra->output().toStdString();
+
+    // The picture comes on a later turn of the loop than the menu.
+    QImage picture;
+    QElapsedTimer guard;
+    guard.start();
+    const auto pictured = [&](const QImage &image) {
+        const QRect left(0, 0, std::min(image.width(), 60), image.height());
+        return kesHasColour(image, left, QColor(255, 0, 0), 60) && kesHasColour(image, left, kesFrontColour, 60);
+    };
+    do picture = grab(menu, QStringLiteral("symbols-menu-pictures"));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !pictured(picture));
+    EXPECT_TRUE(pictured(picture)) << "no picture of the scene in the entry";
+    // The scene's 320 × 568 fitted into 32 points: about 18 × 32 pixels of it.
+    const QRect red = kesAreaOfColour(picture, QColor(255, 0, 0), QRect(0, 0, std::min(picture.width(), 60), picture.height()));
+    EXPECT_LE(red.width(), 12);
+    EXPECT_LE(red.height(), 8);
+    EXPECT_TRUE(kesEscapeBackTo(desktop, pid, {window}));
+    EXPECT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
+}

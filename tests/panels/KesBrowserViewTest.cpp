@@ -18,9 +18,13 @@
 #include "panels/KesBrowserPanelController.h"
 #include "panels/KesBrowserTextField.h"
 #include "panels/KesBrowserView.h"
+#include "platform/ui/KesDragPasteboard.h"
+#include "storage/KesPastePack.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QMimeData>
+#include <QtGui/QDropEvent>
 #include <QtTest/QTest>
 
 using kes_test_document::group;
@@ -224,4 +228,69 @@ TEST_F(KesBrowserViewTest, TheEyeHidesAndAltMakesItAPadlock)
     QTest::keyRelease(&view(), Qt::Key_Alt);
     EXPECT_TRUE(currentModel()->scenes().front()->layerWithName("E")->isLocked());
     EXPECT_TRUE(currentModel()->scenes().front()->layerWithName("E")->isVisible());
+}
+
+// Rows dragged over the platform's drag and drop from another browser land
+// as a copy (no indicator); a drag carrying neither pack is refused.
+TEST_F(KesBrowserViewTest, PlatformDropsFromAnotherBrowserCopyAndForeignDataIsRefused)
+{
+    const KesModelPtr otherModel = model({scene("Away", {rect("X")})});
+    const auto otherDocument = KesTestContextBridge::make(KesTestContext(KesModelNavigator::navigatorWithModel(otherModel)->selectScenes(otherModel->scenes())));
+    KesBrowserPanelController other;
+    other.view()->resize(240, 200);
+    other.controller().setContextBridge(otherDocument);
+    KesBrowserView &source = *other.browserView();
+    long xRow = -1;
+    for (long row = 0; row < source.numberOfRows(); ++row)
+        if (source.itemAtRow(row)->name() == QStringLiteral("X")) xRow = row;
+    ASSERT_GE(xRow, 0);
+    source.selectRows({xRow});
+    other.controller().selectItems({source.itemAtRow(xRow)});
+    const std::shared_ptr<KesDragPasteboard> pasteboard = KesDragPasteboard::draggingPasteboardWithSource(&source);
+    ASSERT_TRUE(other.controller().writeItemsToPasteboard({source.itemAtRow(xRow)}, *pasteboard));
+    const KesModelPtr sourceBefore = otherDocument->current->model();
+
+    struct Case {
+        const char *name;
+        std::function<QMimeData *()> data;
+        bool accepted;
+        QStringList home; // bottom-most first afterwards
+    };
+    const Case cases[] = {
+        {"another browser's layer, above E", [&] { return pasteboard->makeMimeData(); }, true, {"Group", "Group 2", "E", "X"}},
+        {"data with neither pack", [] {
+             auto *foreign = new QMimeData;
+             foreign->setData(KesPasteboard::formatForType(KesPastePack_Layers::serializedUTI()), QByteArray("not a pack"));
+             foreign->setText(QStringLiteral("X"));
+             return foreign;
+         },
+         false, {"Group", "Group 2", "E"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::unique_ptr<QMimeData> data(c.data());
+        // Between the scene row and E: the top of the scene's layers.
+        const QPointF at(60, view().rectOfRow(rowNamed("E")).origin.y + 2);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view(), &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view(), &move);
+        EXPECT_EQ(move.isAccepted(), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+        }
+        // A copy shows no indicator; a refusal neither.
+        EXPECT_FALSE(view().dropIndicatorFrame().has_value());
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view(), &drop);
+        EXPECT_EQ(drop.isAccepted(), c.accepted);
+        EXPECT_EQ(homeLayers(), c.home);
+        EXPECT_EQ(otherDocument->current->model(), sourceBefore) << "the source document changed";
+        TearDown();
+    }
+    SetUp();
+    other.controller().setContextBridge(nullptr);
+    delete other.view();
 }

@@ -13,6 +13,7 @@
 #include "navigators/KesNavigatorChains.h"
 #include "navigators/KesSceneNavigator.h"
 #include "panels/core/KesBrowserOutline.h"
+#include "storage/KesPastePack.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
@@ -54,7 +55,8 @@ std::optional<KesBrowserDrag> KesBrowserController::writeItems(const std::vector
             if (auto scene = kes_cast<KesScene>(item->object())) scenes.push_back(std::move(scene));
         const auto models = std::dynamic_pointer_cast<const KesModelNavigator>(navigatorToItem(nullptr));
         if (!models) return std::nullopt;
-        return KesBrowserDrag{KesModelNavigator::navigatorWithModel(models->selectScenes(scenes)), true};
+        const KesModelPtr selected = models->selectScenes(scenes);
+        return KesBrowserDrag{KesModelNavigator::navigatorWithModel(selected), true, selected};
     }
     if (!kes_cast<KesLayer>(first->object())) return std::nullopt;
     KesNavigatorPtr parent = navigatorToItem(parentItem);
@@ -66,7 +68,33 @@ std::optional<KesBrowserDrag> KesBrowserController::writeItems(const std::vector
     for (KesBrowserItem *item : kept)
         if (auto layer = kes_cast<KesLayer>(item->object())) layers.push_back(std::move(layer));
     const KesObjectPtr model = parentLayerNavigator->selectSublayers(layers);
-    return KesBrowserDrag{parentLayerNavigator->equivalentNavigatorWithNewRootObject(model), false};
+    return KesBrowserDrag{parentLayerNavigator->equivalentNavigatorWithNewRootObject(model), false, kes_cast<KesModel>(model)};
+}
+
+bool KesBrowserController::writeItemsToPasteboard(const std::vector<KesBrowserItem *> &items, KesPasteboard &pasteboard)
+{
+    const std::optional<KesBrowserDrag> drag = writeItems(items);
+    if (!drag || !drag->model || !m_context) return false;
+    const auto navigator = std::dynamic_pointer_cast<const KesNavigatorWithCopyPaste>(drag->sourceNavigator);
+    if (!navigator) return false;
+    const KesContextPtr context = m_context->replacingModel(drag->model);
+    const KesPastePackPtr pack = drag->isScenes ? KesPastePackPtr(KesPastePack_Scenes::packWithNavigator(navigator, *context))
+                                                : KesPastePackPtr(KesPastePack_Layers::packWithNavigator(navigator, *context));
+    if (!pack) return false;
+    pack->writeToPasteboard(pasteboard);
+    return true;
+}
+
+std::optional<KesBrowserDrag> KesBrowserController::dragOnPasteboard(const KesPasteboard &pasteboard)
+{
+    const auto dragOf = [](const KesPastePackPtr &pack, bool isScenes) -> std::optional<KesBrowserDrag> {
+        if (!pack || !pack->navigator()) return std::nullopt;
+        const auto navigator = std::dynamic_pointer_cast<const KesNavigator>(pack->navigator());
+        if (!navigator) return std::nullopt;
+        return KesBrowserDrag{navigator, isScenes, nullptr};
+    };
+    if (std::optional<KesBrowserDrag> layers = dragOf(KesPastePack_Layers::readFromPasteboard(pasteboard), false)) return layers;
+    return dragOf(KesPastePack_Scenes::readFromPasteboard(pasteboard), true);
 }
 
 KesBrowserDragOperation KesBrowserController::validateDrop(const KesBrowserDrag &drag, bool fromThisView, bool optionPressed,

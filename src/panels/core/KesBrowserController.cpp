@@ -71,6 +71,8 @@ void KesBrowserController::setContext(const KesContextPtr &context)
     m_context = context;
     m_allowsEditing = !context || !context->settings() || context->settings()->uiMode() != KesUIMode_Transition;
     beginItemChanges();
+    // Pictures of layers whose look changed are drawn again when asked for.
+    m_thumbnailCache.setContext(context);
 
     // The previous tree's items: what the last rebuild collected.
     m_oldItemsForRedovovIDs = m_lastItemsForRedovovIDs ? std::move(m_lastItemsForRedovovIDs) : std::make_unique<ItemMap>();
@@ -91,6 +93,7 @@ void KesBrowserController::beginItemChanges()
     m_oldItemsForRedovovIDs.reset();
     m_currentItemsForRedovovIDs.reset();
     m_itemsWithDirtyName.clear();
+    m_itemsWithDirtyThumbnail.clear();
     m_itemsWithDirtyIsHovered.clear();
     m_itemsWithDirtyIsSelected.clear();
     m_itemsWithDirtyIsVisible.clear();
@@ -133,6 +136,7 @@ KesBrowserItemPtr KesBrowserController::getOrCreateBrowserItemForModelObject(con
     }
 
     item->setName(layer ? layer->displayName() : nameOfModelObject(object));
+    item->setThumbnail(layer ? thumbnailOfLayer(std::static_pointer_cast<const KesLayer>(object)) : thumbnailOfModelObject(object));
     item->setObject(object);
     item->setChildren(std::move(children));
     item->setIsSelected(m_selectedObjectIDs.count(key) != 0);
@@ -159,6 +163,18 @@ QString KesBrowserController::nameOfModelObject(const KesObjectPtr &object) cons
     if (const auto scene = kes_cast<KesScene>(object)) return scene->name();
     if (kes_cast<KesModel>(object)) return QStringLiteral("MODEL");
     return {};
+}
+
+ns::ImagePtr KesBrowserController::thumbnailOfLayer(const KesLayerPtr &layer)
+{
+    return layer->kind() == KesLayerKind_Group ? nullptr : m_thumbnailCache.thumbnailForLayer(layer);
+}
+
+ns::ImagePtr KesBrowserController::thumbnailOfModelObject(const KesObjectPtr &object)
+{
+    if (const auto layer = kes_cast<KesLayer>(object)) return thumbnailOfLayer(layer);
+    if (const auto scene = kes_cast<KesScene>(object)) return m_thumbnailCache.thumbnailForLayer(scene->rootLayer());
+    return nullptr;
 }
 
 std::vector<KesObjectPtr> KesBrowserController::selectedModelObjects() const
@@ -202,7 +218,7 @@ void KesBrowserController::endItemChanges()
             m_outline->reloadData();
         } else {
             ItemSet dirty;
-            for (const ItemSet *set : {&m_itemsWithDirtyName, &m_itemsWithDirtyIsHovered, &m_itemsWithDirtyIsSelected, &m_itemsWithDirtyIsVisible,
+            for (const ItemSet *set : {&m_itemsWithDirtyName, &m_itemsWithDirtyThumbnail, &m_itemsWithDirtyIsHovered, &m_itemsWithDirtyIsSelected, &m_itemsWithDirtyIsVisible,
                                        &m_itemsWithDirtyIsLocked})
                 dirty.insert(set->begin(), set->end());
             for (KesBrowserItem *item : dirty)
@@ -433,6 +449,7 @@ void KesBrowserController::isLockedForItemHasChangedTo(KesBrowserItem *item, boo
 void KesBrowserController::browserItemDidCreate(KesBrowserItem &) { m_itemsNeedStructuralReload = true; }
 void KesBrowserController::browserItemDidChangeChildren(KesBrowserItem &) { m_itemsNeedStructuralReload = true; }
 void KesBrowserController::browserItemDidChangeName(KesBrowserItem &item) { m_itemsWithDirtyName.insert(&item); }
+void KesBrowserController::browserItemDidChangeThumbnail(KesBrowserItem &item) { m_itemsWithDirtyThumbnail.insert(&item); }
 void KesBrowserController::browserItemDidChangeIsHovered(KesBrowserItem &item) { m_itemsWithDirtyIsHovered.insert(&item); }
 void KesBrowserController::browserItemDidChangeIsSelected(KesBrowserItem &item)
 {

@@ -16,6 +16,7 @@
 
 #include "editor/KesContext.h"
 #include "editor/KesContextBridge.h"
+#include "export/KesLayerThumbnailCache.h"
 #include "panels/core/KesBrowserItem.h"
 #include "platform/ui/KesPlatformEvent.h"
 
@@ -30,6 +31,8 @@
 
 class KesBrowserController;
 class KesBrowserOutline;
+class KesModel;
+class KesPasteboard;
 class KesNavigator;
 using KesNavigatorPtr = std::shared_ptr<const KesNavigator>;
 
@@ -46,6 +49,8 @@ public:
 struct KesBrowserDrag {
     KesNavigatorPtr sourceNavigator;
     bool isScenes = false;
+    // The model in which the dragged objects are selected (none for a drag read from a pasteboard).
+    std::shared_ptr<const KesModel> model;
 };
 
 enum class KesBrowserDragOperation { None = 0, Copy = 1, Move = 16 };
@@ -85,6 +90,8 @@ public:
     // Whether the object's row shows a picture: every layer but a group, and
     // the scene (its root layer's).
     static bool hasThumbnail(const KesObjectPtr &object);
+    // The rows' pictures, kept while their layers look the same.
+    const KesLayerThumbnailCache &thumbnailCache() const { return m_thumbnailCache; }
 
     // ---- actions of the rows
     void selectItems(const std::vector<KesBrowserItem *> &items);
@@ -106,6 +113,13 @@ public:
     static std::vector<KesBrowserItem *> simultaneouslySelectableItems(const std::vector<KesBrowserItem *> &items, const KesBrowserItem *priorityItem);
     // Nothing when no drag starts: editing refused, or no layer parent.
     std::optional<KesBrowserDrag> writeItems(const std::vector<KesBrowserItem *> &items);
+    // The same drag written to the pasteboard as a scenes or layers pack, in
+    // the context with the drag's model; false when no drag starts.
+    bool writeItemsToPasteboard(const std::vector<KesBrowserItem *> &items, KesPasteboard &pasteboard);
+    // The drag a pasteboard carries: its layers pack, else its scenes pack.
+    // Nothing when it holds neither (a damaged or foreign pack reads as
+    // none), so such a drop is refused.
+    static std::optional<KesBrowserDrag> dragOnPasteboard(const KesPasteboard &pasteboard);
     // A copy with Alt or from another browser, else a move; none where the
     // rows cannot land.
     KesBrowserDragOperation validateDrop(const KesBrowserDrag &drag, bool fromThisView, bool optionPressed, KesBrowserItem *target,
@@ -117,6 +131,7 @@ public:
     void browserItemDidCreate(KesBrowserItem &item) override;
     void browserItemDidChangeChildren(KesBrowserItem &item) override;
     void browserItemDidChangeName(KesBrowserItem &item) override;
+    void browserItemDidChangeThumbnail(KesBrowserItem &item) override;
     void browserItemDidChangeIsHovered(KesBrowserItem &item) override;
     void browserItemDidChangeIsSelected(KesBrowserItem &item) override;
     void browserItemDidChangeIsVisible(KesBrowserItem &item) override;
@@ -128,6 +143,8 @@ private:
     KesBrowserItemPtr getOrCreateBrowserItemForModelObject(const KesObjectPtr &object);
     std::vector<KesObjectPtr> childrenOfModelObject(const KesObjectPtr &object) const;
     QString nameOfModelObject(const KesObjectPtr &object) const;
+    ns::ImagePtr thumbnailOfModelObject(const KesObjectPtr &object);
+    ns::ImagePtr thumbnailOfLayer(const KesLayerPtr &layer);
     std::vector<KesObjectPtr> selectedModelObjects() const;
     void reloadInterfaces();
     void setHoveredItems(const ItemSet &items);
@@ -139,6 +156,7 @@ private:
     KesContextPtr m_context;
     bool m_allowsEditing = true;
     KesBrowserItemPtr m_rootItem;
+    KesLayerThumbnailCache m_thumbnailCache;
     // Keyed by the text of the object's redovovID.
     // Keyed by redovovID, compared by value.
     struct IDHash {
@@ -154,7 +172,7 @@ private:
     std::unordered_set<KesRedovovIDPtr, IDHash, IDEqual> m_selectedObjectIDs;
     std::vector<KesRedovovIDPtr> m_selectedObjectOrder;
     ItemSet m_hoveredItems, m_collapsedItems;
-    ItemSet m_itemsWithDirtyName, m_itemsWithDirtyIsHovered, m_itemsWithDirtyIsSelected, m_itemsWithDirtyIsVisible,
+    ItemSet m_itemsWithDirtyName, m_itemsWithDirtyThumbnail, m_itemsWithDirtyIsHovered, m_itemsWithDirtyIsSelected, m_itemsWithDirtyIsVisible,
         m_itemsWithDirtyIsLocked, m_itemsWithDirtyIsCollapsed;
     std::vector<KesBrowserItem *> m_dirtySelectedOrder; // the dirty selected set in the order it was reported
     bool m_itemsNeedStructuralReload = false;

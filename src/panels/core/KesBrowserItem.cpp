@@ -19,6 +19,13 @@ void KesBrowserItem::setName(const QString &name)
     if (m_delegate) m_delegate->browserItemDidChangeName(*this);
 }
 
+void KesBrowserItem::setThumbnail(ns::ImagePtr thumbnail)
+{
+    if (m_thumbnail == thumbnail) return; // the same image object, not the same pixels
+    m_thumbnail = std::move(thumbnail);
+    if (m_delegate) m_delegate->browserItemDidChangeThumbnail(*this);
+}
+
 void KesBrowserItem::setChildren(std::vector<KesBrowserItemPtr> children)
 {
     if (m_children == children) return; // element by element, by identity

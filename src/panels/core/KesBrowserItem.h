@@ -5,10 +5,11 @@
 // their attributes from the model; rows and cells read them. Every reporting
 // setter stores the value and then tells the delegate, and only when the value
 // really changed: names by string equality, children element by element by
-// identity, flags by value. Parent, object and delegate are stored silently.
+// identity, thumbnails by identity, flags by value. Parent, object and delegate are stored silently.
 // Creating an item tells the delegate at once (browserItemDidCreate).
 
 #include "platform/core/KesObject.h"
+#include "platform/graphics/NSImage.h"
 
 #include <QtCore/QString>
 #include <functional>
@@ -24,6 +25,7 @@ public:
     virtual void browserItemDidCreate(KesBrowserItem &item) = 0;
     virtual void browserItemDidChangeChildren(KesBrowserItem &item) = 0;
     virtual void browserItemDidChangeName(KesBrowserItem &item) = 0;
+    virtual void browserItemDidChangeThumbnail(KesBrowserItem &item) = 0;
     virtual void browserItemDidChangeIsHovered(KesBrowserItem &item) = 0;
     virtual void browserItemDidChangeIsSelected(KesBrowserItem &item) = 0;
     virtual void browserItemDidChangeIsVisible(KesBrowserItem &item) = 0;
@@ -37,6 +39,10 @@ public:
 
     const QString &name() const { return m_name; }
     void setName(const QString &name);
+    // The row's small picture, none for groups; compared by identity, so a
+    // picture handed out again by the cache reports nothing.
+    const ns::ImagePtr &thumbnail() const { return m_thumbnail; }
+    void setThumbnail(ns::ImagePtr thumbnail);
     KesBrowserItem *parent() const { return m_parent; }
     void setParent(KesBrowserItem *parent) { m_parent = parent; }
     const KesObjectPtr &object() const { return m_object; }
@@ -63,6 +69,7 @@ private:
     KesBrowserItem() = default;
 
     QString m_name;
+    ns::ImagePtr m_thumbnail;
     KesBrowserItem *m_parent = nullptr; // the parent owns its children
     KesObjectPtr m_object;
     std::vector<KesBrowserItemPtr> m_children;

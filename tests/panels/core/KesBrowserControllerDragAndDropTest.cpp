@@ -4,6 +4,7 @@
 
 #include "KesTestBrowserOutline.h"
 #include "KesTestDocument.h"
+#include "KesTestPasteboard.h"
 #include "KesTestProcessing.h"
 #include "KesTestRecordingBridge.h"
 
@@ -19,6 +20,7 @@
 #include "navigators/KesSceneNavigator.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
+#include "storage/KesPastePack.h"
 
 #include <gtest/gtest.h>
 
@@ -195,4 +197,78 @@ TEST_F(KesBrowserDragAndDropTest, TheIndexCountsFromTheModelsEndAndTheTransition
     recording.setContext(kes_cast<KesContext>(recording.currentContext()->replacingSettings(KesTestSettings()->replacingUIMode(KesUIMode_Transition))));
     EXPECT_FALSE(controller.writeItems({row("D")}).has_value());
     controller.setContextBridge(nullptr);
+}
+
+// Rows travel to another document as the pack on the drag's pasteboard:
+// there they are imported, the source document stays as it was, and a
+// pasteboard holding neither pack (a damaged or foreign one) is refused.
+TEST_F(KesBrowserDragAndDropTest, RowsDroppedInAnotherDocumentsBrowserAreImportedThere)
+{
+    KesBrowserController other;
+    KesTestBrowserOutline otherOutline{other};
+    const KesModelPtr otherModel = model({scene("Away", {rect("X")})});
+    const auto otherDocument = KesTestContextBridge::make(
+        KesTestContext(KesModelNavigator::navigatorWithModel(otherModel)->selectScenes({otherModel->sceneWithName("Away")})));
+    other.setBrowserView(&otherOutline);
+    other.setContextBridge(otherDocument);
+    const auto awayLayers = [&] { return namesOf(otherDocument->current->model()->sceneWithName("Away")->rootLayer()->sublayers()); };
+
+    struct Case {
+        const char *name;
+        std::vector<const char *> dragged;
+        bool isScenes;
+        const char *target; // in the other browser; null for its top level
+        long childIndex;
+        KesBrowserDragOperation operation;
+        QStringList away;   // the other document's Away afterwards, bottom-most first
+        long sceneCount;    // the other document's scenes afterwards
+    };
+    const Case cases[] = {
+        {"a layer above the other's top-most layer", {"C"}, false, "Away", 0, KesBrowserDragOperation::Copy, {"X", "C"}, 1},
+        {"a layer onto the other scene's row", {"C"}, false, "Away", -1, KesBrowserDragOperation::None, {"X"}, 1},
+        {"two layers below the other's only layer", {"D", "C"}, false, "Away", 1, KesBrowserDragOperation::Copy, {"C", "D", "X"}, 1},
+        {"the scene row at the other's top level", {"Home"}, true, nullptr, 0, KesBrowserDragOperation::Copy, {"X"}, 2},
+        {"layers beside the other's scene row", {"C"}, false, nullptr, 0, KesBrowserDragOperation::None, {"X"}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        otherDocument->setContext(KesTestContextOf(otherDocument->current).replacingModel(
+            KesModelNavigator::navigatorWithModel(otherModel)->selectScenes({otherModel->sceneWithName("Away")})));
+        std::vector<KesBrowserItem *> items;
+        for (const char *name : c.dragged) items.push_back(row(name));
+        controller.selectItems(items);
+        items.clear();
+        for (const char *name : c.dragged) items.push_back(row(name));
+        const KesModelPtr before = currentModel();
+
+        KesTestPasteboard pasteboard;
+        ASSERT_TRUE(controller.writeItemsToPasteboard(items, pasteboard));
+        const std::optional<KesBrowserDrag> drag = KesBrowserController::dragOnPasteboard(pasteboard);
+        ASSERT_TRUE(drag.has_value());
+        EXPECT_EQ(drag->isScenes, c.isScenes);
+        KesBrowserItem *target = c.target ? otherOutline.rowNamed(c.target) : nullptr;
+        EXPECT_EQ(other.validateDrop(*drag, false, false, target, c.childIndex), c.operation);
+        EXPECT_EQ(other.acceptDrop(*drag, false, false, target, c.childIndex), c.operation != KesBrowserDragOperation::None);
+        EXPECT_EQ(awayLayers(), c.away);
+        EXPECT_EQ(long(otherDocument->current->model()->scenes().size()), c.sceneCount);
+        // The source document is unchanged by the drop.
+        EXPECT_EQ(currentModel(), before);
+    }
+
+    // Neither pack on the pasteboard: nothing to drop, whatever else it holds.
+    KesTestPasteboard foreign;
+    foreign.clearContents();
+    struct Foreign final : KesPasteboardWriting {
+        QStringList writableTypesForPasteboard(const KesPasteboard &) const override
+        {
+            return {KesPastePack_Layers::serializedUTI(), KesPastePack_Scenes::liveUTI(), QStringLiteral("public.utf8-plain-text")};
+        }
+        QCborValue pasteboardPropertyListForType(const QString &type) override
+        {
+            return type.startsWith(QLatin1String("dyn.")) ? QCborValue(QByteArray("not a pack")) : QCborValue(QByteArray("Home"));
+        }
+    };
+    foreign.writeObjects({std::make_shared<Foreign>()});
+    EXPECT_FALSE(KesBrowserController::dragOnPasteboard(foreign).has_value());
 }

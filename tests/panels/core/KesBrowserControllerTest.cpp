@@ -24,8 +24,11 @@
 #include "panels/core/KesBrowserOutline.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
+#include <map>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <QtCore/QStringList>
 #include <algorithm>
@@ -120,13 +123,15 @@ TEST_F(KesBrowserControllerTest, ARebuildReloadsOnlyForStructuralChanges)
     };
     const auto edited = [this](const KesObjectPtr &model) { publish(kes_navigators::modelOf(model)); };
     const Case cases[] = {
-        {"one layer renamed", [&] { edited(navigatorTo(currentModel(), "Oval")->renameTo("Ring", false)); }, 0, {"Ring"},
+        // The scene row shows its root layer's picture, and every edit inside
+        // the scene makes a new root layer: that row is refreshed as well.
+        {"one layer renamed", [&] { edited(navigatorTo(currentModel(), "Oval")->renameTo("Ring", false)); }, 0, {"Home", "Ring"},
          {"Home", "Ring", "Group", "B", "A"}},
         {"a layer hidden", [&] {
              process(KesCommand_ChangeIsVisible, ns::Dictionary::dictionaryWithPairs({{ns::str("navigator"), navigatorTo(currentModel(), "B")},
                                                                                       {ns::str("isVisible"), ns::num(false)}}));
          },
-         0, {"B"}, {"Home", "Oval", "Group", "B", "A"}},
+         0, {"B", "Home"}, {"Home", "Oval", "Group", "B", "A"}},
         {"a layer added", [&] { edited(navigatorTo(currentModel(), "Oval")->navigatorToParentLayer()->addNewSublayer(rect("New"))); }, 1, {},
          {"Home", "New", "Oval", "Group", "B", "A"}},
         {"a layer removed",
@@ -147,9 +152,30 @@ TEST_F(KesBrowserControllerTest, ARebuildReloadsOnlyForStructuralChanges)
         outline.updated.clear();
         c.edit();
         EXPECT_EQ(outline.reloads, c.reloads);
+        outline.updated.sort();
         EXPECT_EQ(outline.updated, c.updated);
         EXPECT_EQ(outline.rowNames(), c.rows);
     }
+}
+
+TEST_F(KesBrowserControllerTest, RowsKeepTheirPicturesWhileTheirLayersLookTheSame)
+{
+    showing(selectingScenes(homeDocument(), {"Home"}));
+    std::map<QString, ns::ImagePtr> before;
+    for (const QString &name : outline.rowNames()) before[name] = outline.rowNamed(name.toUtf8().constData())->thumbnail();
+    // Groups have none; the scene row and the shapes have theirs.
+    EXPECT_EQ(before["Group"], nullptr);
+    for (const char *name : {"Home", "Oval", "B", "A"}) EXPECT_NE(before[QString::fromUtf8(name)], nullptr) << name;
+
+    process(KesCommand_ChangeIsVisible, ns::Dictionary::dictionaryWithPairs({{ns::str("navigator"), navigatorTo(currentModel(), "B")},
+                                                                             {ns::str("isVisible"), ns::num(false)}}));
+    // The same image objects for the untouched layers; new ones for the
+    // edited layer and for the scene, whose root layer is new.
+    EXPECT_EQ(outline.rowNamed("Oval")->thumbnail(), before["Oval"]);
+    EXPECT_EQ(outline.rowNamed("A")->thumbnail(), before["A"]);
+    EXPECT_NE(outline.rowNamed("B")->thumbnail(), before["B"]);
+    EXPECT_NE(outline.rowNamed("Home")->thumbnail(), before["Home"]);
+    EXPECT_EQ(controller.thumbnailCache().cachedThumbnailCount(), 4u);
 }
 
 TEST_F(KesBrowserControllerTest, ALayerKeepsItsItemAndAComebackGetsANewOne)

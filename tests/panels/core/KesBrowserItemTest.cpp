@@ -2,10 +2,12 @@
 // walk and the description.
 
 #include "panels/core/KesBrowserItem.h"
+#include "platform/imageio/CGImage.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QStringList>
+#include <QtGui/QImage>
 
 namespace {
 
@@ -14,6 +16,7 @@ public:
     void browserItemDidCreate(KesBrowserItem &) override { calls << "create"; }
     void browserItemDidChangeChildren(KesBrowserItem &) override { calls << "children"; }
     void browserItemDidChangeName(KesBrowserItem &) override { calls << "name"; }
+    void browserItemDidChangeThumbnail(KesBrowserItem &) override { calls << "thumbnail"; }
     void browserItemDidChangeIsHovered(KesBrowserItem &) override { calls << "hovered"; }
     void browserItemDidChangeIsSelected(KesBrowserItem &) override { calls << "selected"; }
     void browserItemDidChangeIsVisible(KesBrowserItem &) override { calls << "visible"; }
@@ -36,9 +39,20 @@ TEST(KesBrowserItemTest, SettersReportOnlyRealChanges)
         QStringList expected;
     };
     const KesBrowserItemPtr a = KesBrowserItem::itemWithDelegate(nullptr), b = KesBrowserItem::itemWithDelegate(nullptr);
+    // Two pictures with the same pixels are still two pictures.
+    const auto picture = [] {
+        QImage pixels(32, 32, QImage::Format_ARGB32_Premultiplied);
+        pixels.fill(Qt::red);
+        return ns::Image::imageWithCGImage(std::make_shared<const cg::Image>(pixels), cg::Size(16, 16));
+    };
+    const ns::ImagePtr picture1 = picture(), picture2 = picture();
     const Case cases[] = {
         {"a new name", [&] { item->setName("Card"); }, {"name"}},
         {"the same name", [&] { item->setName(QStringLiteral("Card")); }, {}},
+        {"a thumbnail", [&] { item->setThumbnail(picture1); }, {"thumbnail"}},
+        {"the same thumbnail object", [&] { item->setThumbnail(picture1); }, {}},
+        {"a new image with the same pixels", [&] { item->setThumbnail(picture2); }, {"thumbnail"}},
+        {"no thumbnail", [&] { item->setThumbnail(nullptr); }, {"thumbnail"}},
         {"children", [&] { item->setChildren({a, b}); }, {"children"}},
         {"the same children in the same order", [&] { item->setChildren({a, b}); }, {}},
         {"the same children in another order", [&] { item->setChildren({b, a}); }, {"children"}},

@@ -1,0 +1,41 @@
+#pragma once
+// The layer browser's 16 × 16 point picture of each layer, drawn by the layer
+// itself and kept, as the same image object, while the layer looks the same:
+// a new context drops the pictures of layers it does not know or whose visual
+// ID changed, so only those are drawn again when next asked for.
+
+#include "editor/KesContext.h"
+#include "platform/graphics/NSImage.h"
+
+#include <unordered_map>
+
+class KesLayer;
+using KesLayerPtr = std::shared_ptr<const KesLayer>;
+
+class KesLayerThumbnailCache final {
+public:
+    // The side of every picture, in points, and the pixels per point it is
+    // drawn at (sharp on screens of up to twice the pixels).
+    static constexpr double thumbnailDimension = 16;
+    static constexpr double pictureScale = 2;
+
+    KesLayerThumbnailCache() = default;
+
+    const KesContextPtr &context() const { return m_context; }
+    // Keeps the pictures of layers whose visual ID is the same in both contexts.
+    void setContext(const KesContextPtr &context);
+    // The cached picture, or a new one drawn and cached; none for a layer the
+    // context does not hold.
+    ns::ImagePtr thumbnailForLayer(const KesLayerPtr &layer);
+    // A new picture, not cached; none for a layer the context does not hold.
+    ns::ImagePtr renderedThumbnailImageOfLayer(const KesLayer &layer) const;
+    std::size_t cachedThumbnailCount() const { return m_thumbnailImagesForLayers.size(); }
+
+private:
+    struct Entry {
+        KesLayerPtr layer; // held, so its address names no other layer while cached
+        ns::ImagePtr image;
+    };
+    KesContextPtr m_context;
+    std::unordered_map<const KesLayer *, Entry> m_thumbnailImagesForLayers;
+};
