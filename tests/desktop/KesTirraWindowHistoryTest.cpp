@@ -56,6 +56,9 @@ TEST_F(KesTirraWindowTest, TheHistoryListsTheDrawingsAndUndoesBranchesAndMergesF
         ASSERT_TRUE(desktop.xdotool(moveTo(inScene(frame.topLeft())) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
                                     moveTo(inScene(frame.center())) + moveTo(inScene(frame.bottomRight())) +
                                     QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+        // Each drawing is on screen before the tool is taken again, so a
+        // busy machine cannot fold two gestures into one.
+        grabUntil(QStringLiteral("history-drawing"), [&](const QImage &shown) { return drawnAt(shown, frame); });
     }
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+alt+2")));
 
@@ -101,7 +104,10 @@ TEST_F(KesTirraWindowTest, TheHistoryListsTheDrawingsAndUndoesBranchesAndMergesF
     ASSERT_TRUE(desktop.typeText(QStringLiteral("Feature")));
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
     const auto secondColumnLabel = [&](const QImage &shown) { return kesAreaOfColour(shown, kesHistoryLabel, graph.adjusted(36, 0, 0, 0)); };
-    const QImage branched = grabUntil(QStringLiteral("history-branched"), [&](const QImage &shown) { return !secondColumnLabel(shown).isEmpty(); });
+    // The label and the title are drawn by different views, so wait for both.
+    const QImage branched = grabUntil(QStringLiteral("history-branched"), [&](const QImage &shown) {
+        return !secondColumnLabel(shown).isEmpty() && !kesImagesMatch(shown.copy(title), mainTitle, {.channelTolerance = 2, .pixelBudget = 0});
+    });
     EXPECT_FALSE(secondColumnLabel(branched).isEmpty()) << "no label in a second column";
     EXPECT_FALSE(kesImagesMatch(branched.copy(title), mainTitle, {.channelTolerance = 2, .pixelBudget = 0})) << "the title still names Main";
 
