@@ -28,8 +28,8 @@ endif()
 endfunction()
 
 # Lists the program's tests and writes one add_test per suite. A suite whose
-# every test skipped (no GPU device, say) is reported as skipped: GoogleTest
-# then passes none.
+# every test skipped (no GPU device, say) is reported as skipped through the
+# shared test main's exit code; a failing suite stays failed.
 function(kes_gtest_write_suites program working_dir suites_file)
   execute_process(COMMAND "${program}" --gtest_list_tests
     WORKING_DIRECTORY "${working_dir}"
@@ -59,7 +59,7 @@ function(kes_gtest_write_suites program working_dir suites_file)
         "add_test([==[${suite}]==] [==[${program}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${working_dir}]==]"
         " ENVIRONMENT QT_QPA_PLATFORM=offscreen"
-        " SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+        " SKIP_RETURN_CODE 77)\n")
     endif()
   endforeach()
   file(WRITE "${suites_file}" "${content}")
