@@ -54,6 +54,7 @@ public:
     void setIsPlaying(bool playing) override;
     void setPlayableController(const std::shared_ptr<KesPlayable> &playable) { m_playable = playable; }
     void setThumbnailProvider(const std::shared_ptr<KesSceneThumbnailSource> &provider) { m_thumbnails = provider; }
+    std::shared_ptr<KesSceneThumbnailSource> thumbnailProvider() const { return m_thumbnails.lock(); }
     void setEditor(const KesEditorViewPtr &editor) { m_editor = editor; }
     KesEditorViewPtr editor() const { return m_editor.lock(); }
 
