@@ -277,9 +277,9 @@ void KesInspectorController::update()
 void KesInspectorController::updateBoxesWithPopoverVisibility(bool popoverChanged)
 {
     KesInspectorBoxDescriptionArray places(m_staticBoxes.begin(), m_staticBoxes.end());
-    // The parameter and argument boxes come with their box classes.
-    const KesInspectorBoxDescriptionArray fresh =
-        KesInspectorCatalogue::boxesForSelection({m_selectedObjects, m_context.get(), places, {}, {}, [this] { return eventBoxes(); }});
+    const KesInspectorBoxDescriptionArray fresh = KesInspectorCatalogue::boxesForSelection(
+        {m_selectedObjects, m_context.get(), places, [this] { return parameterBoxes(); }, [this] { return argumentBoxes(); },
+         [this] { return eventBoxes(); }});
     m_boxes = KesInspectorCatalogue::keepingInstances(fresh, m_boxes, places);
     const long visiblePopover = m_context ? long(m_context->settings()->visiblePopover()) : 0;
     const KesInspectorBoxPtr target =

@@ -165,7 +165,7 @@ TEST_F(KesInspectorVideoBoxesTest, TheKindSwitchKeepsTheVideosAndTheFieldsBindTh
     EXPECT_TRUE(automatic->isLoopingButton()->isMultiple());
     EXPECT_TRUE(KesInspectorBoxLayout::isFieldBoundTo(automatic->speedTextField(), QStringLiteral("fill_videoSpeed")));
     EXPECT_EQ(automatic->speedTextField()->doubleValue(), 1) << "the first speed";
-    EXPECT_EQ(automatic->speedTextField()->textColor(), KesMultipleToColorValueTransformer::colorForMultiple(ns::num(true))->rgba());
+    EXPECT_EQ(automatic->speedTextField()->attributeCell()->textColor(), KesMultipleToColorValueTransformer::colorForMultiple(ns::num(true))->rgba());
 
     const std::vector<KesObjectPtr> videos = {kes_cast<KesPaintVideo>(kind->selectedLayers()[0]->fill()->paint())->video(),
                                               kes_cast<KesPaintVideo>(kind->selectedLayers()[1]->fill()->paint())->video()};
