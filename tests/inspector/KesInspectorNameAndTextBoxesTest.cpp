@@ -205,7 +205,9 @@ TEST_F(KesInspectorTextBoxTest, AnotherFamilyConvertsTheFaceAndSendsOneFontEdit)
 
 TEST_F(KesInspectorTextBoxTest, AClosedSectionShowsTheHeaderAndTheControlsHaveTheirArt)
 {
-    show(selectingLayers(model({scene("Home", {layer(KesLayerKind_Text, "Label"), rect("Card")})}), {0}));
+    const KesModelSettingsPtr defaults = KesModelSettings::modelSettings();
+    show(selectingLayers(model({scene("Home", {layer(KesLayerKind_Text, "Label"), rect("Card")})}), {0}),
+         defaults->replacingDisclosedSections(defaults->disclosedSections() & ~std::uint64_t(KesDisclosedSection_Text)));
     EXPECT_TRUE(inspectorShows("KesInspectorBox_TextHeader"));
     EXPECT_FALSE(inspectorShows("KesInspectorBox_Text"));
     const auto header = box<KesInspectorBox_TextHeader>("KesInspectorBox_TextHeader");
@@ -232,7 +234,10 @@ TEST_F(KesInspectorTextBoxTest, AClosedSectionShowsTheHeaderAndTheControlsHaveTh
     // A click on the right alignment and a new text each leave as one edit.
     text->horizontalAlignControl()->setSelectedSegment(2);
     text->horizontalAlignChanged();
-    EXPECT_EQ(numberOf(text->selectedLayers().front(), "horizontalAlignmentMode"), double(KesTextHorizontalAlignmentMode_Right));
+    const auto mode = kes_cast<ns::Number>(inspector->binder()->valueForKey(QStringLiteral("horizontalAlignmentMode")));
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->integerValue(), KesTextHorizontalAlignmentMode_Right);
+    EXPECT_EQ(text->horizontalAlignControl()->selectedSegment(), 2);
     text->textView()->setString(QStringLiteral("Hello"));
     text->didChangeValueOfInspectorTextView(text->textView());
     const auto typed = std::dynamic_pointer_cast<const KesString>(text->selectedLayers().front()->text()->string()->valueInContext(&current()));

@@ -106,7 +106,7 @@ TEST_F(KesInspectorSceneBoxesTest, APresetSetsBothSizesInOneStepAndTheDefaultHas
 TEST_F(KesInspectorSceneBoxesTest, TheTimelineSpansTheAnimationAndSendsTimeAndDuration)
 {
     const KesLayerPtr animated = kes_timeline::with(rect("Box"), "opacity", kes_timeline::keys({0, 2.5}, {0, 1}));
-    const KesLayerPtr instant = kes_timeline::with(rect("Box"), "opacity", kes_timeline::keys({1, 1}, {0, 1}));
+    const KesLayerPtr instant = kes_timeline::with(rect("Box"), "opacity", kes_timeline::keys({1}, {0}));
     show(selectingScenes(model({scene("Home", {animated}), scene("Still", {rect("Box")}), scene("Instant", {instant})}, {}), {0}));
     const auto timeline = box<KesInspectorBox_Timeline>("KesInspectorBox_Timeline");
     ASSERT_TRUE(inspectorShows("KesInspectorBox_Timeline"));

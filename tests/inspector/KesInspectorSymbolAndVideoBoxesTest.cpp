@@ -35,8 +35,8 @@ KesLayerPtr instance(const char *name, const char *sceneName, long mode = KesSym
 
 KesPaintPtr automaticVideo(double speed = 1, bool looping = false, const char *prefix = "fill_")
 {
-    const auto base = std::dynamic_pointer_cast<const KesPaintVideo>(KesPaintVideo::defaultPaintWithAttributePrefix(QString::fromUtf8(prefix)));
-    KesPaintVideoAutomatic::Parts parts;
+    const auto base = std::dynamic_pointer_cast<const KesPaintVideoAutomatic>(KesPaintVideo::defaultPaintWithAttributePrefix(QString::fromUtf8(prefix)));
+    KesPaintVideoAutomatic::Parts parts = base->parts();
     parts.speed = speed;
     parts.isLooping = looping;
     return KesPaintVideoAutomatic::paintVideoWithVideo(base->video(), base->mode(), parts, QString::fromUtf8(prefix));
@@ -67,7 +67,9 @@ QAction *sceneEntry(const QMenu &menu, const QString &sceneName)
 
 TEST_F(KesInspectorSymbolLayerBoxesTest, AClosedSectionShowsTheHeaderOnlyAndOpeningItSendsItsBit)
 {
-    show(selectingLayers(model({scene("Home", {instance("I", "Badge")}), scene("Badge", {rect("Dot")}, cg::Rect(400, 0, 60, 60))}), {0}));
+    const KesModelSettingsPtr defaults = KesModelSettings::modelSettings();
+    show(selectingLayers(model({scene("Home", {instance("I", "Badge")}), scene("Badge", {rect("Dot")}, cg::Rect(400, 0, 60, 60))}), {0}),
+         defaults->replacingDisclosedSections(defaults->disclosedSections() & ~std::uint64_t(KesDisclosedSection_Symbol)));
     EXPECT_TRUE(inspectorShows("KesInspectorBox_SymbolLayerHeader"));
     EXPECT_FALSE(inspectorShows("KesInspectorBox_SymbolLayer"));
     const auto header = box<KesInspectorBox_SymbolLayerHeader>("KesInspectorBox_SymbolLayerHeader");
