@@ -54,8 +54,11 @@ std::vector<KesAttributePtr> KesInspectorArgumentValues::allAttributes(const Kes
             if (parameter->name() && *parameter->name() == parameterName)
                 if (KesAttributePtr value = scene->defaultArgumentForParameter(parameter, &context)) all.push_back(std::move(value));
     }
+    // An instance on the default may still hold the value the scene had when
+    // it was last given it; that value shows nowhere, so the argument itself
+    // stands in only when no instance gave a value.
     const KesAttributePtr some = someAttribute(layers, argumentName);
-    if (std::none_of(all.begin(), all.end(), [&](const KesAttributePtr &attribute) { return attribute->isEqual(some.get()); })) all.push_back(some);
+    if (all.empty()) all.push_back(some);
     return all;
 }
 

@@ -2,8 +2,8 @@
 // The values an argument box shows, without a view: for each selected
 // instance its own argument when it overrides the symbol scene's value,
 // else the symbol scene's default for the parameter (the linked attribute's
-// current value; nothing when the scene is gone), and finally the first
-// argument of that name unless an equal one is there already. Also whether
+// current value; nothing when the scene is gone), and the first argument
+// of that name only when no instance gave a value. Also whether
 // the arguments header shows its reset button (some instance overrides an
 // argument) and its arrow (one instance with arguments).
 
