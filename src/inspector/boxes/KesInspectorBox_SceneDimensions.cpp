@@ -107,10 +107,10 @@ KesInspectorBoxView *KesInspectorBox_SceneDimensions::buildView()
 {
     using namespace KesInspectorBoxLayout;
     KesInspectorBoxView *view = boxView(50);
-    m_widthField = field(view, cg::Rect(5, 5, 50, 40), QStringLiteral("Width"), *this, QStringLiteral("width"), pointFormatter(true));
-    m_heightField = field(view, cg::Rect(58, 5, 50, 40), QStringLiteral("Height"), *this, QStringLiteral("height"), pointFormatter(true));
+    m_widthField = field(view, cg::Rect(5, 5, 42, 40), QStringLiteral("Width"), *this, QStringLiteral("width"), pointFormatter(true));
+    m_heightField = field(view, cg::Rect(49, 5, 42, 40), QStringLiteral("Height"), *this, QStringLiteral("height"), pointFormatter(true));
     m_presetPopUp = new KesAttributePopUpButton(view);
-    m_presetPopUp->setFrame(cg::Rect(111, 5, 64, 40));
+    m_presetPopUp->setFrame(cg::Rect(93, 5, 82, 40));
     m_presetPopUp->setLabel(QStringLiteral("Preset"));
     m_presetPopUp->awakeFromNib();
     setupPresetMenu();

@@ -8,6 +8,23 @@
 #include "navigators/KesLayerNavigator.h"
 #include "platform/core/NSScalars.h"
 
+namespace {
+
+// Return ends the edit, as leaving the field does: the name goes at once.
+class KesInspectorNameField final : public KesNameTextField {
+public:
+    using KesNameTextField::KesNameTextField;
+    bool controlTextViewDoCommandBySelector(const char *selector) override
+    {
+        if (qstrcmp(selector, "insertNewline:") != 0) return KesNameTextField::controlTextViewDoCommandBySelector(selector);
+        commitEditing();
+        endEditing();
+        return true;
+    }
+};
+
+} // namespace
+
 void KesInspectorNameBox::setContext(const KesContextPtr &context)
 {
     KesInspectorBox::setContext(context);
@@ -46,7 +63,7 @@ void KesInspectorNameBox::controlTextDidEndEditing(KesNameTextField *field)
 KesInspectorBoxView *KesInspectorNameBox::buildView()
 {
     KesInspectorBoxView *view = KesInspectorBoxLayout::boxView(34);
-    m_textField = new KesNameTextField(view);
+    m_textField = new KesInspectorNameField(view);
     m_textField->setCell(std::make_unique<KesNameTextFieldCell>());
     m_textField->setFrame(cg::Rect(5, 4, KesInspectorBoxLayout::boxWidth - 10, 26));
     m_textField->awakeFromNib();
