@@ -293,6 +293,7 @@ TEST_F(KesInspectorSymbolSectionsTest, NumberAndTextArgumentsStepAndMixAndTheRes
     const auto header = shown<KesInspectorBox_ArgumentsHeader>();
     ASSERT_EQ(header.size(), 1u);
     EXPECT_TRUE(header.front()->sectionButton()->showDisclosureArrow());
+    EXPECT_EQ(header.front()->sectionButton()->state(), 1) << "the open section";
     EXPECT_TRUE(header.front()->resetArgumentsButton()->isHidden()) << "every argument is a default";
     const auto numbers = shown<KesInspectorBox_ArgumentNumber>();
     ASSERT_EQ(numbers.size(), 2u);

@@ -140,11 +140,13 @@ KesInspectorBoxView *KesInspectorBox_Parameter::buildView()
     m_background->setFrame(cg::Rect(0, 0, boxWidth, 70));
     m_nameField = new KesNameTextField(m_background);
     m_nameField->setCell(std::make_unique<KesNameTextFieldCell>());
-    m_nameField->setFrame(cg::Rect(5, 40, boxWidth - 35, 26));
+    // Inside the background's rounded plate (31 to 170 across, from 10 up);
+    // the delete button left of it.
+    m_nameField->setFrame(cg::Rect(33, 43, 135, 26));
     m_nameField->awakeFromNib();
     m_nameField->setDelegate(std::dynamic_pointer_cast<KesControlTextEditingDelegate>(actionTarget()));
     auto *deleteButton = new KesDeleteButton(m_background);
-    deleteButton->setFrame(cg::Rect(boxWidth - 26, 44, 20, 20));
+    deleteButton->setFrame(cg::Rect(6, 45, 20, 20));
     deleteButton->setAction(QStringLiteral("deleteButtonClicked:"));
     deleteButton->setTarget(actionTarget());
     deleteButton->awakeFromNib();
@@ -157,7 +159,7 @@ KesInspectorBoxView *KesInspectorBox_Parameter::buildView()
         button->awakeFromNib();
         return button;
     };
-    m_layerButton = makeButton(cg::Rect(5, 2, 83, 38), QStringLiteral("Layer"));
-    m_attributeButton = makeButton(cg::Rect(92, 2, 83, 38), QStringLiteral("Attribute"));
+    m_layerButton = makeButton(cg::Rect(33, 8, 66, 38), QStringLiteral("Layer"));
+    m_attributeButton = makeButton(cg::Rect(101, 8, 68, 38), QStringLiteral("Attribute"));
     return m_background;
 }
