@@ -20,7 +20,7 @@ KesModelPtr kesNamesDocument()
     const auto at = [](const char *name, double left, double top) {
         return layer(KesLayerKind_Rectangle, name, {{"left", left}, {"top", top}, {"width", 100}, {"height", 60}});
     };
-    const KesLayerPtr label = layer(KesLayerKind_Text, "Label", {{"left", 40}, {"top", 300}, {"width", 200}, {"height", 40}});
+    const KesLayerPtr label = layer(KesLayerKind_Text, "Label", {{"left", 40}, {"top", 300}, {"width", 200}, {"height", 40}, {"fontSize", 18}});
     return model({scene("Home", {at("Box", 40, 60), at("Card", 40, 180), label}, cg::Rect(0, 0, 320, 480)),
                   scene("Detail", {at("Box", 40, 60)}, cg::Rect(400, 0, 320, 480))},
                  {kes_test::magicMoveEvent(QStringLiteral("Home"), QStringLiteral("Detail"))});
@@ -168,7 +168,8 @@ TEST_F(KesTirraWindowNamesTest, RenamesATextSizeAndAPresetAreKeptInTheSavedFile)
         return last - scene.left() + 1;
     };
     const QImage tall = grabUntil(QStringLiteral("names-4-ipad"), [&](const QImage &shown) { return widthOf(shown) > scene.width() + 300; });
-    EXPECT_NEAR(widthOf(tall), 768, 4) << "the scene is 768 points wide at 100 %";
+    // The outline's right edge, give or take its handles' half width.
+    EXPECT_NEAR(widthOf(tall), 768, 8) << "the scene is 768 points wide at 100 %";
 
     const QString saved = QDir(home.root()).filePath(QStringLiteral("Renamed.tirra"));
     saveAsThroughTheDialogAndQuit(*tirra, window, saved, QStringLiteral("names-5"));
