@@ -25,16 +25,20 @@ void kesSendRename(const std::shared_ptr<KesContextBridge> &bridge, const KesNav
 } // namespace
 
 void KesRenamer::renameNavigator(const KesNavigatorPtr &navigator, const QString &name, const std::shared_ptr<KesContextBridge> &contextBridge,
-                                 QWidget *windowForSheet)
+                                 QWidget *windowForSheet, std::function<void(bool sent)> ended)
 {
     if (!navigator) return;
     const auto layerNavigator = std::dynamic_pointer_cast<const KesLayerNavigator>(navigator);
     if (!layerNavigator || !layerNavigator->hasRebuildTransition()) {
         kesSendRename(contextBridge, navigator, name, nullptr);
+        if (ended) ended(true);
         return;
     }
     const std::shared_ptr<KesAlertPresenter> presenter = KesInstalled<KesAlertPresenter>::current();
-    if (!presenter) return;
+    if (!presenter) {
+        if (ended) ended(false);
+        return;
+    }
     const QString oldName = layerNavigator->layer()->name();
     KesAlert alert;
     alert.messageText = KesFormat("Rename \u2018%@\u2019 to \u2018%@\u2019 in All Connected Scenes?", oldName, name);
@@ -43,9 +47,10 @@ void KesRenamer::renameNavigator(const KesNavigatorPtr &navigator, const QString
                                       oldName, name);
     alert.buttons = {QStringLiteral("Rename In All Connected Scenes"), QStringLiteral("Rename In This Scene Only")};
     alert.style = KesAlertStyle::Warning;
-    presenter->beginSheetModalForWindow(windowForSheet, alert, [contextBridge, navigator, name](KesModalResponse response) {
+    presenter->beginSheetModalForWindow(windowForSheet, alert, [contextBridge, navigator, name, ended](KesModalResponse response) {
         // Closing the question without a button decides nothing.
-        if (response != KesAlertFirstButtonReturn && response != KesAlertSecondButtonReturn) return;
-        kesSendRename(contextBridge, navigator, name, ns::num(response == KesAlertFirstButtonReturn));
+        const bool answered = response == KesAlertFirstButtonReturn || response == KesAlertSecondButtonReturn;
+        if (answered) kesSendRename(contextBridge, navigator, name, ns::num(response == KesAlertFirstButtonReturn));
+        if (ended) ended(answered);
     });
 }

@@ -11,6 +11,7 @@
 
 #include "editor/KesContextBridge.h"
 #include <QtCore/QString>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -23,6 +24,8 @@ public:
 
     // The navigator is a KesLayerNavigator or a KesSceneNavigator; the
     // window is the one the sheet goes on (null: an application-modal dialog).
+    // `ended`, when given, hears whether a rename was sent, once the
+    // question (if any) is answered or closed.
     static void renameNavigator(const KesNavigatorPtr &navigator, const QString &name, const std::shared_ptr<KesContextBridge> &contextBridge,
-                                QWidget *windowForSheet);
+                                QWidget *windowForSheet, std::function<void(bool sent)> ended = {});
 };

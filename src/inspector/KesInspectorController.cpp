@@ -41,6 +41,19 @@
 #include "inspector/boxes/KesInspectorBox_ResizingConstraintsHeader.h"
 #include "inspector/boxes/KesInspectorBox_StarHeader.h"
 #include "inspector/boxes/KesInspectorBox_TransformHeader.h"
+#include "inspector/boxes/KesInspectorBox_LayerName.h"
+#include "inspector/boxes/KesInspectorBox_SceneDimensions.h"
+#include "inspector/boxes/KesInspectorBox_SceneName.h"
+#include "inspector/boxes/KesInspectorBox_Timeline.h"
+#include "inspector/boxes/KesInspectorBox_Transition.h"
+#include "inspector/boxes/KesInspectorBox_Video.h"
+#include "inspector/boxes/KesInspectorBox_VideoAutomatic.h"
+#include "inspector/boxes/KesInspectorBox_VideoManual.h"
+#include "inspector/boxes/KesInspectorBox_SymbolLayer.h"
+#include "inspector/boxes/KesInspectorBox_SymbolLayerHeader.h"
+#include "inspector/boxes/KesInspectorBox_SymbolScene.h"
+#include "inspector/boxes/KesInspectorBox_Text.h"
+#include "inspector/boxes/KesInspectorBox_TextHeader.h"
 #include "inspector/core/KesInspectorCatalogue.h"
 #include "model/KesModel.h"
 #include "navigators/KesModelNavigator.h"
@@ -59,6 +72,15 @@ Maker maker(const char *className)
 {
     return [className](const QString &section, KesInspectorController *controller) -> KesInspectorBoxPtr {
         return KesInspectorBox::inspectorBoxWithNibName<Box>(QString::fromLatin1(className), section, controller);
+    };
+}
+
+// The video boxes are made twice: the fill instance (section "fill") and the stroke one.
+template <class Box>
+Maker videoMaker(const char *className)
+{
+    return [className](const QString &section, KesInspectorController *controller) -> KesInspectorBoxPtr {
+        return KesInspectorBox::inspectorBoxWithNibName<Box>(QString::fromLatin1(className), section, controller, section == QLatin1String("fill"));
     };
 }
 
@@ -103,6 +125,20 @@ const std::map<QString, Maker> &makers()
         {QStringLiteral("KesInspectorBox_Shadow"), maker<KesInspectorBox_Shadow>("KesInspectorBox_Shadow")},
         {QStringLiteral("KesInspectorBox_BlurHeader"), maker<KesInspectorBox_BlurHeader>("KesInspectorBox_BlurHeader")},
         {QStringLiteral("KesInspectorBox_Blur"), maker<KesInspectorBox_Blur>("KesInspectorBox_Blur")},
+        // The names, text, scene size and time, symbols and video boxes.
+        {QStringLiteral("KesInspectorBox_LayerName"), maker<KesInspectorBox_LayerName>("KesInspectorBox_LayerName")},
+        {QStringLiteral("KesInspectorBox_SceneName"), maker<KesInspectorBox_SceneName>("KesInspectorBox_SceneName")},
+        {QStringLiteral("KesInspectorBox_TextHeader"), maker<KesInspectorBox_TextHeader>("KesInspectorBox_TextHeader")},
+        {QStringLiteral("KesInspectorBox_Text"), maker<KesInspectorBox_Text>("KesInspectorBox_Text")},
+        {QStringLiteral("KesInspectorBox_SymbolLayerHeader"), maker<KesInspectorBox_SymbolLayerHeader>("KesInspectorBox_SymbolLayerHeader")},
+        {QStringLiteral("KesInspectorBox_SceneDimensions"), maker<KesInspectorBox_SceneDimensions>("KesInspectorBox_SceneDimensions")},
+        {QStringLiteral("KesInspectorBox_Timeline"), maker<KesInspectorBox_Timeline>("KesInspectorBox_Timeline")},
+        {QStringLiteral("KesInspectorBox_Transition"), maker<KesInspectorBox_Transition>("KesInspectorBox_Transition")},
+        {QStringLiteral("KesInspectorBox_SymbolScene"), maker<KesInspectorBox_SymbolScene>("KesInspectorBox_SymbolScene")},
+        {QStringLiteral("KesInspectorBox_SymbolLayer"), maker<KesInspectorBox_SymbolLayer>("KesInspectorBox_SymbolLayer")},
+        {QStringLiteral("KesInspectorBox_Video"), videoMaker<KesInspectorBox_Video>("KesInspectorBox_Video")},
+        {QStringLiteral("KesInspectorBox_VideoManual"), videoMaker<KesInspectorBox_VideoManual>("KesInspectorBox_VideoManual")},
+        {QStringLiteral("KesInspectorBox_VideoAutomatic"), videoMaker<KesInspectorBox_VideoAutomatic>("KesInspectorBox_VideoAutomatic")},
     };
     return table;
 }
@@ -241,9 +277,9 @@ void KesInspectorController::update()
 void KesInspectorController::updateBoxesWithPopoverVisibility(bool popoverChanged)
 {
     KesInspectorBoxDescriptionArray places(m_staticBoxes.begin(), m_staticBoxes.end());
-    // The parameter and argument boxes come with their box classes.
-    const KesInspectorBoxDescriptionArray fresh =
-        KesInspectorCatalogue::boxesForSelection({m_selectedObjects, m_context.get(), places, {}, {}, [this] { return eventBoxes(); }});
+    const KesInspectorBoxDescriptionArray fresh = KesInspectorCatalogue::boxesForSelection(
+        {m_selectedObjects, m_context.get(), places, [this] { return parameterBoxes(); }, [this] { return argumentBoxes(); },
+         [this] { return eventBoxes(); }});
     m_boxes = KesInspectorCatalogue::keepingInstances(fresh, m_boxes, places);
     const long visiblePopover = m_context ? long(m_context->settings()->visiblePopover()) : 0;
     const KesInspectorBoxPtr target =

@@ -54,6 +54,7 @@ public:
     void setIsPlaying(bool playing) override;
     void setPlayableController(const std::shared_ptr<KesPlayable> &playable) { m_playable = playable; }
     void setThumbnailProvider(const std::shared_ptr<KesSceneThumbnailSource> &provider) { m_thumbnails = provider; }
+    std::shared_ptr<KesSceneThumbnailSource> thumbnailProvider() const { return m_thumbnails.lock(); }
     void setEditor(const KesEditorViewPtr &editor) { m_editor = editor; }
     KesEditorViewPtr editor() const { return m_editor.lock(); }
 
@@ -70,6 +71,9 @@ public:
     void updateBoxesWithPopoverVisibility(bool popoverChanged);
     // The cards of the inspected object's events, kept across the events' versions.
     KesInspectorBoxDescriptionArray eventBoxes();
+    // A single scene's parameter boxes, and the selected instances' argument boxes.
+    KesInspectorBoxDescriptionArray parameterBoxes();
+    KesInspectorBoxDescriptionArray argumentBoxes();
     void updateBoxViewsAndScrollToBox(const KesInspectorBoxPtr &target);
     void updateWidthBasedOnScrollerStyle();
     // Every view of the boxes with hover areas re-reads where the pointer is.
@@ -98,6 +102,9 @@ private:
     KesInspectorEventBoxCache m_eventBoxCache;
     // The two events headers, made once: layer events, scene events.
     KesInspectorBoxPtr m_eventsHeaders[2];
+    // The parameters and arguments headers, made once.
+    KesInspectorBoxPtr m_parametersHeader;
+    KesInspectorBoxPtr m_argumentsHeader;
     std::weak_ptr<KesContextBridge> m_contextBridge;
     std::weak_ptr<KesPlayable> m_playable;
     std::weak_ptr<KesSceneThumbnailSource> m_thumbnails;

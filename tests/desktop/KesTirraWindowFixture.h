@@ -362,12 +362,13 @@ inline int kesToolbarRow(const QImage &shown, const QRect &scene)
     return (walk.y() + bottom) / 2;
 }
 
-// The heights of a drawn rectangle's sections from the corners' to the
-// blur's (between one separator and the next): the corner header and box,
-// the closed resizing header, the position header and box, the closed
-// transform header, then the fill, stroke, shadow and blur rows, and the
-// behaviour header (the events header follows it).
-inline const std::vector<int> kesRectangleSectionHeights = {132, 38, 132, 38, 50, 50, 50, 50, 38};
+// The heights of a drawn rectangle's sections from the opacity's to the
+// behaviour's (between one separator and the next; the name section comes
+// before them): the opacity row, the corner header and box, the closed
+// resizing header, the position header and box, the closed transform
+// header, then the fill, stroke, shadow and blur rows, and the behaviour
+// header (the events header follows it).
+inline const std::vector<int> kesRectangleSectionHeights = {60, 132, 38, 132, 38, 50, 50, 50, 50, 38};
 
 // The rows of the inspector's column that show a section's separator: a
 // line across a section of the separator's grey (the primary colour at 0.35

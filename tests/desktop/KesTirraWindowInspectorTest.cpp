@@ -17,8 +17,8 @@ namespace {
 struct KesRectangleInspector {
     std::vector<int> separators;
     int left = 0;
-    // The top of the section at the index (0 opacity … 9 behaviour).
-    int sectionTop(std::size_t index) const { return index == 0 ? 72 : separators[index - 1] + 1; }
+    // The top of the section at the index (0 opacity … 9 behaviour), below the name section.
+    int sectionTop(std::size_t index) const { return separators[index] + 1; }
     // The fill's sample button: the fill section's only row, its right end.
     QPoint fillSample() const { return QPoint(left + 151, sectionTop(5) + 25); }
     QPoint fillCheckBox() const { return QPoint(left + 17, sectionTop(5) + 25); }
@@ -184,10 +184,17 @@ TEST_F(KesTirraWindowInspectorTest, TheFillPopoverAndTheWidthFieldEditTheDrawnRe
     while (sampleTop < red.height() && !kesNearColour(red.pixelColor(inspector.fillSample().x(), sampleTop), kesSwatchSix, 2)) ++sampleTop;
     ASSERT_LT(sampleTop, red.height()) << "the sample does not show the red";
     ASSERT_TRUE(desktop.xdotool(clickAt(QPoint(inspector.fillSample().x(), sampleTop + 6))));
+    // The inspector may stay scrolled by what the popover needed (it is
+    // taller than the window): the stroke row is compared where it shows.
+    const auto strokeRowShown = [&](const QImage &shown) {
+        const std::vector<int> rows = kesInspectorSeparatorRows(shown);
+        const int scrolled = rows.empty() ? 0 : inspector.separators.front() - rows.front();
+        return shown.copy(strokeRow.translated(0, -scrolled));
+    };
     const QImage closed = grabUntil(QStringLiteral("inspector-edit-closed"), [&](const QImage &shown) {
-        return kesImagesMatch(shown.copy(strokeRow), selected.copy(strokeRow), {.channelTolerance = 2, .pixelBudget = 0});
+        return kesImagesMatch(strokeRowShown(shown), selected.copy(strokeRow), {.channelTolerance = 2, .pixelBudget = 0});
     });
-    EXPECT_TRUE(kesImagesMatch(closed.copy(strokeRow), selected.copy(strokeRow), {.channelTolerance = 2, .pixelBudget = 0}))
+    EXPECT_TRUE(kesImagesMatch(strokeRowShown(closed), selected.copy(strokeRow), {.channelTolerance = 2, .pixelBudget = 0}))
         << "the popover closed and the inspector shows the stroke row again";
     // The width typed: 300 points on the canvas.
     typeIntoField(inspector.widthValue(), QStringLiteral("300"));

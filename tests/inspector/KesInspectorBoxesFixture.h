@@ -78,6 +78,7 @@ protected:
     void show(const KesModelPtr &document, const KesModelSettingsPtr &settings = KesModelSettings::modelSettings())
     {
         if (harness.registry.empty()) {
+        registerMoreCommands();
         harness.commandClass(KesActionClassOf<KesAction_AdjustAttributeValue>());
         harness.commandClass(KesActionClassOf<KesAction_ChangeVisiblePopover>());
         harness.commandClass(KesActionClassOf<KesAction_ApplyFill>());
@@ -92,6 +93,8 @@ protected:
         inspector->setContextBridge(harness.bridge);
         inspector->update();
     }
+    // A suite's own commands, registered before the ones above.
+    virtual void registerMoreCommands() {}
     const KesContext &current() const { return KesTestContextOf(harness.bridge->context()); }
     KesModelSettingsPtr settings() const { return current().settings(); }
     // The document's context replaced (the selection or the settings), shown at once.

@@ -97,7 +97,7 @@ TEST_F(KesInspectorControllerTest, ARectangleShowsItsHeadersStackedInCatalogueOr
     }, KesInspectorDidUpdateNotification);
     inspector->setContextBridge(bridge);
     inspector->update();
-    EXPECT_EQ(sections(), (QStringList{"opacity", "corner", "resizing_constraints", "position_dimensions", "transform", "fill", "stroke", "shadow",
+    EXPECT_EQ(sections(), (QStringList{"name", "opacity", "corner", "resizing_constraints", "position_dimensions", "transform", "fill", "stroke", "shadow",
                                        "blur", "behavior", "layerEvents"}));
     // The sections follow one another, each with a separator but the last;
     // each holds its boxes 5 points in and 5 below, and 10 more close the surface.
@@ -109,7 +109,7 @@ TEST_F(KesInspectorControllerTest, ARectangleShowsItsHeadersStackedInCatalogueOr
         EXPECT_EQ(views[i]->hasSeparator(), i + 1 < views.size());
         y += views[i]->frame().size.height;
     }
-    EXPECT_EQ(views[1]->frame().size.height, 28 + 94 + 10.0) << "the corner header and the corner box";
+    EXPECT_EQ(views[2]->frame().size.height, 28 + 94 + 10.0) << "the corner header and the corner box";
     EXPECT_EQ(inspector->surface()->frame().size.height, y + 10);
     // A new document opens position and dimensions and corner, and keeps transform and resizing closed.
     const auto stateOf = [&](const char *className) {
@@ -127,7 +127,7 @@ TEST_F(KesInspectorControllerTest, ARectangleShowsItsHeadersStackedInCatalogueOr
     // The oval instead: other sections, replaced without animation.
     bridge->setContext(KesTestContext(selectingLayers(model({scene("Home", {rect("Card"), layer(KesLayerKind_Oval, "Dot")})}), {1})));
     inspector->update();
-    EXPECT_EQ(sections(), (QStringList{"opacity", "oval", "resizing_constraints", "position_dimensions", "transform", "fill", "stroke", "shadow",
+    EXPECT_EQ(sections(), (QStringList{"name", "opacity", "oval", "resizing_constraints", "position_dimensions", "transform", "fill", "stroke", "shadow",
                                        "blur", "behavior", "layerEvents"}));
     // Another rectangle: the same sections, animated.
     bridge->setContext(KesTestContext(selectingLayers(model({scene("Home", {rect("Other"), layer(KesLayerKind_Oval, "Dot")})}), {1})));

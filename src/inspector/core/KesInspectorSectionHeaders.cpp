@@ -4,6 +4,7 @@
 #include "geometry/KesGeometryTransformable.h"
 #include "model/KesCommand.h"
 #include "model/KesLayer.h"
+#include "model/KesLayerKindTraits.h"
 #include "model/KesScene.h"
 #include "paths/KesPath.h"
 #include "platform/core/KesAssert.h"
@@ -35,6 +36,8 @@ const std::vector<KesInspectorSectionHeaderEntry> &KesInspectorSectionHeaders::d
         {"KesInspectorBox_CornerHeader", KesDisclosedSection_Rectangle, "corner", R::RectangleLayer},
         {"KesInspectorBox_ResizingConstraintsHeader", KesDisclosedSection_ResizingConstraints, "resizing_constraints",
          R::LayerOutsideGroupNotPathEdited},
+        {"KesInspectorBox_TextHeader", KesDisclosedSection_Text, "text", R::TextLayer},
+        {"KesInspectorBox_SymbolLayerHeader", KesDisclosedSection_Symbol, "symbol", R::SymbolLayer},
     };
     return entries;
 }
@@ -64,6 +67,8 @@ bool KesInspectorSectionHeaders::accepts(KesInspectorHeaderRule rule, const KesO
         const KesLayerPtr parent = context.parentLayerForLayer(layer.get());
         return !(parent && parent->kind() == KesLayerKind_Group) && !isPathEdited(*layer, context);
     }
+    case KesInspectorHeaderRule::TextLayer: return KesLayerKindSupportsText(layer->kind());
+    case KesInspectorHeaderRule::SymbolLayer: return layer->kind() == KesLayerKind_Symbol;
     }
     return false;
 }

@@ -29,6 +29,8 @@ enum class KesInspectorHeaderRule {
     PolygonNotPathEdited,
     RectangleLayer,
     LayerOutsideGroupNotPathEdited,
+    TextLayer,
+    SymbolLayer,
 };
 
 struct KesInspectorSectionHeaderEntry {
@@ -40,7 +42,7 @@ struct KesInspectorSectionHeaderEntry {
 
 class KesInspectorSectionHeaders {
 public:
-    // The nine disclosure headers of the plain sections.
+    // The disclosure headers of the plain sections.
     static const std::vector<KesInspectorSectionHeaderEntry> &disclosureHeaders();
     // nullptr for a class that is no disclosure header of the table.
     static const KesInspectorSectionHeaderEntry *entryForClass(const QString &className);

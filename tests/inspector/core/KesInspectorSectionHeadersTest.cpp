@@ -46,7 +46,7 @@ TEST(KesInspectorSectionHeadersTest, ANewDocumentOpensItsSectionsByTheBitsTable)
     ASSERT_TRUE(transform);
     EXPECT_EQ(transform->bit, KesDisclosedSection_Transform);
     EXPECT_STREQ(transform->sectionName, "transform");
-    EXPECT_EQ(KesInspectorSectionHeaders::disclosureHeaders().size(), 9u);
+    EXPECT_EQ(KesInspectorSectionHeaders::disclosureHeaders().size(), 11u);
     EXPECT_FALSE(KesInspectorSectionHeaders::entryForClass(QStringLiteral("KesInspectorBox_BehaviorHeader")));
 }
 
@@ -54,7 +54,8 @@ TEST(KesInspectorSectionHeadersTest, EachHeaderShowsForItsKindOfObject)
 {
     const KesModelPtr document = model({scene("Home", {rect("Card"), layer(KesLayerKind_Oval, "Dot"), layer(KesLayerKind_Star, "Badge"),
                                                        layer(KesLayerKind_Polygon, "Hexagon"), layer(KesLayerKind_Bezier, "Curve"),
-                                                       group("Stack", {rect("Inner")})})});
+                                                       group("Stack", {rect("Inner")}), layer(KesLayerKind_Text, "Label"),
+                                                       layer(KesLayerKind_Symbol, "Instance")})});
     const KesContextPtr context = KesTestContext(document);
     const KesScenePtr home = document->scenes().front();
     const auto named = [&](const char *name) -> KesObjectPtr { return home->layerWithName(QString::fromLatin1(name)); };
@@ -74,6 +75,8 @@ TEST(KesInspectorSectionHeadersTest, EachHeaderShowsForItsKindOfObject)
         // A bezier whose points are not being edited shows no path point header.
         {"path point", R::PathEditedBezierWithSelectedPoint, {}, {"Curve", "Card"}},
         {"resizing constraints", R::LayerOutsideGroupNotPathEdited, {"Card", "Stack"}, {"Inner", "scene"}},
+        {"text", R::TextLayer, {"Label"}, {"Card", "Instance", "scene"}},
+        {"symbol instance", R::SymbolLayer, {"Instance"}, {"Label", "Card", "scene"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,27 @@
+#include "inspector/boxes/KesInspectorBox_SceneName.h"
+
+#include "editor/KesContext.h"
+#include "inspector/core/KesInspectorNames.h"
+#include "model/KesScene.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesSceneNavigator.h"
+
+bool KesInspectorBox_SceneName::isCompatibleWithObject(const KesObjectPtr &object, const KesContext *) const
+{
+    return kes_isKind<KesScene>(object.get());
+}
+
+KesMultivaluePtr KesInspectorBox_SceneName::multiName() const
+{
+    return KesInspectorNames::multiSceneName(KesInspectorBox::context() ? KesInspectorBox::context()->model() : nullptr);
+}
+
+QString KesInspectorBox_SceneName::shownName(const QString &name) const { return KesInspectorNames::shownSceneName(name); }
+
+KesNavigatorPtr KesInspectorBox_SceneName::renamedNavigator() const
+{
+    const KesNavigatorArray navigators = KesModelNavigator::navigatorWithModel(KesInspectorBox::context()->model())->inspectorSelectionNavigators();
+    KES_ASSERT(!navigators.empty() && std::dynamic_pointer_cast<const KesSceneNavigator>(navigators.front()) != nullptr,
+               "The scene name box renames a selected scene");
+    return navigators.front();
+}
