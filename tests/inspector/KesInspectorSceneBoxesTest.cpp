@@ -90,7 +90,9 @@ TEST_F(KesInspectorSceneBoxesTest, APresetSetsBothSizesInOneStepAndTheDefaultHas
     EXPECT_TRUE(defaultEntry->shortcut().isEmpty());
     const auto application = KesMenuSceneSizes::menuWithSceneSizesForTarget(nullptr, QStringLiteral("newScene:"));
     for (QAction *item : application->actions())
-        if (KesMenuItemTag(*item) == KesMenuSceneSizes::defaultItemTag) EXPECT_FALSE(item->shortcut().isEmpty()) << "the application's menu keeps N";
+        if (KesMenuItemTag(*item) == KesMenuSceneSizes::defaultItemTag) {
+            EXPECT_FALSE(item->shortcut().isEmpty()) << "the application's menu keeps N";
+        }
 
     // isEditable is announced around every context, and off in the transition editor.
     std::vector<KesKeyValueChangePhase> phases;
