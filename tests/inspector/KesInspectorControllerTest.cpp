@@ -24,6 +24,9 @@
 #include "platform/core/NSScalars.h"
 #include "platform/ui/KesViewAnimation.h"
 #include "controls/text/KesAttributeTextField.h"
+#include "controls/containers/KesScrollView.h"
+
+#include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,19 @@ using namespace kes_inspector_test;
 using namespace kes_test_document;
 
 namespace {
+
+// A view that counts the pointer's entries into it.
+class KesHoverProbe final : public KesPlatformView {
+public:
+    explicit KesHoverProbe(QWidget *parent) : KesPlatformView(parent) {}
+    void track() { addTrackingArea({bounds(), KesTrackingMouseEnteredAndExited | KesTrackingActiveAlways, 7}); }
+    int entered = 0;
+    int exited = 0;
+
+protected:
+    void mouseEntered(const KesPlatformEvent &, int) override { ++entered; }
+    void mouseExited(const KesPlatformEvent &, int) override { ++exited; }
+};
 
 class KesInspectorControllerTest : public KesInspectorTest {
 protected:
@@ -217,6 +233,35 @@ TEST_F(KesInspectorControllerTest, TheInspectorGrabsPressesInsideItsSectionsOnly
     inspector->staticBoxWithClassName(QStringLiteral("KesInspectorBox_CornerHeader"))->view()->setWantsLayer(false);
     bridge->setContext(KesTestContext(selectingLayers(model({scene("Home", {rect("Other")})}), {0})));
     EXPECT_KES_ASSERTION(inspector->update(), "boxView.wantsLayer");
+}
+
+// Scrolling the inspector moves its boxes under a resting pointer: the views
+// with hover areas hear it, though none of them moved within its box.
+TEST_F(KesInspectorControllerTest, ScrollingTheInspectorRefreshesTheHoverUnderARestingPointer)
+{
+    inspector->view()->setGeometry(0, 0, int(KesInspectorWidth()), 200);
+    auto bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(rectangleSelected()));
+    inspector->setContextBridge(bridge);
+    inspector->update();
+    QScrollBar *bar = inspector->scrollView()->verticalScrollBar();
+    ASSERT_GE(bar->maximum(), 60) << "the rectangle's boxes are taller than the inspector";
+    // A view with a hover area among the boxes, halfway down what shows.
+    auto *probe = new KesHoverProbe(inspector->surface());
+    probe->setGeometry(10, 120, 40, 20);
+    probe->show();
+    probe->track();
+    // The pointer rests 50 points above the probe's middle.
+    const double above = probe->isFlipped() ? -50 : 50;
+    input->setPointerLocation(probe->convertPointToScreen(cg::Point(20, 10 + above)));
+    probe->resyncTrackingAreas();
+    ASSERT_EQ(probe->entered, 0);
+    const int exited = probe->exited;
+
+    // Scrolled 50 down: the probe came up under the pointer.
+    bar->setValue(bar->value() + 50);
+    EXPECT_EQ(probe->entered, 1) << "the scroll refreshes the hover";
+    bar->setValue(bar->value() - 50);
+    EXPECT_EQ(probe->exited, exited + 1) << "and scrolling back leaves it";
 }
 
 TEST_F(KesInspectorControllerTest, TheTransformSummaryFieldShowsOnlyWhileItsSectionIsClosed)
