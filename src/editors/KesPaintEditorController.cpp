@@ -117,6 +117,9 @@ QWidget *KesPaintEditorController::loadView()
         auto *button = new KesPaintKindButton(root);
         button->setPaintClass(KesPaintClass(i));
         button->move(int((kViewWidth - rowWidth) / 2 + i * (KesPaintKindButton::kSide + spacing)), 6);
+        // The row keeps its place at the top as the view grows below it (the
+        // view's coordinates rise from its bottom).
+        button->setAutoresizingMask(KesViewMinYMargin);
         button->setAction(kesKindAction);
         button->setToolTip(KesPaintClassName(KesPaintClass(i)));
         button->show();
@@ -220,6 +223,9 @@ int KesPaintEditorController::contentHeight(const QWidget *content) const
 
 void KesPaintEditorController::layoutRows()
 {
+    // The view's new height first: its resizing moves its subviews, which
+    // are then placed below the button row.
+    view()->resize(int(kViewWidth), int(desiredHeight()));
     QWidget *content = m_contentContainer->embeddedView();
     const int contentHeight = content ? this->contentHeight(content) : 0;
     m_contentContainer->setGeometry(0, int(kButtonRowHeight), int(kViewWidth), contentHeight);
@@ -227,7 +233,6 @@ void KesPaintEditorController::layoutRows()
     const bool hasSettings = m_settingsContainer->embeddedView() != nullptr;
     m_settingsContainer->setGeometry(0, int(kButtonRowHeight) + contentHeight, int(kViewWidth), hasSettings ? int(kSettingsRowHeight) : 0);
     m_settingsContainer->setVisible(hasSettings);
-    view()->resize(int(kViewWidth), int(desiredHeight()));
 }
 
 void KesPaintEditorController::updateViewsForVisiblePaint()

@@ -10,6 +10,7 @@
 #include "editors/KesGradientRampController.h"
 #include "editors/KesPaintKindButton.h"
 #include "controls/containers/KesAnimatedContentView.h"
+#include "controls/containers/KesContainerView.h"
 #include "controls/containers/KesScrollView.h"
 #include "inspector/KesInspectorSurfaceView.h"
 #include "platform/ui/KesViewAnimation.h"
@@ -105,6 +106,15 @@ TEST_F(KesInspectorStyleEditorAdaptersTest, AFillPopoverThatGrowsIsScrolledIntoV
     ASSERT_GT(fill->view()->height(), openedHeight + 20) << "the gradient editor is taller than the colour one";
     EXPECT_LE(bottomInViewport(), viewport->height()) << "the grown box's bottom shows";
     EXPECT_GT(inspector->scrollView()->verticalScrollBar()->value(), openedScroll);
+    EXPECT_EQ(paint->view()->geometry().topLeft(), QPoint(0, 0)) << "the grown editor keeps its top row at the popover's top";
+    EXPECT_EQ(paint->view()->height(), adapter->view()->height()) << "and is whole inside it";
+    const auto gradientEditor = std::dynamic_pointer_cast<KesGradientEditorController>(paint->gradientEditor());
+    ASSERT_TRUE(gradientEditor);
+    EXPECT_LE(gradientEditor->gradientRamp()->view()->geometry().bottom(), gradientEditor->colorPicker()->view()->geometry().top())
+        << "the ramp stands above the picker, not on it";
+    EXPECT_EQ(gradientEditor->view()->height(), paint->view()->height() - 44) << "the gradient editor at its own height";
+    EXPECT_EQ(paint->buttons()[0]->geometry().top(), 6) << "the kind buttons stay at the editor's top";
+    EXPECT_EQ(paint->contentContainer()->geometry(), QRect(0, 44, 248, paint->view()->height() - 44)) << "the gradient editor right below them";
 
     // Back to one colour: the box shrinks, and nothing scrolls back or away.
     const int grownScroll = inspector->scrollView()->verticalScrollBar()->value();
