@@ -306,3 +306,51 @@ TEST_F(KesInspectorControllerTest, TheTransformSummaryFieldShowsOnlyWhileItsSect
     EXPECT_FALSE(field->isHidden());
     EXPECT_DOUBLE_EQ(alpha(), 1.0);
 }
+
+// A pass that replaces the sections while the previous pass's moves still
+// run (a section opened, then at once an undo selects another kind of layer)
+// leaves every section where the new stacking puts it: a move of the old
+// pass, running on, must not carry a section over its neighbour.
+TEST_F(KesInspectorControllerTest, ReplacedSectionsEndWhereTheirStackingPutsThemThoughMovesWereRunning)
+{
+    const KesModelSettingsPtr closed = KesModelSettings::modelSettings();
+    const KesModelSettingsPtr open = closed->replacingDisclosedSections(closed->disclosedSections() | KesDisclosedSection_Transform);
+    const KesModelPtr rectangle = rectangleSelected();
+    auto bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(rectangle, closed));
+    inspector->setContextBridge(bridge);
+    inspector->update();
+    // The transform section opens: the same sections, moved over 0.2 s.
+    bridge->setContext(KesTestContext(rectangle, open));
+    inspector->update();
+    advance(0.05);
+    // At once the oval (no corner section): the sections replaced without animation.
+    bridge->setContext(KesTestContext(selectingLayers(model({scene("Home", {rect("Card"), layer(KesLayerKind_Oval, "Dot")})}), {1}), open));
+    inspector->update();
+    advance(0.5);
+    // The same context shown by a fresh inspector: where every section and box belongs.
+    QWidget other;
+    other.resize(KesInspectorWidth(), 600);
+    const auto fresh = std::make_shared<KesInspectorController>();
+    fresh->view()->setParent(&other);
+    fresh->view()->setGeometry(0, 0, int(KesInspectorWidth()), 600);
+    other.show();
+    auto freshBridge = std::make_shared<KesTestRecordingBridge>(bridge->currentContext());
+    fresh->setContextBridge(freshBridge);
+    fresh->update();
+    const std::vector<KesSectionView *> shown = inspector->sectionViews();
+    const std::vector<KesSectionView *> expected = fresh->sectionViews();
+    ASSERT_EQ(shown.size(), expected.size());
+    const auto boxFrames = [](KesSectionView *section) {
+        std::vector<QRect> frames;
+        for (QWidget *child : section->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (dynamic_cast<KesInspectorBoxView *>(child) && !child->isHidden()) frames.push_back(child->geometry());
+        std::sort(frames.begin(), frames.end(), [](const QRect &a, const QRect &b) { return a.top() < b.top(); });
+        return frames;
+    };
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(shown[i]->sectionName().toStdString());
+        EXPECT_EQ(shown[i]->sectionName(), expected[i]->sectionName());
+        EXPECT_EQ(shown[i]->geometry(), expected[i]->geometry()) << "the section is not where the stacking puts it";
+        EXPECT_EQ(boxFrames(shown[i]), boxFrames(expected[i])) << "its boxes are not where they belong";
+    }
+}
