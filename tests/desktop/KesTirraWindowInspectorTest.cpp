@@ -6,7 +6,6 @@
 #include "KesTirraWindowFixture.h"
 
 #include "KesTestImageComparison.h"
-#include "editor/KesAction_RepositoryFocusWithCommand.h"
 #include "styles/KesPaint.h"
 #include "values/KesGradient.h"
 
@@ -236,11 +235,9 @@ TEST_F(KesTirraWindowInspectorTest, WhatTheInspectorSetsIsSavedInTheFile)
     const QString path = QDir(home.root()).filePath(QStringLiteral("Typed.tirra"));
     saveAsThroughTheDialogAndQuit(*tirra, window, path, QStringLiteral("inspector-save-4"));
 
-    KesDocumentEnvironment environment;
-    environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
-    KesPlatformErrorPtr error;
-    const KesDocumentPtr document = KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment);
-    ASSERT_NE(document, nullptr) << (error ? error->localizedFailureReason.toStdString() : std::string());
+    std::string reason;
+    const KesDocumentPtr document = kesOpenSavedDocument(path, &reason);
+    ASSERT_NE(document, nullptr) << reason;
     const KesLayerArray &layers = document->documentContext()->model()->scenes().front()->rootLayer()->sublayers();
     ASSERT_EQ(layers.size(), 1u);
     const KesLayerPtr &saved = layers.front();
@@ -294,11 +291,9 @@ TEST_F(KesTirraWindowInspectorTest, TheFillPopoverMakesAGradientThatIsOneUndoSte
     // Saved, the file holds the axial gradient of two stops the popover made.
     const QString path = QDir(home.root()).filePath(QStringLiteral("Gradient.tirra"));
     saveAsThroughTheDialogAndQuit(*tirra, window, path, QStringLiteral("inspector-styles-6"));
-    KesDocumentEnvironment environment;
-    environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
-    KesPlatformErrorPtr error;
-    const KesDocumentPtr document = KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment);
-    ASSERT_NE(document, nullptr) << (error ? error->localizedFailureReason.toStdString() : std::string());
+    std::string reason;
+    const KesDocumentPtr document = kesOpenSavedDocument(path, &reason);
+    ASSERT_NE(document, nullptr) << reason;
     const KesLayerArray &layers = document->documentContext()->model()->scenes().front()->rootLayer()->sublayers();
     ASSERT_EQ(layers.size(), 1u);
     const KesPaintPtr &paint = layers.front()->fill()->paint();
