@@ -56,6 +56,10 @@ TEST_F(KesTirraWindowTest, TheHistoryListsTheDrawingsAndUndoesBranchesAndMergesF
         ASSERT_TRUE(desktop.xdotool(moveTo(inScene(frame.topLeft())) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
                                     moveTo(inScene(frame.center())) + moveTo(inScene(frame.bottomRight())) +
                                     QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+        // The next tool click only once this drawing shows: a click while the
+        // drag is still being handled was lost with the rectangle it began.
+        const QImage drawn = grabUntil(QStringLiteral("history-drawing"), [&](const QImage &shown) { return drawnAt(shown, frame); });
+        ASSERT_TRUE(drawnAt(drawn, frame)) << "a rectangle was not drawn";
     }
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+alt+2")));
 
@@ -101,7 +105,11 @@ TEST_F(KesTirraWindowTest, TheHistoryListsTheDrawingsAndUndoesBranchesAndMergesF
     ASSERT_TRUE(desktop.typeText(QStringLiteral("Feature")));
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
     const auto secondColumnLabel = [&](const QImage &shown) { return kesAreaOfColour(shown, kesHistoryLabel, graph.adjusted(36, 0, 0, 0)); };
-    const QImage branched = grabUntil(QStringLiteral("history-branched"), [&](const QImage &shown) { return !secondColumnLabel(shown).isEmpty(); });
+    // Until the branch is made: the name dialog closed and the title no longer
+    // Main (the Main label alone already lies right of the first column).
+    const QImage branched = grabUntil(QStringLiteral("history-branched"), [&](const QImage &shown) {
+        return !secondColumnLabel(shown).isEmpty() && !kesImagesMatch(shown.copy(title), mainTitle, {.channelTolerance = 2, .pixelBudget = 0});
+    });
     EXPECT_FALSE(secondColumnLabel(branched).isEmpty()) << "no label in a second column";
     EXPECT_FALSE(kesImagesMatch(branched.copy(title), mainTitle, {.channelTolerance = 2, .pixelBudget = 0})) << "the title still names Main";
 
