@@ -80,7 +80,11 @@ void KesFillEditorController::setFills(const std::vector<KesFillPtr> &fills, con
     KesAnimationContext::runAnimationGroup([&](KesAnimationContext &group) {
         group.duration = 0.2;
         group.allowsImplicitAnimation = false;
-        root->resize(m_paintEditor->view()->size());
+        QWidget *paint = m_paintEditor->view();
+        root->resize(paint->size());
+        // The root's coordinates rise from its bottom: a taller root would
+        // carry the paint editor down with its bottom edge. It stays at the top.
+        paint->move(0, 0);
         root->updateDesiredSize();
     });
 }

@@ -59,6 +59,11 @@ void KesGradientEditorController::buildControls(KesAnimatedContentView *root)
     picker->setParent(root);
     picker->move(kesGradientEditorMargin, kesGradientEditorMargin + int(KesGradientRampController::kViewHeight) + kesGradientRampGap);
     picker->show();
+    // Both keep their distance from the top whatever the paint editor's
+    // container makes of the root's height (its coordinates rise from the
+    // bottom): else a root sized down and up again carried the ramp onto the picker.
+    for (QWidget *child : {ramp, picker})
+        if (auto *view = dynamic_cast<KesPlatformView *>(child)) view->setAutoresizingMask(KesViewMinYMargin);
 }
 
 bool KesGradientEditorController::isTracking() const

@@ -14,62 +14,34 @@
 // it, and draws no focus ring. A double click sends "openDialog:" to its
 // target. A prompt without a title fails "self.title != nil".
 
-#include "editors/KesDroppedFiles.h"
+#include "editors/KesResourceWellView.h"
 
 #include "platform/ui/KesPlatformImageView.h"
 
-class KesPasteboard;
-
-class KesImageResourceView : public KesPlatformImageView {
+class KesImageResourceView : public KesResourceWellView<KesPlatformImageView> {
 public:
     explicit KesImageResourceView(QWidget *parent = nullptr);
     ~KesImageResourceView() override;
 
-    const KesImageResourcePtr &resource() const { return m_resource; }
     // Shows the resource (nil: none), sets the tool tip and takes the focus.
     void setResource(const KesImageResourcePtr &resource);
-    const std::optional<QString> &title() const { return m_title; }
-    void setTitle(std::optional<QString> title) { m_title = std::move(title); }
-    double kerning() const { return m_kerning; }
-    void setKerning(double kerning) { m_kerning = kerning; }
-    bool dragAccepted() const { return m_dragAccepted; }
-    bool mouseOver() const { return m_mouseOver; }
-    // Selected: the focus or an acceptable drag.
-    bool drawsSelected() const { return hasFocus() || m_dragAccepted; }
-
     static QString tooltipForResource(const KesImageResourcePtr &resource);
-    bool takeResourceFromPasteboard(const KesDroppedFiles &dropped);
-    // The Edit menu's paste, from the installed (else the general) pasteboard:
-    // the action goes out only when something was taken.
-    void paste();
+    // A paste (the Edit menu's) or a drop sends the action only when something was taken.
+    bool takeResourceFromPasteboard(const KesDroppedFiles &dropped) override;
     void notifyTarget();
-
-    Qt::DropAction draggingEntered(const QMimeData *data, Qt::DropActions sourceAllows);
-    bool performDragOperation(const QMimeData *data);
 
     // The fitted rectangle of the shown image, in y-down view points.
     cg::Rect scaledImageRect() const;
-    ct::AttributedString attributedStringValue() const;
     void updateTrackingAreas();
     void mouseDown(const KesPlatformEvent &event) override;
 
 protected:
+    bool acceptsDraggedFiles(const KesDroppedFiles &dropped) const override;
+    // Without the platform's editable image control, the well sends its action after each drop or paste taken.
+    void didTakeResource() override { notifyTarget(); }
     void drawRect(cg::Context &context, const cg::Rect &dirtyRect) override;
     void mouseEntered(const KesPlatformEvent &event, int trackingTag) override;
     void mouseExited(const KesPlatformEvent &event, int trackingTag) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    KesImageResourcePtr m_resource;
-    std::optional<QString> m_title;
-    double m_kerning = 0;
-    bool m_dragAccepted = false;
-    bool m_mouseOver = false;
 };

@@ -117,6 +117,9 @@ QWidget *KesPaintEditorController::loadView()
         auto *button = new KesPaintKindButton(root);
         button->setPaintClass(KesPaintClass(i));
         button->move(int((kViewWidth - rowWidth) / 2 + i * (KesPaintKindButton::kSide + spacing)), 6);
+        // The row keeps its place at the top as the view grows below it (the
+        // view's coordinates rise from its bottom).
+        button->setAutoresizingMask(KesViewMinYMargin);
         button->setAction(kesKindAction);
         button->setToolTip(KesPaintClassName(KesPaintClass(i)));
         button->show();
@@ -193,6 +196,7 @@ KesPaintConversion KesPaintEditorController::conversion() const
 void KesPaintEditorController::embedContent(const KesValueProviderEditorPtr &editor, QWidget *settings)
 {
     QWidget *content = kesViewOf(editor);
+    if (content) m_contentHeights.try_emplace(content, content->height());
     if (content != m_contentContainer->embeddedView()) m_contentContainer->setEmbeddedView(content, std::dynamic_pointer_cast<KesViewController>(editor));
     if (settings != m_settingsContainer->embeddedView()) m_settingsContainer->setEmbeddedView(settings, nullptr);
     for (QWidget *row : {m_imageSettingsView.data(), m_videoSettingsView.data()})
@@ -206,21 +210,29 @@ void KesPaintEditorController::embedContent(const KesValueProviderEditorPtr &edi
 double KesPaintEditorController::desiredHeight() const
 {
     double height = kButtonRowHeight;
-    if (m_contentContainer && m_contentContainer->embeddedView()) height += m_contentContainer->embeddedView()->height();
+    if (m_contentContainer && m_contentContainer->embeddedView()) height += contentHeight(m_contentContainer->embeddedView());
     if (m_settingsContainer && m_settingsContainer->embeddedView()) height += kSettingsRowHeight;
     return height;
 }
 
+int KesPaintEditorController::contentHeight(const QWidget *content) const
+{
+    const auto it = m_contentHeights.find(content);
+    return it != m_contentHeights.end() ? it->second : content->height();
+}
+
 void KesPaintEditorController::layoutRows()
 {
+    // The view's new height first: its resizing moves its subviews, which
+    // are then placed below the button row.
+    view()->resize(int(kViewWidth), int(desiredHeight()));
     QWidget *content = m_contentContainer->embeddedView();
-    const int contentHeight = content ? content->height() : 0;
+    const int contentHeight = content ? this->contentHeight(content) : 0;
     m_contentContainer->setGeometry(0, int(kButtonRowHeight), int(kViewWidth), contentHeight);
     m_contentContainer->setVisible(content != nullptr);
     const bool hasSettings = m_settingsContainer->embeddedView() != nullptr;
     m_settingsContainer->setGeometry(0, int(kButtonRowHeight) + contentHeight, int(kViewWidth), hasSettings ? int(kSettingsRowHeight) : 0);
     m_settingsContainer->setVisible(hasSettings);
-    view()->resize(int(kViewWidth), int(desiredHeight()));
 }
 
 void KesPaintEditorController::updateViewsForVisiblePaint()

@@ -31,6 +31,7 @@
 
 #include <QtCore/QPointer>
 #include <array>
+#include <map>
 #include <vector>
 
 class KesColorEditorController;
@@ -110,6 +111,7 @@ private:
     void updateViewsForVisiblePaint();
     void embedContent(const KesValueProviderEditorPtr &editor, QWidget *settings);
     void layoutRows();
+    int contentHeight(const QWidget *content) const;
     void report(const std::vector<KesPaintPtr> &paints);
     QWidget *makeSettingsView(QWidget *parent, QPointer<KesPopUpButton> &popup, const QString &action);
 
@@ -120,6 +122,10 @@ private:
 
     std::array<QPointer<KesPaintKindButton>, KesPaintClassCount> m_buttons;
     QPointer<KesContainerView> m_contentContainer;
+    // Each content view's height as its editor made it: the container's
+    // layout sizes what it embeds to the container, which still has the
+    // height of what it showed before.
+    std::map<const QWidget *, int> m_contentHeights;
     QPointer<KesContainerView> m_settingsContainer;
     QPointer<QWidget> m_imageSettingsView;
     QPointer<QWidget> m_videoSettingsView;

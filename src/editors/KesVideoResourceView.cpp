@@ -5,18 +5,14 @@
 
 #include "Orvo/Device/KesVideoLoader.h"
 #include "artwork/KesArtColor.h"
-#include "artwork/KesArtContext.h"
-#include "artwork/KesArtSheetAdditions.h"
 #include "artwork/KesInspectorArtSheet.h"
 #include "controls/transport/KesViewLayerHost.h"
 #include "platform/core/KesAssert.h"
-#include "platform/core/KesInstalled.h"
 #include "platform/core/KesLog.h"
-#include "platform/ui/KesPasteboard.h"
 #include "platform/ui/NSEvent+KestorAdditions.h"
 
-#include <QtGui/QDragEnterEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <cmath>
 
 KesVideoResourceViewDelegate::~KesVideoResourceViewDelegate() = default;
@@ -25,16 +21,12 @@ namespace {
 
 constexpr int kesPreviewTrackingTag = 0x5650;
 
-cg::Rect kesYUp(const cg::Rect &yDown, double height) { return {{yDown.origin.x, height - yDown.origin.y - yDown.size.height}, yDown.size}; }
-
 } // namespace
 
-KesVideoResourceView::KesVideoResourceView(QWidget *parent) : KesPlatformView(parent), m_host(std::make_unique<KesViewLayerHost>(*this))
+KesVideoResourceView::KesVideoResourceView(QWidget *parent) : KesResourceWellView(parent), m_host(std::make_unique<KesViewLayerHost>(*this))
 {
-    setAcceptDrops(true);
-    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    m_title = KesResourceWellText::moviePrompt();
+    setTitle(KesResourceWellText::moviePrompt());
     m_seekLayer = ca::Layer::make();
     m_seekLayer->setAnchorPoint(cg::Point(0, 0));
     m_seekLayer->setBackgroundColor(KesLayerColor(*KesInspectorArtSheet::accentColor()));
@@ -124,60 +116,21 @@ bool KesVideoResourceView::takeResourceFromPasteboard(const KesDroppedFiles &dro
     return true;
 }
 
-void KesVideoResourceView::paste()
+bool KesVideoResourceView::acceptsDraggedFiles(const KesDroppedFiles &dropped) const
 {
-    KesPasteboardPtr pasteboard = KesInstalled<KesPasteboard>::current();
-    if (!pasteboard) pasteboard = KesPasteboard::generalPasteboard();
-    if (pasteboard) takeResourceFromPasteboard(KesDroppedFiles::fromPasteboard(*pasteboard));
-    setFocus(Qt::OtherFocusReason);
-}
-
-Qt::DropAction KesVideoResourceView::draggingEntered(const QMimeData *data, Qt::DropActions sourceAllows)
-{
-    if (!(sourceAllows & Qt::CopyAction)) return Qt::IgnoreAction;
-    const KesDroppedFiles dropped = KesDroppedFiles::fromMimeData(data);
-    const bool accepted = dropped.hasFileNames && !dropped.files.isEmpty() && KesImageResource::supportedVideoUTIs().contains(dropped.firstFileType());
-    m_dragAccepted = accepted;
-    setNeedsDisplay();
-    return accepted ? Qt::CopyAction : Qt::IgnoreAction;
-}
-
-bool KesVideoResourceView::performDragOperation(const QMimeData *data) { return takeResourceFromPasteboard(KesDroppedFiles::fromMimeData(data)); }
-
-void KesVideoResourceView::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (draggingEntered(event->mimeData(), event->possibleActions()) != Qt::CopyAction) return event->ignore();
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-}
-
-void KesVideoResourceView::dragLeaveEvent(QDragLeaveEvent *event)
-{
-    m_dragAccepted = false;
-    setNeedsDisplay();
-    event->accept();
-}
-
-void KesVideoResourceView::dropEvent(QDropEvent *event)
-{
-    m_dragAccepted = false;
-    setNeedsDisplay();
-    if (!performDragOperation(event->mimeData())) return event->ignore();
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    return dropped.hasFileNames && !dropped.files.isEmpty() && KesImageResource::supportedVideoUTIs().contains(dropped.firstFileType());
 }
 
 void KesVideoResourceView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::Paste)) return paste();
     if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) return removeResource();
-    KesPlatformView::keyPressEvent(event);
+    KesResourceWellView::keyPressEvent(event);
 }
 
 void KesVideoResourceView::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
-    KesPlatformView::mousePressEvent(event);
+    KesResourceWellView::mousePressEvent(event);
 }
 
 void KesVideoResourceView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -196,7 +149,7 @@ void KesVideoResourceView::updateTrackingAreas()
 
 void KesVideoResourceView::resizeEvent(QResizeEvent *event)
 {
-    KesPlatformView::resizeEvent(event);
+    KesResourceWellView::resizeEvent(event);
     m_host->layOut();
     if (m_player) m_player->setPlayerLayerFrame(playerLayerFrame());
     updateTrackingAreas();
@@ -205,7 +158,7 @@ void KesVideoResourceView::resizeEvent(QResizeEvent *event)
 void KesVideoResourceView::mouseEntered(const KesPlatformEvent &event, int trackingTag)
 {
     if (trackingTag != kesPreviewTrackingTag) return;
-    m_mouseOver = true;
+    setMouseOver(true);
     m_pointerX = KesEventMouseLocationInView(event, this).x;
     updateSeekLayer();
     setNeedsDisplay();
@@ -214,10 +167,8 @@ void KesVideoResourceView::mouseEntered(const KesPlatformEvent &event, int track
 void KesVideoResourceView::mouseExited(const KesPlatformEvent &, int trackingTag)
 {
     if (trackingTag != kesPreviewTrackingTag) return;
-    m_dragAccepted = false;
-    m_mouseOver = false;
+    pointerDidLeave();
     updateSeekLayer();
-    setNeedsDisplay();
     const QPointer<KesVideoResourceView> view = this;
     if (m_player)
         m_player->seekToTime(0, KesMoviePreviewPlayer::kReturnTolerance, KesMoviePreviewPlayer::kReturnTolerance, [view](bool, double) {
@@ -228,7 +179,7 @@ void KesVideoResourceView::mouseExited(const KesPlatformEvent &, int trackingTag
 void KesVideoResourceView::mouseMovedInArea(const KesPlatformEvent &event, int trackingTag)
 {
     if (trackingTag != kesPreviewTrackingTag) return;
-    m_mouseOver = true;
+    setMouseOver(true);
     scrubToPointerX(KesEventMouseLocationInView(event, this).x);
 }
 
@@ -256,7 +207,7 @@ void KesVideoResourceView::seekToTime(std::int64_t time)
                          });
 }
 
-bool KesVideoResourceView::shouldSeekLayerBeVisible() const { return m_mouseOver && m_resource != nullptr; }
+bool KesVideoResourceView::shouldSeekLayerBeVisible() const { return mouseOver() && m_resource != nullptr; }
 
 void KesVideoResourceView::updateSeekLayer()
 {
@@ -277,41 +228,10 @@ void KesVideoResourceView::updateLabels()
     if (m_durationLabel) m_durationLabel->setStringValue(duration);
 }
 
-ct::AttributedString KesVideoResourceView::attributedStringValue() const
-{
-    KES_ASSERT_TEXT(m_title.has_value(), "self.title != nil", "Self.label must not be nil");
-    const KesArtColorPtr &color = m_mouseOver ? KesInspectorArtSheet::accentColor() : KesInspectorArtSheet::p_two();
-    ct::AttributedString text(m_title.value_or(QString()), KesArtSheetAdditions::inspectorFont(), color->rgba());
-    ct::ParagraphStyle paragraph;
-    paragraph.alignment = ct::TextAlignment::Center;
-    text.addParagraphStyle(paragraph);
-    text.addKern(m_kerning);
-    return text;
-}
-
-void KesVideoResourceView::focusInEvent(QFocusEvent *event)
-{
-    KesPlatformView::focusInEvent(event);
-    setNeedsDisplay();
-}
-
-void KesVideoResourceView::focusOutEvent(QFocusEvent *event)
-{
-    KesPlatformView::focusOutEvent(event);
-    setNeedsDisplay();
-}
-
-void KesVideoResourceView::drawRect(cg::Context &context, const cg::Rect &)
-{
-    const cg::Rect frame = bounds();
-    KesArtContext art(context, isFlipped());
-    KesInspectorArtSheet::drawDropArea(art, frame, KesArtColor::colorWithRGBA(0.157, 0.157, 0.157, 1), drawsSelected());
-    if (m_resource) return;
-    ct::AttributedStringDrawInRect(context, attributedStringValue(), kesYUp(KesResourceWellText::promptRect(frame), frame.size.height), false);
-}
+void KesVideoResourceView::drawRect(cg::Context &context, const cg::Rect &) { drawWell(context, !m_resource); }
 
 void KesVideoResourceView::paintEvent(QPaintEvent *event)
 {
-    KesPlatformView::paintEvent(event);
+    KesResourceWellView::paintEvent(event);
     m_host->paint();
 }

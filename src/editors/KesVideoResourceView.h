@@ -15,11 +15,9 @@
 // goes to the latest wanted time (tolerance 1/10 s); leaving the view goes
 // back to the first frame (1/20 s). All of this runs on the main thread.
 
-#include "editors/KesDroppedFiles.h"
-#include "editors/KesMoviePreviewPlayer.h"
-
-#include "platform/text/CTAttributedString.h"
 #include "editors/KesEditorLabel.h"
+#include "editors/KesMoviePreviewPlayer.h"
+#include "editors/KesResourceWellView.h"
 
 #include "platform/ui/KesPlatformView.h"
 
@@ -36,7 +34,7 @@ public:
     virtual void videoResourceViewWantsOpenDialog(KesVideoResourceView &view) = 0;
 };
 
-class KesVideoResourceView : public KesPlatformView {
+class KesVideoResourceView : public KesResourceWellView<KesPlatformView> {
 public:
     // Media times of the scrubbing are counted in 1/240 s.
     static constexpr std::int32_t kTimescale = 240;
@@ -44,12 +42,9 @@ public:
     explicit KesVideoResourceView(QWidget *parent = nullptr);
     ~KesVideoResourceView() override;
 
-    const KesImageResourcePtr &resource() const { return m_resource; }
     void setResource(const KesImageResourcePtr &resource);
     std::shared_ptr<KesVideoResourceViewDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(const std::shared_ptr<KesVideoResourceViewDelegate> &delegate) { m_delegate = delegate; }
-    const std::optional<QString> &title() const { return m_title; }
-    void setTitle(std::optional<QString> title) { m_title = std::move(title); }
     double duration() const { return m_duration; }
     void setLabels(KesEditorLabel *format, KesEditorLabel *duration);
     KesEditorLabel *videoFormatLabel() const { return m_formatLabel; }
@@ -58,15 +53,10 @@ public:
     const ca::LayerRef &seekLayer() const { return m_seekLayer; }
     bool isSeeking() const { return m_isSeeking; }
     std::int64_t desiredSeekTime() const { return m_desiredSeekTime; }
-    bool dragAccepted() const { return m_dragAccepted; }
-    bool mouseOver() const { return m_mouseOver; }
-    bool drawsSelected() const { return hasFocus() || m_dragAccepted; }
 
     void removeResource();
-    bool takeResourceFromPasteboard(const KesDroppedFiles &dropped);
-    void paste();
-    Qt::DropAction draggingEntered(const QMimeData *data, Qt::DropActions sourceAllows);
-    bool performDragOperation(const QMimeData *data);
+    // A drop or a paste only tells the delegate.
+    bool takeResourceFromPasteboard(const KesDroppedFiles &dropped) override;
 
     // Scrubbing to a pointer x in view points, and the coalesced seek (time in 1/240 s).
     void scrubToPointerX(double x);
@@ -76,10 +66,10 @@ public:
     void updateLabels();
     cg::Rect videoFrame() const { return bounds(); }
     cg::Rect playerLayerFrame() const { return bounds().insetBy(10, 10); }
-    ct::AttributedString attributedStringValue() const;
     void updateTrackingAreas();
 
 protected:
+    bool acceptsDraggedFiles(const KesDroppedFiles &dropped) const override;
     void drawRect(cg::Context &context, const cg::Rect &dirtyRect) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseEntered(const KesPlatformEvent &event, int trackingTag) override;
@@ -87,22 +77,14 @@ protected:
     void mouseMovedInArea(const KesPlatformEvent &event, int trackingTag) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void setPlayer(const std::shared_ptr<KesMoviePreviewPlayer> &player);
     void tellDelegate(const KesImageResourcePtr &resource);
 
-    KesImageResourcePtr m_resource;
     std::weak_ptr<KesVideoResourceViewDelegate> m_delegate;
-    std::optional<QString> m_title;
-    double m_kerning = 0;
     double m_duration = 0;
     QPointer<KesEditorLabel> m_formatLabel;
     QPointer<KesEditorLabel> m_durationLabel;
@@ -111,7 +93,5 @@ private:
     ca::LayerRef m_seekLayer;
     std::int64_t m_desiredSeekTime = 0;
     bool m_isSeeking = false;
-    bool m_dragAccepted = false;
-    bool m_mouseOver = false;
     double m_pointerX = 0;
 };

@@ -49,7 +49,12 @@ void KesInspectorBox::rereadBoundControls()
 
 KesLayerArray KesInspectorBox::selectedLayers() const
 {
-    KesLayerArray layers;
+    // Several of a box's reads ask within one update: the context (and so
+    // the selection) is the same until the next.
+    if (m_selectedLayersContext == m_context) return m_selectedLayers;
+    m_selectedLayersContext = m_context;
+    m_selectedLayers.clear();
+    KesLayerArray &layers = m_selectedLayers;
     if (!m_context || !m_context->model()) return layers;
     for (const KesNavigatorPtr &navigator : KesModelNavigator::navigatorWithModel(m_context->model())->inspectorSelectionNavigators()) {
         if (const auto layer = kes_cast<KesLayerNavigator>(navigator)) layers.push_back(layer->layer());

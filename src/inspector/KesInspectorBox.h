@@ -109,6 +109,9 @@ private:
     KesInspectorController *m_inspectorController = nullptr;
     std::weak_ptr<KesBinder> m_binder;
     KesContextPtr m_context;
+    // The selected layers of the context they were read for.
+    mutable KesContextPtr m_selectedLayersContext;
+    mutable KesLayerArray m_selectedLayers;
     QPointer<KesInspectorBoxView> m_view;
     std::weak_ptr<KesInspectorBox> m_self;
 };

@@ -71,23 +71,26 @@ bool isFieldBoundTo(const KesAttributeTextField *field, const QString &attribute
 KesNumberFormatterPtr pointFormatter(bool alwaysPositive)
 {
     auto formatter = KesNumberFormatter::numberFormatterWithFractions(2);
-    if (alwaysPositive) formatter->setMinimum(0);
+    formatter->setMinimum(alwaysPositive ? 0 : -largestPoints);
+    formatter->setMaximum(largestPoints);
     return formatter;
 }
 
 KesNumberFormatterPtr percentFormatter(bool alwaysPositive)
 {
     auto formatter = KesNumberFormatter::numberFormatterWithFractions(1, 100, QStringLiteral("%"));
-    if (alwaysPositive) formatter->setMinimum(0);
+    formatter->setMinimum(alwaysPositive ? 0 : -largestFraction);
+    formatter->setMaximum(largestFraction);
     return formatter;
 }
 
 KesNumberFormatterPtr degreesFormatter() { return KesNumberFormatter::degreesFormatter(); }
 
-KesNumberFormatterPtr integerFormatter(double minimum)
+KesNumberFormatterPtr integerFormatter(double minimum, double maximum)
 {
     auto formatter = KesNumberFormatter::numberFormatterWithFractions(0);
     formatter->setMinimum(minimum);
+    formatter->setMaximum(maximum);
     return formatter;
 }
 

@@ -39,10 +39,24 @@ void bindField(KesAttributeTextField *field, KesInspectorBox &box, const QString
 // Whether the field's value is bound to the attribute now.
 bool isFieldBoundTo(const KesAttributeTextField *field, const QString &attribute);
 
+// What the numeric fields let a designer type, scrub or step into (a value
+// beyond is clamped to the bound): the renderers, the outlines and the hit
+// tests stay exact and quick within it. Point fields (positions, sizes,
+// depth, radii, stroke widths, blur radii, scroll sizes and offsets, path
+// points) take at most 100,000 points either way; percent fields (scale,
+// relative positions and sizes, the anchor, the vanishing point) at most
+// ±10,000 %. A paged scroll layer has at most 1,000 pages a direction
+// (each page is the layer's size again). A document may hold larger numbers; the fields show them as
+// they are and clamp only what is edited.
+inline constexpr double largestPoints = 100000;
+inline constexpr double largestFraction = 100;
+inline constexpr double largestPageCount = 1000;
+
 KesNumberFormatterPtr pointFormatter(bool alwaysPositive);
 KesNumberFormatterPtr percentFormatter(bool alwaysPositive);
 KesNumberFormatterPtr degreesFormatter();
-KesNumberFormatterPtr integerFormatter(double minimum);
+// Whole numbers from the minimum to the maximum.
+KesNumberFormatterPtr integerFormatter(double minimum, double maximum);
 
 // A pop-up whose items carry the tags and send the action to the target.
 KesAttributePopUpButton *popUp(KesInspectorBoxView *view, const cg::Rect &frame, const QString &label,

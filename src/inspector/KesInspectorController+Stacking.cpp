@@ -37,8 +37,11 @@ std::vector<View *> directSubviewsOfClass(const QWidget *parent)
 
 void setFrameMaybeAnimated(QWidget *view, const cg::Rect &frame, bool animated)
 {
-    if (animated) KesViewAnimator::setFrame(view, frame);
-    else view->setGeometry(int(std::lround(frame.origin.x)), int(std::lround(frame.origin.y)), int(std::lround(frame.size.width)),
+    if (animated) return KesViewAnimator::setFrame(view, frame);
+    // A move of an earlier pass still running would carry the view on to
+    // where that pass wanted it: it ends first.
+    KesViewAnimator::finishAnimations(view);
+    view->setGeometry(int(std::lround(frame.origin.x)), int(std::lround(frame.origin.y)), int(std::lround(frame.size.width)),
                            int(std::lround(frame.size.height)));
 }
 
@@ -102,9 +105,12 @@ void KesInspectorController::updateBoxViewsAndScrollToBox(const KesInspectorBoxP
                     targetRect = cg::Rect(0, placed.y + placed.boxYs[i], view->frame().size.width, view->frame().size.height);
                     hasTarget = true;
                 }
-                if (newFrame != view->frame()) {
-                    if (animated && wasInSection) KesViewAnimator::setFrame(view, newFrame);
-                    else view->setFrame(newFrame);
+                if (animated && wasInSection) {
+                    if (newFrame != view->frame()) KesViewAnimator::setFrame(view, newFrame);
+                } else {
+                    // As for the sections: a running move of an earlier pass ends first.
+                    KesViewAnimator::finishAnimations(view);
+                    if (newFrame != view->frame()) view->setFrame(newFrame);
                 }
                 view->show();
             }

@@ -15,6 +15,7 @@
 #include "inspector/boxes/KesInspectorBox_Oval.h"
 #include "inspector/boxes/KesInspectorBox_Corner.h"
 #include "inspector/boxes/KesInspectorBox_PathPoint.h"
+#include "inspector/KesInspectorBox_WithPopover.h"
 #include "inspector/boxes/KesInspectorBox_ScrollHeader.h"
 #include "inspector/boxes/KesInspectorBox_ScrollX.h"
 #include "inspector/boxes/KesInspectorBox_ScrollY.h"
@@ -282,14 +283,25 @@ void KesInspectorController::updateBoxesWithPopoverVisibility(bool popoverChange
          [this] { return eventBoxes(); }});
     m_boxes = KesInspectorCatalogue::keepingInstances(fresh, m_boxes, places);
     const long visiblePopover = m_context ? long(m_context->settings()->visiblePopover()) : 0;
-    const KesInspectorBoxPtr target =
+    KesInspectorBoxPtr target =
         std::dynamic_pointer_cast<KesInspectorBox>(KesInspectorCatalogue::scrollTarget(m_boxes, popoverChanged, visiblePopover));
+    // The box of an open popover, with its height before the update.
+    std::shared_ptr<KesInspectorBox_WithPopover> open;
+    double openHeight = 0;
+    for (const KesInspectorBoxDescriptionPtr &description : m_boxes)
+        if (auto box = std::dynamic_pointer_cast<KesInspectorBox_WithPopover>(description); box && box->isPopoverVisible() && box->isViewLoaded()) {
+            open = box;
+            openHeight = box->view()->height();
+        }
     for (const KesInspectorBoxDescriptionPtr &description : m_boxes) {
         const auto box = std::dynamic_pointer_cast<KesInspectorBox>(description);
         KES_ASSERT(box != nullptr);
         if (!box->hasBinder()) box->setBinder(m_binder);
         box->beginUpdateWithContext(m_context);
     }
+    // A popover that grew (its editor took a taller form) is brought into
+    // view as one that opens is: its new rows would be cut off below.
+    if (!target && open && open->isPopoverVisible() && open->view()->height() > openHeight + 0.5) target = open;
     updateBoxViewsAndScrollToBox(target);
     for (const KesInspectorBoxDescriptionPtr &description : m_boxes) std::static_pointer_cast<KesInspectorBox>(description)->endUpdate();
 }

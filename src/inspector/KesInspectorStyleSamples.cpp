@@ -1,6 +1,8 @@
 #include "inspector/KesInspectorStyleSamples.h"
 
+#include "editor/KesSingleEventStream.h"
 #include "foundation/KesPredicates.h"
+#include "model/KesCommand.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
@@ -30,5 +32,25 @@ KesMutableSystemEventPtr styleListEvent(long command, const std::vector<KesObjec
     KES_ASSERT_TEXT(KesAreObjectsDistinct(*list), condition, "Array must NOT contain equal objects.");
     return KesSystemEvent::eventWithCommand(command, list);
 }
+
+KesSystemEventStreamPtr styleListStream(const PaintedStyleCommand &kind, const std::vector<KesObjectPtr> &styles)
+{
+    return KesSingleEventStream::eventStreamWithEvent(styleListEvent(kind.command, styles, kind.condition));
+}
+
+KesSystemEventStreamPtr editorReportStream(const PaintedStyleCommand &kind, const std::vector<KesObjectPtr> &styles, bool tracking)
+{
+    const KesMutableSystemEventPtr event = styleListEvent(kind.command, styles, kind.condition);
+    event->setIsContinuous(tracking);
+    return KesSingleEventStream::eventStreamWithEvent(event);
+}
+
+KesSystemEventStreamPtr selectedGradientStopStream(std::size_t index)
+{
+    return KesSingleEventStream::eventStreamWithEvent(
+        KesSystemEvent::eventWithCommand(KesCommand_ChangeSelectedGradientStop, ns::Number::numberWithUnsignedInteger(index)));
+}
+
+KesImagePtr droppedImage(const KesImageResourcePtr &resource) { return resource ? KesImage::imageWithResource(resource) : KesImage::zero(); }
 
 } // namespace KesInspectorStyleSamples

@@ -23,6 +23,7 @@
 #include "styles/KesStroke.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -90,8 +91,19 @@ KesLayerArray KesLayer::orderedSelectedSublayers() const
 {
     KesLayerArray ordered;
     if (m_parts.selectedSublayers.empty()) return ordered;
+    // A large selection is looked up in a set: asking each sublayer
+    // isSelected would walk the selection once per sublayer.
+    if (m_parts.selectedSublayers.size() <= 8) {
+        for (const KesLayerPtr &sublayer : m_parts.sublayers)
+            if (isSelected(sublayer.get())) ordered.push_back(sublayer);
+        return ordered;
+    }
+    std::unordered_set<const KesLayer *> selected;
+    selected.reserve(m_parts.selectedSublayers.size());
+    for (const KesLayerPtr &layer : m_parts.selectedSublayers) selected.insert(layer.get());
+    ordered.reserve(m_parts.selectedSublayers.size());
     for (const KesLayerPtr &sublayer : m_parts.sublayers)
-        if (isSelected(sublayer.get())) ordered.push_back(sublayer);
+        if (selected.count(sublayer.get())) ordered.push_back(sublayer);
     return ordered;
 }
 

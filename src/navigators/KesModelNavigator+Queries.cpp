@@ -59,8 +59,18 @@ KesNavigatorArray KesModelNavigator::inspectorSelectionNavigators() const
         return KesNavigatorArray(scenes.begin(), scenes.end());
     }
     if (deepest->layer()->isContentEdited()) return {deepest};
+    // The selected sublayers in their order, each reached by its index (a
+    // lookup of each would walk the sublayers once per selected one).
+    const KesLayerArray &all = deepest->layer()->sublayers();
+    const KesLayerArray selected = deepest->layer()->orderedSelectedSublayers();
     KesNavigatorArray sublayers;
-    for (const KesLayerPtr &sublayer : deepest->layer()->orderedSelectedSublayers()) sublayers.push_back(deepest->navigatorToSublayer(sublayer));
+    sublayers.reserve(selected.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < all.size() && next < selected.size(); ++i)
+        if (all[i] == selected[next]) {
+            sublayers.push_back(deepest->navigatorToSublayerAtIndex(long(i)));
+            ++next;
+        }
     return sublayers;
 }
 

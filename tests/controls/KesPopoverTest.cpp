@@ -104,7 +104,8 @@ TEST_F(KesPopoverTest, TheContentsDesiredSizeGivesTheDrawnPopoverTheClipViewAndT
     EXPECT_EQ(w->size(), QSize(220, 700));
     EXPECT_EQ(w->parentWidget(), &window);
     EXPECT_EQ(popover->popoverFrameView()->visualHeight(), 300);
-    EXPECT_EQ(w->mask().boundingRect(), QRect(0, 0, 220, 300)); // below the drawn part, clicks reach the inspector
+    // Below the drawn part, and in the strip above the arrow's tip, clicks reach what lies beneath.
+    EXPECT_EQ(w->mask().boundingRect(), QRect(0, 8, 220, 292));
     EXPECT_EQ(popover->popoverFrameView()->geometry(), QRect(0, 0, 220, 700));
     EXPECT_EQ(w->clipView()->geometry(), QRect(0, 0, 220, 290));
     EXPECT_EQ(content->parentWidget(), w->clipView());

@@ -10,6 +10,7 @@
 #include "artwork/KesInspectorArtSheet.h"
 #include "document/KesDocument.h"
 #include "editor/KesAction.h"
+#include "editor/KesAction_RepositoryFocusWithCommand.h"
 #include "model/KesLayer.h"
 #include "model/KesModel.h"
 #include "model/KesScene.h"
@@ -56,6 +57,18 @@ inline QRect kesAreaOfColour(const QImage &picture, const QColor &colour, QRect 
             left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
         }
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// A file the program saved, opened again headlessly (nil with the reason
+// when it does not open).
+inline KesDocumentPtr kesOpenSavedDocument(const QString &path, std::string *reason)
+{
+    KesDocumentEnvironment environment;
+    environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
+    KesPlatformErrorPtr error;
+    const KesDocumentPtr document = KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment);
+    if (!document && reason) *reason = error ? error->localizedFailureReason.toStdString() : std::string("no document");
+    return document;
 }
 
 // The inspector's column along the window's right edge: 194 points beside

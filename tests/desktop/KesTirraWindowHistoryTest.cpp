@@ -56,9 +56,10 @@ TEST_F(KesTirraWindowTest, TheHistoryListsTheDrawingsAndUndoesBranchesAndMergesF
         ASSERT_TRUE(desktop.xdotool(moveTo(inScene(frame.topLeft())) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
                                     moveTo(inScene(frame.center())) + moveTo(inScene(frame.bottomRight())) +
                                     QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
-        // Each drawing is on screen before the tool is taken again, so a
-        // busy machine cannot fold two gestures into one.
-        grabUntil(QStringLiteral("history-drawing"), [&](const QImage &shown) { return drawnAt(shown, frame); });
+        // The next tool click only once this drawing shows: a click while the
+        // drag is still being handled was lost with the rectangle it began.
+        const QImage drawn = grabUntil(QStringLiteral("history-drawing"), [&](const QImage &shown) { return drawnAt(shown, frame); });
+        ASSERT_TRUE(drawnAt(drawn, frame)) << "a rectangle was not drawn";
     }
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+alt+2")));
 
@@ -104,7 +105,8 @@ TEST_F(KesTirraWindowTest, TheHistoryListsTheDrawingsAndUndoesBranchesAndMergesF
     ASSERT_TRUE(desktop.typeText(QStringLiteral("Feature")));
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
     const auto secondColumnLabel = [&](const QImage &shown) { return kesAreaOfColour(shown, kesHistoryLabel, graph.adjusted(36, 0, 0, 0)); };
-    // The label and the title are drawn by different views, so wait for both.
+    // Until the branch is made: the name dialog closed and the title no longer
+    // Main (the Main label alone already lies right of the first column).
     const QImage branched = grabUntil(QStringLiteral("history-branched"), [&](const QImage &shown) {
         return !secondColumnLabel(shown).isEmpty() && !kesImagesMatch(shown.copy(title), mainTitle, {.channelTolerance = 2, .pixelBudget = 0});
     });

@@ -6,7 +6,8 @@
 #include "KesTirraWindowFixture.h"
 
 #include "KesTestImageComparison.h"
-#include "editor/KesAction_RepositoryFocusWithCommand.h"
+#include "styles/KesPaint.h"
+#include "values/KesGradient.h"
 
 #include <algorithm>
 
@@ -183,7 +184,11 @@ TEST_F(KesTirraWindowInspectorTest, TheFillPopoverAndTheWidthFieldEditTheDrawnRe
     int sampleTop = 72;
     while (sampleTop < red.height() && !kesNearColour(red.pixelColor(inspector.fillSample().x(), sampleTop), kesSwatchSix, 2)) ++sampleTop;
     ASSERT_LT(sampleTop, red.height()) << "the sample does not show the red";
-    ASSERT_TRUE(desktop.xdotool(clickAt(QPoint(inspector.fillSample().x(), sampleTop + 6))));
+    int sampleBottom = sampleTop;
+    while (sampleBottom + 1 < red.height() && kesNearColour(red.pixelColor(inspector.fillSample().x(), sampleBottom + 1), kesSwatchSix, 2)) ++sampleBottom;
+    // Near the sample's lower edge, where the popover's window begins: the
+    // click reaches the sample, not the popover.
+    ASSERT_TRUE(desktop.xdotool(clickAt(QPoint(inspector.fillSample().x(), sampleBottom - 1))));
     // The inspector may stay scrolled by what the popover needed (it is
     // taller than the window): the stroke row is compared where it shows.
     const auto strokeRowShown = [&](const QImage &shown) {
@@ -237,11 +242,9 @@ TEST_F(KesTirraWindowInspectorTest, WhatTheInspectorSetsIsSavedInTheFile)
     const QString path = QDir(home.root()).filePath(QStringLiteral("Typed.tirra"));
     saveAsThroughTheDialogAndQuit(*tirra, window, path, QStringLiteral("inspector-save-4"));
 
-    KesDocumentEnvironment environment;
-    environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
-    KesPlatformErrorPtr error;
-    const KesDocumentPtr document = KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment);
-    ASSERT_NE(document, nullptr) << (error ? error->localizedFailureReason.toStdString() : std::string());
+    std::string reason;
+    const KesDocumentPtr document = kesOpenSavedDocument(path, &reason);
+    ASSERT_NE(document, nullptr) << reason;
     const KesLayerArray &layers = document->documentContext()->model()->scenes().front()->rootLayer()->sublayers();
     ASSERT_EQ(layers.size(), 1u);
     const KesLayerPtr &saved = layers.front();
@@ -252,7 +255,8 @@ TEST_F(KesTirraWindowInspectorTest, WhatTheInspectorSetsIsSavedInTheFile)
 }
 
 // Grabs 1 to 5: the fill popover open and whole; its axial kind button (the
-// canvas shows the gradient); Undo (one colour again); Redo.
+// canvas shows the gradient, the grown popover still whole); Undo (one
+// colour again); Redo; then saved, the file holds the gradient.
 TEST_F(KesTirraWindowInspectorTest, TheFillPopoverMakesAGradientThatIsOneUndoStep)
 {
     drawRectangle(QStringLiteral("inspector-styles"));
@@ -271,9 +275,17 @@ TEST_F(KesTirraWindowInspectorTest, TheFillPopoverMakesAGradientThatIsOneUndoSte
 
     ASSERT_TRUE(desktop.xdotool(clickAt(swatch.center() + kesAxialButtonFromSwatchSix)));
     const auto gradient = [&](const QImage &shown) { return kesTopToBottomSpread(shown, top, bottom) > 20; };
-    const QImage axial = grabUntil(QStringLiteral("inspector-styles-3-gradient"), gradient);
+    // The popover grows by the gradient's ramp; the inspector scrolls so
+    // that it stays whole: the palette's second row (swatch 6) shows again,
+    // as large as before, inside the window.
+    const auto wholeSwatch = [&](const QImage &shown) {
+        const QRect found = kesAreaOfColour(shown, kesSwatchSix, popoverArea(shown));
+        return found.isValid() && found.height() >= swatch.height() - 1 && found.bottom() < shown.height() - 4;
+    };
+    const QImage axial = grabUntil(QStringLiteral("inspector-styles-3-gradient"), [&](const QImage &shown) { return gradient(shown) && wholeSwatch(shown); });
     EXPECT_TRUE(gradient(axial)) << "the canvas shows " << axial.pixelColor(top).name().toStdString() << " over "
                                  << axial.pixelColor(bottom).name().toStdString();
+    EXPECT_TRUE(wholeSwatch(axial)) << "the grown popover's palette is cut off";
 
     ASSERT_TRUE(desktop.focusWindow(window));
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+z")));
@@ -282,6 +294,22 @@ TEST_F(KesTirraWindowInspectorTest, TheFillPopoverMakesAGradientThatIsOneUndoSte
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+shift+z")));
     const QImage redone = grabUntil(QStringLiteral("inspector-styles-5-redo"), gradient);
     EXPECT_TRUE(gradient(redone));
+
+    // Saved, the file holds the axial gradient of two stops the popover made.
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Gradient.tirra"));
+    saveAsThroughTheDialogAndQuit(*tirra, window, path, QStringLiteral("inspector-styles-6"));
+    std::string reason;
+    const KesDocumentPtr document = kesOpenSavedDocument(path, &reason);
+    ASSERT_NE(document, nullptr) << reason;
+    const KesLayerArray &layers = document->documentContext()->model()->scenes().front()->rootLayer()->sublayers();
+    ASSERT_EQ(layers.size(), 1u);
+    const KesPaintPtr &paint = layers.front()->fill()->paint();
+    ASSERT_TRUE(paint);
+    EXPECT_EQ(paint->paintKind(), KesPaintKind_Gradient);
+    EXPECT_TRUE(layers.front()->fill()->isVisible());
+    const auto stops = kes_cast<KesGradient>(paint->content());
+    ASSERT_TRUE(stops) << "the gradient's stops are stored as a gradient value";
+    EXPECT_EQ(stops->count(), 2u);
 }
 
 // Saving and quitting while the fill popover is open ends the program

@@ -24,6 +24,9 @@
 #include "platform/core/NSScalars.h"
 #include "platform/ui/KesViewAnimation.h"
 #include "controls/text/KesAttributeTextField.h"
+#include "controls/containers/KesScrollView.h"
+
+#include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,19 @@ using namespace kes_inspector_test;
 using namespace kes_test_document;
 
 namespace {
+
+// A view that counts the pointer's entries into it.
+class KesHoverProbe final : public KesPlatformView {
+public:
+    explicit KesHoverProbe(QWidget *parent) : KesPlatformView(parent) {}
+    void track() { addTrackingArea({bounds(), KesTrackingMouseEnteredAndExited | KesTrackingActiveAlways, 7}); }
+    int entered = 0;
+    int exited = 0;
+
+protected:
+    void mouseEntered(const KesPlatformEvent &, int) override { ++entered; }
+    void mouseExited(const KesPlatformEvent &, int) override { ++exited; }
+};
 
 class KesInspectorControllerTest : public KesInspectorTest {
 protected:
@@ -219,6 +235,35 @@ TEST_F(KesInspectorControllerTest, TheInspectorGrabsPressesInsideItsSectionsOnly
     EXPECT_KES_ASSERTION(inspector->update(), "boxView.wantsLayer");
 }
 
+// Scrolling the inspector moves its boxes under a resting pointer: the views
+// with hover areas hear it, though none of them moved within its box.
+TEST_F(KesInspectorControllerTest, ScrollingTheInspectorRefreshesTheHoverUnderARestingPointer)
+{
+    inspector->view()->setGeometry(0, 0, int(KesInspectorWidth()), 200);
+    auto bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(rectangleSelected()));
+    inspector->setContextBridge(bridge);
+    inspector->update();
+    QScrollBar *bar = inspector->scrollView()->verticalScrollBar();
+    ASSERT_GE(bar->maximum(), 60) << "the rectangle's boxes are taller than the inspector";
+    // A view with a hover area among the boxes, halfway down what shows.
+    auto *probe = new KesHoverProbe(inspector->surface());
+    probe->setGeometry(10, 120, 40, 20);
+    probe->show();
+    probe->track();
+    // The pointer rests 50 points above the probe's middle.
+    const double above = probe->isFlipped() ? -50 : 50;
+    input->setPointerLocation(probe->convertPointToScreen(cg::Point(20, 10 + above)));
+    probe->resyncTrackingAreas();
+    ASSERT_EQ(probe->entered, 0);
+    const int exited = probe->exited;
+
+    // Scrolled 50 down: the probe came up under the pointer.
+    bar->setValue(bar->value() + 50);
+    EXPECT_EQ(probe->entered, 1) << "the scroll refreshes the hover";
+    bar->setValue(bar->value() - 50);
+    EXPECT_EQ(probe->exited, exited + 1) << "and scrolling back leaves it";
+}
+
 TEST_F(KesInspectorControllerTest, TheTransformSummaryFieldShowsOnlyWhileItsSectionIsClosed)
 {
     const KesModelPtr document = rectangleSelected();
@@ -260,4 +305,52 @@ TEST_F(KesInspectorControllerTest, TheTransformSummaryFieldShowsOnlyWhileItsSect
     advance(0.6);
     EXPECT_FALSE(field->isHidden());
     EXPECT_DOUBLE_EQ(alpha(), 1.0);
+}
+
+// A pass that replaces the sections while the previous pass's moves still
+// run (a section opened, then at once an undo selects another kind of layer)
+// leaves every section where the new stacking puts it: a move of the old
+// pass, running on, must not carry a section over its neighbour.
+TEST_F(KesInspectorControllerTest, ReplacedSectionsEndWhereTheirStackingPutsThemThoughMovesWereRunning)
+{
+    const KesModelSettingsPtr closed = KesModelSettings::modelSettings();
+    const KesModelSettingsPtr open = closed->replacingDisclosedSections(closed->disclosedSections() | KesDisclosedSection_Transform);
+    const KesModelPtr rectangle = rectangleSelected();
+    auto bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(rectangle, closed));
+    inspector->setContextBridge(bridge);
+    inspector->update();
+    // The transform section opens: the same sections, moved over 0.2 s.
+    bridge->setContext(KesTestContext(rectangle, open));
+    inspector->update();
+    advance(0.05);
+    // At once the oval (no corner section): the sections replaced without animation.
+    bridge->setContext(KesTestContext(selectingLayers(model({scene("Home", {rect("Card"), layer(KesLayerKind_Oval, "Dot")})}), {1}), open));
+    inspector->update();
+    advance(0.5);
+    // The same context shown by a fresh inspector: where every section and box belongs.
+    QWidget other;
+    other.resize(KesInspectorWidth(), 600);
+    const auto fresh = std::make_shared<KesInspectorController>();
+    fresh->view()->setParent(&other);
+    fresh->view()->setGeometry(0, 0, int(KesInspectorWidth()), 600);
+    other.show();
+    auto freshBridge = std::make_shared<KesTestRecordingBridge>(bridge->currentContext());
+    fresh->setContextBridge(freshBridge);
+    fresh->update();
+    const std::vector<KesSectionView *> shown = inspector->sectionViews();
+    const std::vector<KesSectionView *> expected = fresh->sectionViews();
+    ASSERT_EQ(shown.size(), expected.size());
+    const auto boxFrames = [](KesSectionView *section) {
+        std::vector<QRect> frames;
+        for (QWidget *child : section->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (dynamic_cast<KesInspectorBoxView *>(child) && !child->isHidden()) frames.push_back(child->geometry());
+        std::sort(frames.begin(), frames.end(), [](const QRect &a, const QRect &b) { return a.top() < b.top(); });
+        return frames;
+    };
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(shown[i]->sectionName().toStdString());
+        EXPECT_EQ(shown[i]->sectionName(), expected[i]->sectionName());
+        EXPECT_EQ(shown[i]->geometry(), expected[i]->geometry()) << "the section is not where the stacking puts it";
+        EXPECT_EQ(boxFrames(shown[i]), boxFrames(expected[i])) << "its boxes are not where they belong";
+    }
 }

@@ -12,6 +12,7 @@
 #include "inspector/KesConstraintBackgroundButton.h"
 #include "inspector/KesConstraintButton.h"
 #include "inspector/KesConstraintDimensionButton.h"
+#include "inspector/KesInspectorBoxLayout.h"
 #include "inspector/KesInspectorBoxView.h"
 #include "inspector/boxes/KesInspectorBox_PositionDimensions.h"
 #include "inspector/boxes/KesInspectorBox_ProjectionSelector.h"
@@ -245,4 +246,73 @@ TEST_F(KesInspectorGeometryBoxesTest, TheBackgroundForwardsBorderClicksToTheEdge
     releaseAt(*background, inner);
     pressAt(*background, inner);
     EXPECT_EQ(harness.ran.size(), ran + 1);
+}
+
+// The numbers a designer types, scrubs or steps into the geometry, scale,
+// shape and stroke fields stay within what every stage draws and hits
+// quickly: beyond the bound the field clamps, within it the value is stored
+// as typed. A document's larger number shows as it is until it is edited.
+TEST_F(KesInspectorGeometryBoxesTest, EditedNumbersStayWithinTheFieldsBounds)
+{
+    struct Case {
+        const char *name;
+        const char *box;
+        const char *attribute;
+        // Typed text, or (without one) a value set as a scrub or a step sets it.
+        const char *typed;
+        double stepped;
+        double stored;
+    };
+    const double points = KesInspectorBoxLayout::largestPoints;
+    const Case cases[] = {
+        {"a width typed far too large", "KesInspectorBox_PositionDimensions", "width", "1000000000", 0, points},
+        {"a width scrubbed far too large", "KesInspectorBox_PositionDimensions", "width", nullptr, 3.4e38, points},
+        {"a width just within", "KesInspectorBox_PositionDimensions", "width", "99999.5", 0, 99999.5},
+        {"a left edge far to the left", "KesInspectorBox_PositionDimensions", "left", "-1000000000", 0, -points},
+        {"a top edge stepped far down", "KesInspectorBox_PositionDimensions", "top", nullptr, 1e9, points},
+        {"a depth", "KesInspectorBox_Transform", "z", "-1000000000", 0, -points},
+        {"a scale of a billion percent", "KesInspectorBox_Transform", "scale", "1000000000", 0, KesInspectorBoxLayout::largestFraction},
+        {"a scale scrubbed past the bound", "KesInspectorBox_Transform", "scale", nullptr, 1e9, KesInspectorBoxLayout::largestFraction},
+        {"a scale of 250 percent", "KesInspectorBox_Transform", "scale", "250", 0, 2.5},
+        {"a corner radius", "KesInspectorBox_Corner", "cornerRadius", "1000000000", 0, points},
+        {"a stroke width", "KesInspectorBox_Stroke", "stroke_width", "1000000000", 0, points},
+        {"a stroke width scrubbed", "KesInspectorBox_Stroke", "stroke_width", nullptr, 3.4e38, points},
+    };
+    const auto boundField = [&](const char *boxName, const char *attribute) -> KesAttributeTextField * {
+        const auto shown = inspector->staticBoxWithClassName(QString::fromLatin1(boxName));
+        if (!shown || !shown->isViewLoaded()) return nullptr;
+        for (QWidget *child : shown->view()->findChildren<QWidget *>())
+            if (auto *field = dynamic_cast<KesAttributeTextField *>(child);
+                field && KesInspectorBoxLayout::isFieldBoundTo(field, QString::fromLatin1(attribute)))
+                return field;
+        return nullptr;
+    };
+    const KesModelSettingsPtr open = openSections(~0ull);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        show(selectingLayers(model({scene("Home", {visibleStroke(rect("Card"))})}), {0}), open);
+        KesAttributeTextField *field = boundField(c.box, c.attribute);
+        ASSERT_TRUE(field) << "no field bound to " << c.attribute;
+        if (c.typed) {
+            ASSERT_TRUE(field->becomeFirstResponder());
+            field->fieldEditor()->setString(QString::fromLatin1(c.typed));
+            field->commitEditing();
+            field->endEditing();
+        } else {
+            field->updateDoubleValue(c.stepped);
+        }
+        const KesLayerPtr edited = firstLayer();
+        const double stored = QLatin1String(c.attribute) == QLatin1String("stroke_width") ? numberOf(edited->stroke()->width())
+                                                                                            : numberOf(edited, c.attribute);
+        EXPECT_DOUBLE_EQ(stored, c.stored);
+    }
+
+    // A stored width past the bound shows as it is; a step from it is clamped.
+    show(selectingLayers(model({scene("Home", {layer(KesLayerKind_Rectangle, "Huge", {{"width", 1e9}, {"height", 40}})})}), {0}), open);
+    KesAttributeTextField *width = boundField("KesInspectorBox_PositionDimensions", "width");
+    ASSERT_TRUE(width);
+    EXPECT_DOUBLE_EQ(width->doubleValue(), 1e9) << "the document's number is shown, not changed";
+    EXPECT_DOUBLE_EQ(numberOf(firstLayer(), "width"), 1e9);
+    width->updateDoubleValue(width->doubleValue() + 1);
+    EXPECT_DOUBLE_EQ(numberOf(firstLayer(), "width"), points);
 }

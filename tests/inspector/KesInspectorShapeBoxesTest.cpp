@@ -11,6 +11,9 @@
 #include "geometry/KesGeometryShapes.h"
 #include "geometry/KesGeometryTransformable.h"
 #include "paths/KesPath.h"
+#include "paths/KesPathContour.h"
+#include "paths/KesPathPoint.h"
+#include "inspector/KesInspectorFieldsBox.h"
 #include "inspector/boxes/KesInspectorBox_Blur.h"
 #include "inspector/boxes/KesInspectorBox_BlurHeader.h"
 #include "inspector/boxes/KesInspectorBox_Corner.h"
@@ -61,6 +64,41 @@ TEST_F(KesInspectorShapeBoxesTest, CornersThatDifferAreMarkedAndAClickWritesTheW
     EXPECT_EQ(harness.undoTitles().last(), QStringLiteral("Change Corner Kind"));
     EXPECT_EQ(kind->title(), QStringLiteral("Continuous"));
     EXPECT_FALSE(kind->isMultiple());
+}
+
+// Several rectangles: the toggles show the first one's set (the binder's
+// value of a mixed selection), and every corner in which another differs
+// from it is marked.
+TEST_F(KesInspectorShapeBoxesTest, MixedCornersShowTheFirstSetAndMarkEveryCornerThatDiffers)
+{
+    struct Case {
+        const char *name;
+        std::vector<unsigned> corners;
+        unsigned shown;
+        unsigned marked;
+    };
+    const Case cases[] = {
+        {"all alike", {5, 5, 5}, 5, 0},
+        {"the third differs at the top right and the bottom left", {5, 5, 3}, 5, 6},
+        {"one corner each: all four differ", {1, 2, 4, 8}, 1, 15},
+        {"only the first has rounded corners", {9, 0, 0}, 9, 9},
+        {"the first has none", {0, 15}, 0, 15},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<KesLayerPtr> rects;
+        std::vector<int> all;
+        for (unsigned set : c.corners) {
+            rects.push_back(with(rect(QStringLiteral("R%1").arg(rects.size()).toUtf8().constData()), {{"roundedCorners", ns::num(int(set))}}));
+            all.push_back(int(all.size()));
+        }
+        show(selectingLayers(model({scene("Home", rects)}), all));
+        const auto corner = box<KesInspectorBox_Corner>("KesInspectorBox_Corner");
+        ASSERT_TRUE(corner && inspectorShows("KesInspectorBox_Corner"));
+        EXPECT_EQ(corner->roundedCorners(), c.shown);
+        EXPECT_EQ(corner->cornerControlButton()->corners(), c.shown);
+        EXPECT_EQ(corner->cornerControlButton()->multipleCorners(), c.marked);
+    }
 }
 
 TEST_F(KesInspectorShapeBoxesTest, AnOpenAndAClosedOvalGiveAMixedCheckBox)
@@ -192,6 +230,74 @@ TEST_F(KesInspectorShapeBoxesTest, ABezierWhosePointsAreEditedShowsNoPositionTra
     EXPECT_FALSE(inspectorShows("KesInspectorBox_Anchor"));
     EXPECT_FALSE(inspectorShows("KesInspectorBox_PathPoint")) << "no point selected";
     EXPECT_FALSE(inspectorShows("KesInspectorBox_ResizingConstraints"));
+}
+
+namespace {
+
+// The document with the bezier's points edited (the layer entered), the
+// bezier beside a rectangle; the bezier may be a mask and may have its
+// first point selected.
+KesModelPtr kesPointsEditedDocument(bool firstPointSelected, bool bezierIsMask, bool rectIsClipping)
+{
+    // Neither clipping (a new layer clips its sublayers) nor masking unless asked.
+    KesLayerPtr made = layer(KesLayerKind_Bezier, "Curve")->replacingIsClipping(false)->replacingIsMask(bezierIsMask);
+    const auto geometry = kes_cast<KesGeometryBezier>(made->geometry());
+    KesPathPtr path = KesPath::pathWithLineFromPoint(KesPoint2D(10, 20), KesPoint2D(40, 30))->replacingIsEdited(true);
+    if (firstPointSelected) path = path->updatingSelectionUsingPoints(KesPathPointSet({path->contours().front()->points().front()}), false);
+    made = made->replacingGeometry(geometry->replacingPath(path));
+    const KesModelPtr document = model({scene("Home", {made, rect("Card")->replacingIsClipping(rectIsClipping)})});
+    const KesModelPtr edited = KesModelNavigator::navigatorWithModel(document)->editScene(document->scenes().front());
+    // The bezier selected in the scene, then entered.
+    const KesLayerNavigatorPtr scene = KesModelNavigator::navigatorWithModel(edited)->navigatorToDeepestEditedLayer();
+    const KesModelPtr selected = kes_cast<KesModel>(scene->selectSublayers({scene->layer()->sublayers().front()}));
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(selected)->navigatorToDeepestEditedLayer();
+    return kes_cast<KesModel>(root->editSublayer(root->layer()->sublayers().front()));
+}
+
+} // namespace
+
+// Under point editing the point box shows once a point is selected, and
+// its fields read the selected point.
+TEST_F(KesInspectorShapeBoxesTest, ThePathPointBoxShowsWhileAnEditedPointIsSelected)
+{
+    const KesModelPtr document = kesPointsEditedDocument(true, false, false);
+    ASSERT_TRUE(document);
+    show(document, KesModelSettings::modelSettings()->replacingDisclosedSections(~0ull));
+    ASSERT_TRUE(inspectorShows("KesInspectorBox_PathPoint"));
+    EXPECT_FALSE(inspectorShows("KesInspectorBox_PositionDimensions"));
+    const auto point = box<KesInspectorFieldsBox>("KesInspectorBox_PathPoint");
+    ASSERT_TRUE(point);
+    ASSERT_TRUE(point->fieldForAttribute(QStringLiteral("computedPathPointX")));
+    EXPECT_EQ(point->fieldForAttribute(QStringLiteral("computedPathPointX"))->stringValue(), QStringLiteral("10"));
+    EXPECT_EQ(point->fieldForAttribute(QStringLiteral("computedPathPointY"))->stringValue(), QStringLiteral("20"));
+
+    // The section closed: the box goes.
+    show(document, KesModelSettings::modelSettings()->replacingDisclosedSections(~0ull & ~std::uint64_t(KesDisclosedSection_PathPoint)));
+    EXPECT_FALSE(inspectorShows("KesInspectorBox_PathPoint"));
+}
+
+// While a bezier's points are edited, the mask pop-up reads the selection of
+// the edited layer's parent (the bezier itself), not the edited layer's own
+// (its points).
+TEST_F(KesInspectorShapeBoxesTest, UnderPointEditingTheMaskPopUpReadsTheEditedLayerInItsParent)
+{
+    struct Case {
+        const char *name;
+        bool bezierIsMask;
+        long tag;
+    };
+    const Case cases[] = {{"a plain bezier", false, 0}, {"a bezier that masks its siblings", true, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The rectangle beside it clips: only the bezier's own setting may show.
+        show(kesPointsEditedDocument(false, c.bezierIsMask, true), KesModelSettings::modelSettings()->replacingDisclosedSections(~0ull));
+        const auto opacity = box<KesInspectorBox_Opacity>("KesInspectorBox_Opacity");
+        ASSERT_TRUE(opacity && inspectorShows("KesInspectorBox_Opacity"));
+        EXPECT_FALSE(opacity->maskPopUpButton()->isHidden()) << "the bezier lies in the scene, not in a group";
+        EXPECT_FALSE(opacity->maskPopUpButton()->isMultiple());
+        EXPECT_EQ(opacity->maskPopUpButton()->selectedTag(), c.tag);
+        EXPECT_TRUE(opacity->maskSiblingLayersMenuItem()->isVisible());
+    }
 }
 
 TEST_F(KesInspectorShapeBoxesTest, ABezierBeingDrawnShowsItsPointBoxes)

@@ -35,6 +35,32 @@ using namespace kes_test_document;
 
 using KesInspectorStyleBoxesTest = KesInspectorBoxesTest;
 
+namespace {
+
+// A popover box that names its button but no editor.
+class KesTestBox_WithoutEditor final : public KesInspectorBox_WithPopover {
+public:
+    KES_INSPECTOR_BOX_CLASS(KesTestBox_WithoutEditor)
+    long popoverAbility() const override { return 1; }
+    QWidget *popoverButton() const override { return m_button; }
+    void updateDisplayedContent() override {}
+
+protected:
+    KesInspectorBoxView *buildView() override
+    {
+        auto *view = new KesInspectorBoxView;
+        view->setFrame(cg::Rect(0, 0, 180, 40));
+        m_button = new KesSampleButton(view);
+        m_button->setFrame(cg::Rect(128, 8, 44, 24));
+        return view;
+    }
+
+private:
+    QPointer<KesSampleButton> m_button;
+};
+
+} // namespace
+
 TEST_F(KesInspectorStyleBoxesTest, TheFillSampleOpensItsPopoverThroughTheDocumentSetting)
 {
     show(selectingLayers(model({scene("Home", {hiddenFill(rect("Card")), rect("Other")})}), {0}));
@@ -152,6 +178,14 @@ TEST_F(KesInspectorStyleBoxesTest, EditorReportsLeaveAsCommandsOnlyWhileThePopov
 
     // Preparing an open popover again is an internal error.
     EXPECT_KES_ASSERTION(fill->preparePopoverForOpening(), "!self.isPopoverVisible");
+
+    // So is a popover box that names no editor: the abstract method fails with its class.
+    const auto bare = KesInspectorBox::inspectorBoxWithNibName<KesTestBox_WithoutEditor>(QStringLiteral("KesTestBox_WithoutEditor"),
+                                                                                         QStringLiteral("fill"), inspector.get());
+    bare->view();
+    EXPECT_KES_ASSERTION(bare->preparePopoverForOpening(), "Abstract method editorClass in class KesTestBox_WithoutEditor");
+    EXPECT_FALSE(bare->isPopoverVisible());
+    EXPECT_FALSE(bare->popover()) << "no popover is made without an editor";
 }
 
 TEST_F(KesInspectorStyleBoxesTest, TheStrokeBoxReadsAndSetsThePlacement)

@@ -10,6 +10,12 @@
 #include "editors/KesGradientRampController.h"
 #include "editors/KesPaintKindButton.h"
 #include "controls/containers/KesAnimatedContentView.h"
+#include "controls/containers/KesContainerView.h"
+#include "controls/containers/KesScrollView.h"
+#include "inspector/KesInspectorSurfaceView.h"
+#include "platform/ui/KesViewAnimation.h"
+
+#include <QtWidgets/QScrollBar>
 #include "inspector/KesInspectorFillEditorAdapter.h"
 #include "inspector/KesInspectorShadowEditorAdapter.h"
 #include "inspector/KesInspectorStrokeEditorAdapter.h"
@@ -72,6 +78,50 @@ TEST_F(KesInspectorStyleEditorAdaptersTest, APaintKindChosenInTheFillPopoverIsOn
     EXPECT_EQ(paint->buttons()[KesPaintClass_GradientAxial]->state(), 1) << "the editor shows what the model now holds";
     EXPECT_DOUBLE_EQ(fill->view()->height(), fill->viewHeightWithoutPopover() + fill->popover()->desiredSize().height)
         << "the box follows the editor's new size";
+}
+
+// An open popover whose editor takes a taller form (a gradient adds its
+// ramp) grows its box, and the inspector scrolls until the grown box's
+// bottom shows, as it does when a popover opens: else the new rows lie
+// below the window's edge, out of reach.
+TEST_F(KesInspectorStyleEditorAdaptersTest, AFillPopoverThatGrowsIsScrolledIntoViewAsOneThatOpens)
+{
+    // An inspector too short for the fill box with its popover.
+    inspector->view()->setGeometry(0, 0, int(KesInspectorWidth()), 520);
+    const auto adapter = openFillPopover();
+    ASSERT_TRUE(adapter);
+    const auto fill = box<KesInspectorBox_Fill>("KesInspectorBox_Fill");
+    QWidget *viewport = inspector->scrollView()->viewport();
+    const auto bottomInViewport = [&] {
+        KesViewAnimator::finishAnimations(fill->view());
+        KesViewAnimator::finishAnimations(inspector->surface());
+        return fill->view()->mapTo(viewport, QPoint(0, fill->view()->height())).y();
+    };
+    EXPECT_LE(bottomInViewport(), viewport->height()) << "the opened popover's box is scrolled into view";
+    const double openedHeight = fill->view()->height();
+    const int openedScroll = inspector->scrollView()->verticalScrollBar()->value();
+
+    const auto &paint = adapter->fillEditor()->paintEditor();
+    paint->kindButtonDidChange(paint->buttons()[KesPaintClass_GradientAxial]);
+    ASSERT_GT(fill->view()->height(), openedHeight + 20) << "the gradient editor is taller than the colour one";
+    EXPECT_LE(bottomInViewport(), viewport->height()) << "the grown box's bottom shows";
+    EXPECT_GT(inspector->scrollView()->verticalScrollBar()->value(), openedScroll);
+    EXPECT_EQ(paint->view()->geometry().topLeft(), QPoint(0, 0)) << "the grown editor keeps its top row at the popover's top";
+    EXPECT_EQ(paint->view()->height(), adapter->view()->height()) << "and is whole inside it";
+    const auto gradientEditor = std::dynamic_pointer_cast<KesGradientEditorController>(paint->gradientEditor());
+    ASSERT_TRUE(gradientEditor);
+    EXPECT_LE(gradientEditor->gradientRamp()->view()->geometry().bottom(), gradientEditor->colorPicker()->view()->geometry().top())
+        << "the ramp stands above the picker, not on it";
+    EXPECT_EQ(gradientEditor->view()->height(), paint->view()->height() - 44) << "the gradient editor at its own height";
+    EXPECT_EQ(paint->buttons()[0]->geometry().top(), 6) << "the kind buttons stay at the editor's top";
+    EXPECT_EQ(paint->contentContainer()->geometry(), QRect(0, 44, 248, paint->view()->height() - 44)) << "the gradient editor right below them";
+
+    // Back to one colour: the box shrinks, and nothing scrolls back or away.
+    const int grownScroll = inspector->scrollView()->verticalScrollBar()->value();
+    paint->kindButtonDidChange(paint->buttons()[KesPaintClass_Color]);
+    EXPECT_LT(fill->view()->height(), openedHeight + 1);
+    EXPECT_LE(inspector->scrollView()->verticalScrollBar()->value(), grownScroll);
+    EXPECT_LE(bottomInViewport(), viewport->height());
 }
 
 TEST_F(KesInspectorStyleEditorAdaptersTest, AStopMovedInTheFillPopoverKeepsTheMoveAndTheSelectedStop)

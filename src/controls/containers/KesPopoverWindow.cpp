@@ -88,7 +88,13 @@ void KesPopoverWindow::orderOut() { hide(); }
 
 void KesPopoverWindow::setDrawnHeight(double height)
 {
-    setMask(QRegion(0, 0, width(), int(std::ceil(std::max(0.0, height)))));
+    // The window's top edge lies a little above the button's bottom; the
+    // drawn shape begins at the arrow's tip. The strip above it is
+    // transparent and takes no clicks, so a click on the lower part of the
+    // button reaches the button (and closes the popover).
+    const int drawn = int(std::ceil(std::max(0.0, height)));
+    const int top = std::min(drawn, int(drawnShapeTop));
+    setMask(QRegion(0, top, width(), drawn - top));
 }
 
 double KesPopoverWindow::alphaValue() const { return KesViewAnimator::alphaValue(this); }

@@ -51,9 +51,12 @@ public:
     double alphaValue() const;
     void setAlphaValue(double alpha);
 
-    // Only the drawn part, from the top down to the height, shows and takes
-    // the pointer: the rest of the tall window lets clicks reach the inspector.
+    // Only the drawn part, from the arrow's tip down to the height, shows and
+    // takes the pointer: the rest of the tall window, and the strip above the
+    // tip that overlaps the button, let clicks reach what lies beneath.
     void setDrawnHeight(double height);
+    // How far below the window's top the drawn shape (the arrow's tip) begins.
+    static constexpr double drawnShapeTop = 8;
 
     // The Qt geometry the frame takes in the parent (the frame itself without one).
     QRect qtGeometryForFrame(const cg::Rect &frame) const;

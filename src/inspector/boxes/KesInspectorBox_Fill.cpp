@@ -3,11 +3,9 @@
 #include "controls/buttons/KesCheckBox.h"
 #include "controls/buttons/KesSectionButton.h"
 #include "controls/transport/KesSampleButton.h"
-#include "editor/KesSingleEventStream.h"
 #include "inspector/KesInspectorStyleSamples.h"
 #include "inspector/core/KesInspectorBoxRules.h"
 #include "model/KesCommand.h"
-#include "platform/core/NSScalars.h"
 #include "styles/KesFill.h"
 
 KesInspectorBox_Fill::KesInspectorBox_Fill()
@@ -50,32 +48,26 @@ void KesInspectorBox_Fill::updateDisplayedContent()
     if (editor()) editor()->setStyles(fills, context());
 }
 
+namespace {
+const KesInspectorStyleSamples::PaintedStyleCommand kesFills{KesCommand_ApplyFill, "KesAreObjectsDistinct(fills)", "fill_"};
+}
+
 void KesInspectorBox_Fill::styleEditorDidChangeStyles(KesInspectorStyleEditor *editor, const KesInspectorStyleArray &fills)
 {
-    if (!isPopoverVisible()) return;
-    const KesMutableSystemEventPtr event = KesInspectorStyleSamples::styleListEvent(KesCommand_ApplyFill, fills, "KesAreObjectsDistinct(fills)");
-    event->setIsContinuous(editor && editor->isTracking());
-    processEventStream(KesSingleEventStream::eventStreamWithEvent(event));
+    if (isPopoverVisible()) processEventStream(KesInspectorStyleSamples::editorReportStream(kesFills, fills, editor && editor->isTracking()));
 }
 
 void KesInspectorBox_Fill::didUpdateSelectedGradientStop(std::size_t index)
 {
-    processEventStream(KesSingleEventStream::eventStreamWithEvent(
-        KesSystemEvent::eventWithCommand(KesCommand_ChangeSelectedGradientStop, ns::Number::numberWithUnsignedInteger(index))));
+    processEventStream(KesInspectorStyleSamples::selectedGradientStopStream(index));
 }
 
 void KesInspectorBox_Fill::imageWasDropped(const KesImageResourcePtr &resource)
 {
-    const KesImagePtr image = resource ? KesImage::imageWithResource(resource) : KesImage::zero();
-    std::vector<KesObjectPtr> fills;
-    for (const KesLayerPtr &layer : selectedLayers()) {
-        const KesFillPtr &fill = layer->fill();
-        if (!fill) continue;
-        fills.push_back(fill->replacingPaint(
-            KesInspectorStyleSamples::paintWithDroppedImage(fill->paint(), image, context().get(), QStringLiteral("fill_"))));
-    }
-    processEventStream(KesSingleEventStream::eventStreamWithEvent(
-        KesInspectorStyleSamples::styleListEvent(KesCommand_ApplyFill, fills, "KesAreObjectsDistinct(fills)")));
+    std::vector<KesFillPtr> fills;
+    for (const KesLayerPtr &layer : selectedLayers())
+        if (layer->fill()) fills.push_back(layer->fill());
+    processEventStream(KesInspectorStyleSamples::droppedImageStream(kesFills, fills, resource, context().get()));
 }
 
 KesInspectorBoxView *KesInspectorBox_Fill::buildView()

@@ -5,8 +5,8 @@
 KesInspectorBox_ScrollXWithPaging::KesInspectorBox_ScrollXWithPaging()
     : KesInspectorFieldsBox(KesInspectorBoxRule::ScrollXWithPaging,
         {
-         {QStringLiteral("Pages"), QStringLiteral("scrollHorizontalPageCount"), [] { return KesInspectorBoxLayout::integerFormatter(1); }},
-         {QStringLiteral("Page"), QStringLiteral("scrollPageX"), [] { return KesInspectorBoxLayout::integerFormatter(1); }},
+         {QStringLiteral("Pages"), QStringLiteral("scrollHorizontalPageCount"), [] { return KesInspectorBoxLayout::integerFormatter(1, KesInspectorBoxLayout::largestPageCount); }},
+         {QStringLiteral("Page"), QStringLiteral("scrollPageX"), [] { return KesInspectorBoxLayout::integerFormatter(1, KesInspectorBoxLayout::largestPageCount); }},
         },
         2)
 {

@@ -5,8 +5,8 @@
 KesInspectorBox_ScrollYWithPaging::KesInspectorBox_ScrollYWithPaging()
     : KesInspectorFieldsBox(KesInspectorBoxRule::ScrollYWithPaging,
         {
-         {QStringLiteral("Pages"), QStringLiteral("scrollVerticalPageCount"), [] { return KesInspectorBoxLayout::integerFormatter(1); }},
-         {QStringLiteral("Page"), QStringLiteral("scrollPageY"), [] { return KesInspectorBoxLayout::integerFormatter(1); }},
+         {QStringLiteral("Pages"), QStringLiteral("scrollVerticalPageCount"), [] { return KesInspectorBoxLayout::integerFormatter(1, KesInspectorBoxLayout::largestPageCount); }},
+         {QStringLiteral("Page"), QStringLiteral("scrollPageY"), [] { return KesInspectorBoxLayout::integerFormatter(1, KesInspectorBoxLayout::largestPageCount); }},
         },
         2)
 {

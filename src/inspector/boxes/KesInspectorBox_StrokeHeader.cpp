@@ -2,11 +2,9 @@
 
 #include "controls/buttons/KesCheckBox.h"
 #include "controls/transport/KesSampleButton.h"
-#include "editor/KesSingleEventStream.h"
 #include "inspector/KesInspectorStyleSamples.h"
 #include "inspector/core/KesInspectorBoxRules.h"
 #include "model/KesCommand.h"
-#include "platform/core/NSScalars.h"
 #include "styles/KesStroke.h"
 
 KesInspectorBox_StrokeHeader::KesInspectorBox_StrokeHeader()
@@ -43,32 +41,26 @@ void KesInspectorBox_StrokeHeader::updateDisplayedContent()
     if (editor()) editor()->setStyles(strokes, context());
 }
 
+namespace {
+const KesInspectorStyleSamples::PaintedStyleCommand kesStrokes{KesCommand_ApplyStroke, "KesAreObjectsDistinct(strokes)", "stroke_"};
+}
+
 void KesInspectorBox_StrokeHeader::styleEditorDidChangeStyles(KesInspectorStyleEditor *editor, const KesInspectorStyleArray &strokes)
 {
-    if (!isPopoverVisible()) return;
-    const KesMutableSystemEventPtr event = KesInspectorStyleSamples::styleListEvent(KesCommand_ApplyStroke, strokes, "KesAreObjectsDistinct(strokes)");
-    event->setIsContinuous(editor && editor->isTracking());
-    processEventStream(KesSingleEventStream::eventStreamWithEvent(event));
+    if (isPopoverVisible()) processEventStream(KesInspectorStyleSamples::editorReportStream(kesStrokes, strokes, editor && editor->isTracking()));
 }
 
 void KesInspectorBox_StrokeHeader::didUpdateSelectedGradientStop(std::size_t index)
 {
-    processEventStream(KesSingleEventStream::eventStreamWithEvent(
-        KesSystemEvent::eventWithCommand(KesCommand_ChangeSelectedGradientStop, ns::Number::numberWithUnsignedInteger(index))));
+    processEventStream(KesInspectorStyleSamples::selectedGradientStopStream(index));
 }
 
 void KesInspectorBox_StrokeHeader::imageWasDropped(const KesImageResourcePtr &resource)
 {
-    const KesImagePtr image = resource ? KesImage::imageWithResource(resource) : KesImage::zero();
-    std::vector<KesObjectPtr> strokes;
-    for (const KesLayerPtr &layer : selectedLayers()) {
-        const KesStrokePtr &stroke = layer->stroke();
-        if (!stroke) continue;
-        strokes.push_back(stroke->replacingPaint(
-            KesInspectorStyleSamples::paintWithDroppedImage(stroke->paint(), image, context().get(), QStringLiteral("stroke_"))));
-    }
-    processEventStream(KesSingleEventStream::eventStreamWithEvent(
-        KesInspectorStyleSamples::styleListEvent(KesCommand_ApplyStroke, strokes, "KesAreObjectsDistinct(strokes)")));
+    std::vector<KesStrokePtr> strokes;
+    for (const KesLayerPtr &layer : selectedLayers())
+        if (layer->stroke()) strokes.push_back(layer->stroke());
+    processEventStream(KesInspectorStyleSamples::droppedImageStream(kesStrokes, strokes, resource, context().get()));
     // The strokes are switched on too.
     if (checkBox() && checkBox()->state() != 1) {
         checkBox()->setState(checkBox()->nextState());
