@@ -34,7 +34,7 @@ std::optional<QString> textFor(const ns::Dictionary &data, const char *key)
     return std::nullopt;
 }
 
-QString nb(const QString &name) { return stringWithNonBreakingSpaces(name); }
+QString nb(const QString &name) { return kes::stringWithNonBreakingSpaces(name); }
 
 // Why a new Magic Drag transition cannot move its layer, or a null text.
 QString magicDragProblem(const KesEvent &event, const KesEffectTransition &transition, const KesModelPtr &model, const KesContext &context)
