@@ -10,6 +10,7 @@
 #include "handles/KesGizmo_AddEvent.h"
 #include "interaction/KesEvent.h"
 #include "model/KesCommand.h"
+#include "model/KesModelSettings.h"
 #include "model/KesScene.h"
 #include "navigators/KesEventNavigator.h"
 #include "navigators/KesLayerNavigator.h"
@@ -36,9 +37,11 @@ KesInterfaceArrayPtr exactly(std::vector<KesInterfacePtr> interfaces) { return s
 
 } // namespace
 
-bool KesAction_AddEvent::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *, KesActionDelegate &)
+bool KesAction_AddEvent::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &)
 {
     const KesSystemEventPtr event = stream ? stream->currentEvent() : nullptr;
+    // With a drawing tool a press draws, even one that starts on the selected layer's button.
+    if (context && context->settings() && context->settings()->tool() != KesTool_Select) return false;
     return event && event->type() == KesSystemEventType_PointerDown && dynamic_cast<const KesGizmo_AddEvent *>(event->gizmo().get()) != nullptr;
 }
 

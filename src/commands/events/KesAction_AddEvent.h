@@ -6,7 +6,8 @@
 // layer ("show_add_event_menu"): the causes, which for a scene or no target
 // carry command 80, and for a symbol layer or the enclosing symbol open the
 // effects. A drag released over nothing puts back the settings and
-// interfaces of the press and sends nothing. No undo step.
+// interfaces of the press and sends nothing. No undo step. Only with the
+// select tool: with a drawing tool the press draws.
 //
 // While the menu is open the interfaces are exactly the button without its
 // label and the menu; the menu's closing sends command 142, which clears the

@@ -501,3 +501,12 @@ TEST_F(KesAddEventCommandsTest, TheToolEndsWithThePressOfAnyOriginAndWithoutItsS
     EXPECT_EQ(finalSettings()->tool(), KesTool_Select);
     EXPECT_EQ(eventsOf(finalModel()), QStringList{QStringLiteral("KesCausePointerClick → KesEffectTransition_MagicMove to B")});
 }
+
+TEST_F(KesAddEventCommandsTest, WithADrawingToolAPressOnTheButtonOpensNoMenu)
+{
+    const KesModelPtr document = addDocument();
+    startOn(document, KesModelSettings::modelSettings()->replacingTool(KesTool_Rectangle));
+    pressButton(document, {}, false);
+    EXPECT_EQ(menu(), nullptr);
+    EXPECT_FALSE(addEvents().contains(QStringLiteral("show_add_event_menu")));
+}
