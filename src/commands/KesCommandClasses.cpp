@@ -15,17 +15,22 @@
 #include "commands/drivers/KesAction_DeleteMasterHook.h"
 #include "commands/drivers/KesAction_DeleteSlaveHook.h"
 #include "commands/drivers/KesAction_ToggleHookKeyframe.h"
+#include "commands/events/KesAction_AddEvent.h"
+#include "commands/events/KesAction_AddEventWithCommand.h"
 #include "commands/events/KesAction_ChangeCauseWithCommand.h"
 #include "commands/events/KesAction_ChangeEffectTypeWithCommand.h"
 #include "commands/events/KesAction_ChangeHomeScene.h"
 #include "commands/events/KesAction_ChangeHomeSceneWithCommand.h"
 #include "commands/events/KesAction_ChangeTransitionDurationWithCommand.h"
 #include "commands/events/KesAction_DeleteEventWithCommand.h"
+#include "commands/events/KesAction_ContinueAddingEventTarget.h"
 #include "commands/events/KesAction_EditTransition.h"
 #include "commands/events/KesAction_EditTransitionWithCommand.h"
 #include "commands/events/KesAction_JumpToScene.h"
 #include "commands/events/KesAction_MergeTransitionContext.h"
+#include "commands/events/KesAction_FinishAddingEventTarget.h"
 #include "commands/events/KesAction_SelectEvent.h"
+#include "commands/events/KesAction_StartAddingEventTarget.h"
 #include "commands/events/KesAction_UpdateCommandCauseWithCommand.h"
 #include "commands/events/KesAction_UpdateCommandEffectWithCommand.h"
 #include "commands/events/KesAction_UpdateEventDelayWithCommand.h"
@@ -332,5 +337,10 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_AddSlaveHook>(),
         &KesActionClassOf<KesAction_ChangeDriver>(),
         &KesActionClassOf<KesAction_AddSlaveHookWithCommand>(),
+        &KesActionClassOf<KesAction_ContinueAddingEventTarget>(),
+        &KesActionClassOf<KesAction_FinishAddingEventTarget>(),
+        &KesActionClassOf<KesAction_StartAddingEventTarget>(),
+        &KesActionClassOf<KesAction_AddEvent>(),
+        &KesActionClassOf<KesAction_AddEventWithCommand>(),
     };
 }

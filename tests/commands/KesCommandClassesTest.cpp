@@ -15,10 +15,12 @@ struct BuiltEntry {
 const BuiltEntry kBuiltEntries[] = {
     {1, "KesAction_StopEditingLayerText"},
     {2, "KesAction_RefreshDefaultCursor"},
+    {3, "KesAction_ContinueAddingEventTarget"},
     {4, "KesAction_RefreshHovers"},
     {5, "KesAction_ZoomWithTool"},
     {6, "KesAction_HoverDragged"},
     {7, "KesAction_AcceptDrop"},
+    {8, "KesAction_FinishAddingEventTarget"},
     {9, "KesAction_BezierStartExtending"},
     {10, "KesAction_BezierFinishExtending"},
     {11, "KesAction_BezierAppendControlPoint"},
@@ -38,6 +40,9 @@ const BuiltEntry kBuiltEntries[] = {
     {25, "KesAction_MoveScene"},
     {26, "KesAction_CreateLayer"},
     {27, "KesAction_ResizeScene"},
+    {28, "KesAction_StartAddingEventTarget"},
+    {29, "KesAction_AddEvent"},
+    {30, "KesAction_AddEventWithCommand"},
     {31, "KesAction_ChangeHomeScene"},
     {32, "KesAction_ChangeHomeSceneWithCommand"},
     {33, "KesAction_DeleteEventWithCommand"},
@@ -226,28 +231,10 @@ TEST(KesCommandClasses, AClassLeftOutOfTheRegistryFailsTheCheck)
                          "LOL you forgot to add KesAction_NotInTheRegistry to the list of processed KesActions");
 }
 
-namespace {
-
-// The places of the timeline, event and driver commands not built yet, the
-// one group of the registry whose classes this library does not build.
-const std::pair<std::size_t, std::size_t> kTimelineAndEventPlaces[] = {
-    {3, 3}, {8, 8}, {28, 30},
-};
-
-} // namespace
-
-TEST(KesCommandClasses, OnlyTheTimelineAndEventCommandsAreStillStandIns)
+TEST(KesCommandClasses, NoPlaceHoldsAStandIn)
 {
     KesCommandRegistry::setApplicationClasses(KesCommandClasses());
     const KesActionClassList &registry = KesCommandRegistry::actionClasses();
-    QSet<std::size_t> timeline;
-    for (const auto &[first, last] : kTimelineAndEventPlaces)
-        for (std::size_t place = first; place <= last; ++place) timeline.insert(place);
-    EXPECT_EQ(timeline.size(), 5u);
-    QSet<std::size_t> standIns;
     for (std::size_t place = 1; place <= registry.size(); ++place)
-        if (KesCommandRegistry::isStandIn(registry[place - 1])) standIns.insert(place);
-    // Every place outside the timeline and event group holds a real class.
-    for (const std::size_t place : standIns - timeline) ADD_FAILURE() << "stand-in at " << place << ": " << registry[place - 1]->className().toStdString();
-    for (const std::size_t place : timeline - standIns) ADD_FAILURE() << "real class at " << place << ": " << registry[place - 1]->className().toStdString();
+        if (KesCommandRegistry::isStandIn(registry[place - 1])) ADD_FAILURE() << "stand-in at " << place << ": " << registry[place - 1]->className().toStdString();
 }

@@ -84,6 +84,14 @@ const Animation *Layer::animationForKey(const QString &key) const
     return nullptr;
 }
 
+std::vector<const Animation *> Layer::runningAnimationsAt(double now) const
+{
+    std::vector<const Animation *> running;
+    for (const auto &entry : m_animations)
+        if (!entry.second.isFinishedAt(now)) running.push_back(&entry.second);
+    return running;
+}
+
 const Animation *Layer::activeAnimationForKeyPath(const QString &keyPath, double now) const
 {
     // The last added animation of the key path that shows something wins.
@@ -99,15 +107,12 @@ const Animation *Layer::activeAnimationForKeyPath(const QString &keyPath, double
 bool LayerTreeIsAnimatingVisibly(Layer &layer, double now)
 {
     if (layer.isHidden()) return false;
-    const std::vector<QString> keys = layer.animationKeys();
-    const auto running = [&](const QString &key) {
-        const Animation *animation = layer.animationForKey(key);
-        return animation && !animation->isFinishedAt(now);
-    };
-    const bool opacityAnimates = std::any_of(keys.begin(), keys.end(), [&](const QString &key) {
-        const Animation *animation = layer.animationForKey(key);
-        return running(key) && animation->keyPath == QLatin1String("opacity");
-    });
+    layer.animationKeys(); // removes the finished ones
+    // Animations added without a key count too: a pulse or a fade is often
+    // added so, and a tree that showed them only once would stand still.
+    const std::vector<const Animation *> running = layer.runningAnimationsAt(now);
+    const bool opacityAnimates =
+        std::any_of(running.begin(), running.end(), [](const Animation *animation) { return animation->keyPath == QLatin1String("opacity"); });
     if (!opacityAnimates && !(layer.presentationValueForKeyPath(QStringLiteral("opacity"), now).number() > 0)) return false;
     // A shape that draws nothing itself shows no change of what only its own
     // drawing is made of (its path, paints and stroke); any other animation,
@@ -120,11 +125,10 @@ bool LayerTreeIsAnimatingVisibly(Layer &layer, double now)
     static const QStringList ownDrawingKeyPaths = {QStringLiteral("path"),        QStringLiteral("fillColor"),     QStringLiteral("strokeColor"),
                                                    QStringLiteral("lineWidth"),   QStringLiteral("lineDashPhase"), QStringLiteral("strokeStart"),
                                                    QStringLiteral("strokeEnd"),   QStringLiteral("miterLimit")};
-    const auto shows = [&](const QString &key) {
-        if (!running(key)) return false;
-        return !drawsNothing || (!layer.sublayers().empty() && !ownDrawingKeyPaths.contains(layer.animationForKey(key)->keyPath));
+    const auto shows = [&](const Animation *animation) {
+        return !drawsNothing || (!layer.sublayers().empty() && !ownDrawingKeyPaths.contains(animation->keyPath));
     };
-    if (std::any_of(keys.begin(), keys.end(), shows)) return true;
+    if (std::any_of(running.begin(), running.end(), shows)) return true;
     for (const LayerRef &sublayer : layer.sublayers())
         if (LayerTreeIsAnimatingVisibly(*sublayer, now)) return true;
     return false;

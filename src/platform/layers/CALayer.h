@@ -325,6 +325,9 @@ public:
     // Under a group's key, the entry that stands for the group (no key path;
     // animationGroupForKey answers the group itself).
     const Animation *animationForKey(const QString &key) const;
+    // Every animation not finished at the time, with or without a key (a
+    // group's own entry and each of its animations), in the order added.
+    std::vector<const Animation *> runningAnimationsAt(double now) const;
     // The values as shown now: the model values, or what a running or
     // filling animation makes of them.
     float presentationOpacity() const;

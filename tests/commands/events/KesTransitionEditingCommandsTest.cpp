@@ -158,3 +158,71 @@ TEST_F(KesTransitionEditingCommandsTest, MergingReadsTheTransitionAtItsStart)
         EXPECT_DOUBLE_EQ(numberOf(navigatorTo(m, "B", "Kept")->layer(), "left"), 40);
     }
 }
+
+namespace {
+
+// The canvas as the walk sees it: one cable from "A"'s right edge to "B"'s
+// left edge, standing for the event of that index in whatever model the context holds.
+class EventCableOrigin final : public KesSystemEventOrigin {
+public:
+    explicit EventCableOrigin(std::size_t event) : m_event(event) {}
+    KesSystemEventOriginKind originKind() const override { return KesSystemEventOriginKind_SceneEditor; }
+    std::vector<KesPointerTargetPtr> gizmosForContext(const KesContext *context) const override { return {cableOf(context->model())}; }
+    KesPointerTargetPtr cableOf(const KesModelPtr &model) const
+    {
+        const KesCablePort from = KesCablePort::portWithScene(0, {320, 100}, KesCablePortSide_Right, cg::Rect(0, 0, 320, 480));
+        const KesCablePort to = KesCablePort::portWithScene(1, {400, 100}, KesCablePortSide_Left, cg::Rect(400, 0, 320, 480));
+        return KesGizmo_SceneTransition::gizmoWithEventNavigator(kes_navigators::eventNavigator(model, m_event), from, to, 0, 1, false, 0, 0, true);
+    }
+
+private:
+    std::size_t m_event;
+};
+
+} // namespace
+
+TEST_F(KesTransitionEditingCommandsTest, ADoubleClickOnACableThroughTheWholeRegistrySelectsThenEnters)
+{
+    const KesModelPtr document = transitionsDocument();
+    const KesModelPtr nothingSelected = KesModelNavigator::navigatorWithModel(document)->selectEvents({});
+    const struct {
+        const char *name;
+        std::size_t event;
+        bool enters;
+    } cases[] = {
+        {"the magic move", 0, true},
+        {"the snapshot", 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clock->setNow(start);
+        startOn(nothingSelected, atTimes());
+        const auto cables = std::make_shared<EventCableOrigin>(c.event);
+        // Each press on the cable of the model it is made in, released where it was pressed.
+        const auto pressCable = [&](double t, std::uint64_t clicks) {
+            release(t + 0.05, 360, 100);
+            auto press = KesSystemEvent::eventWithType(KesSystemEventType_PointerDown, cables, transformer);
+            press->setPointerPosition({360, 100, 0});
+            press->setPointerPressCount(clicks);
+            press->setGizmo(cables->cableOf(finalModel()));
+            process(streamOf(press));
+        };
+        pressCable(0.1, 1);
+        ASSERT_EQ(finalModel()->selectedEvents().size(), 1u);
+        EXPECT_EQ(finalModel()->selectedEvents().front(), document->events()[c.event]);
+        EXPECT_EQ(finalSettings()->uiMode(), KesUIMode_Normal);
+        EXPECT_TRUE(usageEvents.names.contains(QStringLiteral("select_event")));
+        EXPECT_FALSE(usageEvents.names.contains(QStringLiteral("edit_transition")));
+
+        pressCable(0.3, 2);
+        EXPECT_TRUE(undoTitles().isEmpty());
+        if (c.enters) {
+            expectEditing(document, c.event);
+            EXPECT_TRUE(usageEvents.names.contains(QStringLiteral("edit_transition")));
+        } else {
+            EXPECT_EQ(finalSettings()->uiMode(), KesUIMode_Normal);
+            EXPECT_EQ(finalModel()->editedEvent(), nullptr);
+            EXPECT_FALSE(usageEvents.names.contains(QStringLiteral("edit_transition")));
+        }
+    }
+}

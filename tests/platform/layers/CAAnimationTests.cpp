@@ -458,6 +458,40 @@ TEST_F(CAAnimationClock, OnlyAnimationsThatShowKeepTheViewPainting)
     }
 }
 
+TEST(CALayerAnimations, AGroupAddedWithoutAKeyKeepsTheTreeAnimating)
+{
+    // A dot pulsing for ever, and one pulse that is over, each added without a key.
+    const struct {
+        const char *name;
+        double repeatCount;
+        double startedAgo;
+        bool animating;
+    } cases[] = {
+        {"a pulse repeating for ever", ca::Animation::repeatForever, 0.5, true},
+        {"a pulse that is over", 0, 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = ca::Layer::make();
+        auto dot = ca::ShapeLayer::make();
+        dot->setPath(cg::Path::makeEllipseInRect(cg::Rect(0, 0, 10, 10)));
+        root->addSublayer(dot);
+        ca::Animation scale = ca::Animation::animationWithTiming(ca::MediaTimingFunction::linear());
+        scale.keyPath = QStringLiteral("transform.scale");
+        scale.fromValue = 0.3;
+        scale.toValue = 0.7;
+        scale.duration = 1;
+        ca::AnimationGroup group;
+        group.duration = 1;
+        group.repeatCount = c.repeatCount;
+        group.beginTime = ca::CurrentMediaTime() - c.startedAgo;
+        group.animations.push_back(std::make_shared<ca::Animation>(scale));
+        dot->addAnimation(group);
+        EXPECT_TRUE(dot->animationKeys().empty()) << "listed under no key";
+        EXPECT_EQ(ca::LayerTreeIsAnimatingVisibly(*root, ca::CurrentMediaTime()), c.animating);
+    }
+}
+
 namespace {
 
 // A transaction's completion on the manual clock: the run loop is turned after every step.
