@@ -3,10 +3,12 @@
 #include "platform/geometry/CGAutoresizing.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/imageio/CGImage.h"
+#include "platform/ui/KesInputConverter.h"
 #include "platform/ui/KesInputState.h"
 #include "platform/ui/NSWindow+WDMAdditions.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
@@ -247,10 +249,68 @@ void KesPlatformView::changeEvent(QEvent *event)
 
 bool KesPlatformView::event(QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        KesPlatformEvent record = KesInputConverter::shared().convertKey(key);
+        if (record.type == KesPlatformEventType_KeyUp) record.type = KesPlatformEventType_KeyDown;
+        if (record.type == KesPlatformEventType_KeyDown && performKeyEquivalent(record)) {
+            // Accepting the override keeps the key from the shortcuts; the
+            // press Qt then delivers was handled already.
+            key->accept();
+            m_swallowNextPress = true;
+            return true;
+        }
+        return QWidget::event(event);
+    }
+    if (event->type() == QEvent::KeyPress && m_wantsTabKeys) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
     // Qt 6.4 tells no change of the device pixel ratio itself: a move to
     // another screen (or the first show) is when it can change.
     if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show) updateBackingScale();
     return QWidget::event(event);
+}
+
+// ---- Keys
+
+void KesPlatformView::keyDown(const KesPlatformEvent &) { m_keyTaken = false; }
+void KesPlatformView::keyUp(const KesPlatformEvent &) { m_keyTaken = false; }
+void KesPlatformView::flagsChanged(const KesPlatformEvent &) { m_keyTaken = false; }
+bool KesPlatformView::performKeyEquivalent(const KesPlatformEvent &) { return false; }
+
+void KesPlatformView::keyPressEvent(QKeyEvent *event)
+{
+    if (m_swallowNextPress) {
+        m_swallowNextPress = false;
+        event->accept();
+        return;
+    }
+    const KesPlatformEvent record = KesInputConverter::shared().convertKey(event);
+    m_keyTaken = true;
+    if (record.type == KesPlatformEventType_FlagsChanged) flagsChanged(record);
+    else keyDown(record);
+    // A hook that passed the key on leaves it to the superview, as Qt's own handler does.
+    if (m_keyTaken) event->accept();
+    else QWidget::keyPressEvent(event);
+}
+
+void KesPlatformView::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->isAutoRepeat()) {
+        // A held key repeats as presses; Qt's releases in between are not the key's release.
+        event->accept();
+        return;
+    }
+    const KesPlatformEvent record = KesInputConverter::shared().convertKey(event);
+    m_keyTaken = true;
+    if (record.type == KesPlatformEventType_FlagsChanged) flagsChanged(record);
+    else keyUp(record);
+    if (m_keyTaken) event->accept();
+    else QWidget::keyReleaseEvent(event);
 }
 
 // ---- Drawing
