@@ -20,11 +20,21 @@
 #include "model/KesMenuItem.h"
 #include "interaction/KesInteractionRegistry.h"
 #include "model/KesCommand.h"
+#include "artwork/KesArtSheetAdditions.h"
+#include "artwork/KesInspectorArtSheet.h"
+#include "controls/buttons/KesButtonFonts.h"
+#include "controls/buttons/KesClickableImageView.h"
+#include "controls/text/KesNameTextField.h"
+#include "inspector/KesInspectorAttributeLabel.h"
+#include "interaction/KesModelMessages.h"
+#include "platform/core/KesInstalled.h"
+#include "KesTestMenuPresenter.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 #include "platform/ui/KesMenuItems.h"
 
 #include <QtWidgets/QMenu>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace kes_inspector_test;
@@ -351,3 +361,204 @@ TEST_F(KesInspectorEventBoxTest, ASceneShowsItsOwnEventsBeforeItsLayersEvents)
 }
 
 } // namespace
+
+namespace {
+
+// Home holds Card, the symbol layer Button (showing Inner) and Card's event of
+// the effect given; Inner receives "play" and "stop" from outside and sends
+// "done" and "ready" out.
+KesModelPtr messagesModel(const KesEffectPtr &effect)
+{
+    const auto command = [](const char *name) { return KesCauseCommand::causeWithCommand(kn::qs(name)); };
+    return kn::modelWithEvents({kes_test_document::scene("Home", {kes_test_document::rect("Card"), kn::symbolLayer("Button", "Inner")}),
+                                kes_test_document::scene("Inner")},
+                               {kn::event("Home", kn::click("Card"), effect), kn::event("Inner", command("play"), jump("Inner", "Home")),
+                                kn::event("Inner", command("stop"), jump("Inner", "Home")),
+                                kn::event("Inner", kn::click("Scene Background"), KesEffectNotification::effectWithNotification(kn::qs("done"))),
+                                kn::event("Inner", kn::click("Scene Background"), KesEffectNotification::effectWithNotification(kn::qs("ready")))});
+}
+
+QStringList titlesOf(const QMenu &menu, QStringList *on = nullptr)
+{
+    QStringList titles;
+    for (QAction *item : menu.actions()) {
+        titles << item->text();
+        if (on && KesMenuItemState(*item) == 1) *on << item->text();
+    }
+    return titles;
+}
+
+QString frameText(const QWidget *view)
+{
+    const cg::Rect f = dynamic_cast<const KesPlatformView *>(view)->frame();
+    return QStringLiteral("%1 %2 %3 %4").arg(f.origin.x).arg(f.origin.y).arg(f.size.width).arg(f.size.height);
+}
+
+} // namespace
+
+TEST_F(KesInspectorEventBoxTest, TheCommandAndNotificationEditorsLayOutTheirControls)
+{
+    struct Case {
+        const char *name;
+        KesEffectPtr effect;
+        double height;
+        std::vector<std::pair<const char *, const char *>> frames; // control, frame in the flipped editor of width 135
+    };
+    const std::vector<Case> cases = {
+        {"command", KesEffectCommand::effectWithLayerName(kn::qs("Button"), kn::qs("stop")), 91,
+         {{"popup", "0 45 135 33"}, {"label", "5 2 126 10"}, {"field", "23 12 108 30"}, {"icon", "3 16 20 20"}}},
+        {"notification", KesEffectNotification::effectWithNotification(kn::qs("done")), 53,
+         {{"label", "5 3 126 10"}, {"field", "23 12 108 30"}, {"icon", "3 17 20 20"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        show(messagesModel(c.effect));
+        ASSERT_EQ(cards().size(), 1u);
+        const auto card = cards().front();
+        auto *editor = dynamic_cast<KesPlatformView *>(card->effectEditor());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->frame(), cg::Rect(35, 0, 135, c.height));
+        EXPECT_EQ(editor->autoresizingMask(), 34u);
+        EXPECT_DOUBLE_EQ(card->height(), c.height + 22 + 41);
+        std::map<std::string, QWidget *> controls;
+        KesNameTextField *field = nullptr;
+        KesInspectorAttributeLabel *label = nullptr;
+        if (auto *command = dynamic_cast<KesEffectCommandEditor *>(editor)) {
+            controls = {{"popup", command->popupButton()}, {"label", command->label()}, {"field", command->commandTextView()}, {"icon", command->iconView()}};
+            field = command->commandTextView();
+            label = command->label();
+            EXPECT_EQ(command->popupButton()->label(), std::optional<QString>(QStringLiteral("TARGET SYMBOL")));
+            EXPECT_EQ(command->popupButton()->title(), QStringLiteral("Button"));
+            EXPECT_EQ(label->label(), std::optional<QString>(QStringLiteral("COMMAND")));
+            EXPECT_EQ(field->stringValue(), QStringLiteral("stop"));
+        } else if (auto *notification = dynamic_cast<KesEffectNotificationEditor *>(editor)) {
+            controls = {{"label", notification->label()}, {"field", notification->notificationTextView()}, {"icon", notification->iconView()}};
+            field = notification->notificationTextView();
+            label = notification->label();
+            EXPECT_EQ(label->label(), std::optional<QString>(QStringLiteral("NOTIFICATION")));
+            EXPECT_EQ(field->stringValue(), QStringLiteral("done"));
+        }
+        ASSERT_NE(field, nullptr);
+        for (const auto &[control, frame] : c.frames) EXPECT_EQ(frameText(controls.at(control)), QString::fromLatin1(frame)) << control;
+        // The label lies above every other view of the editor.
+        EXPECT_EQ(editor->children().back(), label);
+        EXPECT_EQ(field->font()->postScriptName(), ct::Font::create(QStringLiteral("AvenirNext-DemiBold"), 12)->postScriptName());
+        EXPECT_DOUBLE_EQ(field->font()->size(), 12);
+        EXPECT_EQ(field->textColor(), KesInspectorArtSheet::accentColor()->rgba());
+        EXPECT_TRUE(field->isEditable());
+        // Hovering the icon lights the label.
+        auto *icon = dynamic_cast<KesClickableImageView *>(controls.at("icon"));
+        icon->setIsHovered(true);
+        EXPECT_TRUE(label->isMouseOver());
+        icon->setIsHovered(false);
+        EXPECT_FALSE(label->isMouseOver());
+        // A refresh within the family keeps the editor and shows the new values.
+        card->setEvent(card->event());
+        EXPECT_EQ(card->effectEditor(), editor);
+    }
+}
+
+TEST_F(KesInspectorEventBoxTest, TheCommandEditorSendsTheTargetAndTheCommand)
+{
+    show(messagesModel(KesEffectCommand::effectWithLayerName(kn::qs("Button"), kn::qs("stop"))));
+    const auto card = cards().front();
+    auto *editor = dynamic_cast<KesEffectCommandEditor *>(card->effectEditor());
+    ASSERT_NE(editor, nullptr);
+
+    // The target menu: the scene's symbol layers, the current one on.
+    QStringList on;
+    QMenu *targets = editor->targetMenu();
+    ASSERT_NE(targets, nullptr);
+    EXPECT_EQ(titlesOf(*targets, &on), QStringList{QStringLiteral("Button")});
+    EXPECT_EQ(on, QStringList{QStringLiteral("Button")});
+    EXPECT_EQ(targets->font(), KesQtFontForFont(KesArtSheetAdditions::inspectorFont()));
+    KesMenuSendAction(*targets->actions().front());
+    ASSERT_EQ(bridge->commands(), std::vector<long>{KesCommand_UpdateCommandEffect});
+    EXPECT_EQ(lastString("layerName"), QStringLiteral("Button"));
+    EXPECT_EQ(lastString("command"), QStringLiteral("stop"));
+    EXPECT_EQ(lastData()->objectForKey(QStringLiteral("event")), card->event());
+    card->commandEditorDidChangeTargetLayer(editor, nullptr);
+    EXPECT_TRUE(ns::isNull(lastData()->objectForKey(QStringLiteral("layerName"))));
+
+    // The command menu: the target's commands, titled, none on, the current one over the field.
+    auto presenter = std::make_shared<KesTestMenuPresenter>();
+    const KesInstalled<KesMenuPresenter>::Override installed(presenter);
+    presenter->choose = [](QMenu &menu) { return menu.actions().front(); };
+    editor->showCommandMenu();
+    ASSERT_EQ(presenter->shown.size(), 1u);
+    QMenu *commands = presenter->shown[0].menu;
+    on.clear();
+    EXPECT_EQ(titlesOf(*commands, &on), (QStringList{QStringLiteral("play"), QStringLiteral("stop")}));
+    EXPECT_TRUE(on.isEmpty());
+    EXPECT_EQ(commands->title(), QStringLiteral("Command"));
+    EXPECT_EQ(commands->font(), KesQtFontForFont(ct::Font::create(QStringLiteral("AvenirNext-Medium"), 12)));
+    ASSERT_NE(presenter->shown[0].positioningItem, nullptr);
+    EXPECT_EQ(presenter->shown[0].positioningItem->text(), QStringLiteral("stop"));
+    EXPECT_EQ(presenter->shown[0].location, editor->commandTextView()->mapToGlobal(QPoint(-16, 7)));
+    // Choosing "play" reports as typing it and pressing Return would.
+    const auto chosen = bridge->sent.back();
+    EXPECT_EQ(lastString("command"), QStringLiteral("play"));
+    EXPECT_EQ(lastString("layerName"), QStringLiteral("Button"));
+    editor->commandTextView()->setStringValue(QStringLiteral("play"));
+    editor->commandTextView()->delegate()->controlTextDidEndEditing(editor->commandTextView());
+    EXPECT_TRUE(lastData()->isEqual(*kes_cast<ns::Dictionary>(chosen.data)));
+    // An empty command leaves as "Command 1".
+    editor->commandTextView()->setStringValue(QString());
+    editor->commandTextView()->delegate()->controlTextDidEndEditing(editor->commandTextView());
+    EXPECT_EQ(lastString("command"), QStringLiteral("Command 1"));
+
+    // A command no target receives opens the menu at the field with no item positioned.
+    presenter->choose = nullptr;
+    card->setEvent(card->event()->replacingEffect(KesEffectCommand::effectWithLayerName(kn::qs("Button"), kn::qs("typed"))));
+    editor->showCommandMenu();
+    EXPECT_EQ(presenter->shown.back().positioningItem, nullptr);
+
+    // A missing target, and none, receive nothing: the menu is empty and nothing leaves.
+    for (const std::optional<QString> &target : {std::optional<QString>(QStringLiteral("Gone")), std::optional<QString>()}) {
+        card->setEvent(card->event()->replacingEffect(KesEffectCommand::effectWithLayerName(target, kn::qs("stop"))));
+        const std::size_t sent = bridge->sent.size();
+        editor->showCommandMenu();
+        EXPECT_TRUE(presenter->shown.back().menu->actions().isEmpty());
+        EXPECT_EQ(bridge->sent.size(), sent);
+    }
+}
+
+TEST_F(KesInspectorEventBoxTest, TheNotificationEditorSendsTheNotification)
+{
+    show(messagesModel(KesEffectNotification::effectWithNotification(kn::qs("ready"))));
+    const auto card = cards().front();
+    auto *editor = dynamic_cast<KesEffectNotificationEditor *>(card->effectEditor());
+    ASSERT_NE(editor, nullptr);
+    auto presenter = std::make_shared<KesTestMenuPresenter>();
+    const KesInstalled<KesMenuPresenter>::Override installed(presenter);
+    presenter->choose = [](QMenu &menu) { return menu.actions().front(); };
+    editor->showNotificationMenu();
+    ASSERT_EQ(presenter->shown.size(), 1u);
+    // Home's transition group sends nothing out; its notifications come from Home's own scenes.
+    const QStringList expected = KesAllNotificationsSentOutsideForTransitionGroupOfScene(*card->context()->model(),
+                                                                                          card->context()->model()->sceneWithName("Home"));
+    EXPECT_EQ(titlesOf(*presenter->shown[0].menu), expected);
+    EXPECT_EQ(presenter->shown[0].menu->title(), QStringLiteral("Notification"));
+    editor->notificationTextView()->setStringValue(QString());
+    editor->notificationTextView()->delegate()->controlTextDidEndEditing(editor->notificationTextView());
+    ASSERT_FALSE(bridge->sent.empty());
+    EXPECT_EQ(bridge->commands().back(), KesCommand_UpdateNotificationEffect);
+    EXPECT_EQ(lastString("notification"), QStringLiteral("Notification 1"));
+    editor->notificationTextView()->setStringValue(QStringLiteral("finished"));
+    editor->notificationTextView()->delegate()->controlTextDidEndEditing(editor->notificationTextView());
+    EXPECT_EQ(lastString("notification"), QStringLiteral("finished"));
+}
+
+TEST_F(KesInspectorEventBoxTest, EditorsRefuseEventsOfAnotherFamily)
+{
+    const KesEventPtr transition = kn::event("Home", kn::click("Card"), jump("Home", "Detail"));
+    const KesEventPtr notification = kn::event("Home", kn::click("Card"), KesEffectNotification::effectWithNotification(kn::qs("n")));
+    EXPECT_KES_ASSERTION(KesEffectCommandEditor(transition, nullptr, cg::Rect(0, 0, 135, 91)),
+                         "Effect KesEffectTransition_Instant is not supported by Command Editor");
+    EXPECT_KES_ASSERTION(KesEffectNotificationEditor(transition, nullptr, cg::Rect(0, 0, 135, 53)),
+                         "Effect KesEffectTransition_Instant is not supported by Notification Editor");
+    EXPECT_KES_ASSERTION(KesEffectTransitionEditor(notification, nullptr, cg::Rect(0, 0, 135, 48)),
+                         "Effect KesEffectNotification is not supported by Transition Editor");
+    EXPECT_KES_ASSERTION(KesEffectCommandEditor(nullptr, nullptr, cg::Rect(0, 0, 135, 91)), "event != nil");
+    EXPECT_KES_ASSERTION(KesEffectNotificationEditor(nullptr, nullptr, cg::Rect(0, 0, 135, 53)), "event != nil");
+}

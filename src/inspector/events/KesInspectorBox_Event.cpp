@@ -7,6 +7,8 @@
 #include "editor/KesSingleEventStream.h"
 #include "editor/KesSystemEvent.h"
 #include "interaction/KesCauseMessage.h"
+#include "interaction/KesEffectCommand.h"
+#include "interaction/KesModelMessages.h"
 #include "inspector/KesInspectorBoxLayout.h"
 #include "inspector/KesInspectorBoxView.h"
 #include "model/KesCommand.h"
@@ -112,16 +114,29 @@ void KesInspectorBox_Event::updateBox()
 
 void KesInspectorBox_Event::embedEditor(KesEffectEditorKind kind)
 {
+    // Within one family the editor stays and shows the new version of the event.
     if (kind == KesEffectEditorKind::Transition) {
-        if (auto *editor = dynamic_cast<KesEffectTransitionEditor *>(m_effectEditor.data())) {
-            editor->setEvent(m_event);
-            return;
-        }
+        if (auto *editor = dynamic_cast<KesEffectTransitionEditor *>(m_effectEditor.data())) return editor->setEvent(m_event);
+    } else if (kind == KesEffectEditorKind::Command) {
+        if (auto *editor = dynamic_cast<KesEffectCommandEditor *>(m_effectEditor.data())) return editor->setEvent(m_event);
+    } else if (kind == KesEffectEditorKind::Notification) {
+        if (auto *editor = dynamic_cast<KesEffectNotificationEditor *>(m_effectEditor.data())) return editor->setEvent(m_event);
     }
     if (m_effectEditor) delete m_effectEditor.data();
     m_effectEditor = nullptr;
-    if (kind != KesEffectEditorKind::Transition) return; // the message editors come with their own classes
-    auto *editor = new KesEffectTransitionEditor(m_event, this, cg::Rect(editorX, 0, editorWidth, KesEffectTransitionEditor::height), view());
+    KesPlatformView *editor = nullptr;
+    switch (kind) {
+    case KesEffectEditorKind::Transition:
+        editor = new KesEffectTransitionEditor(m_event, this, cg::Rect(editorX, 0, editorWidth, KesEffectTransitionEditor::height), view());
+        break;
+    case KesEffectEditorKind::Command:
+        editor = new KesEffectCommandEditor(m_event, this, cg::Rect(editorX, 0, editorWidth, KesEffectCommandEditor::height), view());
+        break;
+    case KesEffectEditorKind::Notification:
+        editor = new KesEffectNotificationEditor(m_event, this, cg::Rect(editorX, 0, editorWidth, KesEffectNotificationEditor::height), view());
+        break;
+    case KesEffectEditorKind::None: return;
+    }
     editor->setAutoresizingMask(34);
     editor->show();
     m_effectEditor = editor;
@@ -244,6 +259,64 @@ QStringList KesInspectorBox_Event::sceneNames() const
 void KesInspectorBox_Event::newTargetSceneWasSet(const QString &sceneName)
 {
     send(KesCommand_UpdateTargetScene, ns::Dictionary::dictionaryWithPairs({{ns::str("event"), m_event}, {ns::str("sceneName"), ns::str(sceneName)}}));
+}
+
+KesLayerArray KesInspectorBox_Event::symbolLayersForCommandEditor(KesEffectCommandEditor *)
+{
+    return allLayersCapableOfReceivingCommandInEventScene();
+}
+
+namespace {
+
+// The effect's target layer name, or NSNull.
+KesObjectPtr layerNameOrNull(const std::optional<QString> &name) { return name ? KesObjectPtr(ns::str(*name)) : KesObjectPtr(ns::Null::null()); }
+
+} // namespace
+
+void KesInspectorBox_Event::commandEditorDidChangeTargetLayer(KesEffectCommandEditor *editor, const KesLayerPtr &layer)
+{
+    const KesEffectCommand *effect = editor ? editor->effect() : nullptr;
+    if (!effect) return;
+    send(KesCommand_UpdateCommandEffect,
+         ns::Dictionary::dictionaryWithPairs({{ns::str("event"), m_event},
+                                              {ns::str("layerName"), layerNameOrNull(layer ? std::optional<QString>(layer->name()) : std::nullopt)},
+                                              {ns::str("command"), layerNameOrNull(effect->command())}}));
+}
+
+void KesInspectorBox_Event::commandEditorDidChangeCommand(KesEffectCommandEditor *editor, const QString &command)
+{
+    const KesEffectCommand *effect = editor ? editor->effect() : nullptr;
+    if (!effect) return;
+    send(KesCommand_UpdateCommandEffect,
+         ns::Dictionary::dictionaryWithPairs({{ns::str("event"), m_event},
+                                              {ns::str("layerName"), layerNameOrNull(effect->layerName())},
+                                              {ns::str("command"), ns::str(command.isEmpty() ? QStringLiteral("Command 1") : command)}}));
+}
+
+QStringList KesInspectorBox_Event::commandsForCommandEditor(KesEffectCommandEditor *editor)
+{
+    const KesEffectCommand *effect = editor ? editor->effect() : nullptr;
+    if (!effect || !effect->layerName() || !m_event || !context() || !context()->model()) return {};
+    const KesModelPtr &model = context()->model();
+    const KesScenePtr scene = model->sceneWithName(m_event->sceneName());
+    // A target the document no longer has, or one that shows no symbol, receives nothing.
+    const KesLayerPtr target = scene ? scene->layerWithName(*effect->layerName()) : nullptr;
+    const KesScenePtr symbol = target ? model->symbolSceneForSymbolLayer(*target) : nullptr;
+    return symbol ? KesAllCommandsReceivedFromOutsideForTransitionGroupOfScene(*model, symbol) : QStringList{};
+}
+
+void KesInspectorBox_Event::notificationEditorDidChangeNotification(KesEffectNotificationEditor *, const QString &notification)
+{
+    send(KesCommand_UpdateNotificationEffect,
+         ns::Dictionary::dictionaryWithPairs({{ns::str("event"), m_event},
+                                              {ns::str("notification"), ns::str(notification.isEmpty() ? QStringLiteral("Notification 1") : notification)}}));
+}
+
+QStringList KesInspectorBox_Event::notificationsForNotificationEditor(KesEffectNotificationEditor *)
+{
+    if (!m_event || !context() || !context()->model()) return {};
+    const KesScenePtr scene = context()->model()->sceneWithName(m_event->sceneName());
+    return scene ? KesAllNotificationsSentOutsideForTransitionGroupOfScene(*context()->model(), scene) : QStringList{};
 }
 
 KesLayerArray KesInspectorBox_Event::allLayersCapableOfReceivingCommandInEventScene() const

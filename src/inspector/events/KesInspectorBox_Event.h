@@ -1,7 +1,8 @@
 #pragma once
 // One event of the selection as a card: the cause pop-up at the top says
 // what triggers it, the effect pop-up what it does, and an editor under them
-// holds the effect's details (the target scene of a transition). Every
+// holds the effect's details (the target scene of a transition, the target
+// symbol and the command of a Send Command, the notification's name). Every
 // change leaves as one event command; the card never writes the document.
 //
 // An effect that no editor edits (a file may bring beeps, logs, scrolls or
@@ -10,6 +11,8 @@
 
 #include "inspector/KesInspectorBox.h"
 #include "inspector/core/KesInspectorEffectTypes.h"
+#include "inspector/events/KesEffectCommandEditor.h"
+#include "inspector/events/KesEffectNotificationEditor.h"
 #include "inspector/events/KesEffectTransitionEditor.h"
 #include "controls/buttons/KesAddButton.h"
 #include "controls/buttons/KesAttributePopUpButton.h"
@@ -22,7 +25,9 @@
 class KesInspectorBox_Event : public KesInspectorBox,
                               public KesMenuActionTarget,
                               public KesButtonMenuProvider,
-                              public KesEffectTransitionEditorDelegate {
+                              public KesEffectTransitionEditorDelegate,
+                              public KesEffectCommandEditorDelegate,
+                              public KesEffectNotificationEditorDelegate {
 public:
     KesInspectorBox_Event() = default;
     KES_INSPECTOR_BOX_CLASS(KesInspectorBox_Event)
@@ -56,6 +61,16 @@ public:
     // KesEffectTransitionEditorDelegate
     QStringList sceneNames() const override;
     void newTargetSceneWasSet(const QString &sceneName) override;
+    // KesEffectCommandEditorDelegate
+    KesLayerArray symbolLayersForCommandEditor(KesEffectCommandEditor *editor) override;
+    void commandEditorDidChangeTargetLayer(KesEffectCommandEditor *editor, const KesLayerPtr &layer) override;
+    void commandEditorDidChangeCommand(KesEffectCommandEditor *editor, const QString &command) override;
+    // The commands the target's symbol scene and its transition group receive
+    // from outside; none while the target layer is missing or not a symbol.
+    QStringList commandsForCommandEditor(KesEffectCommandEditor *editor) override;
+    // KesEffectNotificationEditorDelegate
+    void notificationEditorDidChangeNotification(KesEffectNotificationEditor *editor, const QString &notification) override;
+    QStringList notificationsForNotificationEditor(KesEffectNotificationEditor *editor) override;
 
     KesLayerArray allLayersCapableOfReceivingCommandInEventScene() const;
 
