@@ -8,8 +8,37 @@
 
 #include "inspector/core/KesInspectorEventOrder.h"
 #include "inspector/events/KesInspectorBox_Event.h"
+#include "inspector/events/KesInspectorBox_EventCommand.h"
+#include "inspector/events/KesInspectorBox_EventKey.h"
+#include "inspector/events/KesInspectorBox_EventNotification.h"
+#include "inspector/events/KesInspectorBox_EventSceneAppeared.h"
+#include "inspector/events/KesInspectorBox_EventTimer.h"
+#include "interaction/KesCauseKeyboard.h"
+#include "interaction/KesCauseMessage.h"
+#include "interaction/KesCauseTimer.h"
 #include "inspector/events/KesInspectorBox_EventsHeader.h"
 #include "model/KesModel.h"
+
+namespace {
+
+// Each cause with a value of its own has its card; every other cause the plain one.
+KesInspectorBoxDescriptionPtr makeEventBox(const KesEvent &event, const QString &section, KesInspectorController *controller)
+{
+    const KesCause *cause = event.cause().get();
+    const auto make = [&]<class Box>(const char *name) -> KesInspectorBoxDescriptionPtr {
+        return KesInspectorBox::inspectorBoxWithNibName<Box>(QString::fromLatin1(name), section, controller);
+    };
+    if (dynamic_cast<const KesCauseKeyboard *>(cause)) return make.operator()<KesInspectorBox_EventKey>("KesInspectorBox_EventKey");
+    if (dynamic_cast<const KesCauseTimer *>(cause)) return make.operator()<KesInspectorBox_EventTimer>("KesInspectorBox_EventTimer");
+    if (dynamic_cast<const KesCauseCommand *>(cause)) return make.operator()<KesInspectorBox_EventCommand>("KesInspectorBox_EventCommand");
+    if (dynamic_cast<const KesCauseNotification *>(cause))
+        return make.operator()<KesInspectorBox_EventNotification>("KesInspectorBox_EventNotification");
+    if (dynamic_cast<const KesCauseSceneAppeared *>(cause))
+        return make.operator()<KesInspectorBox_EventSceneAppeared>("KesInspectorBox_EventSceneAppeared");
+    return make.operator()<KesInspectorBox_Event>("KesInspectorBox_Event");
+}
+
+} // namespace
 
 KesInspectorBoxDescriptionArray KesInspectorController::eventBoxes()
 {
@@ -44,9 +73,7 @@ KesInspectorBoxDescriptionArray KesInspectorController::eventBoxes()
             layerHeaderShown = true;
             header(0, isScene ? QStringLiteral("Layer Events") : QStringLiteral("Events"));
         }
-        const KesInspectorBoxDescriptionPtr description = m_eventBoxCache.boxForEvent(event, [&] {
-            return KesInspectorBox::inspectorBoxWithNibName<KesInspectorBox_Event>(QStringLiteral("KesInspectorBox_Event"), section, this);
-        });
+        const KesInspectorBoxDescriptionPtr description = m_eventBoxCache.boxForEvent(event, [&] { return makeEventBox(*event, section, this); });
         const auto box = std::dynamic_pointer_cast<KesInspectorBox_Event>(description);
         if (!box || !box->isCompatibleWithObject(object, m_context.get())) continue;
         box->setSectionName(section);

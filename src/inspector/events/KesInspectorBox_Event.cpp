@@ -149,9 +149,12 @@ void KesInspectorBox_Event::layOut()
     m_height = editorTop + causeHeight() + effectRoom;
     KesInspectorBoxView *box = view();
     box->setHeight(m_height);
-    m_eventButton->setFrame(cg::Rect(editorX, m_height - causeHeight() - 4, editorWidth, causeHeight()));
+    const cg::Rect causeArea(editorX, m_height - causeHeight() - 4, editorWidth, causeHeight());
+    // The cause pop-up tops the cause area; a cause card's own control fills the rest.
+    m_eventButton->setFrame(cg::Rect(editorX, causeArea.maxY() - causePopUpHeight, editorWidth, causePopUpHeight));
     m_effectTypePopUpButton->setFrame(cg::Rect(editorX, editorTop + 2, editorWidth, 33));
     m_deleteButton->setFrame(cg::Rect(8, m_height - 26, 20, 20));
+    layOutCause(causeArea);
 }
 
 void KesInspectorBox_Event::updateEventMenu()

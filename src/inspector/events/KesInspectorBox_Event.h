@@ -83,6 +83,10 @@ public:
 protected:
     KesInspectorBoxView *buildView() override;
     void send(long command, const KesObjectPtr &data);
+    // Where a cause card puts its own control: the cause area (the box
+    // view's coordinates, y up) under the 22-point cause pop-up.
+    virtual void layOutCause(const cg::Rect &causeArea) {}
+    static constexpr double causePopUpHeight = 22;
 
 private:
     void embedEditor(KesEffectEditorKind kind);

@@ -380,7 +380,7 @@ public:
     bool performKeyEquivalent(const KesPlatformEvent &event) override
     {
         if (!takesEquivalents) return false;
-        keys << QStringLiteral("equivalent %1 %2").arg(QString(QChar(event.characterIgnoringAllModifiers()))).arg(event.modifierFlags & 0x1E0000, 0, 16);
+        keys << QStringLiteral("equivalent %1 %2").arg(QString(QChar(event.characterIgnoringAllModifiers))).arg(event.modifierFlags & 0x1E0000, 0, 16);
         return true;
     }
 
@@ -388,7 +388,7 @@ private:
     bool record(const QString &kind, const KesPlatformEvent &event)
     {
         if (!takesKeys) return false;
-        keys << QStringLiteral("%1 %2").arg(kind).arg(int(event.characterIgnoringAllModifiers()));
+        keys << QStringLiteral("%1 %2").arg(kind).arg(int(event.characterIgnoringAllModifiers));
         return true;
     }
 };
