@@ -54,7 +54,7 @@ private:
 
 namespace {
 
-void checkEvent(const KesEventPtr &event)
+void checkCommandEvent(const KesEventPtr &event)
 {
     KES_ASSERT_TEXT(event != nullptr, "event != nil", "Command Editor needs an event");
     KES_ASSERT_TEXT(dynamic_cast<const KesEffectCommand *>(event->effect().get()) != nullptr,
@@ -89,7 +89,7 @@ KesEffectCommandEditor::KesEffectCommandEditor(const KesEventPtr &event, KesEffe
                                              QStringLiteral("showCommandMenu"), m_parts);
     m_label->raise(); // above the field and the icon
 
-    checkEvent(event);
+    checkCommandEvent(event);
     setEvent(event);
 }
 
@@ -97,7 +97,7 @@ KesEffectCommandEditor::~KesEffectCommandEditor() = default;
 
 void KesEffectCommandEditor::setEvent(const KesEventPtr &event)
 {
-    checkEvent(event);
+    checkCommandEvent(event);
     m_event = event;
     const auto *command = effect();
     m_popupButton->setTitle(command->layerName().value_or(QString()));

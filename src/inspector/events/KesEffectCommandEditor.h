@@ -7,6 +7,9 @@
 // never changes the event. It holds the event weakly, as the card holds it.
 
 #include "controls/buttons/KesAttributePopUpButton.h"
+#include "controls/buttons/KesClickableImageView.h"
+#include "controls/text/KesNameTextField.h"
+#include "inspector/KesInspectorAttributeLabel.h"
 #include "interaction/KesEvent.h"
 #include "model/KesLayer.h"
 #include "platform/ui/KesPlatformView.h"
@@ -15,11 +18,8 @@
 #include <QtCore/QStringList>
 #include <memory>
 
-class KesClickableImageView;
 class KesEffectCommand;
 class KesEffectCommandEditor;
-class KesInspectorAttributeLabel;
-class KesNameTextField;
 class QMenu;
 
 class KesEffectCommandEditorDelegate {

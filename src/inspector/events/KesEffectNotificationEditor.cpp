@@ -43,7 +43,7 @@ private:
 
 namespace {
 
-void checkEvent(const KesEventPtr &event)
+void checkNotificationEvent(const KesEventPtr &event)
 {
     KES_ASSERT_TEXT(event != nullptr, "event != nil", "Notification Editor needs an event");
     KES_ASSERT_TEXT(dynamic_cast<const KesEffectNotification *>(event->effect().get()) != nullptr,
@@ -70,7 +70,7 @@ KesEffectNotificationEditor::KesEffectNotificationEditor(const KesEventPtr &even
                                              QStringLiteral("showNotificationMenu"), m_parts);
     m_label->raise(); // above the field and the icon
 
-    checkEvent(event);
+    checkNotificationEvent(event);
     setEvent(event);
 }
 
@@ -78,7 +78,7 @@ KesEffectNotificationEditor::~KesEffectNotificationEditor() = default;
 
 void KesEffectNotificationEditor::setEvent(const KesEventPtr &event)
 {
-    checkEvent(event);
+    checkNotificationEvent(event);
     m_event = event;
     m_notificationTextView->setStringValue(effect()->notification().value_or(QString()));
 }

@@ -5,6 +5,9 @@
 // that menu). Every change goes to the delegate, the card; the editor never
 // changes the event. It holds the event weakly, as the card holds it.
 
+#include "controls/buttons/KesClickableImageView.h"
+#include "controls/text/KesNameTextField.h"
+#include "inspector/KesInspectorAttributeLabel.h"
 #include "interaction/KesEvent.h"
 #include "platform/ui/KesPlatformView.h"
 
@@ -12,11 +15,8 @@
 #include <QtCore/QStringList>
 #include <memory>
 
-class KesClickableImageView;
 class KesEffectNotification;
 class KesEffectNotificationEditor;
-class KesInspectorAttributeLabel;
-class KesNameTextField;
 class QMenu;
 
 class KesEffectNotificationEditorDelegate {

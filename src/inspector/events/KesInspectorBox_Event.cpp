@@ -100,6 +100,7 @@ void KesInspectorBox_Event::updateBox()
         return;
     }
     m_eventButton->setTitle(m_event->cause() ? titleForCause(*m_event->cause()) : QString());
+    if (auto *causeButton = dynamic_cast<KesEventCausePopUpButton *>(m_eventButton.data())) causeButton->setEvent(m_event);
     m_effectTypePopUpButton->setTitle(m_event->effect() ? KesInspectorEffectTypes::titleForEffect(*m_event->effect()) : QString());
     m_effectTypePopUpButton->setMenuProvider(std::dynamic_pointer_cast<KesButtonMenuProvider>(actionTarget()));
     const KesEffectEditorKind kind = KesInspectorEffectTypes::editorKindForEffect(m_event->effect().get());
@@ -149,6 +150,8 @@ void KesInspectorBox_Event::layOut()
     m_height = editorTop + causeHeight() + effectRoom;
     KesInspectorBoxView *box = view();
     box->setHeight(m_height);
+    m_background->setFrame(box->bounds());
+    m_background->setCauseHeight(causeHeight());
     const cg::Rect causeArea(editorX, m_height - causeHeight() - 4, editorWidth, causeHeight());
     // The cause pop-up tops the cause area; a cause card's own control fills the rest.
     m_eventButton->setFrame(cg::Rect(editorX, causeArea.maxY() - causePopUpHeight, editorWidth, causePopUpHeight));
@@ -197,6 +200,7 @@ void KesInspectorBox_Event::updateEventMenu()
         }
         KesMenuAdditions::selectOnlyItem(*menu, current);
     }
+    if (auto *causeButton = dynamic_cast<KesEventCausePopUpButton *>(m_eventButton.data())) causeButton->setEvent(m_event);
     QMenu *old = m_eventButton->menu();
     m_eventButton->setMenu(menu);
     if (old && old != menu) old->deleteLater();
@@ -337,9 +341,13 @@ void KesInspectorBox_Event::send(long command, const KesObjectPtr &data)
 KesInspectorBoxView *KesInspectorBox_Event::buildView()
 {
     KesInspectorBoxView *view = KesInspectorBoxLayout::boxView(causeHeight() + effectRoom);
-    m_eventButton = new KesPopUpButtonSmall(view);
-    m_eventButton->setArrowsOnRight(true);
-    m_eventButton->awakeFromNib();
+    // The card's background lies under every other control.
+    m_background = new KesInspectorEventBackgroundView(view);
+    m_background->setAutoresizingMask(KesPlatformView::autoresizingMaskForFlexibleSize());
+    auto *causeButton = new KesEventCausePopUpButton(view);
+    causeButton->setArrowsOnRight(true);
+    causeButton->awakeFromNib();
+    m_eventButton = causeButton;
     m_effectTypePopUpButton = new KesAttributePopUpButton(view);
     m_effectTypePopUpButton->setLabel(QStringLiteral("EFFECT"));
     m_effectTypePopUpButton->setKerning(0.5);
@@ -349,5 +357,8 @@ KesInspectorBoxView *KesInspectorBox_Event::buildView()
     addAction(QStringLiteral("cancelButtonClicked:"), [this](QObject *) { cancelButtonClicked(); });
     m_deleteButton->setTarget(actionTarget());
     m_deleteButton->setAction(QStringLiteral("cancelButtonClicked:"));
+    // Shown while the pointer is over the card.
+    m_deleteButton->setHidden(true);
+    m_background->setDeleteButton(m_deleteButton);
     return view;
 }

@@ -14,6 +14,8 @@
 #include "inspector/events/KesEffectCommandEditor.h"
 #include "inspector/events/KesEffectNotificationEditor.h"
 #include "inspector/events/KesEffectTransitionEditor.h"
+#include "inspector/events/KesEventCausePopUpButton.h"
+#include "inspector/events/KesInspectorEventBackgroundView.h"
 #include "controls/buttons/KesAddButton.h"
 #include "controls/buttons/KesAttributePopUpButton.h"
 #include "controls/buttons/KesPopUpButton.h"
@@ -77,6 +79,7 @@ public:
     KesPopUpButton *eventButton() const { return m_eventButton; }
     KesAttributePopUpButton *effectTypePopUpButton() const { return m_effectTypePopUpButton; }
     KesDeleteButton *deleteButton() const { return m_deleteButton; }
+    KesInspectorEventBackgroundView *backgroundView() const { return m_background; }
     QWidget *effectEditor() const { return m_effectEditor; }
     double height() const { return m_height; }
 
@@ -97,6 +100,7 @@ private:
     QPointer<KesPopUpButton> m_eventButton;
     QPointer<KesAttributePopUpButton> m_effectTypePopUpButton;
     QPointer<KesDeleteButton> m_deleteButton;
+    QPointer<KesInspectorEventBackgroundView> m_background;
     QPointer<QWidget> m_effectEditor;
     QPointer<QMenu> m_effectMenu;
     double m_height = 0;

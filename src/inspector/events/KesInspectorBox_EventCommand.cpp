@@ -1,5 +1,6 @@
 #include "inspector/events/KesInspectorBox_EventCommand.h"
 
+#include "inspector/KesInspectorBoxView.h"
 #include "artwork/KesArtImage.h"
 #include "artwork/KesArtSheetEditorGlyphs.h"
 #include "interaction/KesCauseMessage.h"

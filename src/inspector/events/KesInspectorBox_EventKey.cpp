@@ -1,5 +1,6 @@
 #include "inspector/events/KesInspectorBox_EventKey.h"
 
+#include "inspector/KesInspectorBoxView.h"
 #include "interaction/KesCauseKeyboard.h"
 #include "model/KesCommand.h"
 #include "platform/core/NSCollections.h"

@@ -1,5 +1,6 @@
 #include "inspector/events/KesInspectorBox_EventSceneAppeared.h"
 
+#include "inspector/KesInspectorBoxView.h"
 #include "artwork/KesArtSheetAdditions.h"
 #include "controls/buttons/KesButtonFonts.h"
 #include "interaction/KesCauseTimer.h"

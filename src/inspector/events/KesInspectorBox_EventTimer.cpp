@@ -1,5 +1,6 @@
 #include "inspector/events/KesInspectorBox_EventTimer.h"
 
+#include "inspector/KesInspectorBoxView.h"
 #include "interaction/KesCauseTimer.h"
 #include "model/KesCommand.h"
 #include "platform/core/NSCollections.h"
