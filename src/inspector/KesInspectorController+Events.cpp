@@ -21,21 +21,24 @@
 
 namespace {
 
+template <class Box> KesInspectorBoxDescriptionPtr makeBox(const char *name, const QString &section, KesInspectorController *controller)
+{
+    return KesInspectorBox::inspectorBoxWithNibName<Box>(QString::fromLatin1(name), section, controller);
+}
+
 // Each cause with a value of its own has its card; every other cause the plain one.
 KesInspectorBoxDescriptionPtr makeEventBox(const KesEvent &event, const QString &section, KesInspectorController *controller)
 {
     const KesCause *cause = event.cause().get();
-    const auto make = [&]<class Box>(const char *name) -> KesInspectorBoxDescriptionPtr {
-        return KesInspectorBox::inspectorBoxWithNibName<Box>(QString::fromLatin1(name), section, controller);
-    };
-    if (dynamic_cast<const KesCauseKeyboard *>(cause)) return make.operator()<KesInspectorBox_EventKey>("KesInspectorBox_EventKey");
-    if (dynamic_cast<const KesCauseTimer *>(cause)) return make.operator()<KesInspectorBox_EventTimer>("KesInspectorBox_EventTimer");
-    if (dynamic_cast<const KesCauseCommand *>(cause)) return make.operator()<KesInspectorBox_EventCommand>("KesInspectorBox_EventCommand");
+    if (dynamic_cast<const KesCauseKeyboard *>(cause)) return makeBox<KesInspectorBox_EventKey>("KesInspectorBox_EventKey", section, controller);
+    if (dynamic_cast<const KesCauseTimer *>(cause)) return makeBox<KesInspectorBox_EventTimer>("KesInspectorBox_EventTimer", section, controller);
+    if (dynamic_cast<const KesCauseCommand *>(cause))
+        return makeBox<KesInspectorBox_EventCommand>("KesInspectorBox_EventCommand", section, controller);
     if (dynamic_cast<const KesCauseNotification *>(cause))
-        return make.operator()<KesInspectorBox_EventNotification>("KesInspectorBox_EventNotification");
+        return makeBox<KesInspectorBox_EventNotification>("KesInspectorBox_EventNotification", section, controller);
     if (dynamic_cast<const KesCauseSceneAppeared *>(cause))
-        return make.operator()<KesInspectorBox_EventSceneAppeared>("KesInspectorBox_EventSceneAppeared");
-    return make.operator()<KesInspectorBox_Event>("KesInspectorBox_Event");
+        return makeBox<KesInspectorBox_EventSceneAppeared>("KesInspectorBox_EventSceneAppeared", section, controller);
+    return KesInspectorBox_Event::eventBox(section, controller);
 }
 
 } // namespace

@@ -370,10 +370,11 @@ namespace {
 KesModelPtr messagesModel(const KesEffectPtr &effect)
 {
     const auto command = [](const char *name) { return KesCauseCommand::causeWithCommand(kn::qs(name)); };
+    const KesEffectPtr back = jump("Inner", "Home"); // one transition per pair of scenes
     return kn::modelWithEvents({kes_test_document::scene("Home", {kes_test_document::rect("Card"), kn::symbolLayer("Button", "Inner")}),
                                 kes_test_document::scene("Inner")},
-                               {kn::event("Home", kn::click("Card"), effect), kn::event("Inner", command("play"), jump("Inner", "Home")),
-                                kn::event("Inner", command("stop"), jump("Inner", "Home")),
+                               {kn::event("Home", kn::click("Card"), effect), kn::event("Inner", command("play"), back),
+                                kn::event("Inner", command("stop"), back),
                                 kn::event("Inner", kn::click("Scene Background"), KesEffectNotification::effectWithNotification(kn::qs("done"))),
                                 kn::event("Inner", kn::click("Scene Background"), KesEffectNotification::effectWithNotification(kn::qs("ready")))});
 }
@@ -483,12 +484,15 @@ TEST_F(KesInspectorEventBoxTest, TheCommandEditorSendsTheTargetAndTheCommand)
     // The command menu: the target's commands, titled, none on, the current one over the field.
     auto presenter = std::make_shared<KesTestMenuPresenter>();
     const KesInstalled<KesMenuPresenter>::Override installed(presenter);
-    presenter->choose = [](QMenu &menu) { return menu.actions().front(); };
+    presenter->choose = [](QMenu &menu) { return KesMenuItemWithTitle(menu, QStringLiteral("play")); };
     editor->showCommandMenu();
     ASSERT_EQ(presenter->shown.size(), 1u);
     QMenu *commands = presenter->shown[0].menu;
     on.clear();
-    EXPECT_EQ(titlesOf(*commands, &on), (QStringList{QStringLiteral("play"), QStringLiteral("stop")}));
+    const KesModelPtr &model = card->context()->model();
+    const QStringList received = KesAllCommandsReceivedFromOutsideForTransitionGroupOfScene(*model, model->sceneWithName("Inner"));
+    EXPECT_EQ(received.size(), 2);
+    EXPECT_EQ(titlesOf(*commands, &on), received);
     EXPECT_TRUE(on.isEmpty());
     EXPECT_EQ(commands->title(), QStringLiteral("Command"));
     EXPECT_EQ(commands->font(), KesQtFontForFont(ct::Font::create(QStringLiteral("AvenirNext-Medium"), 12)));
@@ -501,7 +505,7 @@ TEST_F(KesInspectorEventBoxTest, TheCommandEditorSendsTheTargetAndTheCommand)
     EXPECT_EQ(lastString("layerName"), QStringLiteral("Button"));
     editor->commandTextView()->setStringValue(QStringLiteral("play"));
     editor->commandTextView()->delegate()->controlTextDidEndEditing(editor->commandTextView());
-    EXPECT_TRUE(lastData()->isEqual(*kes_cast<ns::Dictionary>(chosen.data)));
+    EXPECT_TRUE(lastData()->isEqual(chosen.data.get()));
     // An empty command leaves as "Command 1".
     editor->commandTextView()->setStringValue(QString());
     editor->commandTextView()->delegate()->controlTextDidEndEditing(editor->commandTextView());

@@ -35,6 +35,11 @@ constexpr double effectRoom = 41;
 
 } // namespace
 
+std::shared_ptr<KesInspectorBox_Event> KesInspectorBox_Event::eventBox(const QString &sectionName, KesInspectorController *controller)
+{
+    return inspectorBoxWithNibName<KesInspectorBox_Event>(QStringLiteral("KesInspectorBox_Event"), sectionName, controller);
+}
+
 bool KesInspectorBox_Event::isCompatibleWithObject(const KesObjectPtr &object, const KesContext *context) const
 {
     if (!context) return false;

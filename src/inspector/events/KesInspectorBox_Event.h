@@ -33,6 +33,10 @@ class KesInspectorBox_Event : public KesInspectorBox,
 public:
     KesInspectorBox_Event() = default;
     KES_INSPECTOR_BOX_CLASS(KesInspectorBox_Event)
+    // A plain card made from its own nib. Made here, beside the class's
+    // virtual table: GCC 12 built in a unit that also makes the cause
+    // cards, which derive from this one, drops the code after the make.
+    static std::shared_ptr<KesInspectorBox_Event> eventBox(const QString &sectionName, KesInspectorController *controller);
 
     bool isCompatibleWithObject(const KesObjectPtr &object, const KesContext *context) const override;
     bool isCompatibleWithMultiselection() const override { return false; }

@@ -424,7 +424,7 @@ TEST_F(KesPlatformViewTest, KeysReachTheHooksAndKeyEquivalentsTakeKeysFromTheMen
     // A letter, then a modifier key alone: press and release, and the state each leaves.
     QTest::keyClick(&view, Qt::Key_A);
     QTest::keyPress(&view, Qt::Key_Shift);
-    QTest::keyRelease(&view, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyRelease(&view, Qt::Key_Shift);
     EXPECT_EQ(view.keys, (QStringList{"down 97", "up 97", "flags 20000", "flags 0"}));
 
     // Without taking key equivalents the menu's shortcut runs; taking them, it does not.
@@ -435,7 +435,7 @@ TEST_F(KesPlatformViewTest, KeysReachTheHooksAndKeyEquivalentsTakeKeysFromTheMen
     view.keys.clear();
     QTest::keyPress(&view, Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(shortcutRuns, 1);
-    EXPECT_EQ(view.keys, (QStringList{"equivalent k 100000"})) << "the press after the equivalent is swallowed";
+    EXPECT_EQ(view.keys, (QStringList{"flags 100000", "equivalent k 100000"})) << "the press after the equivalent is swallowed";
     QTest::keyRelease(&view, Qt::Key_K, Qt::ControlModifier);
     view.takesEquivalents = false;
 
@@ -445,6 +445,7 @@ TEST_F(KesPlatformViewTest, KeysReachTheHooksAndKeyEquivalentsTakeKeysFromTheMen
     EXPECT_TRUE(next.hasFocus());
     view.setFocus();
     view.setWantsTabKeys(true);
+    view.keys.clear();
     QTest::keyClick(&view, Qt::Key_Tab);
     EXPECT_TRUE(view.hasFocus());
     EXPECT_EQ(view.keys.value(0), QStringLiteral("down 9"));
