@@ -253,7 +253,11 @@ bool KesPlatformView::event(QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         KesPlatformEvent record = KesInputConverter::shared().convertKey(key);
         if (record.type == KesPlatformEventType_KeyUp) record.type = KesPlatformEventType_KeyDown;
-        if (record.type == KesPlatformEventType_KeyDown && performKeyEquivalent(record)) {
+        // Only a press a menu shortcut could take is a key equivalent: one
+        // with Command (Ctrl) or Control (Meta) held, or a function key.
+        const bool couldBeShortcut = (record.modifierFlags & (KesPlatformModifierFlag_Command | KesPlatformModifierFlag_Control)) ||
+                                     (record.characterIgnoringAllModifiers >= 0xF704 && record.characterIgnoringAllModifiers <= 0xF726);
+        if (record.type == KesPlatformEventType_KeyDown && couldBeShortcut && performKeyEquivalent(record)) {
             // Accepting the override keeps the key from the shortcuts; the
             // press Qt then delivers was handled already.
             key->accept();

@@ -22,8 +22,9 @@
 //
 // Keys reach a view as the platform's records through its key hooks: a press
 // or release through keyDown and keyUp, a modifier key's through
-// flagsChanged, and before a press that a menu shortcut could take, through
-// performKeyEquivalent (Qt's shortcut override). A view answering YES there
+// flagsChanged, and before a press that a menu shortcut could take (Command
+// or Control held, or a function key), through performKeyEquivalent (Qt's
+// shortcut override). A view answering YES there
 // takes the key from the window's menus and the press that follows is
 // swallowed. A hook a view does not take passes the key on to its superview.
 
