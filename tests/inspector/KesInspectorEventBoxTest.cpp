@@ -17,6 +17,13 @@
 #include "inspector/KesInspectorController.h"
 #include "inspector/events/KesInspectorBox_Event.h"
 #include "inspector/events/KesInspectorBox_EventsHeader.h"
+#include "inspector/events/KesInspectorBox_EventCommand.h"
+#include "inspector/events/KesInspectorBox_EventKey.h"
+#include "inspector/events/KesInspectorBox_EventNotification.h"
+#include "inspector/events/KesInspectorBox_EventSceneAppeared.h"
+#include "inspector/events/KesInspectorBox_EventTimer.h"
+#include "interaction/KesCauseKeyboard.h"
+#include "interaction/KesCauseTimer.h"
 #include "model/KesMenuItem.h"
 #include "interaction/KesInteractionRegistry.h"
 #include "model/KesCommand.h"
@@ -379,6 +386,13 @@ KesModelPtr messagesModel(const KesEffectPtr &effect)
                                 kn::event("Inner", kn::click("Scene Background"), KesEffectNotification::effectWithNotification(kn::qs("ready")))});
 }
 
+// The first scene selected, no layer.
+KesModelPtr selectingScene(const KesModelPtr &document)
+{
+    const KesModelPtr none = selectingLayers(document, {});
+    return none->replacingSelectedScenes({none->scenes().front()}, nullptr, {}, nullptr);
+}
+
 QStringList titlesOf(const QMenu &menu, QStringList *on = nullptr)
 {
     QStringList titles;
@@ -565,4 +579,121 @@ TEST_F(KesInspectorEventBoxTest, EditorsRefuseEventsOfAnotherFamily)
                          "Effect KesEffectNotification is not supported by Transition Editor");
     EXPECT_KES_ASSERTION(KesEffectCommandEditor(nullptr, nullptr, cg::Rect(0, 0, 135, 91)), "event != nil");
     EXPECT_KES_ASSERTION(KesEffectNotificationEditor(nullptr, nullptr, cg::Rect(0, 0, 135, 53)), "event != nil");
+}
+
+TEST_F(KesInspectorEventBoxTest, EachCauseWithAValueHasItsCardAndSendsItsEdit)
+{
+    const auto command = KesCauseCommand::causeWithCommand(kn::qs("play"));
+    const auto notification = KesCauseNotification::causeWithLayerName(kn::qs("Button"), kn::qs("done"));
+    struct Case {
+        const char *name;
+        KesCausePtr cause;
+        const char *box;
+        double causeHeight;
+        std::function<void(KesInspectorBox_Event &)> edit;
+        long command;
+        std::function<void(const ns::Dictionary &)> check;
+    };
+    const auto number = [](const ns::Dictionary &data, const char *key) {
+        const auto value = kes_cast<ns::Number>(data.objectForKey(QString::fromLatin1(key)));
+        return value ? value->doubleValue() : -1.0;
+    };
+    const auto text = [](const ns::Dictionary &data, const char *key) {
+        const auto value = kes_cast<ns::String>(data.objectForKey(QString::fromLatin1(key)));
+        return value ? value->text() : QStringLiteral("<none>");
+    };
+    const std::vector<Case> cases = {
+        {"key", KesCauseKeyboardDown::causeWithKey(u' ', 0), "KesInspectorBox_EventKey", 22,
+         [](KesInspectorBox_Event &card) {
+             auto &key = dynamic_cast<KesInspectorBox_EventKey &>(card);
+             EXPECT_EQ(key.keystrokeEditor()->storedKey(), u' ');
+             key.keystrokeEditor()->updateKey(0, 0x20000); // only shift was pressed
+             key.keystrokeHasChanged(key.keystrokeEditor());
+         },
+         KesCommand_UpdateEventKey,
+         [&](const ns::Dictionary &data) {
+             EXPECT_EQ(number(data, "key"), 0);
+             EXPECT_EQ(number(data, "modifierKeys"), 0x20000);
+         }},
+        {"timer", KesCauseTimer::timerWithDelay(2), "KesInspectorBox_EventTimer", 22,
+         [](KesInspectorBox_Event &card) {
+             auto &timer = dynamic_cast<KesInspectorBox_EventTimer &>(card);
+             KesTextFieldInEvent *field = timer.delayField();
+             EXPECT_DOUBLE_EQ(field->doubleValue(), 2);
+             const double right = field->frame().maxX();
+             field->setDoubleValue(0.25);
+             timer.delayChanged();
+             // The field fits "0.25" and keeps its right edge.
+             const double width = std::round(ct::AttributedStringBoundingSize(field->attributedStringValue(),
+                                                                              std::numeric_limits<double>::infinity()).width) + 10;
+             EXPECT_DOUBLE_EQ(field->frame().width(), width);
+             EXPECT_DOUBLE_EQ(field->frame().maxX(), right);
+         },
+         KesCommand_UpdateEventDelay, [&](const ns::Dictionary &data) { EXPECT_DOUBLE_EQ(number(data, "delay"), 0.25); }},
+        {"command", command, "KesInspectorBox_EventCommand", 57,
+         [](KesInspectorBox_Event &card) {
+             auto &box = dynamic_cast<KesInspectorBox_EventCommand &>(card);
+             EXPECT_EQ(box.commandTextField()->stringValue(), QStringLiteral("play"));
+             box.commandTextField()->setStringValue(QString());
+             box.commandTextField()->delegate()->controlTextDidEndEditing(box.commandTextField());
+         },
+         KesCommand_UpdateCommandCause, [&](const ns::Dictionary &data) { EXPECT_EQ(text(data, "command"), QString()); }},
+        {"notification", notification, "KesInspectorBox_EventNotification", 57,
+         [](KesInspectorBox_Event &card) {
+             auto &box = dynamic_cast<KesInspectorBox_EventNotification &>(card);
+             EXPECT_EQ(box.notificationTextField()->stringValue(), QStringLiteral("done"));
+             box.notificationTextField()->setStringValue(QString());
+             box.notificationTextField()->delegate()->controlTextDidEndEditing(box.notificationTextField());
+         },
+         KesCommand_UpdateNotificationCause, [&](const ns::Dictionary &data) { EXPECT_EQ(text(data, "notification"), QStringLiteral("Notification 1")); }},
+        {"scene appeared", KesCauseSceneAppeared::causeWithTrigger(1), "KesInspectorBox_EventSceneAppeared", 64,
+         [](KesInspectorBox_Event &card) {
+             auto &box = dynamic_cast<KesInspectorBox_EventSceneAppeared &>(card);
+             QAction *on = nullptr;
+             for (QAction *item : box.triggerPopUpButton()->menu()->actions())
+                 if (KesMenuItemState(*item) == 1) on = item;
+             ASSERT_NE(on, nullptr);
+             EXPECT_EQ(KesMenuItemTag(*on), 1);
+             EXPECT_EQ(box.triggerPopUpButton()->title(), on->text());
+             KesMenuSendAction(*box.triggerPopUpButton()->menu()->actions().front());
+         },
+         KesCommand_UpdateSceneAppearedCause, [&](const ns::Dictionary &data) { EXPECT_EQ(number(data, "trigger"), 0); }},
+        {"click takes the plain card", kn::click("Card"), "KesInspectorBox_Event", 22, nullptr, 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool background = dynamic_cast<const KesCauseSceneAppeared *>(c.cause.get()) || dynamic_cast<const KesCauseTimer *>(c.cause.get()) ||
+                                dynamic_cast<const KesCauseKeyboard *>(c.cause.get()) || dynamic_cast<const KesCauseCommand *>(c.cause.get());
+        // A notification comes from a symbol layer, "Button", the second layer.
+        const KesModelPtr document = cardModel({kn::event("Home", c.cause, jump("Home", "Detail"))}, {kn::symbolLayer("Button", "More")});
+        if (background) {
+            // Causes of the scene's background show with the scene selected.
+            bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(selectingScene(document), KesTestSettings()));
+            inspector->setContextBridge(bridge);
+            inspector->update();
+        } else {
+            show(document, dynamic_cast<const KesCauseNotification *>(c.cause.get()) ? 1 : 0);
+        }
+        ASSERT_EQ(cards().size(), 1u);
+        const auto card = cards().front();
+        EXPECT_EQ(card->className(), QString::fromLatin1(c.box));
+        EXPECT_DOUBLE_EQ(card->causeHeight(), c.causeHeight);
+        EXPECT_DOUBLE_EQ(card->height(), 48 + c.causeHeight + 41);
+        EXPECT_DOUBLE_EQ(card->backgroundView()->causeHeight(), c.causeHeight);
+        if (!c.edit) continue;
+        c.edit(*card);
+        ASSERT_FALSE(bridge->sent.empty());
+        EXPECT_EQ(bridge->commands().back(), c.command);
+        EXPECT_EQ(lastData()->objectForKey(QStringLiteral("event")), card->event());
+        c.check(*lastData());
+    }
+}
+
+TEST_F(KesInspectorEventBoxTest, ACauseCardRefusesAnotherCause)
+{
+    show(cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail"))}));
+    const auto timer = KesInspectorBox::inspectorBoxWithNibName<KesInspectorBox_EventTimer>(QStringLiteral("KesInspectorBox_EventTimer"),
+                                                                                            QStringLiteral("layerEvents"), inspector.get());
+    timer->view();
+    EXPECT_KES_ASSERTION(timer->setEvent(cards().front()->event()), "[self.event.cause isKindOfClass: KesCauseTimer.class]");
 }
