@@ -16,7 +16,10 @@
 #include "interaction/KesCauseKeyboard.h"
 #include "interaction/KesCauseMessage.h"
 #include "interaction/KesCauseTimer.h"
+#include "inspector/events/KesInspectorBox_EventLayerHeader.h"
 #include "inspector/events/KesInspectorBox_EventsHeader.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesSceneNavigator.h"
 #include "model/KesModel.h"
 
 namespace {
@@ -69,12 +72,29 @@ KesInspectorBoxDescriptionArray KesInspectorController::eventBoxes()
     };
     if (isScene) header(1, QStringLiteral("Scene Events"));
     bool layerHeaderShown = false;
+    QString currentLayer;
+    const KesSceneNavigatorPtr sceneNavigator =
+        isScene ? KesModelNavigator::navigatorWithModel(m_context->model())->navigatorToSceneWithName(static_cast<const KesScene &>(*object).name())
+                : nullptr;
     for (std::size_t index : KesInspectorEventOrder::order(keys)) {
         const auto event = std::static_pointer_cast<const KesEvent>(events[index]);
         const QString section = keys[index].isSceneBackground() ? QStringLiteral("sceneEvents") : QStringLiteral("layerEvents");
         if (!keys[index].isSceneBackground() && !layerHeaderShown) {
             layerHeaderShown = true;
             header(0, isScene ? QStringLiteral("Layer Events") : QStringLiteral("Events"));
+        }
+        // With a scene selected, each layer's events follow a header of their own.
+        if (isScene && !keys[index].isSceneBackground() && keys[index].layerName != currentLayer) {
+            currentLayer = keys[index].layerName;
+            if (const KesLayerNavigatorPtr layer = sceneNavigator ? sceneNavigator->navigatorToLayerWithName(currentLayer) : nullptr) {
+                auto layerHeader = KesInspectorBox::inspectorBoxWithNibName<KesInspectorBox_EventLayerHeader>(
+                    QStringLiteral("KesInspectorBox_EventLayerHeader"), QStringLiteral("layerEvents"), this);
+                if (layerHeader->isCompatibleWithObject(object, m_context.get())) {
+                    layerHeader->view();
+                    layerHeader->setLayerNavigator(layer);
+                    boxes.push_back(layerHeader);
+                }
+            }
         }
         const KesInspectorBoxDescriptionPtr description = m_eventBoxCache.boxForEvent(event, [&] { return makeEventBox(*event, section, this); });
         const auto box = std::dynamic_pointer_cast<KesInspectorBox_Event>(description);

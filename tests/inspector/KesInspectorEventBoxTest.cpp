@@ -17,6 +17,11 @@
 #include "inspector/KesInspectorController.h"
 #include "inspector/events/KesInspectorBox_Event.h"
 #include "inspector/events/KesInspectorBox_EventsHeader.h"
+#include "inspector/events/KesInspectorBox_EventLayerHeader.h"
+#include "inspector/events/KesInspectorBox_EventsFooter.h"
+#include "inspector/events/KesTextFieldCellInEvent.h"
+#include "platform/ui/KesInputState.h"
+#include "platform/ui/NSMenu+KestorAdditions.h"
 #include "inspector/events/KesInspectorBox_EventCommand.h"
 #include "inspector/events/KesInspectorBox_EventKey.h"
 #include "inspector/events/KesInspectorBox_EventNotification.h"
@@ -696,4 +701,124 @@ TEST_F(KesInspectorEventBoxTest, ACauseCardRefusesAnotherCause)
                                                                                             QStringLiteral("layerEvents"), inspector.get());
     timer->view();
     EXPECT_KES_ASSERTION(timer->setEvent(cards().front()->event()), "[self.event.cause isKindOfClass: KesCauseTimer.class]");
+}
+
+TEST_F(KesInspectorEventBoxTest, ASelectedSceneHeadsEachLayersEventsWithThatLayer)
+{
+    const KesEffectPtr toMore = jump("Home", "More"); // one transition per pair of scenes
+    const KesModelPtr document = cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail")),
+                                            kn::event("Home", kn::click("Plain"), toMore), kn::event("Home", KesCauseTimer::timerWithDelay(1), toMore)},
+                                           {kes_test_document::rect("Plain")});
+    bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(selectingScene(document), KesTestSettings()));
+    inspector->setContextBridge(bridge);
+    inspector->update();
+    QStringList rows;
+    std::vector<std::shared_ptr<KesInspectorBox_EventLayerHeader>> layerHeaders;
+    for (const KesInspectorBoxDescriptionPtr &box : inspector->boxes()) {
+        if (auto header = std::dynamic_pointer_cast<KesInspectorBox_EventLayerHeader>(box)) {
+            rows << QStringLiteral("layer header ") + header->sectionButton()->title();
+            layerHeaders.push_back(header);
+        } else if (auto card = std::dynamic_pointer_cast<KesInspectorBox_Event>(box)) {
+            rows << card->event()->cause()->layerName().value_or(QString());
+        }
+    }
+    const QString background = KesSceneBackgroundLayerName;
+    EXPECT_EQ(rows, (QStringList{background, QStringLiteral("layer header Card"), QStringLiteral("Card"), QStringLiteral("layer header Plain"),
+                                 QStringLiteral("Plain")}));
+    ASSERT_EQ(layerHeaders.size(), 2u);
+    // Each add button offers its own layer's causes.
+    layerHeaders[1]->addButtonClicked();
+    ASSERT_EQ(bridge->commands().back(), KesCommand_ShowMenu);
+    const auto items = kes_cast<ns::Array>(bridge->sent.back().data);
+    EXPECT_EQ(items->count(), KesEventNavigator::menuItemsForAddEventsForLayer(layerHeaders[1]->layerNavigator(), nullptr, true, nullptr, nullptr).size());
+    EXPECT_EQ(layerHeaders[1]->layerNavigator()->layer()->name(), QStringLiteral("Plain"));
+    // Equal by their layers.
+    EXPECT_FALSE(layerHeaders[0]->isEqualToBox(*layerHeaders[1]));
+    const auto again = KesInspectorBox::inspectorBoxWithNibName<KesInspectorBox_EventLayerHeader>(QStringLiteral("KesInspectorBox_EventLayerHeader"),
+                                                                                                   QStringLiteral("layerEvents"), inspector.get());
+    // Configured before its view, or clicked without a layer: internal errors.
+    EXPECT_KES_ASSERTION(again->setLayerNavigator(layerHeaders[0]->layerNavigator()), "Configuring before outlets are connected");
+    again->view();
+    EXPECT_KES_ASSERTION(again->addButtonClicked(), "This box has to have an assigned layer navigator.");
+    again->setLayerNavigator(layerHeaders[0]->layerNavigator());
+    EXPECT_TRUE(again->isEqualToBox(*layerHeaders[0]));
+
+    // The footer takes layers and scenes outside the transition mode, and the controller never places it.
+    const auto footer = KesInspectorBox::inspectorBoxWithNibName<KesInspectorBox_EventsFooter>(QStringLiteral("KesInspectorBox_EventsFooter"),
+                                                                                               QStringLiteral("layerEvents"), inspector.get());
+    const KesContextPtr context = KesTestContext(selectingScene(document), KesTestSettings());
+    const KesContextPtr transition = KesTestContext(selectingScene(document), KesTestSettings()->replacingUIMode(KesUIMode_Transition));
+    const KesScenePtr home = document->scenes().front();
+    EXPECT_TRUE(footer->isCompatibleWithObject(home, context.get()));
+    EXPECT_TRUE(footer->isCompatibleWithObject(home->rootLayer()->sublayers().front(), context.get()));
+    EXPECT_FALSE(footer->isCompatibleWithObject(home, transition.get()));
+    EXPECT_FALSE(layerHeaders[0]->isCompatibleWithObject(home, transition.get()));
+    EXPECT_FALSE(layerHeaders[0]->isCompatibleWithObject(home->rootLayer()->sublayers().front(), context.get()));
+    for (const KesInspectorBoxDescriptionPtr &box : inspector->boxes()) EXPECT_EQ(std::dynamic_pointer_cast<KesInspectorBox_EventsFooter>(box), nullptr);
+}
+
+TEST_F(KesInspectorEventBoxTest, TheCardsControlsHaveTheirGeometryAndHover)
+{
+    const auto command = [](const char *name) { return KesCauseCommand::causeWithCommand(kn::qs(name)); };
+    const KesEffectPtr back = jump("Home", "Detail");
+    const KesModelPtr document = cardModel({kn::event("Home", command("stop"), back), kn::event("Home", command("play"), back)});
+    input->setPointerLocation(cg::Point(-500, -500));
+    bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(selectingScene(document), KesTestSettings()));
+    inspector->setContextBridge(bridge);
+    inspector->update();
+    ASSERT_EQ(cards().size(), 2u);
+    const auto card = cards()[1];
+    auto *cause = dynamic_cast<KesEventCausePopUpButton *>(card->eventButton());
+    ASSERT_NE(cause, nullptr);
+
+    // The arrows: 9 × 22, 7 in from the right of a 120 × 22 button; the title 6 further left.
+    KesEventCausePopUpButton button;
+    button.setArrowsOnRight(true);
+    button.setFrame(cg::Rect(0, 0, 120, 22));
+    EXPECT_EQ(button.arrowsRect(), cg::Rect(104, 0, 9, 22));
+    button.setTitle(QStringLiteral("Command"));
+    EXPECT_DOUBLE_EQ(button.titleRect().minX(), button.KesPopUpButton::titleRect().minX() - 6);
+
+    // With no item on, the menu opens on the item of the event's own command, never another cause's.
+    QMenu *menu = cause->menu();
+    ASSERT_NE(menu, nullptr);
+    KesMenuAdditions::selectOnlyItem(*menu, nullptr);
+    QAction *item = cause->menuItemToSelectWhenOpeningPopUpMenuAndNoItemIsSelected();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(kes_cast<KesCauseCommand>(KesMenuItemRepresentedObject(*item))->command(), std::optional<QString>(QStringLiteral("play")));
+    cause->setEvent(kn::event("Home", kn::click("Scene Background"), back));
+    EXPECT_EQ(cause->menuItemToSelectWhenOpeningPopUpMenuAndNoItemIsSelected(), nullptr);
+    cause->setEvent(card->event());
+
+    // The delete button shows only under the pointer, also when the card appears under a resting one.
+    KesInspectorEventBackgroundView *background = card->backgroundView();
+    EXPECT_TRUE(card->deleteButton()->isHidden());
+    input->setPointerLocation(background->convertPointToScreen({50, 20}));
+    background->updateTrackingAreas();
+    EXPECT_FALSE(card->deleteButton()->isHidden());
+    input->setPointerLocation(cg::Point(-500, -500));
+    background->resyncTrackingAreas();
+    EXPECT_TRUE(card->deleteButton()->isHidden());
+    // The same cause height twice redraws once.
+    const long redraws = background->redrawCount();
+    background->setCauseHeight(30);
+    background->setCauseHeight(30);
+    EXPECT_EQ(background->redrawCount(), redraws + 1);
+
+    // The in-event field's editor stands one point left and one up of its bounds.
+    KesTextFieldInEvent field;
+    field.setFrame(cg::Rect(0, 0, 40, 22));
+    EXPECT_EQ(field.textFieldCell()->editorFrame(), cg::Rect(-1, 1, 40, 22));
+    EXPECT_EQ(KesTextFieldCellInEvent().editorFrame(), cg::Rect(-1, 1, 0, 0));
+}
+
+TEST_F(KesInspectorEventBoxTest, ACardShownUnderARestingPointerShowsItsDeleteButton)
+{
+    show(cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail"))}));
+    ASSERT_EQ(cards().size(), 1u);
+    const auto card = cards().front();
+    card->view()->hide();
+    input->setPointerLocation(card->backgroundView()->convertPointToScreen({60, 30}));
+    card->view()->show(); // no pointer movement
+    EXPECT_FALSE(card->deleteButton()->isHidden());
 }
