@@ -782,6 +782,12 @@ TEST_F(KesInspectorEventBoxTest, TheCardsControlsHaveTheirGeometryAndHover)
     // With no item on, the menu opens on the item of the event's own command, never another cause's.
     QMenu *menu = cause->menu();
     ASSERT_NE(menu, nullptr);
+    // Command items carry the command glyph; the pointer causes none.
+    for (QAction *entry : menu->actions()) {
+        const auto represented = kes_cast<KesCause>(KesMenuItemRepresentedObject(*entry));
+        if (!represented) continue;
+        EXPECT_EQ(KesMenuItemImage(*entry) != nullptr, dynamic_cast<const KesCauseCommand *>(represented.get()) != nullptr) << entry->text().toStdString();
+    }
     KesMenuAdditions::selectOnlyItem(*menu, nullptr);
     QAction *item = cause->menuItemToSelectWhenOpeningPopUpMenuAndNoItemIsSelected();
     ASSERT_NE(item, nullptr);

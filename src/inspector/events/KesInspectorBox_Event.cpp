@@ -1,5 +1,7 @@
 #include "inspector/events/KesInspectorBox_Event.h"
 
+#include "artwork/KesArtImage.h"
+#include "artwork/KesArtSheetEditorGlyphs.h"
 #include "controls/buttons/KesAddButton.h"
 #include "controls/buttons/KesAttributePopUpButton.h"
 #include "controls/buttons/KesPopUpButton.h"
@@ -199,6 +201,11 @@ void KesInspectorBox_Event::updateEventMenu()
                 QAction *item = KesMenuAddItem(*menu, nextIsNew ? QStringLiteral("New Command") : cause->title(),
                                                QStringLiteral("eventPopUpButtonChanged:"), target);
                 KesMenuItemSetRepresentedObject(*item, cause);
+                // Commands and notifications carry their glyph, as the editors' icons do.
+                if (dynamic_cast<const KesCauseCommand *>(cause.get()))
+                    KesMenuItemSetImage(*item, KesArtImage::nsImage(KesArtSheetEditorGlyphs::imageOfCommand()));
+                else if (dynamic_cast<const KesCauseNotification *>(cause.get()))
+                    KesMenuItemSetImage(*item, KesArtImage::nsImage(KesArtSheetEditorGlyphs::imageOfNotification()));
                 nextIsNew = false;
                 if (m_event->cause() && isForInspectorCauseTypeSelectionCause(*m_event->cause(), *cause)) current = item;
             }

@@ -251,18 +251,24 @@ bool KesPlatformView::event(QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
-        KesPlatformEvent record = KesInputConverter::shared().convertKey(key);
-        if (record.type == KesPlatformEventType_KeyUp) record.type = KesPlatformEventType_KeyDown;
         // Only a press a menu shortcut could take is a key equivalent: one
-        // with Command (Ctrl) or Control (Meta) held, or a function key.
-        const bool couldBeShortcut = (record.modifierFlags & (KesPlatformModifierFlag_Command | KesPlatformModifierFlag_Control)) ||
-                                     (record.characterIgnoringAllModifiers >= 0xF704 && record.characterIgnoringAllModifiers <= 0xF726);
-        if (record.type == KesPlatformEventType_KeyDown && couldBeShortcut && performKeyEquivalent(record)) {
-            // Accepting the override keeps the key from the shortcuts; the
-            // press Qt then delivers was handled already.
-            key->accept();
-            m_swallowNextPress = true;
-            return true;
+        // with Command (Ctrl) or Control (Meta) held, or a function key. The
+        // others are left to Qt untouched, without converting them.
+        const int qtKey = key->key();
+        const bool isModifierKey = qtKey == Qt::Key_Shift || qtKey == Qt::Key_Control || qtKey == Qt::Key_Meta || qtKey == Qt::Key_Alt ||
+                                   qtKey == Qt::Key_AltGr || qtKey == Qt::Key_CapsLock || qtKey == Qt::Key_Super_L || qtKey == Qt::Key_Super_R;
+        const bool couldBeShortcut =
+            !isModifierKey && ((key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) || (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F35));
+        if (couldBeShortcut) {
+            const QKeyEvent press(QEvent::KeyPress, qtKey, key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(), key->nativeModifiers(),
+                                  key->text(), key->isAutoRepeat(), key->count());
+            if (performKeyEquivalent(KesInputConverter::shared().convertKey(&press))) {
+                // Accepting the override keeps the key from the shortcuts; the
+                // press Qt then delivers was handled already.
+                key->accept();
+                m_swallowNextPress = true;
+                return true;
+            }
         }
         return QWidget::event(event);
     }
