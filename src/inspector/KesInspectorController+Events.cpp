@@ -8,8 +8,43 @@
 
 #include "inspector/core/KesInspectorEventOrder.h"
 #include "inspector/events/KesInspectorBox_Event.h"
+#include "inspector/events/KesInspectorBox_EventCommand.h"
+#include "inspector/events/KesInspectorBox_EventKey.h"
+#include "inspector/events/KesInspectorBox_EventNotification.h"
+#include "inspector/events/KesInspectorBox_EventSceneAppeared.h"
+#include "inspector/events/KesInspectorBox_EventTimer.h"
+#include "interaction/KesCauseKeyboard.h"
+#include "interaction/KesCauseMessage.h"
+#include "interaction/KesCauseTimer.h"
+#include "inspector/events/KesInspectorBox_EventLayerHeader.h"
 #include "inspector/events/KesInspectorBox_EventsHeader.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesSceneNavigator.h"
 #include "model/KesModel.h"
+
+namespace {
+
+template <class Box> KesInspectorBoxDescriptionPtr makeBox(const char *name, const QString &section, KesInspectorController *controller)
+{
+    return KesInspectorBox::inspectorBoxWithNibName<Box>(QString::fromLatin1(name), section, controller);
+}
+
+// Each cause with a value of its own has its card; every other cause the plain one.
+KesInspectorBoxDescriptionPtr makeEventBox(const KesEvent &event, const QString &section, KesInspectorController *controller)
+{
+    const KesCause *cause = event.cause().get();
+    if (dynamic_cast<const KesCauseKeyboard *>(cause)) return makeBox<KesInspectorBox_EventKey>("KesInspectorBox_EventKey", section, controller);
+    if (dynamic_cast<const KesCauseTimer *>(cause)) return makeBox<KesInspectorBox_EventTimer>("KesInspectorBox_EventTimer", section, controller);
+    if (dynamic_cast<const KesCauseCommand *>(cause))
+        return makeBox<KesInspectorBox_EventCommand>("KesInspectorBox_EventCommand", section, controller);
+    if (dynamic_cast<const KesCauseNotification *>(cause))
+        return makeBox<KesInspectorBox_EventNotification>("KesInspectorBox_EventNotification", section, controller);
+    if (dynamic_cast<const KesCauseSceneAppeared *>(cause))
+        return makeBox<KesInspectorBox_EventSceneAppeared>("KesInspectorBox_EventSceneAppeared", section, controller);
+    return KesInspectorBox_Event::eventBox(section, controller);
+}
+
+} // namespace
 
 KesInspectorBoxDescriptionArray KesInspectorController::eventBoxes()
 {
@@ -37,6 +72,10 @@ KesInspectorBoxDescriptionArray KesInspectorController::eventBoxes()
     };
     if (isScene) header(1, QStringLiteral("Scene Events"));
     bool layerHeaderShown = false;
+    QString currentLayer;
+    const KesSceneNavigatorPtr sceneNavigator =
+        isScene ? KesModelNavigator::navigatorWithModel(m_context->model())->navigatorToSceneWithName(static_cast<const KesScene &>(*object).name())
+                : nullptr;
     for (std::size_t index : KesInspectorEventOrder::order(keys)) {
         const auto event = std::static_pointer_cast<const KesEvent>(events[index]);
         const QString section = keys[index].isSceneBackground() ? QStringLiteral("sceneEvents") : QStringLiteral("layerEvents");
@@ -44,9 +83,20 @@ KesInspectorBoxDescriptionArray KesInspectorController::eventBoxes()
             layerHeaderShown = true;
             header(0, isScene ? QStringLiteral("Layer Events") : QStringLiteral("Events"));
         }
-        const KesInspectorBoxDescriptionPtr description = m_eventBoxCache.boxForEvent(event, [&] {
-            return KesInspectorBox::inspectorBoxWithNibName<KesInspectorBox_Event>(QStringLiteral("KesInspectorBox_Event"), section, this);
-        });
+        // With a scene selected, each layer's events follow a header of their own.
+        if (isScene && !keys[index].isSceneBackground() && keys[index].layerName != currentLayer) {
+            currentLayer = keys[index].layerName;
+            if (const KesLayerNavigatorPtr layer = sceneNavigator ? sceneNavigator->navigatorToLayerWithName(currentLayer) : nullptr) {
+                auto layerHeader = KesInspectorBox::inspectorBoxWithNibName<KesInspectorBox_EventLayerHeader>(
+                    QStringLiteral("KesInspectorBox_EventLayerHeader"), QStringLiteral("layerEvents"), this);
+                if (layerHeader->isCompatibleWithObject(object, m_context.get())) {
+                    layerHeader->view();
+                    layerHeader->setLayerNavigator(layer);
+                    boxes.push_back(layerHeader);
+                }
+            }
+        }
+        const KesInspectorBoxDescriptionPtr description = m_eventBoxCache.boxForEvent(event, [&] { return makeEventBox(*event, section, this); });
         const auto box = std::dynamic_pointer_cast<KesInspectorBox_Event>(description);
         if (!box || !box->isCompatibleWithObject(object, m_context.get())) continue;
         box->setSectionName(section);

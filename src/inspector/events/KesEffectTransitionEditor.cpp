@@ -25,7 +25,7 @@ private:
 
 namespace {
 
-void checkEvent(const KesEventPtr &event)
+void checkTransitionEvent(const KesEventPtr &event)
 {
     KES_ASSERT_TEXT(event != nullptr, "event != nil", "Transition Editor needs an event");
     KES_ASSERT_TEXT(dynamic_cast<const KesEffectTransition *>(event->effect().get()) != nullptr,
@@ -39,7 +39,7 @@ KesEffectTransitionEditor::KesEffectTransitionEditor(const KesEventPtr &event, K
                                                      QWidget *parent)
     : KesPlatformView(parent), m_delegate(delegate), m_menuTarget(std::make_shared<MenuTarget>(this))
 {
-    checkEvent(event);
+    checkTransitionEvent(event);
     m_event = event;
     setFrame(frame);
     m_targetPopUpButton = new KesAttributePopUpButton(this);
@@ -56,7 +56,7 @@ KesEffectTransitionEditor::~KesEffectTransitionEditor() = default;
 
 void KesEffectTransitionEditor::setEvent(const KesEventPtr &event)
 {
-    checkEvent(event);
+    checkTransitionEvent(event);
     m_event = event;
     updateTargetMenu();
 }

@@ -1,5 +1,7 @@
 #include "inspector/events/KesInspectorBox_Event.h"
 
+#include "artwork/KesArtImage.h"
+#include "artwork/KesArtSheetEditorGlyphs.h"
 #include "controls/buttons/KesAddButton.h"
 #include "controls/buttons/KesAttributePopUpButton.h"
 #include "controls/buttons/KesPopUpButton.h"
@@ -7,6 +9,8 @@
 #include "editor/KesSingleEventStream.h"
 #include "editor/KesSystemEvent.h"
 #include "interaction/KesCauseMessage.h"
+#include "interaction/KesEffectCommand.h"
+#include "interaction/KesModelMessages.h"
 #include "inspector/KesInspectorBoxLayout.h"
 #include "inspector/KesInspectorBoxView.h"
 #include "model/KesCommand.h"
@@ -32,6 +36,11 @@ constexpr double editorWidth = 135;
 constexpr double effectRoom = 41;
 
 } // namespace
+
+std::shared_ptr<KesInspectorBox_Event> KesInspectorBox_Event::eventBox(const QString &sectionName, KesInspectorController *controller)
+{
+    return inspectorBoxWithNibName<KesInspectorBox_Event>(QStringLiteral("KesInspectorBox_Event"), sectionName, controller);
+}
 
 bool KesInspectorBox_Event::isCompatibleWithObject(const KesObjectPtr &object, const KesContext *context) const
 {
@@ -98,6 +107,7 @@ void KesInspectorBox_Event::updateBox()
         return;
     }
     m_eventButton->setTitle(m_event->cause() ? titleForCause(*m_event->cause()) : QString());
+    if (auto *causeButton = dynamic_cast<KesEventCausePopUpButton *>(m_eventButton.data())) causeButton->setEvent(m_event);
     m_effectTypePopUpButton->setTitle(m_event->effect() ? KesInspectorEffectTypes::titleForEffect(*m_event->effect()) : QString());
     m_effectTypePopUpButton->setMenuProvider(std::dynamic_pointer_cast<KesButtonMenuProvider>(actionTarget()));
     const KesEffectEditorKind kind = KesInspectorEffectTypes::editorKindForEffect(m_event->effect().get());
@@ -112,16 +122,29 @@ void KesInspectorBox_Event::updateBox()
 
 void KesInspectorBox_Event::embedEditor(KesEffectEditorKind kind)
 {
+    // Within one family the editor stays and shows the new version of the event.
     if (kind == KesEffectEditorKind::Transition) {
-        if (auto *editor = dynamic_cast<KesEffectTransitionEditor *>(m_effectEditor.data())) {
-            editor->setEvent(m_event);
-            return;
-        }
+        if (auto *editor = dynamic_cast<KesEffectTransitionEditor *>(m_effectEditor.data())) return editor->setEvent(m_event);
+    } else if (kind == KesEffectEditorKind::Command) {
+        if (auto *editor = dynamic_cast<KesEffectCommandEditor *>(m_effectEditor.data())) return editor->setEvent(m_event);
+    } else if (kind == KesEffectEditorKind::Notification) {
+        if (auto *editor = dynamic_cast<KesEffectNotificationEditor *>(m_effectEditor.data())) return editor->setEvent(m_event);
     }
     if (m_effectEditor) delete m_effectEditor.data();
     m_effectEditor = nullptr;
-    if (kind != KesEffectEditorKind::Transition) return; // the message editors come with their own classes
-    auto *editor = new KesEffectTransitionEditor(m_event, this, cg::Rect(editorX, 0, editorWidth, KesEffectTransitionEditor::height), view());
+    KesPlatformView *editor = nullptr;
+    switch (kind) {
+    case KesEffectEditorKind::Transition:
+        editor = new KesEffectTransitionEditor(m_event, this, cg::Rect(editorX, 0, editorWidth, KesEffectTransitionEditor::height), view());
+        break;
+    case KesEffectEditorKind::Command:
+        editor = new KesEffectCommandEditor(m_event, this, cg::Rect(editorX, 0, editorWidth, KesEffectCommandEditor::height), view());
+        break;
+    case KesEffectEditorKind::Notification:
+        editor = new KesEffectNotificationEditor(m_event, this, cg::Rect(editorX, 0, editorWidth, KesEffectNotificationEditor::height), view());
+        break;
+    case KesEffectEditorKind::None: return;
+    }
     editor->setAutoresizingMask(34);
     editor->show();
     m_effectEditor = editor;
@@ -134,9 +157,14 @@ void KesInspectorBox_Event::layOut()
     m_height = editorTop + causeHeight() + effectRoom;
     KesInspectorBoxView *box = view();
     box->setHeight(m_height);
-    m_eventButton->setFrame(cg::Rect(editorX, m_height - causeHeight() - 4, editorWidth, causeHeight()));
+    m_background->setFrame(box->bounds());
+    m_background->setCauseHeight(causeHeight());
+    const cg::Rect causeArea(editorX, m_height - causeHeight() - 4, editorWidth, causeHeight());
+    // The cause pop-up tops the cause area; a cause card's own control fills the rest.
+    m_eventButton->setFrame(cg::Rect(editorX, causeArea.maxY() - causePopUpHeight, editorWidth, causePopUpHeight));
     m_effectTypePopUpButton->setFrame(cg::Rect(editorX, editorTop + 2, editorWidth, 33));
     m_deleteButton->setFrame(cg::Rect(8, m_height - 26, 20, 20));
+    layOutCause(causeArea);
 }
 
 void KesInspectorBox_Event::updateEventMenu()
@@ -173,12 +201,18 @@ void KesInspectorBox_Event::updateEventMenu()
                 QAction *item = KesMenuAddItem(*menu, nextIsNew ? QStringLiteral("New Command") : cause->title(),
                                                QStringLiteral("eventPopUpButtonChanged:"), target);
                 KesMenuItemSetRepresentedObject(*item, cause);
+                // Commands and notifications carry their glyph, as the editors' icons do.
+                if (dynamic_cast<const KesCauseCommand *>(cause.get()))
+                    KesMenuItemSetImage(*item, KesArtImage::nsImage(KesArtSheetEditorGlyphs::imageOfCommand()));
+                else if (dynamic_cast<const KesCauseNotification *>(cause.get()))
+                    KesMenuItemSetImage(*item, KesArtImage::nsImage(KesArtSheetEditorGlyphs::imageOfNotification()));
                 nextIsNew = false;
                 if (m_event->cause() && isForInspectorCauseTypeSelectionCause(*m_event->cause(), *cause)) current = item;
             }
         }
         KesMenuAdditions::selectOnlyItem(*menu, current);
     }
+    if (auto *causeButton = dynamic_cast<KesEventCausePopUpButton *>(m_eventButton.data())) causeButton->setEvent(m_event);
     QMenu *old = m_eventButton->menu();
     m_eventButton->setMenu(menu);
     if (old && old != menu) old->deleteLater();
@@ -246,6 +280,64 @@ void KesInspectorBox_Event::newTargetSceneWasSet(const QString &sceneName)
     send(KesCommand_UpdateTargetScene, ns::Dictionary::dictionaryWithPairs({{ns::str("event"), m_event}, {ns::str("sceneName"), ns::str(sceneName)}}));
 }
 
+KesLayerArray KesInspectorBox_Event::symbolLayersForCommandEditor(KesEffectCommandEditor *)
+{
+    return allLayersCapableOfReceivingCommandInEventScene();
+}
+
+namespace {
+
+// The effect's target layer name, or NSNull.
+KesObjectPtr layerNameOrNull(const std::optional<QString> &name) { return name ? KesObjectPtr(ns::str(*name)) : KesObjectPtr(ns::Null::null()); }
+
+} // namespace
+
+void KesInspectorBox_Event::commandEditorDidChangeTargetLayer(KesEffectCommandEditor *editor, const KesLayerPtr &layer)
+{
+    const KesEffectCommand *effect = editor ? editor->effect() : nullptr;
+    if (!effect) return;
+    send(KesCommand_UpdateCommandEffect,
+         ns::Dictionary::dictionaryWithPairs({{ns::str("event"), m_event},
+                                              {ns::str("layerName"), layerNameOrNull(layer ? std::optional<QString>(layer->name()) : std::nullopt)},
+                                              {ns::str("command"), layerNameOrNull(effect->command())}}));
+}
+
+void KesInspectorBox_Event::commandEditorDidChangeCommand(KesEffectCommandEditor *editor, const QString &command)
+{
+    const KesEffectCommand *effect = editor ? editor->effect() : nullptr;
+    if (!effect) return;
+    send(KesCommand_UpdateCommandEffect,
+         ns::Dictionary::dictionaryWithPairs({{ns::str("event"), m_event},
+                                              {ns::str("layerName"), layerNameOrNull(effect->layerName())},
+                                              {ns::str("command"), ns::str(command.isEmpty() ? QStringLiteral("Command 1") : command)}}));
+}
+
+QStringList KesInspectorBox_Event::commandsForCommandEditor(KesEffectCommandEditor *editor)
+{
+    const KesEffectCommand *effect = editor ? editor->effect() : nullptr;
+    if (!effect || !effect->layerName() || !m_event || !context() || !context()->model()) return {};
+    const KesModelPtr &model = context()->model();
+    const KesScenePtr scene = model->sceneWithName(m_event->sceneName());
+    // A target the document no longer has, or one that shows no symbol, receives nothing.
+    const KesLayerPtr target = scene ? scene->layerWithName(*effect->layerName()) : nullptr;
+    const KesScenePtr symbol = target ? model->symbolSceneForSymbolLayer(*target) : nullptr;
+    return symbol ? KesAllCommandsReceivedFromOutsideForTransitionGroupOfScene(*model, symbol) : QStringList{};
+}
+
+void KesInspectorBox_Event::notificationEditorDidChangeNotification(KesEffectNotificationEditor *, const QString &notification)
+{
+    send(KesCommand_UpdateNotificationEffect,
+         ns::Dictionary::dictionaryWithPairs({{ns::str("event"), m_event},
+                                              {ns::str("notification"), ns::str(notification.isEmpty() ? QStringLiteral("Notification 1") : notification)}}));
+}
+
+QStringList KesInspectorBox_Event::notificationsForNotificationEditor(KesEffectNotificationEditor *)
+{
+    if (!m_event || !context() || !context()->model()) return {};
+    const KesScenePtr scene = context()->model()->sceneWithName(m_event->sceneName());
+    return scene ? KesAllNotificationsSentOutsideForTransitionGroupOfScene(*context()->model(), scene) : QStringList{};
+}
+
 KesLayerArray KesInspectorBox_Event::allLayersCapableOfReceivingCommandInEventScene() const
 {
     if (!m_event || !context() || !context()->model()) return {};
@@ -261,9 +353,13 @@ void KesInspectorBox_Event::send(long command, const KesObjectPtr &data)
 KesInspectorBoxView *KesInspectorBox_Event::buildView()
 {
     KesInspectorBoxView *view = KesInspectorBoxLayout::boxView(causeHeight() + effectRoom);
-    m_eventButton = new KesPopUpButtonSmall(view);
-    m_eventButton->setArrowsOnRight(true);
-    m_eventButton->awakeFromNib();
+    // The card's background lies under every other control.
+    m_background = new KesInspectorEventBackgroundView(view);
+    m_background->setAutoresizingMask(KesPlatformView::autoresizingMaskForFlexibleSize());
+    auto *causeButton = new KesEventCausePopUpButton(view);
+    causeButton->setArrowsOnRight(true);
+    causeButton->awakeFromNib();
+    m_eventButton = causeButton;
     m_effectTypePopUpButton = new KesAttributePopUpButton(view);
     m_effectTypePopUpButton->setLabel(QStringLiteral("EFFECT"));
     m_effectTypePopUpButton->setKerning(0.5);
@@ -273,5 +369,8 @@ KesInspectorBoxView *KesInspectorBox_Event::buildView()
     addAction(QStringLiteral("cancelButtonClicked:"), [this](QObject *) { cancelButtonClicked(); });
     m_deleteButton->setTarget(actionTarget());
     m_deleteButton->setAction(QStringLiteral("cancelButtonClicked:"));
+    // Shown while the pointer is over the card.
+    m_deleteButton->setHidden(true);
+    m_background->setDeleteButton(m_deleteButton);
     return view;
 }

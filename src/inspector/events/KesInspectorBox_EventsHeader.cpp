@@ -79,10 +79,15 @@ void KesInspectorBox_EventsHeader::addButtonClicked()
     KES_ASSERT_TEXT(selection.size() == 1, "selectionNavigators.count == 1", "The add button shouldn't be visible in this row if there is a multiselection");
     KesLayerNavigatorPtr layer = std::dynamic_pointer_cast<const KesLayerNavigator>(selection.front());
     if (const auto scene = std::dynamic_pointer_cast<const KesSceneNavigator>(selection.front())) layer = scene->navigatorToRootLayer();
-    if (!layer) return;
-    const KesEditorViewPtr editor = inspectorController() ? inspectorController()->editor() : nullptr;
+    if (layer) sendAddEventMenu(*this, layer);
+}
+
+void KesInspectorBox_EventsHeader::sendAddEventMenu(KesInspectorBox &box, const KesLayerNavigatorPtr &layer)
+{
+    // The controller has no add-event origin or transformer of its own yet: its editor view stands for both.
+    const KesEditorViewPtr editor = box.inspectorController() ? box.inspectorController()->editor() : nullptr;
     const std::vector<KesMenuItemPtr> items = KesEventNavigator::menuItemsForAddEventsForLayer(layer, nullptr, true, editor, editor);
-    processEventStream(KesSingleEventStream::eventStreamWithEvent(
+    box.processEventStream(KesSingleEventStream::eventStreamWithEvent(
         KesSystemEvent::eventWithCommand(KesCommand_ShowMenu, ns::Array::arrayWithObjects(ns::Array::Storage(items.begin(), items.end())))));
 }
 

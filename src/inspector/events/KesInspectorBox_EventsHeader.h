@@ -25,6 +25,9 @@ public:
     void setLabel(const QString &label);
     void sectionButtonClicked();
     void addButtonClicked();
+    // Sends the floating menu of the causes the layer can have, one per item
+    // adding an event, from the box's controller.
+    static void sendAddEventMenu(KesInspectorBox &box, const KesLayerNavigatorPtr &layer);
 
     KesSectionButton *sectionButton() const { return m_sectionButton; }
     KesAddButton *addButton() const { return m_addButton; }

@@ -190,7 +190,7 @@ double Animation::relativeInitialVelocity() const
 double Animation::activeDuration() const
 {
     if (duration <= 0) return 0;
-    return repeatCount > 1 ? duration * repeatCount : duration;
+    return repeatCount > 1 ? cycleDuration() * repeatCount : cycleDuration();
 }
 
 std::optional<double> Animation::progressAt(double now) const
@@ -206,11 +206,15 @@ std::optional<double> Animation::progressAt(double now) const
         return std::nullopt;
     }
     if (duration <= 0 || now >= beginTime + activeDuration()) {
-        if (fillMode == FillMode::Forwards || fillMode == FillMode::Both) return isSpring() ? 1.0 : timingFunction.valueAt(1);
+        // An auto-reversing animation ends back at its start.
+        const double end = autoreverses ? 0 : 1;
+        if (fillMode == FillMode::Forwards || fillMode == FillMode::Both) return isSpring() ? end : timingFunction.valueAt(end);
         return std::nullopt;
     }
-    // A repeating animation starts over at every multiple of its duration.
-    const double elapsed = repeatCount > 1 ? std::fmod(now - beginTime, duration) : now - beginTime;
+    // A repeating animation starts over at every multiple of its cycle.
+    double elapsed = repeatCount > 1 ? std::fmod(now - beginTime, cycleDuration()) : now - beginTime;
+    // The way back runs the forward half in reverse.
+    if (autoreverses && elapsed > duration) elapsed = 2 * duration - elapsed;
     if (isSpring()) return springProgress(*this, elapsed, relativeInitialVelocity());
     return timingFunction.valueAt(elapsed / duration);
 }

@@ -190,6 +190,9 @@ struct Animation : AnimationBase {
     // never ends (the animation then never finishes, so it is never removed).
     double repeatCount = 0;
     static constexpr double repeatForever = std::numeric_limits<double>::infinity();
+    // Each repeat runs forward and then back, over twice the duration, with
+    // the timing curve on each half; it ends where it started.
+    bool autoreverses = false;
 
     // Spring animations: the physics (the platform's defaults) and the
     // initial velocity in the value's units per second.
@@ -244,7 +247,9 @@ struct Animation : AnimationBase {
     // first overshoot and swing back.
     double maximumValue() const override;
     double minimumValue() const override;
-    // The duration times the repeat count (infinite when repeating forever).
+    // One repeat: the duration, twice it when auto-reversing.
+    double cycleDuration() const { return autoreverses ? 2 * duration : duration; }
+    // The cycle times the repeat count (infinite when repeating forever).
     double activeDuration() const;
     // Inside a running group, when the group ends.
     bool isFinishedAt(double now) const { return now >= (groupRun ? groupRun->endTime() : beginTime + activeDuration()); }

@@ -3,10 +3,12 @@
 #include "platform/geometry/CGAutoresizing.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/imageio/CGImage.h"
+#include "platform/ui/KesInputConverter.h"
 #include "platform/ui/KesInputState.h"
 #include "platform/ui/NSWindow+WDMAdditions.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
@@ -247,10 +249,78 @@ void KesPlatformView::changeEvent(QEvent *event)
 
 bool KesPlatformView::event(QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // Only a press a menu shortcut could take is a key equivalent: one
+        // with Command (Ctrl) or Control (Meta) held, or a function key. The
+        // others are left to Qt untouched, without converting them.
+        const int qtKey = key->key();
+        const bool isModifierKey = qtKey == Qt::Key_Shift || qtKey == Qt::Key_Control || qtKey == Qt::Key_Meta || qtKey == Qt::Key_Alt ||
+                                   qtKey == Qt::Key_AltGr || qtKey == Qt::Key_CapsLock || qtKey == Qt::Key_Super_L || qtKey == Qt::Key_Super_R;
+        const bool couldBeShortcut =
+            !isModifierKey && ((key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) || (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F35));
+        if (couldBeShortcut) {
+            const QKeyEvent press(QEvent::KeyPress, qtKey, key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(), key->nativeModifiers(),
+                                  key->text(), key->isAutoRepeat(), key->count());
+            if (performKeyEquivalent(KesInputConverter::shared().convertKey(&press))) {
+                // Accepting the override keeps the key from the shortcuts; the
+                // press Qt then delivers was handled already.
+                key->accept();
+                m_swallowNextPress = true;
+                return true;
+            }
+        }
+        return QWidget::event(event);
+    }
+    if (event->type() == QEvent::KeyPress && m_wantsTabKeys) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
     // Qt 6.4 tells no change of the device pixel ratio itself: a move to
     // another screen (or the first show) is when it can change.
     if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show) updateBackingScale();
     return QWidget::event(event);
+}
+
+// ---- Keys
+
+void KesPlatformView::keyDown(const KesPlatformEvent &) { m_keyTaken = false; }
+void KesPlatformView::keyUp(const KesPlatformEvent &) { m_keyTaken = false; }
+void KesPlatformView::flagsChanged(const KesPlatformEvent &) { m_keyTaken = false; }
+bool KesPlatformView::performKeyEquivalent(const KesPlatformEvent &) { return false; }
+
+void KesPlatformView::keyPressEvent(QKeyEvent *event)
+{
+    if (m_swallowNextPress) {
+        m_swallowNextPress = false;
+        event->accept();
+        return;
+    }
+    const KesPlatformEvent record = KesInputConverter::shared().convertKey(event);
+    m_keyTaken = true;
+    if (record.type == KesPlatformEventType_FlagsChanged) flagsChanged(record);
+    else keyDown(record);
+    // A hook that passed the key on leaves it to the superview, as Qt's own handler does.
+    if (m_keyTaken) event->accept();
+    else QWidget::keyPressEvent(event);
+}
+
+void KesPlatformView::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->isAutoRepeat()) {
+        // A held key repeats as presses; Qt's releases in between are not the key's release.
+        event->accept();
+        return;
+    }
+    const KesPlatformEvent record = KesInputConverter::shared().convertKey(event);
+    m_keyTaken = true;
+    if (record.type == KesPlatformEventType_FlagsChanged) flagsChanged(record);
+    else keyUp(record);
+    if (m_keyTaken) event->accept();
+    else QWidget::keyReleaseEvent(event);
 }
 
 // ---- Drawing

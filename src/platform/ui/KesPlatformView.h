@@ -19,6 +19,14 @@
 // rectangles, the backing-scale hook and the category operations of views
 // (point conversions, the pointer's place, the first-responder test, walks
 // over the view tree and tool tips).
+//
+// Keys reach a view as the platform's records through its key hooks: a press
+// or release through keyDown and keyUp, a modifier key's through
+// flagsChanged, and before a press that a menu shortcut could take (Command
+// or Control held, or a function key), through performKeyEquivalent (Qt's
+// shortcut override). A view answering YES there
+// takes the key from the window's menus and the press that follows is
+// swallowed. A hook a view does not take passes the key on to its superview.
 
 #include "platform/geometry/CGGeometry.h"
 #include "platform/ui/KesCursor.h"
@@ -150,6 +158,17 @@ public:
     // view runs after replacing its tracking area.
     void sendMouseEnteredOrExitedByPointer(int trackingTag);
 
+    // ---- Keys
+    // Tab and Shift-Tab reach keyDown instead of moving the focus.
+    void setWantsTabKeys(bool on) { m_wantsTabKeys = on; }
+    bool wantsTabKeys() const { return m_wantsTabKeys; }
+    // The hooks; by default each passes the key on to the superview.
+    virtual void keyDown(const KesPlatformEvent &event);
+    virtual void keyUp(const KesPlatformEvent &event);
+    virtual void flagsChanged(const KesPlatformEvent &event);
+    // YES takes the key from the menus; NO (the default) lets the shortcut run.
+    virtual bool performKeyEquivalent(const KesPlatformEvent &event);
+
     // ---- Cursor rectangles
     void addCursorRect(const cg::Rect &rect, const KesCursorPtr &cursor);
     void discardCursorRects();
@@ -176,6 +195,8 @@ protected:
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     bool trackingAreaIsActive(const KesTrackingArea &area) const;
@@ -196,6 +217,9 @@ private:
     };
     std::vector<CursorRect> m_cursorRects;
     bool m_cursorRectsValid = false;
+    bool m_wantsTabKeys = false;
+    bool m_keyTaken = false;         // the hook running now kept its key
+    bool m_swallowNextPress = false; // a key equivalent took the press that follows
 };
 
 // The frame of a widget in its parent's platform coordinates: flipped for a

@@ -68,6 +68,16 @@ bool KesWindowMakeFirstResponder(QWidget *window, QWidget *responder)
     return top->focusWidget() == responder;
 }
 
+bool KesWindowMakeSuperviewFirstResponder(QWidget *view)
+{
+    QWidget *superview = view->parentWidget();
+    if (!superview || superview->focusPolicy() == Qt::NoFocus) {
+        if (QWidget *focus = view->window()->focusWidget()) focus->clearFocus();
+        return false;
+    }
+    return KesWindowMakeFirstResponder(view->window(), superview);
+}
+
 namespace {
 // A key view is one that Tab would give the focus to.
 bool kesIsValidKeyView(const QWidget *widget)

@@ -31,6 +31,10 @@ ns::ImagePtr KesWindowImage(QWidget *window);
 // focus widget (so an editor there ends its editing). Answers whether the
 // responder is now first responder.
 bool KesWindowMakeFirstResponder(QWidget *window, QWidget *responder);
+// Gives the focus to the view's superview, the way a view ends its own key
+// handling; a superview that takes no focus (focus policy NoFocus) clears
+// the window's focus widget instead. Answers whether the superview has it.
+bool KesWindowMakeSuperviewFirstResponder(QWidget *view);
 
 // Logs "Key View Loop of %@:" with the window's title, then "  %@::%p%@" for
 // each widget of the focus chain that takes focus by tabbing (class, address,

@@ -393,6 +393,41 @@ TEST_F(CAAnimationClock, ADashPhaseRepeatingForeverStartsOverAndNeverFinishes)
     EXPECT_TRUE(cable->animationKeys().empty());
 }
 
+TEST_F(CAAnimationClock, AnAutoReversingAnimationRunsForwardThenBackWithTheCurveOnEachHalf)
+{
+    auto cable = ca::ShapeLayer::make();
+    ca::Animation dash = ca::Animation::animationWithTiming(ca::MediaTimingFunction::easeIn());
+    dash.keyPath = QStringLiteral("lineDashPhase");
+    dash.fromValue = 0;
+    dash.toValue = 100;
+    dash.duration = 0.5;
+    dash.autoreverses = true;
+    dash.repeatCount = ca::Animation::repeatForever;
+    cable->addAnimation(dash, QStringLiteral("pulse"));
+    const auto shown = [&] { return cable->presentationValueForKeyPath(QStringLiteral("lineDashPhase")).number(); };
+    const double easeInAtAQuarter = 100 * ca::MediaTimingFunction::easeIn().valueAt(0.5);
+    struct Step {
+        double advance;
+        double value;
+    };
+    // Half-way forward, at the far end, half-way back (the same curve, mirrored), back at the start, and a thousand cycles on.
+    for (const Step step : {Step{0.25, easeInAtAQuarter}, Step{0.25, 100}, Step{0.25, easeInAtAQuarter}, Step{0.25, 0}, Step{1000.25, easeInAtAQuarter}})
+    {
+        clock->advance(step.advance);
+        EXPECT_NEAR(shown(), step.value, 1e-6);
+    }
+    EXPECT_EQ(cable->animationKeys(), std::vector<QString>{QStringLiteral("pulse")}) << "forever never ends";
+
+    // Twice, auto-reversing: four halves, then removed.
+    dash.repeatCount = 2;
+    cable->addAnimation(dash, QStringLiteral("pulse"));
+    clock->advance(1.75);
+    EXPECT_NEAR(shown(), easeInAtAQuarter, 1e-6);
+    EXPECT_EQ(cable->animationKeys(), std::vector<QString>{QStringLiteral("pulse")});
+    clock->advance(0.25);
+    EXPECT_TRUE(cable->animationKeys().empty());
+}
+
 TEST_F(CAAnimationClock, OnlyAnimationsThatShowKeepTheViewPainting)
 {
     ca::Animation dash = ca::Animation::animationWithTiming(ca::MediaTimingFunction::easeInOut());

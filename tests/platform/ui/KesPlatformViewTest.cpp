@@ -11,6 +11,10 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtCore/QProcess>
+#include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 namespace {
@@ -355,4 +359,108 @@ TEST_F(KesPlatformViewTest, WindowImagesAreTheWindowsSizeInPoints)
     const QByteArray output = child.readAllStandardOutput();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+namespace {
+// A focusable view that records its key hooks; it takes the letters it is
+// told to and key equivalents while `takesEquivalents`.
+class KeyView : public KesPlatformView {
+public:
+    explicit KeyView(QWidget *parent) : KesPlatformView(parent) { setFocusPolicy(Qt::StrongFocus); }
+    QStringList keys;
+    bool takesEquivalents = false;
+    bool takesKeys = true;
+
+    void keyDown(const KesPlatformEvent &event) override { record(QStringLiteral("down"), event) ? void() : KesPlatformView::keyDown(event); }
+    void keyUp(const KesPlatformEvent &event) override { record(QStringLiteral("up"), event) ? void() : KesPlatformView::keyUp(event); }
+    void flagsChanged(const KesPlatformEvent &event) override
+    {
+        keys << QStringLiteral("flags %1").arg(event.modifierFlags & 0x1E0000, 0, 16);
+    }
+    bool performKeyEquivalent(const KesPlatformEvent &event) override
+    {
+        if (!takesEquivalents) return false;
+        keys << QStringLiteral("equivalent %1 %2").arg(QString(QChar(event.characterIgnoringAllModifiers))).arg(event.modifierFlags & 0x1E0000, 0, 16);
+        return true;
+    }
+
+private:
+    bool record(const QString &kind, const KesPlatformEvent &event)
+    {
+        if (!takesKeys) return false;
+        keys << QStringLiteral("%1 %2").arg(kind).arg(int(event.characterIgnoringAllModifiers));
+        return true;
+    }
+};
+
+// A parent that hears the keys its child passes on.
+class KeyParent : public QWidget {
+public:
+    QStringList heard;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { heard << QKeySequence(event->key()).toString(); }
+};
+} // namespace
+
+TEST_F(KesPlatformViewTest, KeysReachTheHooksAndKeyEquivalentsTakeKeysFromTheMenus)
+{
+    KeyParent parent;
+    parent.setGeometry(100, 50, 300, 200);
+    KeyView view(&parent);
+    view.setGeometry(10, 10, 50, 50);
+    QLineEdit next(&parent);
+    next.setGeometry(10, 100, 50, 20);
+    int shortcutRuns = 0;
+    QAction menuItem(&parent);
+    menuItem.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    parent.addAction(&menuItem);
+    QObject::connect(&menuItem, &QAction::triggered, [&] { ++shortcutRuns; });
+    parent.show();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    view.setFocus();
+
+    // A letter, then a modifier key alone: press and release, and the state each leaves.
+    QTest::keyClick(&view, Qt::Key_A);
+    QTest::keyPress(&view, Qt::Key_Shift);
+    QTest::keyRelease(&view, Qt::Key_Shift);
+    EXPECT_EQ(view.keys, (QStringList{"down 97", "up 97", "flags 20000", "flags 0"}));
+
+    // Without taking key equivalents the menu's shortcut runs; taking them, it does not.
+    view.keys.clear();
+    QTest::keyClick(&view, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(shortcutRuns, 1);
+    view.takesEquivalents = true;
+    view.keys.clear();
+    QTest::keyPress(&view, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(shortcutRuns, 1);
+    EXPECT_EQ(view.keys, (QStringList{"flags 100000", "equivalent k 100000"})) << "the press after the equivalent is swallowed";
+    QTest::keyRelease(&view, Qt::Key_K, Qt::ControlModifier);
+    view.takesEquivalents = false;
+
+    // Tab moves the focus unless the view asks for it as a key.
+    view.keys.clear();
+    QTest::keyClick(&view, Qt::Key_Tab);
+    EXPECT_TRUE(next.hasFocus());
+    view.setFocus();
+    view.setWantsTabKeys(true);
+    view.keys.clear();
+    QTest::keyClick(&view, Qt::Key_Tab);
+    EXPECT_TRUE(view.hasFocus());
+    EXPECT_EQ(view.keys.value(0), QStringLiteral("down 9"));
+
+    // A key the view does not take goes on to its superview.
+    view.takesKeys = false;
+    QTest::keyClick(&view, Qt::Key_B);
+    EXPECT_EQ(parent.heard, (QStringList{"B"}));
+
+    // Handing the focus to a superview that takes none clears the window's focus widget.
+    view.setFocus();
+    EXPECT_FALSE(KesWindowMakeSuperviewFirstResponder(&view));
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    parent.setFocusPolicy(Qt::ClickFocus);
+    view.setFocus();
+    EXPECT_TRUE(KesWindowMakeSuperviewFirstResponder(&view));
+    EXPECT_EQ(QApplication::focusWidget(), &parent);
 }
