@@ -3,6 +3,7 @@
 #include "controls/containers/KesInspectorMetrics.h"
 #include "controls/containers/KesScrollView.h"
 #include "editor/KesContextBridge.h"
+#include "foundation/WDMNotificationCenter.h"
 #include "platform/runloop/KesRunLoop.h"
 #include "timelines/controllers/KesTimelineInspectorBackgroundView.h"
 #include "timelines/controllers/KesTimelineInspectorController.h"
@@ -35,7 +36,7 @@ KesAnimationTimelineController::KesAnimationTimelineController() = default;
 
 KesAnimationTimelineController::~KesAnimationTimelineController()
 {
-    if (m_observedBridge) KesContextBridgeChangeObservation(this, m_observedBridge, nullptr, {});
+    WDMNotificationCenter::removeObserver(this);
 }
 
 std::shared_ptr<KesAnimationTimelineController> KesAnimationTimelineController::timelineControllerWithContextBridge(
@@ -74,12 +75,12 @@ QWidget *KesAnimationTimelineController::loadView()
     QWidget *inspector = m_timelineInspectorController->view();
     inspector->setParent(panel);
     inspector->show();
-    layOutPanel();
     return panel;
 }
 
 void KesAnimationTimelineController::layOutPanel()
 {
+    if (!isViewLoaded()) return;
     QWidget *panel = KesViewController::view();
     if (m_superView) {
         auto *superView = dynamic_cast<KesTimelineSuperView *>(m_superView.data());
@@ -116,6 +117,10 @@ void KesAnimationTimelineController::setContextBridge(const std::shared_ptr<KesC
     const KesContextBridge *previous = m_observedBridge;
     m_contextBridge = bridge;
     m_observedBridge = bridge.get();
+    if (!bridge) {
+        if (previous) WDMNotificationCenter::removeObserver(this, KesContextBridgeContextDidChangeNotification, previous);
+        return;
+    }
     const std::weak_ptr<KesAnimationTimelineController> weak = weak_from_this();
     KesContextBridgeChangeObservation(this, previous, bridge.get(), [weak](const KesNotification *) {
         if (const auto self = weak.lock()) self->contextDidChange();

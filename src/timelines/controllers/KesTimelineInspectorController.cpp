@@ -58,6 +58,10 @@ KesTimelineInspectorController::~KesTimelineInspectorController()
         if (field) field->unbind(NSValueBinding);
 }
 
+KesAttributeTextField *KesTimelineInspectorController::startTimeField() const { return m_startField.data(); }
+KesAttributeTextField *KesTimelineInspectorController::durationField() const { return m_durationField.data(); }
+KesAttributeTextField *KesTimelineInspectorController::timeField() const { return m_timeField.data(); }
+
 KesTimelineInspectorBackgroundView *KesTimelineInspectorController::backgroundView() const
 {
     return dynamic_cast<KesTimelineInspectorBackgroundView *>(const_cast<KesTimelineInspectorController *>(this)->view());

@@ -50,9 +50,9 @@ public:
     QWidget *timeIntervalBox() const { return m_timeIntervalBox; }
     QWidget *timeBox() const { return m_timeBox; }
     QWidget *timingFunctionBox() const { return m_timingFunctionBox; }
-    KesAttributeTextField *startTimeField() const { return m_startField; }
-    KesAttributeTextField *durationField() const { return m_durationField; }
-    KesAttributeTextField *timeField() const { return m_timeField; }
+    KesAttributeTextField *startTimeField() const;
+    KesAttributeTextField *durationField() const;
+    KesAttributeTextField *timeField() const;
     const std::shared_ptr<KesTimingFunctionEditorController> &timingFunctionEditorController() const { return m_editor; }
     KesTimelineInspectorBackgroundView *backgroundView() const;
 

@@ -58,6 +58,7 @@ KesTimelineView::~KesTimelineView()
     WDMNotificationCenter::removeObserver(this);
     WDMNotificationCenter::removeGlobalObserver(this, KesPreferredScrollerStyleDidChangeNotification);
     if (d->observedScrollView) d->observedScrollView->removeEventFilter(this);
+    if (d->observedViewport) d->observedViewport->removeEventFilter(this);
     if (d->valueEditorPopover) {
         d->valueEditorPopover->setDelegate(nullptr);
         d->valueEditorPopover->close();
@@ -260,13 +261,19 @@ void KesTimelineView::observeScrollView()
     d->observedScrollView = scrollView;
     scrollView->installEventFilter(this);
     d->observedViewport = scrollView->viewport();
+    d->observedViewport->installEventFilter(this);
     WDMNotificationCenter::addObserver(this, [this](const KesNotification &) { scrollViewBoundsDidChange(); },
                                        QStringLiteral("NSViewBoundsDidChangeNotification"), scrollView->viewport());
 }
 
 bool KesTimelineView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == d->observedScrollView && event->type() == QEvent::Resize) scrollViewFrameDidChange();
+    // The scroll view's own resize comes before its viewport's: the width
+    // follows the first, the rows' frame the second.
+    if (event->type() == QEvent::Resize) {
+        if (watched == d->observedScrollView) updateWidthBasedOnScrollerStyle();
+        else if (watched == d->observedViewport) scrollViewFrameDidChange();
+    }
     return KesPlatformView::eventFilter(watched, event);
 }
 
