@@ -47,6 +47,10 @@ std::shared_ptr<KesAnimationTimelineController> KesAnimationTimelineController::
 
 KesTimelineView *KesAnimationTimelineController::makeTimelineView() { return new KesTimelineView; }
 
+KesTimelineView *KesAnimationTimelineController::timelineView() const { return m_timelineView.data(); }
+
+KesScrollView *KesAnimationTimelineController::timelineScrollView() const { return m_timelineScrollView.data(); }
+
 QWidget *KesAnimationTimelineController::loadView()
 {
     const std::weak_ptr<KesAnimationTimelineController> weak = weak_from_this();

@@ -39,8 +39,8 @@ public:
     virtual QString nibName() const { return QStringLiteral("KesTimeline"); }
     void setup();
 
-    KesTimelineView *timelineView() const { return m_timelineView; }
-    KesScrollView *timelineScrollView() const { return m_timelineScrollView; }
+    KesTimelineView *timelineView() const;
+    KesScrollView *timelineScrollView() const;
     std::shared_ptr<KesPlayable> playableController() const { return m_playableController.lock(); }
     void setPlayableController(const std::shared_ptr<KesPlayable> &playable) { m_playableController = playable; }
     std::shared_ptr<KesContextBridge> contextBridge() const { return m_contextBridge.lock(); }

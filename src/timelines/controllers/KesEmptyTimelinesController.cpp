@@ -17,6 +17,8 @@ std::shared_ptr<KesEmptyTimelinesController> KesEmptyTimelinesController::timeli
 
 KesEmptyTimelinesController::~KesEmptyTimelinesController() = default;
 
+QLabel *KesEmptyTimelinesController::messageLabel() const { return m_messageLabel.data(); }
+
 QWidget *KesEmptyTimelinesController::loadView()
 {
     auto *view = new QWidget;

@@ -21,7 +21,7 @@ public:
     void setup() { view(); }
     const QString &message() const { return m_message; }
     void setMessage(const QString &message);
-    QLabel *messageLabel() const { return m_messageLabel; }
+    QLabel *messageLabel() const;
 
     QWidget *view() override { return KesViewController::view(); }
     void zoomTimelineToFit() override {}
