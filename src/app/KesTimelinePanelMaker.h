@@ -3,8 +3,9 @@
 // transition timelines over their bridge, the empty controller, and the
 // drivers editor through the maker its library gives (while there is none
 // the window's placeholder stands in for it). Each view takes the place of
-// the view it is to substitute, and the timelines get the Space state of
-// the window that view is in.
+// the view it is to substitute (and its slot in the superview's box
+// layout), and the timelines get the Space state of the window that view
+// is in.
 
 #include "timelines/controllers/KesTimelineController.h"
 #include "window/KesUIControllerParts.h"
@@ -22,5 +23,6 @@ public:
     std::shared_ptr<KesTimelinePanel> timelineControllerWithViewToSubstitute(QWidget *viewToSubstitute) override;
 
 private:
+    std::shared_ptr<KesTimelinePanel> make(KesTimelineKind kind, const std::shared_ptr<KesContextBridge> &bridge, QWidget *viewToSubstitute);
     DriversMaker m_driversMaker;
 };

@@ -17,6 +17,7 @@
 #include "timelines/controllers/KesTransitionTimelineController.h"
 #include "window/KesWindowPlaceholders.h"
 
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <gtest/gtest.h>
 
@@ -87,6 +88,28 @@ TEST_F(KesTimelinePanelMakerTest, EachKindTakesTheAreasPlaceWithItsRealControlle
         panel->setMessage(QStringLiteral("No Editor Selected"));
         area = panel->view();
     }
+}
+
+TEST_F(KesTimelinePanelMakerTest, TheNewViewTakesThePlaceholdersSlotInItsLayout)
+{
+    QWidget column;
+    auto *layout = new QVBoxLayout(&column);
+    auto *above = new QWidget;
+    auto *place = new QWidget;
+    layout->addWidget(above);
+    layout->addWidget(place);
+    column.resize(600, 400);
+    KesTimelinePanelMaker maker;
+    const std::shared_ptr<KesTimelinePanel> animation = maker.timelineControllerWithContextBridge(KesTimelineKind::Animation, bridge, place);
+    EXPECT_EQ(layout->indexOf(animation->view()), 1);
+    const std::shared_ptr<KesTimelinePanel> empty = maker.timelineControllerWithViewToSubstitute(animation->view());
+    EXPECT_EQ(layout->indexOf(empty->view()), 1);
+    EXPECT_EQ(layout->count(), 2);
+    // It follows the column's width from now on.
+    column.show();
+    column.resize(700, 400);
+    QCoreApplication::processEvents();
+    EXPECT_GT(empty->view()->width(), 600);
 }
 
 TEST_F(KesTimelinePanelMakerTest, TheDriversEditorComesThroughItsMakerAndIsAPlaceholderWithoutOne)
