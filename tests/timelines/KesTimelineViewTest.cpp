@@ -152,6 +152,19 @@ TEST_F(KesTimelineViewTest, StreamsCarryTheViewAsOriginAndTheHitHandle)
     EXPECT_EQ(stream->currentEvent()->transformer(), view()->timelineTransformer());
 }
 
+TEST_F(KesTimelineViewTest, AnEventsPointerLandsAtTheTimeUnderItWhereverTheViewSits)
+{
+    open(contextOf(leftKeyframedAt({0, 3})));
+    // The panel away from the window's corner, as under the canvas beside the sidebar.
+    controller->view()->move(240, 30);
+    settle();
+    const QPointF onScreen = view()->mapToGlobal(QPointF(view()->xFromTime(1), 60));
+    input->setPointerLocation(cg::Point(onScreen.x(), onScreen.y()));
+    const auto stream = view()->eventStreamWithNSEvent(kesPlatformEvent(KesPlatformEventType_LeftMouseDown, cg::Point(onScreen.x(), onScreen.y())));
+    EXPECT_NEAR(stream->currentEvent()->pointerPosition().x, 1, 1e-9);
+    EXPECT_NEAR(stream->currentEvent()->pointerPosition().y, 60 - KesTimelineTransformer::kTimelineVerticalOffset, 1e-9);
+}
+
 TEST_F(KesTimelineViewTest, TheKeyframePopoverFollowsItsRequestAcrossEditsOfTheDocumentAndSendsItsEdits)
 {
     const KesModelPtr model = leftKeyframedAt({1, 3});

@@ -38,6 +38,8 @@ KesPointerTargetPtr KesTimelineView::gizmoAtPoint(cg::Point viewPoint) const
 KesSystemEventStreamPtr KesTimelineView::eventStreamWithNSEvent(const KesPlatformEvent &event)
 {
     if (const auto controller = d->controller.lock()) controller->ensureTimelineContextIsUpToDate();
+    // The window may have moved since the last camera move.
+    syncTransformer();
     const KesMutableSystemEventPtr systemEvent = KesSystemEvent::eventWithNSEvent(event, d->port, d->transformer);
     const cg::Point screen = KesMouseLocationOnScreen(event);
     const cg::Point local = pointFromQtPoint(mapFromGlobal(QPointF(screen.x, screen.y)));

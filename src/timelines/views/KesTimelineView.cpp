@@ -5,6 +5,7 @@
 #include "artwork/KesArtSheetEditor.h"
 #include "controls/containers/KesInspectorMetrics.h"
 #include "controls/containers/KesScrollView.h"
+#include "controls/containers/NSScroller+KestorAdditions.h"
 #include "editor/KesEditorPalette.h"
 #include "editor/KesGizmoUtilities.h"
 #include "editor/KesPointerTarget.h"
@@ -233,13 +234,13 @@ void KesTimelineView::initialize()
     auto *scroller = new QScrollBar(Qt::Horizontal, host ? host : this);
     scroller->setObjectName(QStringLiteral("timelineScroller"));
     scroller->setRange(0, 0);
-    scroller->setStyleSheet(QStringLiteral("QScrollBar { background: transparent; }"));
+    // The overlay look: a light knob without its track, shown by the camera while it moves.
+    KesScrollerHideKnobSlot(scroller);
     QObject::connect(scroller, &QScrollBar::valueChanged, this, [this] {
         if (!d->syncingScroller) scroll();
     });
     d->scroller = scroller;
-    scroller->show();
-    scroller->raise();
+    scroller->hide();
 
     d->interfacesManager = KesInterfacesManager::interfacesManagerWithClient(this);
     ca::TransactionRun(false, [&] { d->layer->addSublayer(d->interfacesManager->interfacesLayer()); });
@@ -415,6 +416,8 @@ void KesTimelineView::syncTransformer()
     t.setLeftOffset(leftOffset());
     t.setSize({double(width()), double(height())});
     t.setContentsScale(backingScaleFactor());
+    const QPointF origin = mapToGlobal(QPointF(0, 0));
+    t.setScreenOrigin(cg::Point(origin.x(), origin.y()));
     const KesScrollView *scrollView = KesTimelineEnclosingScrollView(this);
     t.setVerticalScrollOffset(scrollView ? scrollView->documentVisibleRect().origin.y : 0);
 }
@@ -423,6 +426,8 @@ KesPoint3D KesTimelineView::viewPointForModelPoint(KesPoint3D point) const { ret
 KesPoint3D KesTimelineView::modelPointForViewPoint(KesPoint3D point) const { return d->transformer->modelPointForViewPoint(point); }
 cg::PathRef KesTimelineView::viewPathForModelPath(const cg::PathRef &path) const { return d->transformer->viewPathForModelPath(path); }
 cg::PathRef KesTimelineView::modelPathForViewPath(const cg::PathRef &path) const { return d->transformer->modelPathForViewPath(path); }
+KesPoint3D KesTimelineView::viewPointForScreenPoint(KesPoint3D point) const { return d->transformer->viewPointForScreenPoint(point); }
+KesPoint3D KesTimelineView::screenPointForViewPoint(KesPoint3D point) const { return d->transformer->screenPointForViewPoint(point); }
 cg::Rect KesTimelineView::interactionRect() const { return d->transformer->interactionRect(); }
 KesSize2D KesTimelineView::size() const { return d->transformer->size(); }
 KesDouble KesTimelineView::contentsScale() const { return d->transformer->contentsScale(); }

@@ -160,6 +160,8 @@ public:
     KesPoint3D modelPointForViewPoint(KesPoint3D point) const override;
     cg::PathRef viewPathForModelPath(const cg::PathRef &path) const override;
     cg::PathRef modelPathForViewPath(const cg::PathRef &path) const override;
+    KesPoint3D viewPointForScreenPoint(KesPoint3D point) const override;
+    KesPoint3D screenPointForViewPoint(KesPoint3D point) const override;
     cg::Rect interactionRect() const override;
     KesSize2D size() const override;
     KesDouble contentsScale() const override;
