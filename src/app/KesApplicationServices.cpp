@@ -10,6 +10,7 @@
 #include "app/KesBrowserPanelMaker.h"
 #include "app/KesHistoryPanelMaker.h"
 #include "app/KesInspectorPanelMaker.h"
+#include "app/KesTimelinePanelMaker.h"
 #include "app/KesLaunchEnvironment.h"
 #include "artwork/KesArtContext.h"
 #include "artwork/KesArtCursorArtwork.h"
@@ -201,6 +202,7 @@ void KesApplicationServices::installDocumentRoles()
     kesServicesProvide<KesInspectorPanelFactory>([] { return std::make_shared<KesInspectorPanelMaker>(); });
     kesServicesProvide<KesBrowserPanelFactory>([] { return std::make_shared<KesBrowserPanelMaker>(); });
     kesServicesProvide<KesHistoryPanelFactory>([] { return std::make_shared<KesHistoryPanelMaker>(); });
+    kesServicesProvide<KesTimelinePanelFactory>([] { return std::make_shared<KesTimelinePanelMaker>(); });
     // Last: the windows use every role above.
     kesServicesProvide<KesDocumentWindowMaker>([] { return std::make_shared<KesTirraWindowMaker>(); });
 }
@@ -224,6 +226,7 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesInspectorPanelFactory, P::DocumentRoles, "the attribute inspector (KesInspectorPanelMaker)"),
         KES_SERVICE_ROLE(KesBrowserPanelFactory, P::DocumentRoles, "the layer browser (KesBrowserPanelMaker)"),
         KES_SERVICE_ROLE(KesHistoryPanelFactory, P::DocumentRoles, "the version history (KesHistoryPanelMaker)"),
+        KES_SERVICE_ROLE(KesTimelinePanelFactory, P::DocumentRoles, "the timelines under the canvas (KesTimelinePanelMaker)"),
         KES_SERVICE_ROLE(KesGradientGizmoFactory, P::DocumentRoles, "the gradient handles"),
         KES_SERVICE_ROLE(KesBezierGizmoFactory, P::DocumentRoles, "the path handles"),
         KES_SERVICE_ROLE(KesGizmoListSource, P::DocumentRoles, "the navigators' handle lists"),
@@ -265,7 +268,6 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_LATER_PART(KesImportSessionFactory, "files handed over or dropped are not imported (logged)", "the importers"),
         // The window's panels: the window asks each factory and shows its
         // placeholder while none answers.
-        KES_SERVICE_ROLE(KesTimelinePanelFactory, P::Later, "a placeholder in the window says so", "the timelines"),
         KES_SERVICE_ROLE(KesTransitionEditorPanelFactory, P::Later, "a placeholder in the window says so", "the transition editor"),
         KES_SERVICE_ROLE(KesSimulatorPanelFactory, P::Later, "no simulator window opens", "the simulator"),
     };

@@ -36,11 +36,17 @@ public:
     void setVerticalOffset(double verticalOffset) { m_verticalOffset = verticalOffset; }
     void setVerticalScrollOffset(double offset) { m_verticalScrollOffset = offset; }
     void setSize(KesSize2D size) { m_size = size; }
+    // Where the view's origin lies on the screen (y down, as events carry
+    // their locations): screen points less it are view points.
+    cg::Point screenOrigin() const { return m_screenOrigin; }
+    void setScreenOrigin(cg::Point origin) { m_screenOrigin = origin; }
     void setContentsScale(double scale) { m_contentsScale = scale; }
 
     double xFromTime(double time) const { return m_leftOffset + m_zoom * (time - m_focus); }
     double timeFromX(double x) const { return m_focus + (x - m_leftOffset) / m_zoom; }
 
+    KesPoint3D viewPointForScreenPoint(KesPoint3D point) const override { return {point.x - m_screenOrigin.x, point.y - m_screenOrigin.y, 0}; }
+    KesPoint3D screenPointForViewPoint(KesPoint3D point) const override { return {point.x + m_screenOrigin.x, point.y + m_screenOrigin.y, 0}; }
     KesPoint3D viewPointForModelPoint(KesPoint3D point) const override;
     KesPoint3D modelPointForViewPoint(KesPoint3D point) const override;
     cg::PathRef viewPathForModelPath(const cg::PathRef &path) const override;
@@ -58,4 +64,5 @@ private:
     double m_verticalScrollOffset = 0;
     KesSize2D m_size{0, 0};
     double m_contentsScale = 1;
+    cg::Point m_screenOrigin{0, 0};
 };

@@ -1,0 +1,295 @@
+// The timeline view offscreen: the rows' height, Space, keys and exits,
+// the value popover and its commands, the transition view's handle cache,
+// the paired bars of a canvas selection, and the super view's frame.
+#include "KesTimelineWidgetFixture.h"
+#include "KesTransitionFixtures.h"
+
+#include "editor/KesInterface_EditValueInTimeline.h"
+#include "editors/KesValueEditorPopover.h"
+#include "handles/KesGizmo_LayerSelection.h"
+#include "model/KesCommand.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesTransitionModelMixer.h"
+#include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
+#include "timelines/controllers/KesTransitionTimelineController.h"
+#include "timelines/core/builders/KesTimelineTransitionGizmoFactory.h"
+#include "timelines/core/gizmos/KesGizmo_AnimationKeyframe.h"
+#include "timelines/core/gizmos/KesGizmo_TimelineAnimationGroup.h"
+#include "timelines/core/layout/KesTimelineTransformer.h"
+#include "timelines/views/KesTimelineSuperView.h"
+#include "timelines/views/KesTransitionTimelineView.h"
+#include "values/KesNumber.h"
+
+#include <QtGui/QKeyEvent>
+#include <gtest/gtest.h>
+
+using namespace kes_timeline_widgets;
+
+namespace {
+
+class KesTimelineViewTest : public TimelineWidgetTest {
+protected:
+    std::shared_ptr<const KesGizmo_AnimationKeyframe> keyframeAt(double time) const
+    {
+        for (const KesInterfacePtr &gizmo : view()->timelineGizmos())
+            if (auto keyframe = std::dynamic_pointer_cast<const KesGizmo_AnimationKeyframe>(gizmo))
+                if (std::abs(keyframe->time() - time) < 1e-9) return keyframe;
+        return nullptr;
+    }
+    KesContextPtr withInterfaces(const KesModelPtr &model, std::vector<KesInterfacePtr> interfaces) const
+    {
+        const auto list = std::make_shared<const std::vector<KesInterfacePtr>>(std::move(interfaces));
+        return std::dynamic_pointer_cast<const KesContext>(
+            KesContext::emptyContext()->contextReplacingModel(model, KesModelSettings::modelSettings()->replacingUIMode(KesUIMode_Animation), list));
+    }
+    void publish(const KesContextPtr &context)
+    {
+        bridge->setContext(context);
+        advance(KesAnimationTimelineController::kReloadInterval);
+    }
+};
+
+TEST_F(KesTimelineViewTest, TheRowsAreAsHighAsTheFirstBarReachesPlusAMargin)
+{
+    // No bar at all: the empty height.
+    open(contextOf(edited(kes_test_document::model({scene("S", {rect("Plain")})}))));
+    view()->setGizmos({});
+    EXPECT_EQ(view()->timelinesHeight(), 38);
+
+    // The first bar decides, wherever its rectangle ends.
+    const KesModelPtr model = edited(kes_test_document::model(
+        {scene("S", {kes_timeline::with(kes_timeline::with(rect("L"), "left", kes_timeline::keys({0, 1}, {0, 10})), "opacity",
+                                        kes_timeline::keys({0.5}, {1})),
+                     rect("Plain")})}));
+    publish(contextOf(model));
+    const KesGizmo_TimelineAnimationGroup *first = nullptr;
+    for (const KesInterfacePtr &gizmo : view()->timelineGizmos())
+        if ((first = dynamic_cast<const KesGizmo_TimelineAnimationGroup *>(gizmo.get()))) break;
+    ASSERT_NE(first, nullptr);
+    const double end = first->influenceViewRectangleWithTransformer(view()->timelineTransformer().get()).maxY();
+    EXPECT_EQ(view()->timelinesHeight(), end + 19);
+    // The expanded one-layer scene with two animated rows.
+    EXPECT_EQ(view()->timelinesHeight(), 145);
+    // The view is never lower than its scroll view, and grows past it.
+    EXPECT_GE(view()->height(), 145);
+}
+
+TEST_F(KesTimelineViewTest, SpacePansWithoutAStreamAndItsReleaseTogglesPlaybackOnlyInTheTimelineModes)
+{
+    const KesModelPtr model = leftKeyframedAt({0, 1});
+    const auto playable = std::make_shared<RecordingPlayable>();
+    struct Case {
+        KesUIMode mode;
+        bool pans;
+        bool toggles;
+    };
+    for (const Case c : {Case{KesUIMode_Animation, false, true}, Case{KesUIMode_Transition, false, true}, Case{KesUIMode_Normal, false, false},
+                         Case{KesUIMode_Hooks, false, false}, Case{KesUIMode_Animation, true, false}}) {
+        SCOPED_TRACE(int(c.mode) * 10 + c.pans);
+        open(contextOf(model, KesModelSettings::modelSettings()->replacingUIMode(c.mode)));
+        controller->setPlayableController(playable);
+        playable->playing = false;
+        view()->keyDown(keyEvent(KesPlatformEventType_KeyDown, QStringLiteral(" ")));
+        EXPECT_TRUE(view()->canvasWindow()->isSpacePressed());
+        if (c.pans) {
+            source->addEvent(at(0.1), kesPlatformEvent(KesPlatformEventType_LeftMouseUp));
+            view()->mouseDown(kesPlatformEvent(KesPlatformEventType_LeftMouseDown));
+            // The button ended the pan: Space is still held.
+            EXPECT_TRUE(view()->canvasWindow()->isSpacePressed());
+        }
+        view()->keyUp(keyEvent(KesPlatformEventType_KeyUp, QStringLiteral(" ")));
+        EXPECT_FALSE(view()->canvasWindow()->isSpacePressed());
+        EXPECT_EQ(playable->playing, c.toggles);
+        EXPECT_TRUE(bridge->sent.empty());
+        controller.reset();
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(KesTimelineViewTest, DigitsArrowsAndDeleteReachTheCommandsLettersGoToTheParent)
+{
+    open(contextOf(leftKeyframedAt({0, 1})));
+    struct Case {
+        QString characters;
+        bool reaches;
+    };
+    for (const Case &c : {Case{QStringLiteral("1"), true}, Case{QString(QChar(0xF702)), true}, Case{QString(QChar(0x7F)), true},
+                          Case{QStringLiteral("a"), false}, Case{QStringLiteral("z"), false}}) {
+        SCOPED_TRACE(c.characters.toStdString());
+        bridge->sent.clear();
+        const bool handled = view()->keyDown(keyEvent(KesPlatformEventType_KeyDown, c.characters));
+        EXPECT_EQ(handled, c.reaches);
+        EXPECT_EQ(bridge->sent.size(), c.reaches ? 1u : 0u);
+    }
+    // A letter's press and release become no streams through Qt either.
+    bridge->sent.clear();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(view(), &press);
+    EXPECT_FALSE(press.isAccepted());
+    EXPECT_TRUE(bridge->sent.empty());
+}
+
+TEST_F(KesTimelineViewTest, AnExitSendsAStreamOnlyWhileTheWindowIsActive)
+{
+    open(contextOf(leftKeyframedAt({0, 1})));
+    for (const bool active : {false, true}) {
+        SCOPED_TRACE(active);
+        bridge->sent.clear();
+        view()->setWindowActiveQuery([active] { return active; });
+        view()->mouseExited(kesPlatformEvent(KesPlatformEventType_MouseExited));
+        EXPECT_EQ(bridge->sent.size(), active ? 1u : 0u);
+    }
+}
+
+TEST_F(KesTimelineViewTest, StreamsCarryTheViewAsOriginAndTheHitHandle)
+{
+    open(contextOf(leftKeyframedAt({0, 1})));
+    const auto stream = view()->eventStreamWithNSEvent(kesPlatformEvent(KesPlatformEventType_MouseMoved));
+    ASSERT_TRUE(stream->currentEvent());
+    EXPECT_EQ(stream->currentEvent()->origin()->originKind(), KesSystemEventOriginKind_AnimationEditor);
+    EXPECT_EQ(stream->currentEvent()->transformer(), view()->timelineTransformer());
+}
+
+TEST_F(KesTimelineViewTest, AnEventsPointerLandsAtTheTimeUnderItWhereverTheViewSits)
+{
+    open(contextOf(leftKeyframedAt({0, 3})));
+    // The panel away from the window's corner, as under the canvas beside the sidebar.
+    controller->view()->move(240, 30);
+    settle();
+    const QPointF onScreen = view()->mapToGlobal(QPointF(view()->xFromTime(1), 60));
+    input->setPointerLocation(cg::Point(onScreen.x(), onScreen.y()));
+    const auto stream = view()->eventStreamWithNSEvent(kesPlatformEvent(KesPlatformEventType_LeftMouseDown, cg::Point(onScreen.x(), onScreen.y())));
+    EXPECT_NEAR(stream->currentEvent()->pointerPosition().x, 1, 1e-9);
+    EXPECT_NEAR(stream->currentEvent()->pointerPosition().y, 60 - KesTimelineTransformer::kTimelineVerticalOffset, 1e-9);
+}
+
+TEST_F(KesTimelineViewTest, TheKeyframePopoverFollowsItsRequestAcrossEditsOfTheDocumentAndSendsItsEdits)
+{
+    const KesModelPtr model = leftKeyframedAt({1, 3});
+    open(contextOf(model));
+    const auto keyframe = keyframeAt(3);
+    ASSERT_TRUE(keyframe);
+    publish(withInterfaces(model, {KesInterface_EditKeyframeValue::interfaceWithKeyframe(keyframe)}));
+    ASSERT_TRUE(view()->valueEditorPopover());
+    const auto request = view()->editValueInterface();
+    ASSERT_TRUE(request);
+
+    // Edits send command 64 with the keyframe and the value, continuous while tracking.
+    for (const bool tracking : {true, false}) {
+        bridge->sent.clear();
+        view()->popoverDidChangeValueProvider(KesNumber::numberWithValue(42), tracking);
+        ASSERT_EQ(bridge->commands(), std::vector<long>{KesCommand_ChangeKeyframeValues});
+        const auto data = kes_cast<ns::Dictionary>(bridge->sent[0].data);
+        ASSERT_TRUE(data);
+        const auto keyframes = kes_cast<ns::Array>(data->objectForKey(QStringLiteral("keyframes")));
+        ASSERT_TRUE(keyframes);
+        ASSERT_EQ(keyframes->objects().size(), 1u);
+        EXPECT_EQ(keyframes->objects()[0].get(), static_cast<const KesObject *>(keyframe.get()));
+        const auto value = kes_cast<KesNumber>(data->objectForKey(QStringLiteral("newValue")));
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->doubleValue(), 42);
+    }
+    // The gradient stop goes as command 102 with its index.
+    bridge->sent.clear();
+    view()->popoverDidUpdateSelectedGradientStop(2);
+    ASSERT_EQ(bridge->commands(), std::vector<long>{KesCommand_ChangeSelectedGradientStop});
+    EXPECT_EQ(kes_cast<ns::Number>(bridge->sent[0].data)->integerValue(), 2);
+
+    // An edit of the same document keeps the popover on the equivalent request.
+    const KesLayerNavigatorPtr layer = KesModelNavigator::navigatorWithModel(model)->navigatorToEditedScene()->navigatorToLayerWithName(QStringLiteral("L"));
+    const KesModelPtr moved = kes_navigators::modelOf(layer->replaceWith(kes_timeline::with(layer->layer(), "top", KesNumber::numberWithValue(5))));
+    ASSERT_NE(moved, model);
+    publish(contextOf(moved));
+    EXPECT_TRUE(view()->valueEditorPopover());
+    ASSERT_TRUE(view()->editValueInterface());
+    EXPECT_NE(view()->editValueInterface(), request);
+    EXPECT_TRUE(view()->editValueInterface()->isValidForModel(moved.get()));
+    // A model of another identity closes it.
+    publish(contextOf(leftKeyframedAt({1, 3})));
+    EXPECT_FALSE(view()->valueEditorPopover());
+    EXPECT_FALSE(view()->editValueInterface());
+}
+
+TEST_F(KesTimelineViewTest, ATypedPlayheadTimeSendsCommand65AndZoomsOutToShowIt)
+{
+    const KesModelPtr model = leftKeyframedAt({0, 3});
+    open(contextOf(model));
+    const KesSceneNavigatorPtr scene = KesModelNavigator::navigatorWithModel(model)->navigatorToEditedScene();
+    std::shared_ptr<const KesTimelinePlayheadSource> playhead;
+    for (const KesInterfacePtr &gizmo : view()->timelineGizmos())
+        if ((playhead = std::dynamic_pointer_cast<const KesTimelinePlayheadSource>(gizmo))) break;
+    ASSERT_TRUE(playhead);
+    publish(withInterfaces(model, {KesInterface_EditPlayheadTime::interfaceWithPlayhead(playhead)}));
+    ASSERT_TRUE(view()->valueEditorPopover());
+
+    // A time inside the visible span leaves the camera alone.
+    const double zoom = view()->camera()->zoom();
+    view()->popoverDidChangeValueProvider(KesNumber::numberWithValue(2), false);
+    ASSERT_EQ(bridge->commands(), std::vector<long>{KesCommand_ChangeTime});
+    const auto data = kes_cast<ns::Dictionary>(bridge->sent[0].data);
+    EXPECT_EQ(kes_cast<ns::Number>(data->objectForKey(QStringLiteral("time")))->doubleValue(), 2);
+    EXPECT_EQ(kes_cast<ns::String>(data->objectForKey(QStringLiteral("sceneName")))->text(), QStringLiteral("S"));
+    EXPECT_FALSE(view()->camera()->hasPhysicsTimer());
+    EXPECT_EQ(view()->camera()->zoom(), zoom);
+
+    // One far outside zooms out, animated, until it shows.
+    view()->popoverDidChangeValueProvider(KesNumber::numberWithValue(30), false);
+    EXPECT_TRUE(view()->camera()->hasPhysicsTimer());
+    for (int i = 0; i < 240; ++i) advance(1.0 / 60);
+    EXPECT_LT(view()->camera()->zoom(), zoom);
+    EXPECT_GE(view()->visibleTimeInterval().max, 30 - 1e-3);
+}
+
+TEST_F(KesTimelineViewTest, SelectingALayerOnTheCanvasAddsThePairedLookOfItsBar)
+{
+    const KesModelPtr model = leftKeyframedAt({0, 1});
+    open(contextOf(model));
+    const KesLayerNavigatorPtr layer = KesModelNavigator::navigatorWithModel(model)->navigatorToEditedScene()->navigatorToLayerWithName(QStringLiteral("L"));
+    const auto selection = KesGizmo_LayerSelection_Single::gizmoWithLayerNavigator(layer);
+    const auto added = view()->additionalInterfacesForInterface(selection);
+    ASSERT_EQ(added.size(), 1u);
+    const auto *paired = dynamic_cast<const KesGizmo_TimelineAnimationGroup *>(added[0].get());
+    ASSERT_TRUE(paired);
+    EXPECT_TRUE(paired->isPaired());
+    EXPECT_TRUE(view()->additionalInterfacesForInterface(KesTestGizmo::make(cg::Rect(0, 0, 1, 1))).empty());
+}
+
+TEST_F(KesTimelineViewTest, TheTransitionViewAsksTheMixerOncePerModelObject)
+{
+    const KesInstalled<KesTransitionTimelineGizmoFactory>::Override factory(std::make_shared<KesTimelineTransitionGizmoFactory>());
+    using namespace kes_navigators;
+    // A magic move from "A" to "B" in which "Kept" moves.
+    const auto table = buildsTable({{"Kept", KesBuildKind_Rebuild, "left", rebuildOver(0.2, 0.8)}});
+    const KesModelPtr document = transitionModel({rect("Kept")}, {rect("Kept", 40)}, magicMoveWithBuilds(table));
+    const KesModelPtr model = KesTransitionModelMixer::transitionModelWithModel(document, *contextOf(document));
+    auto transition = open<KesTransitionTimelineController>(contextOf(model, KesModelSettings::modelSettings()->replacingUIMode(KesUIMode_Transition)));
+    auto *transitionView = dynamic_cast<KesTransitionTimelineView *>(transition->timelineView());
+    ASSERT_TRUE(transitionView);
+    EXPECT_EQ(transitionView->originKind(), KesSystemEventOriginKind_TransitionEditor);
+    const int builds = transitionView->gizmoBuildCount();
+    const auto first = transitionView->timelineGizmosForContext(contextOf(model).get());
+    const auto again = transitionView->timelineGizmosForContext(contextOf(model).get());
+    EXPECT_EQ(transitionView->gizmoBuildCount(), builds);
+    EXPECT_EQ(first, again);
+    const KesModelPtr remixed = KesTransitionModelMixer::transitionModelWithModel(document, *contextOf(document));
+    ASSERT_NE(remixed, model);
+    transitionView->timelineGizmosForContext(contextOf(remixed).get());
+    EXPECT_EQ(transitionView->gizmoBuildCount(), builds + 1);
+}
+
+TEST_F(KesTimelineViewTest, TheSuperViewKeepsItsTopAtTheSuperviewsTopAndIsNeverLowerThan100)
+{
+    QWidget superview;
+    superview.resize(300, 60);
+    auto *view = new KesTimelineSuperView(&superview);
+    superview.show();
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 300, 100)); // 40 below the superview's bottom
+    superview.resize(400, 250);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 400, 250));
+    EXPECT_EQ(view->separatorFrame(), cg::Rect(0, 249, 400, 1));
+}
+
+} // namespace
