@@ -9,6 +9,7 @@
 #include "app/KesAppRoles.h"
 #include "app/KesBrowserPanelMaker.h"
 #include "app/KesHistoryPanelMaker.h"
+#include "app/KesTransitionEditorPanelMaker.h"
 #include "app/KesInspectorPanelMaker.h"
 #include "app/KesLaunchEnvironment.h"
 #include "artwork/KesArtContext.h"
@@ -199,6 +200,7 @@ void KesApplicationServices::installDocumentRoles()
     kesServicesProvide<KesInspectorPanelFactory>([] { return std::make_shared<KesInspectorPanelMaker>(); });
     kesServicesProvide<KesBrowserPanelFactory>([] { return std::make_shared<KesBrowserPanelMaker>(); });
     kesServicesProvide<KesHistoryPanelFactory>([] { return std::make_shared<KesHistoryPanelMaker>(); });
+    kesServicesProvide<KesTransitionEditorPanelFactory>([] { return std::make_shared<KesTransitionEditorPanelMaker>(); });
     // Last: the windows use every role above.
     kesServicesProvide<KesDocumentWindowMaker>([] { return std::make_shared<KesTirraWindowMaker>(); });
 }
@@ -222,6 +224,7 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesInspectorPanelFactory, P::DocumentRoles, "the attribute inspector (KesInspectorPanelMaker)"),
         KES_SERVICE_ROLE(KesBrowserPanelFactory, P::DocumentRoles, "the layer browser (KesBrowserPanelMaker)"),
         KES_SERVICE_ROLE(KesHistoryPanelFactory, P::DocumentRoles, "the version history (KesHistoryPanelMaker)"),
+        KES_SERVICE_ROLE(KesTransitionEditorPanelFactory, P::DocumentRoles, "the transition canvas (KesTransitionEditorPanelMaker)"),
         KES_SERVICE_ROLE(KesGradientGizmoFactory, P::DocumentRoles, "the gradient handles"),
         KES_SERVICE_ROLE(KesBezierGizmoFactory, P::DocumentRoles, "the path handles"),
         KES_SERVICE_ROLE(KesGizmoListSource, P::DocumentRoles, "the navigators' handle lists"),
@@ -264,7 +267,6 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         // The window's panels: the window asks each factory and shows its
         // placeholder while none answers.
         KES_SERVICE_ROLE(KesTimelinePanelFactory, P::Later, "a placeholder in the window says so", "the timelines"),
-        KES_SERVICE_ROLE(KesTransitionEditorPanelFactory, P::Later, "a placeholder in the window says so", "the transition editor"),
         KES_SERVICE_ROLE(KesSimulatorPanelFactory, P::Later, "no simulator window opens", "the simulator"),
     };
 }

@@ -71,7 +71,8 @@ KesCanvasWidget::KesCanvasWidget(KesEditorViewPtr view, QWidget *parent)
     setMouseTracking(true); // moves without a button become hovers
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // A view shown over the canvas lets the canvas show through until its own backdrop has faded in.
+    setAttribute(Qt::WA_OpaquePaintEvent, m_view->drawsWorkspace());
     m_window = std::make_shared<Window>(this);
     m_view->setWindow(m_window);
     m_view->setHost(this);
@@ -408,15 +409,19 @@ void KesCanvasWidget::paintEvent(QPaintEvent *)
 {
     syncBackingScale();
     QPainter painter(this);
-    const cg::RGBA workspace = KesArtSheet::workspaceTColor()->rgba();
-    QColor background;
-    background.setRgbF(float(workspace.r), float(workspace.g), float(workspace.b), 1);
-    painter.fillRect(rect(), background);
+    if (m_view->drawsWorkspace()) {
+        const cg::RGBA workspace = KesArtSheet::workspaceTColor()->rgba();
+        QColor background;
+        background.setRgbF(float(workspace.r), float(workspace.g), float(workspace.b), 1);
+        painter.fillRect(rect(), background);
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     // The GPU renderer's layer lies above the layer renderer's scenes, which
     // are hidden while it draws; the overlay lies above both.
     if (m_scenePainter && m_view->renderer() == 2) {
         painter.save();
+        // The scenes fade with their place in the layer tree.
+        painter.setOpacity(painter.opacity() * m_view->orvoLayerPlaceholder()->presentationOpacity());
         m_scenePainter->paintScenes(painter, QRectF(rect()));
         painter.restore();
     }

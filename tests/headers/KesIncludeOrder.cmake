@@ -52,6 +52,7 @@ set(KES_ORDER_OF_BUILDING
   window      19
   editors     22
   inspector   23
+  timelines   21
   panels      26
   app         "above the window")
 
