@@ -95,12 +95,14 @@ KesModelPtr transitionOfSize(cg::Size size)
     return KesModel::modelWithScenes(parts);
 }
 
-// The document: A at the origin, B at (500, 100), a magic move from A to B, selected when asked.
+// The document: A at the origin, B at (500, 100), a magic move from A to
+// B (or to a scene that does not exist), selected when asked.
 KesModelPtr documentModel(bool withEndScene = true, bool selected = true)
 {
-    KesSceneArray scenes{scene("A", {rect("L")}, cg::Rect(0, 0, 375, 667))};
-    if (withEndScene) scenes.push_back(scene("B", {rect("L")}, cg::Rect(500, 100, 375, 667)));
-    const KesModelPtr model = modelWithEvents(scenes, {event("A", click("L"), KesEffectTransition_MagicMove::transitionFromSceneNamed(qs("A"), qs("B")))});
+    const KesSceneArray scenes{scene("A", {rect("L")}, cg::Rect(0, 0, 375, 667)), scene("B", {rect("L")}, cg::Rect(500, 100, 375, 667))};
+    const QString target = withEndScene ? qs("B") : qs("Nowhere");
+    const KesModelPtr model = modelWithEvents(scenes, {event("A", click("L"), KesEffectTransition_MagicMove::transitionFromSceneNamed(qs("A"), target))});
+    if (model->events().empty()) return model;
     if (!selected) return model;
     return modelOf(KesModelNavigator::navigatorWithModel(model)->selectEvents({model->events()[0]}));
 }

@@ -22,6 +22,7 @@
 #include "editor/KesPointerTarget.h"
 #include "editor/KesSystemEventOrigin.h"
 #include "editor/KesSystemEventStreamProtocol.h"
+#include "navigators/KesLayerAttributeNavigator.h"
 #include "navigators/KesSceneNavigator.h"
 #include "platform/layers/CALayer.h"
 #include "platform/ui/KesPlatformEvent.h"
