@@ -62,6 +62,23 @@ QRect widgetRectOf(const KesPlatformView &view, const cg::Rect &r)
 
 const char *kRepresentedLayer = "kesRepresentedLayer";
 
+// The rows view takes the width of the scroll view's viewport; its height is the stack's.
+class RowsWidthFollower final : public QObject {
+public:
+    RowsWidthFollower(QWidget *viewport, KesPlatformView *rows) : QObject(viewport), m_rows(rows) { viewport->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && m_rows) {
+            const int width = static_cast<QWidget *>(watched)->width();
+            if (width != m_rows->width()) m_rows->setFrame(cg::Rect(0, 0, width, m_rows->height()));
+        }
+        return false;
+    }
+
+private:
+    QPointer<KesPlatformView> m_rows;
+};
+
 } // namespace
 
 // The rows' scroll view hands its wheel and magnify events here.
@@ -125,6 +142,7 @@ QWidget *KesHooksController::loadView()
     m_timelinesView = rows;
     m_scrollView->setDocumentView(rows);
     rows->setFrame(cg::Rect(0, 0, std::max(1, m_scrollView->viewport()->width()), KesHookBottomView::kHeight));
+    new RowsWidthFollower(m_scrollView->viewport(), rows);
 
     m_hookBottomView = new KesHookBottomView(rows);
     m_hookBottomView->setObjectName(QStringLiteral("driverBottomBar"));
@@ -223,7 +241,9 @@ void KesHooksController::setContext(const KesContextPtr &context)
     const bool sameModel = m_context && m_context->model() == context->model();
     const ns::SetPtr oldEmpty = m_context && m_context->settings() ? m_context->settings()->emptyMasterHooks() : nullptr;
     const ns::SetPtr newEmpty = context->settings() ? context->settings()->emptyMasterHooks() : nullptr;
-    const bool onlyPassOn = sameModel && oldEmpty == newEmpty;
+    // Settings copy their collections, so the same set of empty masters may come as another object.
+    const bool sameEmpty = oldEmpty == newEmpty || (oldEmpty && newEmpty && oldEmpty->isEqual(newEmpty.get()));
+    const bool onlyPassOn = sameModel && sameEmpty;
     m_context = context;
     if (!onlyPassOn && m_timelinesView) {
         std::vector<KesSceneNavigator::KesHook> hooks;
@@ -430,7 +450,7 @@ void KesHooksController::addMenuItemsForElements(QMenu &menu, const std::vector<
             QAction *item = menu.addAction(title->text());
             item->setEnabled(false);
         } else if (const auto attribute = kes_cast<KesAttribute>(element)) {
-            QAction *item = menu.addAction(QStringLiteral("    ") + kes::capitalizedWordStringFromCamelCase(attribute->displayName()));
+            QAction *item = menu.addAction(QStringLiteral("    ") + kes::capitalizedWordStringFromCamelCase(attribute->displayName()).simplified());
             const std::weak_ptr<KesHooksController> weak = weak_from_this();
             QObject::connect(item, &QAction::triggered, item, [weak, attribute] {
                 if (const auto self = weak.lock()) self->finishAddNewMasterHook(attribute);
