@@ -192,7 +192,7 @@ void KesTransitionEditorView::updateModelOrvoLayerWithNewContent(bool newContent
         gpu->scheduleClearDisplay();
         return;
     }
-    gpu->scheduleDisplayOfScene(shown.scene, shown.origin, false, shown.context);
+    gpu->scheduleDisplayOfScene(shown.scene, shown.origin, true, shown.context);
 }
 
 // ---- opening and closing
