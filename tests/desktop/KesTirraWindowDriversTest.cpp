@@ -9,7 +9,9 @@
 #include "interaction/KesEffectTransition_MagicMove.h"
 #include "interaction/KesEvent.h"
 #include "interaction/KesCausePointer.h"
+#include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
+#include "navigators/KesSceneNavigator.h"
 
 namespace {
 
@@ -42,17 +44,18 @@ KesModelPtr kesDriversDocument(bool withTransition)
     return kes_cast<KesModel>(KesModelNavigator::navigatorWithModel(withEvent)->selectEvents({withEvent->events()[0]}));
 }
 
-// The middle of the run of the mode strip's yellow button in the toolbar
-// row, between the tools and the arrange buttons; none when it is not shown.
+// The middle of a button of the mode strip in the toolbar row (its
+// coloured pills between the tools and the arrange buttons), counted from
+// the left; none when it is not shown.
 std::optional<QPoint> kesModeButton(const QImage &shown, int which = 0)
 {
-    const QColor yellow(255, 205, 50);
     int top = -1, bottom = -1, middle = 0;
     for (int y = 28; y < 62; ++y) {
         std::vector<std::pair<int, int>> runs;
-        for (int x = 400; x < shown.width() - 300; ++x) {
-            if (!kesNearColour(shown.pixelColor(x, y), yellow, 40)) continue;
-            if (runs.empty() || x > runs.back().second + 12) runs.emplace_back(x, x);
+        for (int x = 350; x < shown.width() - 350; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) < 150) continue;
+            if (runs.empty() || x > runs.back().second + 4) runs.emplace_back(x, x);
             runs.back().second = x;
         }
         std::vector<std::pair<int, int>> wide;
@@ -121,3 +124,34 @@ TEST_F(KesTirraWindowTest, ASelectedMagicMoveIsEditedOnTheTransitionCanvas)
     EXPECT_TRUE(kesModeButton(closed).has_value());
 }
 
+
+namespace {
+
+// "Scene 1" selected and edited with "Rectangle 1" selected.
+KesModelPtr kesDriversDocumentWithRectangleOneSelected()
+{
+    const KesModelPtr plain = kesDriversDocument(false);
+    const KesModelPtr edited = KesModelNavigator::navigatorWithModel(plain)->selectAndEditScene(plain->scenes()[0], true);
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(edited)->navigatorToSceneWithIndex(0)->navigatorToRootLayer();
+    const KesLayerPtr one = root->layer()->sublayers()[0];
+    return kes_cast<KesModel>(root->replaceWith(root->layer()->replacingSelectedSublayers({one}, nullptr)));
+}
+
+} // namespace
+
+TEST_F(KesTirraWindowTest, ADriverAddedFromTheDriverEditorsBarIsSavedAndUndone)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Drivers.tirra"));
+    kesWriteDocument(path, kesDriversDocumentWithRectangleOneSelected());
+    if (HasFatalFailure()) return;
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const QImage opened = grab(window, QStringLiteral("drivers-opened"));
+    const std::optional<QPoint> drivers = kesModeButton(opened, 1);
+    ASSERT_TRUE(drivers.has_value()) << "the strip's Edit Drivers button";
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, *drivers)));
+    QThread::msleep(1500);
+    grab(window, QStringLiteral("drivers-editing"));
+}

@@ -122,7 +122,9 @@ std::shared_ptr<KesHooksController> KesHooksController::timelineControllerWithCo
 
 QWidget *KesHooksController::loadView()
 {
-    auto *root = new QWidget;
+    // A platform view, so that it takes the placeholder's autoresizing and
+    // follows the timeline area's size as the placeholder did.
+    auto *root = new KesFlippedView;
     root->setObjectName(QStringLiteral("driverEditor"));
     root->setAutoFillBackground(true);
     QPalette palette = root->palette();
