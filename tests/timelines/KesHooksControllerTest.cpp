@@ -266,6 +266,7 @@ TEST_F(HooksController, TheAddDriverMenuOffersWhatDoesNotDriveYetAndSendsCommand
     std::string all;
     for (const QString &t : titles) all += t.toStdString() + "|";
     EXPECT_NE(menuItem(QStringLiteral("Rotation Z")), nullptr) << "capitalised words: " << all;
+    EXPECT_NE(menuItem(QStringLiteral("Fill && Stroke")), nullptr) << "an ampersand shows as itself, not as a mnemonic: " << all;
     top->trigger();
     ASSERT_FALSE(bridge->sent.empty());
     EXPECT_EQ(bridge->sent.back().command, KesCommand_AddMasterHook);
@@ -465,4 +466,19 @@ TEST_F(HooksController, AViewMovedOutAndInAgainSetsItselfUpAgainWithOneOfEach)
 TEST_F(HooksController, ANilBridgeIsAnInternalError)
 {
     EXPECT_KES_ASSERTION(KesHooksController::timelineControllerWithContextBridge(nullptr, nullptr), "contextBridge must not be nil here.");
+}
+
+TEST_F(HooksController, APressOnTheButtonsRightPartOpensTheAddDriverMenuAndOnItsLeftPartTheLayerMenu)
+{
+    open(contextWithEmptyMasters(selecting(threeDrivers(), {"Boss"})));
+    KesAddMasterHookButton *button = controller->addMasterHookButton();
+    ASSERT_FALSE(button->layerAttributeRectangle().isEmpty());
+    controller->beginShowMenu(cg::Point(button->layerAttributeRectangle().midX(), button->layerAttributeRectangle().midY()));
+    ASSERT_NE(controller->shownMenu(), nullptr);
+    EXPECT_EQ(menuTitles().front(), QStringLiteral("Add driver for 'Boss' using attribute:"));
+    controller->shownMenu()->hide();
+    controller->beginShowMenu(cg::Point(button->layerNameRectangle().midX(), button->layerNameRectangle().midY()));
+    ASSERT_NE(controller->shownMenu(), nullptr);
+    EXPECT_EQ(menuTitles().front(), QStringLiteral("Free")) << "the topmost layer first";
+    controller->shownMenu()->hide();
 }

@@ -62,6 +62,9 @@ QRect widgetRectOf(const KesPlatformView &view, const cg::Rect &r)
 
 const char *kRepresentedLayer = "kesRepresentedLayer";
 
+// A menu item's text as shown: an ampersand is a character, not a mnemonic.
+QString menuText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
 // The rows view takes the width of the scroll view's viewport; its height is the stack's.
 class RowsWidthFollower final : public QObject {
 public:
@@ -449,10 +452,10 @@ void KesHooksController::addMenuItemsForElements(QMenu &menu, const std::vector<
 {
     for (const KesObjectPtr &element : elements) {
         if (const auto title = kes_cast<ns::String>(element)) {
-            QAction *item = menu.addAction(title->text());
+            QAction *item = menu.addAction(menuText(title->text()));
             item->setEnabled(false);
         } else if (const auto attribute = kes_cast<KesAttribute>(element)) {
-            QAction *item = menu.addAction(QStringLiteral("    ") + kes::capitalizedWordStringFromCamelCase(attribute->displayName()).simplified());
+            QAction *item = menu.addAction(QStringLiteral("    ") + menuText(kes::capitalizedWordStringFromCamelCase(attribute->displayName()).simplified()));
             const std::weak_ptr<KesHooksController> weak = weak_from_this();
             QObject::connect(item, &QAction::triggered, item, [weak, attribute] {
                 if (const auto self = weak.lock()) self->finishAddNewMasterHook(attribute);
@@ -468,7 +471,7 @@ void KesHooksController::beginAddNewMasterHook()
     const KesLayerPtr layer = selectedSingleLayer();
     if (!layer || !m_addMasterHookButton) return;
     QMenu *menu = newMenu();
-    QAction *header = menu->addAction(KesFormat("Add driver for '%@' using attribute:", layer->displayName()));
+    QAction *header = menu->addAction(menuText(KesFormat("Add driver for '%@' using attribute:", layer->displayName())));
     header->setEnabled(false);
     menu->addSeparator();
     addMenuItemsForElements(*menu, KesAttribute::orderedAttributesWithTitles(suitableMasterHookAttributes()));
@@ -484,7 +487,7 @@ void KesHooksController::menuItemsForLayer(QMenu &menu, const KesLayerPtr &layer
 {
     if (!layer) return;
     if (layer != root && !layer->isEqual(root.get())) {
-        QAction *item = menu.addAction(QString(std::max(0, indentation - 1) * 4, QLatin1Char(' ')) + layer->displayName());
+        QAction *item = menu.addAction(QString(std::max(0, indentation - 1) * 4, QLatin1Char(' ')) + menuText(layer->displayName()));
         item->setCheckable(true);
         item->setProperty(kRepresentedLayer, QVariant::fromValue<quintptr>(quintptr(layer.get())));
         const std::weak_ptr<KesHooksController> weak = weak_from_this();
