@@ -399,8 +399,9 @@ TEST_F(HooksController, ATypedDriverValueSendsCommand111AndZoomsOutToShowIt)
     const auto interfaces = std::make_shared<std::vector<KesInterfacePtr>>(1, KesInterface_EditPlayheadValue::interfaceWithPlayhead(playhead));
     publish(first->replacingModel(first->model(), first->settings(), interfaces));
     ASSERT_NE(bossLeft->core()->valueEditorPopover(), nullptr);
-    for (KesHookView *view : views())
+    for (KesHookView *view : views()) {
         if (view != bossLeft) EXPECT_EQ(view->core()->valueEditorPopover(), nullptr);
+    }
 
     const double zoom = bossLeft->core()->camera()->zoom();
     bridge->sent.clear();
