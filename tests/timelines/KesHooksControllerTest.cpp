@@ -10,6 +10,7 @@
 #include "KesTestWidgetApplication.h"
 
 #include "animation/KesAttribute.h"
+#include "canvas/KesEditorView.h"
 #include "controls/transport/KesAddMasterHookButton.h"
 #include "editor/KesInterface_EditValueInTimeline.h"
 #include "editors/KesEditorLayouts.h"
@@ -400,7 +401,8 @@ TEST_F(HooksController, ATypedDriverValueSendsCommand111AndZoomsOutToShowIt)
     publish(first->replacingModel(first->model(), first->settings(), interfaces));
     ASSERT_NE(bossLeft->core()->valueEditorPopover(), nullptr);
     for (KesHookView *view : views()) {
-        if (view != bossLeft) EXPECT_EQ(view->core()->valueEditorPopover(), nullptr);
+        if (view == bossLeft) continue;
+        EXPECT_EQ(view->core()->valueEditorPopover(), nullptr);
     }
 
     const double zoom = bossLeft->core()->camera()->zoom();
@@ -482,4 +484,26 @@ TEST_F(HooksController, APressOnTheButtonsRightPartOpensTheAddDriverMenuAndOnIts
     ASSERT_NE(controller->shownMenu(), nullptr);
     EXPECT_EQ(menuTitles().front(), QStringLiteral("Free")) << "the topmost layer first";
     controller->shownMenu()->hide();
+}
+
+TEST_F(HooksController, ALetterKeyInADriverViewBecomesAStreamAndSpaceHoldsTheWindowsSpaceState)
+{
+    open(contextWithEmptyMasters(threeDrivers(), {{"Free", "top"}}));
+    KesHookView *view = views()[0];
+    const auto window = std::make_shared<KesCanvasWindow>();
+    view->setWindow(window);
+    bridge->sent.clear();
+    KesPlatformEvent letter;
+    letter.type = KesPlatformEventType_KeyDown;
+    letter.characters = letter.charactersIgnoringModifiers = QStringLiteral("a");
+    view->core()->keyDown(letter);
+    EXPECT_EQ(bridge->sent.size(), 1u) << "unlike the timelines, a driver view keeps single letters";
+    KesPlatformEvent space = letter;
+    space.characters = space.charactersIgnoringModifiers = QStringLiteral(" ");
+    view->core()->keyDown(space);
+    EXPECT_TRUE(window->isSpacePressed());
+    EXPECT_EQ(bridge->sent.size(), 1u) << "Space is no stream";
+    space.type = KesPlatformEventType_KeyUp;
+    view->core()->keyUp(space);
+    EXPECT_FALSE(window->isSpacePressed());
 }
