@@ -9,6 +9,7 @@
 #include "app/KesAppRoles.h"
 #include "app/KesBrowserPanelMaker.h"
 #include "app/KesHistoryPanelMaker.h"
+#include "app/KesTransitionEditorPanelMaker.h"
 #include "app/KesInspectorPanelMaker.h"
 #include "app/KesTimelinePanelMaker.h"
 #include "app/KesLaunchEnvironment.h"
@@ -202,6 +203,7 @@ void KesApplicationServices::installDocumentRoles()
     kesServicesProvide<KesInspectorPanelFactory>([] { return std::make_shared<KesInspectorPanelMaker>(); });
     kesServicesProvide<KesBrowserPanelFactory>([] { return std::make_shared<KesBrowserPanelMaker>(); });
     kesServicesProvide<KesHistoryPanelFactory>([] { return std::make_shared<KesHistoryPanelMaker>(); });
+    kesServicesProvide<KesTransitionEditorPanelFactory>([] { return std::make_shared<KesTransitionEditorPanelMaker>(); });
     kesServicesProvide<KesTimelinePanelFactory>([] { return std::make_shared<KesTimelinePanelMaker>(); });
     // Last: the windows use every role above.
     kesServicesProvide<KesDocumentWindowMaker>([] { return std::make_shared<KesTirraWindowMaker>(); });
@@ -226,7 +228,8 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesInspectorPanelFactory, P::DocumentRoles, "the attribute inspector (KesInspectorPanelMaker)"),
         KES_SERVICE_ROLE(KesBrowserPanelFactory, P::DocumentRoles, "the layer browser (KesBrowserPanelMaker)"),
         KES_SERVICE_ROLE(KesHistoryPanelFactory, P::DocumentRoles, "the version history (KesHistoryPanelMaker)"),
-        KES_SERVICE_ROLE(KesTimelinePanelFactory, P::DocumentRoles, "the timelines under the canvas (KesTimelinePanelMaker)"),
+        KES_SERVICE_ROLE(KesTransitionEditorPanelFactory, P::DocumentRoles, "the transition canvas (KesTransitionEditorPanelMaker)"),
+        KES_SERVICE_ROLE(KesTimelinePanelFactory, P::DocumentRoles, "the timelines and the driver editor under the canvas (KesTimelinePanelMaker)"),
         KES_SERVICE_ROLE(KesGradientGizmoFactory, P::DocumentRoles, "the gradient handles"),
         KES_SERVICE_ROLE(KesBezierGizmoFactory, P::DocumentRoles, "the path handles"),
         KES_SERVICE_ROLE(KesGizmoListSource, P::DocumentRoles, "the navigators' handle lists"),
@@ -268,7 +271,6 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_LATER_PART(KesImportSessionFactory, "files handed over or dropped are not imported (logged)", "the importers"),
         // The window's panels: the window asks each factory and shows its
         // placeholder while none answers.
-        KES_SERVICE_ROLE(KesTransitionEditorPanelFactory, P::Later, "a placeholder in the window says so", "the transition editor"),
         KES_SERVICE_ROLE(KesSimulatorPanelFactory, P::Later, "no simulator window opens", "the simulator"),
     };
 }

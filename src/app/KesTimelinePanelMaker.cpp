@@ -1,5 +1,6 @@
 #include "app/KesTimelinePanelMaker.h"
 
+#include "app/KesHooksTimelinePanel.h"
 #include "app/KesTimelinePanelAdapter.h"
 #include "timelines/controllers/KesEmptyTimelinesController.h"
 #include "timelines/controllers/KesTransitionTimelineController.h"
@@ -67,8 +68,7 @@ std::shared_ptr<KesTimelinePanel> KesTimelinePanelMaker::make(KesTimelineKind ki
         return std::make_shared<KesTimelinePanelAdapter>(kind, std::move(controller));
     }
     case KesTimelineKind::Hooks:
-        if (m_driversMaker)
-            if (KesTimelineControllerPtr drivers = m_driversMaker(bridge, viewToSubstitute)) return std::make_shared<KesTimelinePanelAdapter>(kind, drivers);
+        if (bridge) return KesHooksTimelinePanel::hooksTimelinePanel(bridge, viewToSubstitute, window);
         return std::make_shared<KesTimelinePlaceholder>(kind, viewToSubstitute);
     case KesTimelineKind::Empty: break;
     }

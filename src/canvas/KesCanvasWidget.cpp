@@ -3,6 +3,7 @@
 #include "artwork/KesArtSheet.h"
 #include "canvas/KesCanvasRendererPainter.h"
 #include "model/KesContentObject.h"
+#include "platform/graphics/CGContext.h"
 #include "platform/layers/CAAnimation.h"
 #include "platform/layers/CALayerPainting.h"
 #include "platform/ui/KesCursor.h"
@@ -71,7 +72,8 @@ KesCanvasWidget::KesCanvasWidget(KesEditorViewPtr view, QWidget *parent)
     setMouseTracking(true); // moves without a button become hovers
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // A view shown over the canvas lets the canvas show through until its own backdrop has faded in.
+    setAttribute(Qt::WA_OpaquePaintEvent, m_view->drawsWorkspace());
     m_window = std::make_shared<Window>(this);
     m_view->setWindow(m_window);
     m_view->setHost(this);
@@ -408,19 +410,39 @@ void KesCanvasWidget::paintEvent(QPaintEvent *)
 {
     syncBackingScale();
     QPainter painter(this);
-    const cg::RGBA workspace = KesArtSheet::workspaceTColor()->rgba();
-    QColor background;
-    background.setRgbF(float(workspace.r), float(workspace.g), float(workspace.b), 1);
-    painter.fillRect(rect(), background);
     painter.setRenderHint(QPainter::Antialiasing);
-    // The GPU renderer's layer lies above the layer renderer's scenes, which
-    // are hidden while it draws; the overlay lies above both.
-    if (m_scenePainter && m_view->renderer() == 2) {
+    const auto paintScenes = [&](double opacity) {
+        if (!m_scenePainter || m_view->renderer() != 2) return;
         painter.save();
+        painter.setOpacity(painter.opacity() * opacity);
         m_scenePainter->paintScenes(painter, QRectF(rect()));
         painter.restore();
+    };
+    if (m_view->drawsWorkspace()) {
+        const cg::RGBA workspace = KesArtSheet::workspaceTColor()->rgba();
+        QColor background;
+        background.setRgbF(float(workspace.r), float(workspace.g), float(workspace.b), 1);
+        painter.fillRect(rect(), background);
+        // The GPU renderer's layer lies above the layer renderer's scenes, which
+        // are hidden while it draws; the overlay lies above both.
+        paintScenes(1);
+        ca::LayerRenderInPainter(*m_view->layer(), painter);
+    } else {
+        // A view over the canvas has its backdrop in its own layer's
+        // background, under the three sublayers: the layer renderer's
+        // scenes, the GPU renderer's (faded with its place) and the overlay.
+        const ca::AnimationValue backdrop = m_view->layer()->presentationValueForKeyPath(QStringLiteral("backgroundColor"));
+        if (const cg::Color *color = backdrop.get<cg::Color>()) {
+            const cg::RGBA rgba = cg::RGBAFromColor(*color);
+            QColor fill;
+            fill.setRgbF(float(rgba.r), float(rgba.g), float(rgba.b), float(rgba.a));
+            painter.fillRect(rect(), fill);
+        }
+        for (const ca::LayerRef &sublayer : m_view->layer()->sublayers()) {
+            if (sublayer == m_view->orvoLayerPlaceholder()) paintScenes(sublayer->presentationOpacity());
+            else ca::LayerRenderInPainter(*sublayer, painter);
+        }
     }
-    ca::LayerRenderInPainter(*m_view->layer(), painter);
     // Build-ins and build-outs run on the layers' clock: keep painting while one does.
     if (!m_animationRepaintPending && ca::LayerTreeIsAnimatingVisibly(*m_view->layer(), ca::CurrentMediaTime())) {
         m_animationRepaintPending = true;

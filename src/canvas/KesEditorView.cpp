@@ -62,29 +62,35 @@ KesEditorViewPtr KesEditorView::editorViewWithSize(cg::Size size, std::shared_pt
                                                    std::shared_ptr<KesCanvasLayerComposer> composer)
 {
     auto view = std::make_shared<KesEditorView>(Key{}, size);
-    view->m_layer = ca::Layer::make();
-    view->m_layer->setAnchorPoint(cg::Point(0, 0));
-    view->m_layer->setBounds(cg::Rect(0, 0, size.width, size.height));
-    view->m_interfacesManager = KesInterfacesManager::interfacesManagerWithClient(view.get());
-    view->m_modelCALayer = ca::TransformLayer::make();
+    view->initialize(std::move(renderer), std::move(composer));
+    return view;
+}
+
+void KesEditorView::initialize(std::shared_ptr<KesCanvasRenderer> renderer, std::shared_ptr<KesCanvasLayerComposer> composer)
+{
+    const cg::Size size = m_size;
+    m_layer = ca::Layer::make();
+    m_layer->setAnchorPoint(cg::Point(0, 0));
+    m_layer->setBounds(cg::Rect(0, 0, size.width, size.height));
+    m_interfacesManager = KesInterfacesManager::interfacesManagerWithClient(this);
+    m_modelCALayer = ca::TransformLayer::make();
     if (!renderer)
         if (const auto factory = KesInstalled<KesCanvasRendererFactory>::current()) renderer = factory->makeCanvasRenderer();
-    view->m_orvoLayer = std::move(renderer);
-    if (view->m_orvoLayer) {
-        view->m_orvoLayer->setDrawSceneBorders(true);
-        view->m_orvoLayer->setBounds(cg::Rect(0, 0, size.width, size.height));
+    m_orvoLayer = std::move(renderer);
+    if (m_orvoLayer) {
+        m_orvoLayer->setDrawSceneBorders(true);
+        m_orvoLayer->setBounds(cg::Rect(0, 0, size.width, size.height));
     }
     // The GPU renderer draws beside the layer tree; its place in the tree keeps the order of the three.
-    view->m_orvoPlaceholder = ca::Layer::make();
-    view->m_camera = KesCamera::cameraWithClient(view.get(), cg::Rect(0, 0, 1, 1), {0, 0}, 1);
+    m_orvoPlaceholder = ca::Layer::make();
+    m_camera = KesCamera::cameraWithClient(this, cg::Rect(0, 0, 1, 1), {0, 0}, 1);
     if (!composer)
         if (const auto factory = KesInstalled<KesCanvasLayerComposerFactory>::current()) composer = factory->makeLayerComposer();
-    view->m_composer = std::move(composer);
-    view->m_layer->addSublayer(view->m_modelCALayer);
-    view->m_layer->addSublayer(view->m_orvoPlaceholder);
-    view->m_layer->addSublayer(view->m_interfacesManager->interfacesLayer());
-    view->setRenderer(2);
-    return view;
+    m_composer = std::move(composer);
+    m_layer->addSublayer(m_modelCALayer);
+    m_layer->addSublayer(m_orvoPlaceholder);
+    m_layer->addSublayer(m_interfacesManager->interfacesLayer());
+    setRenderer(2);
 }
 
 KesEditorView::~KesEditorView() { WDMNotificationCenter::removeObserver(this); }

@@ -81,6 +81,8 @@ class KesEditorView : public std::enable_shared_from_this<KesEditorView>,
                       public KesSystemEventStreamOriginDelegate,
                       public KesCameraClient,
                       public KesInterfacesManagerClient {
+protected:
+    // Only the maker and a subclass's maker build a view; both then run initialize.
     struct Key {};
 
 public:
@@ -128,6 +130,12 @@ public:
     const KesInterfacesManagerPtr &interfacesManager() const { return m_interfacesManager; }
     const ca::LayerRef &layer() const { return m_layer; }
     const ca::LayerRef &modelCALayer() const { return m_modelCALayer; }
+    // The GPU renderer's place among the three sublayers: its opacity is the opacity the scenes it draws are shown at.
+    const ca::LayerRef &orvoLayerPlaceholder() const { return m_orvoPlaceholder; }
+    const std::shared_ptr<KesCanvasLayerComposer> &layerComposer() const { return m_composer; }
+    // Whether the widget paints the workspace under the view's layers; a view
+    // shown over another one lets its own layer's background be the backdrop.
+    virtual bool drawsWorkspace() const { return true; }
     const KesCanvasScroller &horizontalScroller() const { return m_horizontalScroller; }
     const KesCanvasScroller &verticalScroller() const { return m_verticalScroller; }
     bool isFirstResponder() const { return m_isFirstResponder; }
@@ -161,19 +169,19 @@ public:
     KesPointerTargetPtr gizmoAtPoint(KesPoint3D point) const;
 
     // ---- context and drawing
-    void contextDidChange();
+    virtual void contextDidChange();
     virtual bool shouldUpdateForContext(const KesContext &context) const;
     void interpretCameraInterfaces();
     void updateFocusBounds();
     void updateCamera();
     void updateModelCALayerScale();
     static void setTransitiveContentsScale(double scale, const ca::LayerRef &layer);
-    void updateModelOrvoLayerWithNewContent(bool newContent);
+    virtual void updateModelOrvoLayerWithNewContent(bool newContent);
     // The view's context with the Symbol tool's instance placed under the
     // pointer, as a click would create it; nullptr when there is no preview
     // (no placement installed, no parent there, no scene for the tool).
     KesContextPtr symbolPreviewContext();
-    void updateModelCALayer();
+    virtual void updateModelCALayer();
     // Tells the renderer which pictures the model still uses, so it drops the textures of the others.
     void clearImageCache();
     void documentHasBeenSaved();
@@ -230,6 +238,12 @@ public:
     KesSystemEventOriginKind originKind() const override { return KesSystemEventOriginKind_SceneEditor; }
     std::vector<KesPointerTargetPtr> gizmosForContext(const KesContext *context) const override;
     void eventStream(KesSystemEventStreamProtocol &stream, const KesPlatformEvent &event) override;
+
+protected:
+    // The set-up every maker runs once the view is owned: the layers, the
+    // overlay manager, the camera and the renderers (see editorViewWithSize).
+    void initialize(std::shared_ptr<KesCanvasRenderer> renderer, std::shared_ptr<KesCanvasLayerComposer> composer);
+    void setNeedsDisplayOfHost() const { setNeedsDisplay(); }
 
 private:
     std::shared_ptr<const KesEditorView> selfConst() const { return shared_from_this(); }

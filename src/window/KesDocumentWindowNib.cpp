@@ -491,7 +491,7 @@ void KesDocumentWindowNib::buildToolbars()
     for (KesMainButton *b : {animationButton.data(), transitionButton.data(), hookButton.data()}) b->setGeometry(0, 4, 100, 33);
     animationButton->setAction(QStringLiteral("toggleAnimationEditor:"));
     transitionButton->setAction(QStringLiteral("toggleTransitionEditor:"));
-    hookButton->setAction(QStringLiteral("toggleHookEditor:"));
+    hookButton->setAction(QStringLiteral("toggleHooksEditor:"));
     mainButton = animationButton;
     playButton = new KesPlayButton(toolbarView);
     recordButton = new KesRecordButton(toolbarView);

@@ -471,6 +471,7 @@ void KesUIController::presentFloatingMenu(const std::shared_ptr<const KesInterfa
         const KesSystemEventOriginPtr origin = request->event()->origin();
         if (m_parts.editorView && origin && origin == m_parts.editorView->editorView()) eventView = m_parts.editorView->widget();
         else if (m_transitionEditorView && origin && origin == m_transitionEditorView->editorView()) eventView = m_transitionEditorView->view();
+        else if (m_timelineController && origin) eventView = m_timelineController->viewOfEventOrigin(origin);
     }
     if (eventView) {
         // The menu stays open after this returns; it goes once it has closed

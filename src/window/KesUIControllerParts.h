@@ -266,6 +266,13 @@ public:
     virtual void zoomTimelineToFit() {}
     virtual void zoomTimelineIn() {}
     virtual void zoomTimelineOut() {}
+    // The panel's view that an event of this origin came from (a driver
+    // view), where a floating menu for that event opens; none by default.
+    virtual QWidget *viewOfEventOrigin(const KesSystemEventOriginPtr &origin) const
+    {
+        (void)origin;
+        return nullptr;
+    }
 };
 
 // Each window keeps the factory it was built with.

@@ -7,6 +7,7 @@
 #include "KesTestWidgetApplication.h"
 #include "KesTransitionFixtures.h"
 
+#include "app/KesHooksTimelinePanel.h"
 #include "app/KesTimelinePanelAdapter.h"
 #include "app/KesTimelinePanelMaker.h"
 #include "editors/KesEditorLayouts.h"
@@ -112,22 +113,17 @@ TEST_F(KesTimelinePanelMakerTest, TheNewViewTakesThePlaceholdersSlotInItsLayout)
     EXPECT_GT(empty->view()->width(), 600);
 }
 
-TEST_F(KesTimelinePanelMakerTest, TheDriversEditorComesThroughItsMakerAndIsAPlaceholderWithoutOne)
+TEST_F(KesTimelinePanelMakerTest, TheDriversKindIsTheDriverEditorInThePlaceholdersSlot)
 {
-    const std::shared_ptr<KesTimelinePanel> without = KesTimelinePanelMaker().timelineControllerWithContextBridge(KesTimelineKind::Hooks, bridge, area);
-    EXPECT_EQ(without->kind(), KesTimelineKind::Hooks);
-    EXPECT_TRUE(dynamic_cast<KesTimelinePlaceholder *>(without.get()));
-
-    int made = 0;
-    KesTimelinePanelMaker maker([&made](const std::shared_ptr<KesContextBridge> &, QWidget *place) -> KesTimelineControllerPtr {
-        ++made;
-        auto empty = KesEmptyTimelinesController::timelineControllerWithViewToSubstitute(place);
-        return empty;
-    });
-    const std::shared_ptr<KesTimelinePanel> with = maker.timelineControllerWithContextBridge(KesTimelineKind::Hooks, bridge, without->view());
-    EXPECT_EQ(made, 1);
-    EXPECT_EQ(with->kind(), KesTimelineKind::Hooks);
-    EXPECT_TRUE(dynamic_cast<KesTimelinePanelAdapter *>(with.get()));
+    QWidget column;
+    auto *layout = new QVBoxLayout(&column);
+    layout->addWidget(new QWidget);
+    auto *place = new QWidget;
+    layout->addWidget(place);
+    const std::shared_ptr<KesTimelinePanel> drivers = KesTimelinePanelMaker().timelineControllerWithContextBridge(KesTimelineKind::Hooks, bridge, place);
+    EXPECT_EQ(drivers->kind(), KesTimelineKind::Hooks);
+    EXPECT_TRUE(dynamic_cast<KesHooksTimelinePanel *>(drivers.get()));
+    EXPECT_EQ(layout->indexOf(drivers->view()), 1);
 }
 
 } // namespace

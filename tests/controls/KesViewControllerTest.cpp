@@ -5,6 +5,7 @@
 #include "KesTestWidgetApplication.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,3 +128,24 @@ TEST_F(KesViewControllerTest, ThePlaceholderViewHoldsItsReplacementWeakly)
 }
 
 } // namespace
+
+// A placeholder that a layout places (the window's timeline area) gives its
+// place in the layout to the replacement, which then follows the layout.
+TEST_F(KesViewControllerTest, APlaceholderInALayoutGivesItsPlaceInTheLayout)
+{
+    QWidget area;
+    auto *column = new QVBoxLayout(&area);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *laidOut = new QWidget;
+    column->addWidget(laidOut);
+    area.resize(300, 200);
+    area.show();
+    PanelController controller;
+    controller.setViewToSubstitute(laidOut);
+    controller.substituteViewIfPossible();
+    EXPECT_EQ(column->indexOf(controller.view()), 0);
+    EXPECT_EQ(column->indexOf(laidOut), -1);
+    area.resize(500, 250);
+    QApplication::processEvents();
+    EXPECT_EQ(controller.view()->size(), QSize(500, 250)) << "it follows the area";
+}

@@ -119,8 +119,7 @@ TEST_F(KesTimelineViewTest, DigitsArrowsAndDeleteReachTheCommandsLettersGoToTheP
                           Case{QStringLiteral("a"), false}, Case{QStringLiteral("z"), false}}) {
         SCOPED_TRACE(c.characters.toStdString());
         bridge->sent.clear();
-        const bool handled = view()->keyDown(keyEvent(KesPlatformEventType_KeyDown, c.characters));
-        EXPECT_EQ(handled, c.reaches);
+        view()->keyDown(keyEvent(KesPlatformEventType_KeyDown, c.characters));
         EXPECT_EQ(bridge->sent.size(), c.reaches ? 1u : 0u);
     }
     // A letter's press and release become no streams through Qt either.

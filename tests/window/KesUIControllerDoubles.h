@@ -214,8 +214,15 @@ public:
     QWidget *view() const override { return const_cast<QWidget *>(&ownView); }
     void setPlayableController(const std::shared_ptr<KesPlayable> &p) override { playable = p; }
     void setMessage(const QString &m) override { message = m; }
+    QWidget *viewOfEventOrigin(const KesSystemEventOriginPtr &origin) const override
+    {
+        return origin && origin == eventOrigin ? eventOriginView : nullptr;
+    }
 
     KesTimelineKind timelineKind;
+    // The origin whose events came from one of the panel's views, and that view.
+    KesSystemEventOriginPtr eventOrigin;
+    QWidget *eventOriginView = nullptr;
     std::shared_ptr<KesContextBridge> bridge;
     std::weak_ptr<KesPlayable> playable;
     QString message;

@@ -495,6 +495,38 @@ TEST_F(KesUIControllerFloatingMenuTest, AMenuOpensBesideItsHandleOrAtThePointer)
     }
 }
 
+// A driver view's add row opens its menus in that driver view, which the
+// timeline panel answers for the event's origin.
+TEST_F(KesUIControllerFloatingMenuTest, AMenuOfATimelinePanelsViewOpensInThatView)
+{
+    Window &w = openQuietly(contextOf(menusEditingWith({rect("A")}, {0}), {KesUIMode_Hooks}));
+    ASSERT_FALSE(w.timelines->made.empty());
+    const std::shared_ptr<TimelineDouble> &drivers = w.timelines->made.back();
+    ASSERT_EQ(drivers->kind(), KesTimelineKind::Hooks);
+    QWidget driverView;
+    driverView.setGeometry(400, 300, 300, 100);
+    driverView.show();
+    const auto origin = KesEditorView::editorViewWithSize(cg::Size(300, 100));
+    drivers->eventOrigin = origin;
+    drivers->eventOriginView = &driverView;
+    const auto menus = presentMenus();
+    controller().presentFloatingMenu(KesInterface_FloatingMenu::menuWithItems(
+        floatingItems(), std::make_shared<MenuGizmo>(cg::Rect(10, 20, 30, 19)), KesSystemEvent::eventWithCommand(1, nullptr, origin, origin)));
+    auto *popup = dynamic_cast<KesMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(menus->shown.empty()) << "not at the pointer";
+    EXPECT_EQ(popup->pos(), driverView.mapToGlobal(QPoint(10, 20 + 19 + 9)));
+    popup->hide();
+
+    // An origin the panel does not know opens the menu at the pointer.
+    drivers->eventOrigin = nullptr;
+    controller().presentFloatingMenu(KesInterface_FloatingMenu::menuWithItems(
+        floatingItems(), std::make_shared<MenuGizmo>(cg::Rect(10, 20, 30, 19)), KesSystemEvent::eventWithCommand(1, nullptr, origin, origin)));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_EQ(menus->shown.size(), 1u);
+    EXPECT_EQ(menus->shown[0].location, QPoint(300, 200));
+}
+
 TEST_F(KesUIControllerFloatingMenuTest, OpenAndCloseCommandsRunBeforeTheChosenEntry)
 {
     openQuietly(contextOf(menusEditingWith({rect("A")}, {0})));

@@ -2,6 +2,7 @@
 
 #include "platform/ui/KesPlatformView.h"
 
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QWidget>
 
 namespace {
@@ -22,7 +23,12 @@ void kesReplace(QWidget *placeholder, QWidget *replacement)
     QWidget *superview = placeholder->parentWidget();
     if (!superview) return;
     const bool wasHidden = placeholder->isHidden();
+    // A placeholder that a layout places hands its place in the layout on,
+    // so the replacement keeps following the superview's size.
+    QLayout *layout = superview->layout();
+    const bool laidOut = layout && layout->indexOf(placeholder) >= 0;
     replacement->setParent(superview);
+    if (laidOut) delete layout->replaceWidget(placeholder, replacement);
     replacement->stackUnder(placeholder);
     replacement->setVisible(!wasHidden);
     placeholder->hide();

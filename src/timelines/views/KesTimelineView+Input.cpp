@@ -96,20 +96,26 @@ void KesTimelineView::processMouseMoveActionsForEvent(const KesPlatformEvent &ev
     sendToController(d->controller, eventStreamWithNSEvent(moved));
 }
 
-bool KesTimelineView::keyDown(const KesPlatformEvent &event)
+void KesTimelineView::keyDown(const KesPlatformEvent &event)
 {
     if (KesEventIsKeyPressOfSingleCharacter(event, u' ')) {
         if (!d->window->isSpacePressed()) d->didPanWhileSpaceWasPressed = false;
         d->window->setIsSpacePressed(true);
-        return true;
+        return;
     }
-    if (KesEventIsKeyPressOfLetter(event)) return false;
+    if (KesEventIsKeyPressOfLetter(event)) {
+        KesPlatformView::keyDown(event); // on to the parent, as to the platform's next responder
+        return;
+    }
     sendToController(d->controller, eventStreamWithNSEvent(event));
-    return true;
 }
 
 void KesTimelineView::keyUp(const KesPlatformEvent &event)
 {
+    if (KesEventIsKeyPressOfLetter(event)) {
+        KesPlatformView::keyUp(event);
+        return;
+    }
     if (KesEventIsKeyPressOfSingleCharacter(event, u' ')) {
         d->window->setIsSpacePressed(false);
         const long mode = d->context && d->context->settings() ? d->context->settings()->uiMode() : KesUIMode_Normal;
@@ -174,42 +180,6 @@ void KesTimelineView::mouseReleaseEvent(QMouseEvent *event) { event->accept(); }
 void KesTimelineView::mouseMovedInArea(const KesPlatformEvent &event, int) { mouseMoved(event); }
 
 void KesTimelineView::mouseExited(const KesPlatformEvent &event, int) { mouseExited(event); }
-
-void KesTimelineView::keyPressEvent(QKeyEvent *event)
-{
-    const KesPlatformEvent converted = KesInputConverter::shared().convertKey(event);
-    if (converted.type == KesPlatformEventType_FlagsChanged) {
-        flagsChanged(converted);
-        event->accept();
-        return;
-    }
-    if (!keyDown(converted)) {
-        event->ignore(); // on to the parent, as to the platform's next responder
-        return;
-    }
-    event->accept();
-}
-
-void KesTimelineView::keyReleaseEvent(QKeyEvent *event)
-{
-    // Qt repeats a held key as release-press pairs; only the last release counts.
-    if (event->isAutoRepeat()) {
-        event->accept();
-        return;
-    }
-    const KesPlatformEvent converted = KesInputConverter::shared().convertKey(event);
-    if (converted.type == KesPlatformEventType_FlagsChanged) {
-        flagsChanged(converted);
-        event->accept();
-        return;
-    }
-    if (KesEventIsKeyPressOfLetter(converted)) {
-        event->ignore();
-        return;
-    }
-    keyUp(converted);
-    event->accept();
-}
 
 void KesTimelineView::wheelEvent(QWheelEvent *event)
 {

@@ -121,10 +121,10 @@ public:
     void mouseDown(const KesPlatformEvent &event);
     void mouseMoved(const KesPlatformEvent &event);
     void mouseExited(const KesPlatformEvent &event);
-    // False when the key goes on to the parent.
-    bool keyDown(const KesPlatformEvent &event);
-    void keyUp(const KesPlatformEvent &event);
-    void flagsChanged(const KesPlatformEvent &event);
+    // The key hooks: letters go on to the parent (the window's tools).
+    void keyDown(const KesPlatformEvent &event) override;
+    void keyUp(const KesPlatformEvent &event) override;
+    void flagsChanged(const KesPlatformEvent &event) override;
     void scrollWheel(const KesPlatformEvent &event);
     void magnifyWithEvent(const KesPlatformEvent &event);
     void processMouseMoveActionsForEvent(const KesPlatformEvent &event);
@@ -175,8 +175,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool event(QEvent *event) override;
     void mouseMovedInArea(const KesPlatformEvent &event, int trackingTag) override;

@@ -1,0 +1,292 @@
+// The transition canvas and the driver editor in the real tirra on a
+// desktop of the test's own (KesTestDesktop): a selected magic move edited
+// from the Play menu covers the canvas with the transition canvas, and a
+// driver added from the driver editor's bar is kept in the saved file and
+// goes again with one undo.
+#include "KesTirraWindowFixture.h"
+
+#include "editor/KesAction_RepositoryFocusWithCommand.h"
+#include "interaction/KesEffectTransition_MagicMove.h"
+#include "interaction/KesEvent.h"
+#include "animation/KesValueProvider_Keyframed.h"
+#include "interaction/KesCausePointer.h"
+#include "navigators/KesLayerNavigator.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesSceneNavigator.h"
+
+namespace {
+
+const QColor kesRectangleOneColour(40, 120, 230);
+const QColor kesRectangleTwoColour(240, 160, 20);
+
+KesLayerPtr kesColouredRectangle(const char *name, double left, double top, const QColor &colour)
+{
+    using namespace kes_test_document;
+    return layer(KesLayerKind_Rectangle, name, {{"left", left}, {"top", top}, {"width", 120}, {"height", 60}})
+        ->replacingFill(KesFill::fillWithPaint(
+            KesPaintColor::paintColorWithColor(KesColor::colorWithRed(colour.redF(), colour.greenF(), colour.blueF(), 1), KesAttributeFillPrefix), true,
+            KesAttributeFillPrefix));
+}
+
+// "Scene 1" with "Rectangle 1" and "Rectangle 2"; with a second scene and a
+// magic move from the first, selected, when asked.
+KesModelPtr kesDriversDocument(bool withTransition)
+{
+    using namespace kes_test_document;
+    KesSceneArray scenes{scene("Scene 1", {kesColouredRectangle("Rectangle 1", 40, 80, kesRectangleOneColour),
+                                           kesColouredRectangle("Rectangle 2", 100, 300, kesRectangleTwoColour)},
+                               cg::Rect(0, 0, 320, 568))};
+    if (!withTransition) return model(scenes);
+    scenes.push_back(scene("Scene 2", {kesColouredRectangle("Rectangle 1", 160, 380, kesRectangleOneColour)}, cg::Rect(400, 0, 320, 568)));
+    const KesEventPtr event = KesEvent::eventWithSceneName(
+        QStringLiteral("Scene 1"), KesCausePointerClick::causeWithLayerName(QStringLiteral("Rectangle 1")),
+        KesEffectTransition_MagicMove::transitionFromSceneNamed(QStringLiteral("Scene 1"), QStringLiteral("Scene 2")));
+    const KesModelPtr withEvent = model(scenes, {event});
+    return kes_cast<KesModel>(KesModelNavigator::navigatorWithModel(withEvent)->selectEvents({withEvent->events()[0]}));
+}
+
+// The middle of a button of the mode strip in the toolbar row (its
+// coloured pills between the tools and the arrange buttons), counted from
+// the left; none when it is not shown.
+std::optional<QPoint> kesModeButton(const QImage &shown, int which = 0)
+{
+    int top = -1, bottom = -1, middle = 0;
+    for (int y = 28; y < 62; ++y) {
+        std::vector<std::pair<int, int>> runs;
+        for (int x = 350; x < shown.width() - 350; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) < 150) continue;
+            if (runs.empty() || x > runs.back().second + 4) runs.emplace_back(x, x);
+            runs.back().second = x;
+        }
+        std::vector<std::pair<int, int>> wide;
+        for (const auto &run : runs)
+            if (run.second - run.first > 40) wide.push_back(run);
+        if (int(wide.size()) <= which) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        middle = (wide[which].first + wide[which].second) / 2;
+    }
+    if (top < 0) return std::nullopt;
+    return QPoint(middle, (top + bottom) / 2);
+}
+
+} // namespace
+
+// The magic move written selected (the strip offers "Edit Transition"):
+// Animations or Transition (Ctrl+Alt+A) covers the canvas with the
+// transition canvas, which shows the start scene's picture at 0 s where the
+// target scene stands; the key again takes it away.
+TEST_F(KesTirraWindowTest, ASelectedMagicMoveIsEditedOnTheTransitionCanvas)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Transition.tirra"));
+    kesWriteDocument(path, kesDriversDocument(true));
+    if (HasFatalFailure()) return;
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const QImage opened = grab(window, QStringLiteral("transition-opened"));
+    const QRect canvas = kesCanvasArea(opened);
+    ASSERT_GT(canvas.width(), 400);
+    ASSERT_TRUE(kesModeButton(opened).has_value()) << "the strip's Edit Transition button";
+    // Where the second scene stands: its white ground right of the middle.
+    const QRect second = kesAreaOfColour(opened, kesSceneGround, QRect(canvas.center().x(), canvas.top(), canvas.width() / 2, canvas.height()));
+    ASSERT_GT(second.width(), 200);
+
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+alt+a")));
+    // The canvas fades out under the transition canvas, which shows the
+    // start scene (the playhead stands at 0 s) alone, on its own ground.
+    const auto transitionShown = [&](const QImage &picture) {
+        const QRect blue = kesAreaOfColour(picture, kesRectangleOneColour, canvas);
+        const QRect orange = kesAreaOfColour(picture, kesRectangleTwoColour, canvas);
+        return !blue.isEmpty() && !orange.isEmpty() && blue.bottom() < orange.top() && blue.left() < orange.left() &&
+               kesAreaOfColour(picture, kesRectangleOneColour, QRect(orange.left(), orange.bottom(), canvas.right() - orange.left(), canvas.height())).isEmpty();
+    };
+    QImage editing;
+    QElapsedTimer guard;
+    guard.start();
+    do editing = grab(window, QStringLiteral("transition-editing"));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !transitionShown(editing));
+    ASSERT_TRUE(transitionShown(editing)) << "the first scene's two rectangles, without the second scene's\n" << tirra->output().toStdString();
+    const QRect blue = kesAreaOfColour(editing, kesRectangleOneColour, canvas);
+    EXPECT_TRUE(kesNearColour(editing.pixelColor(blue.right() + 10, blue.center().y()), kesSceneGround)) << "the scene's ground around it";
+    EXPECT_NEAR(double(blue.width()) / blue.height(), 2, 0.1) << "120 by 60, at one zoom both ways";
+    EXPECT_TRUE(kesModeButton(editing).has_value()) << "the strip's Stop Editing Transition button";
+
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+alt+a")));
+    // The canvas again, with both scenes: the second scene's rectangle in its place.
+    QImage closed;
+    guard.restart();
+    do closed = grab(window, QStringLiteral("transition-closed"));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesAreaOfColour(closed, kesRectangleOneColour, second).isEmpty());
+    EXPECT_EQ(kesAreaOfColour(closed, kesRectangleOneColour, second).size(), kesAreaOfColour(opened, kesRectangleOneColour, second).size());
+    EXPECT_TRUE(kesModeButton(closed).has_value());
+}
+
+
+namespace {
+
+// "Scene 1" selected and edited with "Rectangle 1" selected.
+KesModelPtr kesDriversDocumentWithRectangleOneSelected()
+{
+    const KesModelPtr plain = kesDriversDocument(false);
+    const KesModelPtr edited = KesModelNavigator::navigatorWithModel(plain)->selectAndEditScene(plain->scenes()[0], true);
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(edited)->navigatorToSceneWithIndex(0)->navigatorToRootLayer();
+    const KesLayerPtr one = root->layer()->sublayers()[0];
+    return kes_cast<KesModel>(root->replaceWith(root->layer()->replacingSelectedSublayers({one}, nullptr)));
+}
+
+// The add-driver button's pill in the driver editor's bar: the lowest run
+// of pink pixels over 100 wide at the left of the timeline area (the driver
+// views' master titles, pink too, stand above it).
+std::optional<QRect> kesDriverBarPill(const QImage &shown, const QRect &canvas)
+{
+    const auto pink = [&](int x, int y) {
+        const QColor c = shown.pixelColor(x, y);
+        return c.red() > 110 && c.blue() > 100 && c.green() < c.red() - 30;
+    };
+    const auto run = [&](int y) {
+        int first = -1, last = -1;
+        for (int x = canvas.left(); x < canvas.left() + 400 && x < shown.width(); ++x)
+            if (pink(x, y)) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        return std::pair{first, last};
+    };
+    for (int y = shown.height() - 20; y > 80; --y) {
+        const auto [first, last] = run(y);
+        if (first < 0 || last - first < 100) continue;
+        int top = y;
+        while (top > 80 && run(top - 1).first >= 0 && run(top - 1).second - run(top - 1).first >= 100) --top;
+        return QRect(QPoint(first, top), QPoint(last, y));
+    }
+    return std::nullopt;
+}
+
+// The light grey plates of a driver view's add row on the row y: from the
+// left of the timeline area, the first run of them.
+std::optional<std::pair<int, int>> kesAddRowPlates(const QImage &shown, const QRect &canvas, int y)
+{
+    int first = -1, last = -1;
+    for (int x = canvas.left() + 10; x < canvas.left() + 500; ++x) {
+        const QColor c = shown.pixelColor(x, y);
+        const bool grey = c.lightness() > 110 && std::abs(c.red() - c.blue()) < 20 && std::abs(c.red() - c.green()) < 20;
+        if (grey) {
+            if (first < 0) first = x;
+            last = x;
+        } else if (first >= 0 && x > last + 12) break;
+    }
+    if (first < 0 || last - first < 80) return std::nullopt;
+    return std::pair{first, last};
+}
+
+} // namespace
+
+TEST_F(KesTirraWindowTest, ADriverAddedFromTheDriverEditorsBarIsSavedAndUndone)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Drivers.tirra"));
+    kesWriteDocument(path, kesDriversDocumentWithRectangleOneSelected());
+    if (HasFatalFailure()) return;
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const QImage opened = grab(window, QStringLiteral("drivers-opened"));
+    const std::optional<QPoint> drivers = kesModeButton(opened, 1);
+    ASSERT_TRUE(drivers.has_value()) << "the strip's Edit Drivers button";
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, *drivers)));
+    const QRect canvas = kesCanvasArea(opened);
+    // The driver editor under the canvas: its bar's pill names the layer.
+    // The timeline area opens animated: the pill is where it stays once two pictures agree.
+    std::optional<QRect> pill, before;
+    QImage editing;
+    QElapsedTimer guard;
+    guard.start();
+    do {
+        before = pill;
+        editing = grab(window, QStringLiteral("drivers-editing"));
+        pill = kesDriverBarPill(editing, canvas);
+    } while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !(pill && before && *pill == *before));
+    ASSERT_TRUE(pill.has_value()) << "the add-driver button\n" << tirra->output().toStdString();
+
+    // Its right part opens the menu of attributes; the header and the
+    // section titles take no keys: Down twice is Position's Left.
+    const qint64 pid = tirra->pid();
+    const QStringList known = kesVisibleWindowsOf(desktop, pid);
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint(pill->right() - 30, pill->top() + 10))));
+    const QString menu = kesNextWindowOf(desktop, pid, known);
+    ASSERT_FALSE(menu.isEmpty()) << "the add-driver menu, pressed at " << pill->right() - 30 << "," << pill->top() + 10 << " of the pill "
+                                 << pill->left() << "," << pill->top() << " " << pill->width() << "×" << pill->height() << "\n"
+                                 << tirra->output().toStdString();
+    ASSERT_TRUE(kesWaitUntilDrawn(desktop, menu, QDir(home.root()).filePath(QStringLiteral("drivers-menu-wait.png"))));
+    grab(menu, QStringLiteral("drivers-menu"));
+    for (const char *key : {"Down", "Down", "Return"}) ASSERT_TRUE(desktop.pressKeys(QLatin1String(key)));
+    // The new driver's view stands above the bar, which moves down by its 76 points.
+    const auto barMovedBy = [&](const QString &picture, int by) {
+        std::optional<QRect> now;
+        QElapsedTimer wait;
+        wait.start();
+        do {
+            editing = grab(window, picture);
+            now = kesDriverBarPill(editing, canvas);
+        } while (wait.elapsed() < kesTestDesktopGuardMilliseconds && !(now && std::abs(now->top() - pill->top() - by) <= 2));
+        return now ? now->top() - pill->top() : -1000;
+    };
+    EXPECT_NEAR(barMovedBy(QStringLiteral("drivers-added"), 76), 76, 2) << "a driver without slaves is 76 high";
+    if (HasFailure()) return;
+
+    // Its add row, the second row of the view: its right plate opens the
+    // menu of the layer's attributes the driver can drive, at the row.
+    // The rows begin 5 points above where the pill stood before any driver.
+    const int viewTop = pill->top() - 5;
+    int addRow = viewTop + 5 + 19;
+    std::optional<std::pair<int, int>> plates;
+    for (; addRow < viewTop + 5 + 38 && !plates; ++addRow) plates = kesAddRowPlates(editing, canvas, addRow + 4);
+    addRow += 4;
+    ASSERT_TRUE(plates.has_value()) << "the add row at " << addRow;
+    const QStringList beforeRow = kesVisibleWindowsOf(desktop, pid);
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint(plates->second - 30, addRow))));
+    const QString attributes = kesNextWindowOf(desktop, pid, beforeRow);
+    ASSERT_FALSE(attributes.isEmpty()) << "the add row's attribute menu\n" << tirra->output().toStdString();
+    ASSERT_TRUE(kesWaitUntilDrawn(desktop, attributes, QDir(home.root()).filePath(QStringLiteral("drivers-attributes-wait.png"))));
+    grab(attributes, QStringLiteral("drivers-attributes"));
+    const std::optional<QRect> menuFrame = desktop.windowGeometry(attributes);
+    const std::optional<QRect> windowFrame = desktop.windowGeometry(window);
+    ASSERT_TRUE(menuFrame && windowFrame);
+    // At the add row of the driver view that sent the press (below it, or
+    // above it when the menu does not fit below), not at the pointer.
+    const int menuTop = menuFrame->top() - windowFrame->top(), menuBottom = menuFrame->bottom() - windowFrame->top();
+    EXPECT_LT(std::min(std::abs(menuTop - addRow), std::abs(menuBottom - addRow)), 25) << menuTop << "–" << menuBottom << " for the row at " << addRow;
+    EXPECT_LT(std::abs(menuFrame->left() - windowFrame->left() - plates->first), 200);
+    // The first attribute the menu offers.
+    for (const char *key : {"Down", "Return"}) ASSERT_TRUE(desktop.pressKeys(QLatin1String(key)));
+    EXPECT_NEAR(barMovedBy(QStringLiteral("drivers-driven"), 95), 95, 2) << "one slave row more";
+
+    // Undone and redone: the slave row goes and comes again.
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+z")));
+    EXPECT_NEAR(barMovedBy(QStringLiteral("drivers-undone"), 76), 76, 2) << "undo takes the driven row away";
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+shift+z")));
+    EXPECT_NEAR(barMovedBy(QStringLiteral("drivers-redone"), 95), 95, 2) << "redo puts it back";
+
+    // Saved: one attribute of Rectangle 1 follows Rectangle 1's left.
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+s")));
+    guard.restart();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && desktop.windowName(window).contains(QLatin1Char('*'))) QThread::msleep(20);
+    ASSERT_FALSE(desktop.windowName(window).contains(QLatin1Char('*'))) << "saved";
+    KesDocumentEnvironment environment;
+    environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
+    KesPlatformErrorPtr error;
+    const KesDocumentPtr document = KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment);
+    ASSERT_NE(document, nullptr) << (error ? error->localizedFailureReason.toStdString() : std::string());
+    const KesLayerPtr one = document->documentContext()->model()->scenes().front()->layerWithName(QStringLiteral("Rectangle 1"));
+    ASSERT_NE(one, nullptr);
+    std::vector<QString> driven;
+    for (const KesAttributePtr &attribute : one->attributes())
+        if (const auto keyframed = kes_cast<KesValueProvider_Keyframed>(one->attributeValueForName(attribute->name())))
+            if (keyframed->hooksToLayerWithName(QStringLiteral("Rectangle 1"), QStringLiteral("left"))) driven.push_back(attribute->name());
+    EXPECT_EQ(driven.size(), 1u) << "one attribute driven by Rectangle 1's left";
+}
