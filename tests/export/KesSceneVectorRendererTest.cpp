@@ -1,13 +1,21 @@
 #include "export/CoreGraphics/KesSceneVectorRenderer.h"
 #include "export/KesSceneExporter_PDF.h"
+#include "export/KesSceneExporter_PNG.h"
 
 #include "KesContextTestModels.h"
 #include "KesLogCapture.h"
+#include "KesTestGPU.h"
+#include "KesTestImageComparison.h"
 #include "KesTestPDF.h"
 #include "KesTestSupport.h"
 #include "platform/graphics/CGPDFContext.h"
 #include "styles/KesFill.h"
 #include "styles/KesPaintGradient.h"
+#include "styles/KesPaintImage.h"
+#include "platform/graphics/CGContext.h"
+#include "values/KesImage.h"
+#include "values/KesImageResource.h"
+#include "values/KesPaintFitMode.h"
 #include "styles/KesText.h"
 #include "values/KesColor.h"
 #include "values/KesGradient.h"
@@ -286,4 +294,88 @@ TEST_F(SceneVectorRenderer, ColourTextIsSelectableInAnEmbeddedFace)
     EXPECT_TRUE(fonts[0].contains(QStringLiteral("Inter"))) << fonts[0].toStdString();
     // The emb column: "yes".
     EXPECT_TRUE(fonts[0].contains(QRegularExpression(QStringLiteral("\\byes\\b")))) << fonts[0].toStdString();
+}
+
+namespace {
+
+// An 8 × 8 picture of four coloured quarters, stretched over its box.
+KesFillPtr vectorImageFill()
+{
+    auto picture = cg::Context::createBitmap(8, 8);
+    const struct {
+        cg::Rect r;
+        double red, green, blue;
+    } quarters[] = {{cg::Rect(0, 4, 4, 4), 1, 0.5, 0}, {cg::Rect(4, 4, 4, 4), 0, 0.6, 0.3}, {cg::Rect(0, 0, 4, 4), 0.2, 0.2, 0.8}, {cg::Rect(4, 0, 4, 4), 0.9, 0.9, 0.2}};
+    for (const auto &q : quarters) {
+        picture->setRGBFillColor(q.red, q.green, q.blue, 1);
+        picture->fillRect(q.r);
+    }
+    return KesFill::fillWithPaint(KesPaintImage::paintImageWithImage(KesImage::imageWithResource(KesImageResource::imageResourceFromCGImage(picture->createImage(), 1)),
+                                                                     KesPaintFitMode_Stretch, KesAttributeFillPrefix),
+                                  true, KesAttributeFillPrefix);
+}
+
+KesFillPtr vectorRadialFill()
+{
+    return KesFill::fillWithPaint(KesPaintGradientRadial::paintGradientRadialWithGradient(KesGradient::gradientWithColors({KesColor::green(), KesColor::blue()}),
+                                                                                          KesNumber::numberWithValue(0.5), KesNumber::numberWithValue(0.5),
+                                                                                          KesNumber::numberWithValue(0.5), KesAttributeFillPrefix),
+                                  true, KesAttributeFillPrefix);
+}
+
+// Rectangles with colour fills and the three stroke placements, ovals with
+// linear and radial gradients, a rotated group, an image fill and colour
+// text: every kind the page keeps as vectors (no perspective, shadows or
+// angular gradients).
+KesScenePtr vectorReferenceScene()
+{
+    const auto box = [](KesLayerKind kind, const char *name, double x, double y, double w, double h) {
+        return layer(kind, name, {{"left", x}, {"top", y}, {"width", w}, {"height", h}})->replacingIsClipping(false);
+    };
+    const auto stroked = [&](const char *name, double y, std::int64_t placement) {
+        return vectorStroked(box(KesLayerKind_Rectangle, name, 30, y, 140, 60)->changingAttributes(changes({{"fill_color", KesColor::colorWithRed(1, 0.8, 0.2, 1)}})),
+                             KesColor::colorWithRed(0.1, 0.2, 0.7, 1), 10, placement);
+    };
+    return kesScene("Reference",
+                    {stroked("Center", 30, KesStrokePlacement_Center), stroked("Inside", 120, KesStrokePlacement_Inside),
+                     stroked("Outside", 210, KesStrokePlacement_Outside),
+                     box(KesLayerKind_Oval, "Linear", 210, 30, 130, 90)->replacingFill(vectorAxialFill()),
+                     box(KesLayerKind_Oval, "Radial", 210, 150, 130, 130)->replacingFill(vectorRadialFill()),
+                     group("Turned", {box(KesLayerKind_Rectangle, "Tile", 60, 320, 120, 80)->changingAttributes(changes({{"fill_color", KesColor::red()}}))})
+                         ->changingAttributes(numbers({{"rotationZ", 20}})),
+                     box(KesLayerKind_Rectangle, "Photo", 220, 330, 120, 90)->replacingFill(vectorImageFill()),
+                     vectorText("Caption", "Colour text", 40, 470, 300, 60)->changingAttributes(changes({{"fill_color", KesColor::colorWithRed(0.8, 0.1, 0.3, 1)}}))},
+                    {375, 667});
+}
+
+class SceneVectorRendererOnDevice : public KesGPUTest {};
+
+} // namespace
+
+// The reference page, rendered back at 144 dpi, is the PNG kind's picture
+// at 2× within the rasterisers' differences; its one picture is the image
+// fill, its text is text in an embedded face.
+TEST_F(SceneVectorRendererOnDevice, TheReferencePageMatchesThePicture)
+{
+    if (!device) return;
+    if (!kesTestPDFToolsAvailable()) GTEST_SKIP() << "poppler-utils and qpdf are not installed";
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(kesModel({vectorReferenceScene()}));
+    const KesScenePtr scene = context->model()->scenes().front();
+    KesError error;
+    const QByteArray pdf = KesSceneExporter::defaultExporterWithScale<KesSceneExporter_PDF>(1)->singleResourceForScene(*scene, *context, &error);
+    ASSERT_FALSE(pdf.isEmpty()) << error.message.toStdString();
+    EXPECT_EQ(kesTestPDFPageSize(pdf), QSizeF(375, 667));
+    const QByteArray png = KesSceneExporter::defaultExporterWithScale<KesSceneExporter_PNG>(2)->singleResourceForScene(*scene, *context, &error);
+    ASSERT_FALSE(png.isEmpty()) << error.message.toStdString();
+    const QImage picture = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+    const QImage page = kesTestPDFRender(pdf, 144).convertToFormat(QImage::Format_RGB32);
+    picture.save(vectorPicturePath(QStringLiteral("vector-reference-png.png")));
+    page.save(vectorPicturePath(QStringLiteral("vector-reference-pdf.png")));
+    EXPECT_TRUE(kesImagesMatch(page, picture, {.channelTolerance = 24, .pixelBudget = 750 * 1334 * 3 / 100}));
+
+    EXPECT_EQ(kesTestPDFImages(pdf).size(), 1) << kesTestPDFImages(pdf).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(kesTestPDFText(pdf).contains(QStringLiteral("Colour text")));
+    const QStringList fonts = kesTestPDFFonts(pdf);
+    ASSERT_EQ(fonts.size(), 1);
+    EXPECT_TRUE(fonts[0].contains(QStringLiteral("Inter"))) << fonts[0].toStdString();
 }
