@@ -38,6 +38,7 @@
 #include "model/KesLayerNavigatorProvider.h"
 #include "model/KesSceneImageExporter.h"
 #include "export/KesSceneImageExporter_PNG.h"
+#include "export/KesSceneExporter.h"
 #include "model/KesSceneRasterizerFactory.h"
 #include "navigators/KesBezierGizmoFactory.h"
 #include "navigators/KesMagicMoveUpdater.h"
@@ -163,6 +164,7 @@ void KesApplicationServices::installDocumentRoles()
     KesRegisterNavigatorsClasses();
     KesRegisterLanguageClasses();
     KesRegisterControlsValueTransformers();
+    KesRegisterSceneExporterClasses();
 
     if (!KesCommandRegistry::hasApplicationClasses()) KesCommandRegistry::setApplicationClasses(KesCommandClasses());
 
