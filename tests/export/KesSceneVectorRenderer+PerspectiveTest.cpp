@@ -8,12 +8,14 @@
 #include "styles/KesFill.h"
 #include "styles/KesPaintGradient.h"
 #include "styles/KesPaintImage.h"
+#include "styles/KesText.h"
 #include "values/KesColor.h"
 #include "values/KesGradient.h"
 #include "values/KesImage.h"
 #include "values/KesImageResource.h"
 #include "values/KesNumber.h"
 #include "values/KesPaintFitMode.h"
+#include "values/KesString.h"
 #include "values/KesStrokeGeometry.h"
 
 #include <QtCore/QDir>
@@ -140,6 +142,17 @@ TEST(SceneVectorRendererPerspective, LayersAreMappedPointByPoint)
          perspectiveBox(KesLayerKind_Rectangle, "Box", KesColor::red())->changingAttributes(changes({{"outerShadow_isVisible", ns::Number::numberWithBool(true)}})),
          {{25, 15, red}},
          -1,
+         1},
+        {"an emoji is drawn from its bitmap",
+         layer(KesLayerKind_Text, "Smile", {{"left", 0}, {"top", 0}, {"width", 50}, {"height", 30}})
+             ->replacingText(KesText::textWithString({.string = KesString::stringWithValue(QStringLiteral("\U0001F600")),
+                                                      .fontName = KesString::stringWithValue(QStringLiteral("Inter-Regular")),
+                                                      .fontSize = KesNumber::numberWithValue(20),
+                                                      .characterSpacing = KesNumber::numberWithValue(0),
+                                                      .lineSpacing = KesNumber::numberWithValue(0)}))
+             ->changingAttributes(changes({{"fill_color", KesColor::black()}})),
+         {{2, 2, white}},
+         0,
          1},
         {"a symbol draws its sublayers first, its contents over them",
          layer(KesLayerKind_Symbol, "Badge", {{"left", 0}, {"top", 0}, {"width", 50}, {"height", 30}},

@@ -142,8 +142,8 @@ TEST_F(SceneVectorRenderer, LayersDrawAsTheirVectorCases)
     struct Case {
         const char *name;
         KesLayerArray layers;
-        std::vector<Probe> probes;
-        std::vector<const char *> contentHolds, contentLacks; // patterns of the uncompressed document
+        std::vector<Probe> probes = {};
+        std::vector<const char *> contentHolds = {}, contentLacks = {}; // patterns of the uncompressed document
         const char *textFound = nullptr, *textMissing = nullptr;
         int images = -1; // -1: not counted
         KesSceneArray others = {};
