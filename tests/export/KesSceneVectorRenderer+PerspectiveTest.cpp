@@ -1,6 +1,7 @@
 #include "export/CoreGraphics/KesSceneVectorRenderer.h"
 
 #include "KesContextTestModels.h"
+#include "KesTestMovie.h"
 #include "KesTestPDF.h"
 #include "KesTestSupport.h"
 #include "platform/graphics/CGContext.h"
@@ -8,6 +9,7 @@
 #include "styles/KesFill.h"
 #include "styles/KesPaintGradient.h"
 #include "styles/KesPaintImage.h"
+#include "styles/KesPaintVideo.h"
 #include "styles/KesText.h"
 #include "values/KesColor.h"
 #include "values/KesGradient.h"
@@ -61,6 +63,16 @@ KesFillPtr perspectiveImageFill()
     picture->fillRect(cg::Rect(0, 2, 4, 2));
     return KesFill::fillWithPaint(KesPaintImage::paintImageWithImage(KesImage::imageWithResource(KesImageResource::imageResourceFromCGImage(picture->createImage(), 1)),
                                                                      KesPaintFitMode_Stretch, KesAttributeFillPrefix),
+                                  true, KesAttributeFillPrefix);
+}
+
+// A video paint over a movie whose first frame is red.
+KesFillPtr perspectiveVideoFill()
+{
+    const QByteArray movie = KesMakeTestMovie({});
+    const KesImageResourcePtr resource = KesImageResource::imageResourceWithMovieUTI(QStringLiteral("public.mpeg-4"), movie, 1);
+    return KesFill::fillWithPaint(KesPaintVideoManual::paintVideoWithVideo(KesImage::imageWithResource(resource), KesPaintFitMode_Stretch,
+                                                                           KesNumber::numberWithValue(0), KesAttributeFillPrefix),
                                   true, KesAttributeFillPrefix);
 }
 
@@ -138,6 +150,8 @@ TEST(SceneVectorRendererPerspective, LayersAreMappedPointByPoint)
         // Red on the picture's top half, blue on its bottom half, upright.
         {"an image lands as a warped picture, upright", perspectiveBox(KesLayerKind_Rectangle, "Box", KesColor::red())->replacingFill(perspectiveImageFill()),
          {{25, 5, red}, {25, 25, blue}}, -1, 1},
+        {"a video leaves the shape unpainted", perspectiveBox(KesLayerKind_Rectangle, "Box", KesColor::red())->replacingFill(perspectiveVideoFill()),
+         {{25, 15, white}}, 0, 0},
         {"an outer shadow is one picture under the layer",
          perspectiveBox(KesLayerKind_Rectangle, "Box", KesColor::red())->changingAttributes(changes({{"outerShadow_isVisible", ns::Number::numberWithBool(true)}})),
          {{25, 15, red}},

@@ -3,6 +3,7 @@
 #include "export/KesSceneExporter_PNG.h"
 
 #include "KesContextTestModels.h"
+#include "KesTestMovie.h"
 #include "KesLogCapture.h"
 #include "KesTestGPU.h"
 #include "KesTestImageComparison.h"
@@ -11,6 +12,7 @@
 #include "platform/graphics/CGPDFContext.h"
 #include "styles/KesFill.h"
 #include "styles/KesPaintGradient.h"
+#include "styles/KesPaintVideo.h"
 #include "styles/KesPaintImage.h"
 #include "platform/graphics/CGContext.h"
 #include "values/KesImage.h"
@@ -71,6 +73,15 @@ KesFillPtr vectorAxialFill()
                                                                                         KesNumber::numberWithValue(0), KesNumber::numberWithValue(0.5),
                                                                                         KesNumber::numberWithValue(1), KesNumber::numberWithValue(0.5),
                                                                                         KesAttributeFillPrefix),
+                                  true, KesAttributeFillPrefix);
+}
+
+// A video paint over a movie whose first frame is red.
+KesFillPtr vectorVideoFill()
+{
+    const KesImageResourcePtr resource = KesImageResource::imageResourceWithMovieUTI(QStringLiteral("public.mpeg-4"), KesMakeTestMovie({}), 1);
+    return KesFill::fillWithPaint(KesPaintVideoManual::paintVideoWithVideo(KesImage::imageWithResource(resource), KesPaintFitMode_Stretch,
+                                                                           KesNumber::numberWithValue(0), KesAttributeFillPrefix),
                                   true, KesAttributeFillPrefix);
 }
 
@@ -221,6 +232,14 @@ TEST_F(SceneVectorRenderer, LayersDrawAsTheirVectorCases)
          -1,
          {},
          true},
+        {"a video shows its first frame",
+         {vectorBox(KesLayerKind_Rectangle, "Film", 20, 10, 60, 40, KesColor::white())->replacingFill(vectorVideoFill())},
+         {{50, 30, kRed, 24}, {10, 30, kWhite}},
+         {},
+         {},
+         nullptr,
+         nullptr,
+         1},
         {"a scene containing itself: the placeholder",
          {kesSymbolLayer("Self", "Home")->changingAttributes(numbers({{"left", 20}, {"top", 10}, {"width", 60}, {"height", 40}}))},
          {{30, 15, QColor(255, 230, 237)}, {50, 30, QColor(237, 13, 79), 24}, {20, 30, QColor(237, 13, 79), 24}}},
