@@ -128,6 +128,8 @@ struct PDFContext::Backend {
     struct Mirror {
         QImage image;
         QPoint origin;
+        int margin = 0; // how far the blur reaches past what was drawn
+        QRect dirty;    // what drawing covered, in device pixels: only it is blurred
     };
     std::vector<Mirror> mirrors;
 
@@ -208,10 +210,12 @@ struct PDFContext::Backend {
     }
 
     // Paints into every raster twin what an operation covers.
-    template <typename Paint> void paintMirrors(const State &state, Paint &&paint)
+    // `covers` is the device rectangle the drawing can touch.
+    template <typename Paint> void paintMirrors(const State &state, const QRect &covers, Paint &&paint)
     {
         for (Mirror &mirror : mirrors) {
             if (mirror.image.isNull()) continue;
+            mirror.dirty |= covers & QRect(mirror.origin, mirror.image.size());
             QPainter painter(&mirror.image);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.translate(-mirror.origin);
@@ -283,7 +287,7 @@ QByteArray PDFContext::close()
 
 bool PDFContext::compositesBlendMode(BlendMode mode) const { return pdfOperator(mode).has_value(); }
 
-void PDFContext::paintOperation(const Operation &operation, const State &state, const QRect &, const QRect &)
+void PDFContext::paintOperation(const Operation &operation, const State &state, const QRect &painted, const QRect &)
 {
     Backend &b = *m_backend;
     if (b.closed) return;
@@ -356,14 +360,14 @@ void PDFContext::paintOperation(const Operation &operation, const State &state, 
     }
     }
     cairo_restore(cr);
-    b.paintMirrors(state, [&](QPainter &painter) { Private::paint(painter, operation); });
+    b.paintMirrors(state, painted, [&](QPainter &painter) { Private::paint(painter, operation); });
 }
 
 void PDFContext::compositePicture(const QImage &picture, QPoint at, const State &state, const QRect &, const QRect &)
 {
     if (m_backend->closed) return;
     m_backend->paintPicture(picture, at, state);
-    m_backend->paintMirrors(state, [&](QPainter &painter) { painter.drawImage(at, picture); });
+    m_backend->paintMirrors(state, QRect(at, picture.size()), [&](QPainter &painter) { painter.drawImage(at, picture); });
 }
 
 void PDFContext::blendPictureInSoftware(const QImage &picture, const QRect &area, BlendMode)
@@ -373,7 +377,7 @@ void PDFContext::blendPictureInSoftware(const QImage &picture, const QRect &area
     if (m_backend->closed) return;
     State plain;
     m_backend->paintPicture(picture, area.topLeft(), plain);
-    m_backend->paintMirrors(plain, [&](QPainter &painter) { painter.drawImage(area.topLeft(), picture); });
+    m_backend->paintMirrors(plain, QRect(area.topLeft(), picture.size()), [&](QPainter &painter) { painter.drawImage(area.topLeft(), picture); });
 }
 
 bool PDFContext::paintGradient(const GradientPainting &painting, const State &state)
@@ -401,7 +405,8 @@ bool PDFContext::paintGradient(const GradientPainting &painting, const State &st
     cairo_restore(b.cr);
     // The twins take the ramp's coverage: the clip at its most opaque stop.
     const QRect all(QPoint(0, 0), d->size);
-    b.paintMirrors(state, [&](QPainter &painter) { painter.fillRect(all, QColor(0, 0, 0, int(std::lround(std::clamp(opaque, 0.0, 1.0) * 255)))); });
+    const QRect covered = state.clip ? state.clip->boundingRect().toAlignedRect() & all : all;
+    b.paintMirrors(state, covered, [&](QPainter &painter) { painter.fillRect(all, QColor(0, 0, 0, int(std::lround(std::clamp(opaque, 0.0, 1.0) * 255)))); });
     return true;
 }
 
@@ -438,7 +443,7 @@ bool PDFContext::paintGlyphs(const GlyphRun &run, const State &state)
     cairo_restore(b.cr);
     if (run.outlines) {
         const QPainterPath outlines = QPainterPathFromPath(*run.outlines->copyByTransforming(state.ctm.concatenating(d->flip())));
-        b.paintMirrors(state, [&](QPainter &painter) { painter.fillPath(outlines, Qt::black); });
+        b.paintMirrors(state, outlines.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1), [&](QPainter &painter) { painter.fillPath(outlines, Qt::black); });
     }
     return true;
 }
@@ -451,6 +456,7 @@ void PDFContext::transparencyLayerBegan(const State &state)
         // The twin covers the device and a margin the blur can reach from.
         const int margin = int(std::ceil(3 * state.shadow.blur * d->baseScale / 2)) + 2;
         mirror.origin = QPoint(-margin, -margin);
+        mirror.margin = margin;
         mirror.image = QImage(d->size + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
         mirror.image.fill(Qt::transparent);
     }
@@ -476,8 +482,12 @@ bool PDFContext::transparencyLayerEnded(const State &state)
         const double sigma = std::max(0.0, state.shadow.blur * scale / 2);
         if (std::isfinite(dx) && std::isfinite(dy) && std::isfinite(sigma)) {
             const int ix = int(std::floor(dx)), iy = int(std::floor(dy));
-            const QImage shadow = ShadowImageOfContent(mirror.image, state.shadow.color, sigma, dx - ix, dy - iy);
-            compositePicture(shadow, mirror.origin + QPoint(ix, iy), plain, QRect(), QRect());
+            // Only what the drawing covered, with the blur's reach around it.
+            const QRect area = mirror.dirty.adjusted(-mirror.margin, -mirror.margin, mirror.margin, mirror.margin) & QRect(mirror.origin, mirror.image.size());
+            if (!area.isEmpty()) {
+                const QImage shadow = ShadowImageOfContent(mirror.image.copy(area.translated(-mirror.origin)), state.shadow.color, sigma, dx - ix, dy - iy);
+                compositePicture(shadow, area.topLeft() + QPoint(ix, iy), plain, QRect(), QRect());
+            }
         }
     }
     cairo_save(b.cr);

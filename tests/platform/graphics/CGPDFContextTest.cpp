@@ -177,6 +177,20 @@ TEST_F(PDFContextTest, DrawingCallsBecomeTheirPDFOperators)
          {"/ca 0\\.5", "/Group", "\\bDo\\b"},
          {"/Image"},
          0},
+        {"shadowed transparency layer",
+         [](Context &c) {
+             c.setShadowRGBA(Size(3, -5), 4, RGBA{0, 0, 0.5, 0.6});
+             c.beginTransparencyLayer();
+             c.setRGBFillColor(1, 0, 0, 1);
+             c.fillRect(Rect(10, 25, 30, 25));
+             c.setRGBFillColor(0, 0.6, 0, 1);
+             c.fillRect(Rect(30, 15, 35, 25));
+             c.endTransparencyLayer();
+         },
+         // One shadow of the pair, both fills vectors over it.
+         {"\\bf\\b"},
+         {},
+         1},
         {"shadowed fill",
          [](Context &c) {
              c.setShadowRGBA(Size(4, -4), 6, RGBA{0, 0, 0, 0.5});
