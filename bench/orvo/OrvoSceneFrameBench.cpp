@@ -9,8 +9,8 @@
 // place (the contexts alternate between two models one move apart, two
 // frames drawn before the timing; the card is one in view at every size),
 // unchanged surfaces drawn from the cache. The peer: rsvg-convert rendering
-// the equivalent SVG, which the benchmark writes, to a PNG of the same size,
-// in the same run (the process's start and the PNG's encoding are part of
+// the equivalent SVG (bench/support/KesBenchCardSceneSVG.h) to a PNG of the
+// same size, in the same run (the process's start and the PNG's encoding are part of
 // its figure). Wall-clock times: the device works on threads of its own.
 
 #include "Orvo/Device/OrvoDevice.h"
@@ -21,13 +21,9 @@
 #include "editor/KesContext.h"
 
 #include "KesBenchCardScene.h"
+#include "KesBenchCardSceneSVG.h"
 #include "KesBenchMovedLayer.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
-#include <QtCore/QTextStream>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -108,54 +104,7 @@ void BM_OrvoSceneFrameAfterOneLayerMoved(benchmark::State &state)
 }
 BENCHMARK(BM_OrvoSceneFrameAfterOneLayerMoved)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The card scene as SVG: the same cards, children, gradient, stroke, drop
-// shadows and text.
-QString orvoSceneSVG(int layers)
-{
-    QString svg;
-    QTextStream out(&svg);
-    out << "<svg xmlns='http://www.w3.org/2000/svg' width='1920' height='1080' viewBox='0 0 1920 1080'>\n"
-        << "<defs><linearGradient id='g' x1='0' y1='0' x2='1' y2='1'><stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/>"
-        << "</linearGradient><filter id='s' x='-20%' y='-20%' width='140%' height='140%'>"
-        // The shadow as a chain of the basic filters (the peer draws no element of a drop-shadow filter).
-        << "<feGaussianBlur in='SourceAlpha' stdDeviation='2'/><feOffset dy='2' result='b'/><feFlood flood-opacity='0.5'/>"
-        << "<feComposite in2='b' operator='in'/><feMerge><feMergeNode/><feMergeNode in='SourceGraphic'/></feMerge></filter></defs>\n"
-        << "<rect width='1920' height='1080' fill='white'/>\n";
-    constexpr int perRow = 1920 / 64;
-    for (int card = 0; card < layers / 6; ++card) {
-        const double x = 2 + 64 * (card % perRow) * 0.999, y = 2 + 60 * (card / perRow);
-        out << "<g transform='translate(" << x << ' ' << y << ")'>"
-            << "<rect width='60' height='56' fill='#d8d8d8' stroke='#979797' stroke-width='2' filter='url(#s)'/>"
-            << "<ellipse cx='13' cy='13' rx='9' ry='9' fill='red'/>"
-            << "<polygon points='35,4 37.1,10.1 43.6,10.2 38.4,14.1 40.3,20.3 35,16.6 29.7,20.3 31.6,14.1 26.4,10.2 32.9,10.1' fill='#d8d8d8' stroke='#979797'/>"
-            << "<rect x='46' y='4' width='14' height='18' fill='url(#g)'/>"
-            << "<polygon points='13,26 22,40 4,40' fill='#d8d8d8' stroke='#979797'/>"
-            << "<text x='4' y='54' font-family='Inter' font-size='12' fill='black'>Text " << card << "</text></g>\n";
-    }
-    out << "</svg>\n";
-    return svg;
-}
-
-void BM_RsvgConvertSceneFrame(benchmark::State &state)
-{
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
-    if (program.isEmpty()) return state.SkipWithError("rsvg-convert is not installed (librsvg2-bin)");
-    const QString folder = QDir::temp().filePath(QStringLiteral("tirra-bench-orvo-frame"));
-    QDir().mkpath(folder);
-    const QString input = folder + QStringLiteral("/scene-%1.svg").arg(state.range(0));
-    const QString output = folder + QStringLiteral("/scene-%1.png").arg(state.range(0));
-    {
-        QFile file(input);
-        if (!file.open(QIODevice::WriteOnly)) return state.SkipWithError("cannot write the SVG");
-        file.write(orvoSceneSVG(int(state.range(0))).toUtf8());
-    }
-    for (auto _ : state) {
-        QProcess rsvg;
-        rsvg.start(program, {QStringLiteral("-w"), QStringLiteral("1920"), QStringLiteral("-h"), QStringLiteral("1080"), QStringLiteral("-o"), output, input});
-        if (!rsvg.waitForFinished(-1) || rsvg.exitCode() != 0) return state.SkipWithError("rsvg-convert failed");
-    }
-    state.counters["layers"] = double(state.range(0));
-}
+void BM_RsvgConvertSceneFrame(benchmark::State &state) { kesBenchRsvgConvertCardScene(state, QStringLiteral("tirra-bench-orvo-frame")); }
 // At 1,000 layers a frame takes the peer about a minute (its filters work on
 // surfaces of the whole canvas), so 10,000 are not run.
 BENCHMARK(BM_RsvgConvertSceneFrame)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

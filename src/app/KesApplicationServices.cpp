@@ -40,6 +40,7 @@
 #include "model/KesLayerNavigatorProvider.h"
 #include "model/KesSceneImageExporter.h"
 #include "export/KesSceneImageExporter_PNG.h"
+#include "export/KesSceneExporter.h"
 #include "export/KesSceneThumbnailProviderMaker.h"
 #include "model/KesSceneRasterizerFactory.h"
 #include "navigators/KesBezierGizmoFactory.h"
@@ -166,6 +167,7 @@ void KesApplicationServices::installDocumentRoles()
     KesRegisterNavigatorsClasses();
     KesRegisterLanguageClasses();
     KesRegisterControlsValueTransformers();
+    KesRegisterSceneExporterClasses();
 
     if (!KesCommandRegistry::hasApplicationClasses()) KesCommandRegistry::setApplicationClasses(KesCommandClasses());
 

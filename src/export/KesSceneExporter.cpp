@@ -14,7 +14,22 @@ KesSceneExporter::KesSceneExporter(QString suffix, double size, KesSceneExporter
 {
 }
 
-std::shared_ptr<KesSceneExporter> KesSceneExporter::copy() const { return std::make_shared<KesSceneExporter>(*this); }
+std::shared_ptr<KesSceneExporter> KesSceneExporter::copy() const
+{
+    auto made = std::make_shared<KesSceneExporter>();
+    made->copySettingsFrom(*this);
+    return made;
+}
+
+void KesSceneExporter::copySettingsFrom(const KesSceneExporter &other)
+{
+    m_hasMotionBlur = other.m_hasMotionBlur;
+    m_suffix = other.m_suffix;
+    m_size = other.m_size;
+    m_sizeType = other.m_sizeType;
+    m_frameRate = other.m_frameRate;
+    m_watermarkAuthor = other.m_watermarkAuthor;
+}
 
 KesSceneExporterPtr KesSceneExporter::clone() const { return copy(); }
 

@@ -13,7 +13,9 @@
 // resource can never name a place outside the folder it is written into.
 
 #include "editor/KesSceneExport.h"
+#include "foundation/KesCoding.h"
 #include "foundation/KesGeometry2D.h"
+#include "platform/core/KesObject.h"
 #include "platform/core/KesError.h"
 #include "platform/imageio/CGImage.h"
 
@@ -48,7 +50,7 @@ struct KesSceneExporterResource {
 };
 using KesSceneExporterResources = std::vector<KesSceneExporterResource>;
 
-class KesSceneExporter {
+class KesSceneExporter : public KesObject, public KesCodable {
 public:
     // The empty suffix, size 1 as a scale, 60 frames a second, no motion
     // blur, no watermark.
@@ -80,7 +82,7 @@ public:
     // base) and its class name.
     virtual std::int64_t kind() const { return 0; }
     virtual QString extension() const { return QString(); }
-    virtual QString className() const { return QStringLiteral("KesSceneExporter"); }
+    QString className() const override { return QStringLiteral("KesSceneExporter"); }
 
     // A new exporter of the receiver's class with all six settings.
     KesSceneExporterPtr clone() const;
@@ -118,13 +120,25 @@ public:
     std::uint64_t numberOfAnimationFramesForScene(const KesScene &scene, const KesSceneEvaluationContext &context) const;
     static std::uint64_t numberOfAnimationFramesForEndTime(double end, double frameDuration);
 
-    static QString defaultSuffix() { return QString(); }
+    // The empty text, not nil: coded, it differs from the missing default.
+    static QString defaultSuffix() { return QStringLiteral(""); }
     // "@2x" or "@3x" for those exact scales, otherwise "".
     QString suffixForScale() const;
     // By suffix, then extension, numbers inside compared by value.
     static std::vector<KesSceneExporterPtr> sortedExportersForSet(const std::vector<KesSceneExporterPtr> &exporters);
     // "<Class: 0x… 'suffix.extension'>"
-    QString description() const;
+    QString description() const override;
+
+    // Coding, through KesDefaultCoding with the class's own defaults (a value
+    // equal to its default is not written, a missing key reads it):
+    // "suffix" (an object, no default), "size" 1, "sizeType" 0, "frameRate"
+    // 60, "hasMotionBlur" NO. The kind is the class; the watermark author is
+    // not coded. Stored values the settings cannot hold (an unknown size
+    // type, a size or frame rate that is not positive) are decoding errors.
+    void encodeWithCoder(KesCoder &coder) const override;
+    bool hasKesCosmosID() const override { return true; }
+    static KesObjectPtr defaultValueForKey(const QString &key, long version);
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
 
     // The picture encoded in the type identifier ("public.png"); empty bytes
     // with an error when it cannot be encoded.
@@ -133,6 +147,9 @@ public:
 protected:
     // A copy of the receiver of its own class, settings kept.
     virtual std::shared_ptr<KesSceneExporter> copy() const;
+    void copySettingsFrom(const KesSceneExporter &other);
+    // Reads the settings into a new exporter; false after decoder.fail.
+    bool decodeSettings(KesDecoder &decoder);
 
 private:
     bool m_hasMotionBlur = false;
@@ -148,7 +165,20 @@ template <class Kind, class Base = KesSceneExporter>
 class KesSceneExporterKind : public Base {
 public:
     using Base::Base;
+    static KesObjectPtr initWithCoder(KesDecoder &decoder)
+    {
+        auto exporter = std::make_shared<Kind>();
+        return exporter->decodeSettings(decoder) ? exporter : nullptr;
+    }
 
 protected:
-    std::shared_ptr<KesSceneExporter> copy() const override { return std::make_shared<Kind>(static_cast<const Kind &>(*this)); }
+    std::shared_ptr<KesSceneExporter> copy() const override
+    {
+        auto made = std::make_shared<Kind>();
+        made->copySettingsFrom(*this);
+        return made;
+    }
 };
+
+// Registers the exporter classes for decoding (idempotent).
+void KesRegisterSceneExporterClasses();

@@ -1,5 +1,6 @@
 #include "Orvo/Operations/OrvoBlur.h"
 #include "Orvo/Pipelines/OrvoRenderer.h"
+#include "foundation/KesDepthVotes.h"
 #include "foundation/KesGeometry3D.h"
 #include "foundation/KesMath.h"
 
@@ -7,19 +8,15 @@
 
 namespace {
 
-// The depth votes need corners farther apart than this (in the parent's units).
-constexpr double kOrvoDepthVoteTolerance = 0.1;
-
 KesPoint3D orvoDepthCorner(OrvoFloat2 corner, const OrvoMatrix &m)
 {
     const OrvoFloat4 p = OrvoMatrixTransformPoint(corner, m);
     return KesPoint3DMake(p.x, p.y, p.z);
 }
 
-KesVector3D orvoDepthEdge(KesPoint3D from, KesPoint3D to) { return KesVector3DMake(to.x - from.x, to.y - from.y, to.z - from.z); }
-
 } // namespace
 
+// The vote itself is the vector renderer's too (KesDepthVotes.h).
 void OrvoRenderer::compareRectangle(OrvoBounds a, const OrvoMatrix &transformA, OrvoBounds b, const OrvoMatrix &transformB,
                                     std::int64_t *votesForLess, std::int64_t *votesForMore)
 {
@@ -29,23 +26,9 @@ void OrvoRenderer::compareRectangle(OrvoBounds a, const OrvoMatrix &transformA, 
         orvoDepthCorner(OrvoFloat2Make(a.max.x, a.min.y), transformA),
         orvoDepthCorner(OrvoFloat2Make(a.max.x, a.max.y), transformA),
     };
-    const KesPoint3D b0 = orvoDepthCorner(OrvoFloat2Make(b.min.x, b.min.y), transformB);
-    const KesPoint3D b1 = orvoDepthCorner(OrvoFloat2Make(b.min.x, b.max.y), transformB);
-    const KesPoint3D b2 = orvoDepthCorner(OrvoFloat2Make(b.max.x, b.min.y), transformB);
-    const KesPlane3D plane = KesPlane3DMake(b0, KesVector3DCrossProduct(orvoDepthEdge(b0, b1), orvoDepthEdge(b0, b2)));
-    std::int64_t less = 0;
-    std::int64_t more = 0;
-    for (const KesPoint3D &corner : corners) {
-        const KesPoint3D hit = KesPlane3DIntersectionWithLine(KesLine3DMakeZRay(corner.x, corner.y), plane);
-        if (KesPoint3DIsBad(hit) || KesPoint3DIsBad(corner)) continue;
-        if (!(std::abs(hit.z - corner.z) > kOrvoDepthVoteTolerance)) continue;
-        if (KesMore(hit.z, corner.z))
-            ++more;
-        else
-            ++less;
-    }
-    *votesForLess += less;
-    *votesForMore += more;
+    KesDepthVoteOfCorners(corners, orvoDepthCorner(OrvoFloat2Make(b.min.x, b.min.y), transformB),
+                          orvoDepthCorner(OrvoFloat2Make(b.min.x, b.max.y), transformB),
+                          orvoDepthCorner(OrvoFloat2Make(b.max.x, b.min.y), transformB), votesForLess, votesForMore);
 }
 
 OrvoSurfaceArray OrvoRenderer::depthOrderedSurfaces(const OrvoSurfaceArray &surfaces, const OrvoMatrix &transformToSurfaceFromSubsurfaces,

@@ -108,6 +108,13 @@ void Context::drawLinearGradient(const DrawingGradient &gradient, Point start, P
 {
     const double dx = end.x - start.x, dy = end.y - start.y, len2 = dx * dx + dy * dy;
     if (!(len2 > 0) || !std::isfinite(len2)) return;
+    if (!(d->gs.shadow.on && d->gs.shadow.color.a > 0) && compositesBlendMode(d->gs.blend)) {
+        GradientPainting painting;
+        painting.gradient = &gradient;
+        painting.start = start, painting.end = end;
+        painting.options = options;
+        if (paintGradient(painting, d->gs)) return;
+    }
     const bool before = options & GradientDrawsBeforeStartLocation, after = options & GradientDrawsAfterEndLocation;
     d->drawSampled(*this, [&](Point p) -> std::optional<RGBA> {
         const double t = ((p.x - start.x) * dx + (p.y - start.y) * dy) / len2;
@@ -137,6 +144,15 @@ void Context::drawRadialGradient(const DrawingGradient &gradient, Point startCen
                                  double endRadius, unsigned options)
 {
     if (!(endRadius >= 0) || !(startRadius >= 0) || !std::isfinite(endRadius) || !std::isfinite(startRadius)) return;
+    if (!(d->gs.shadow.on && d->gs.shadow.color.a > 0) && compositesBlendMode(d->gs.blend)) {
+        GradientPainting painting;
+        painting.gradient = &gradient;
+        painting.radial = true;
+        painting.start = startCenter, painting.end = endCenter;
+        painting.startRadius = startRadius, painting.endRadius = endRadius;
+        painting.options = options;
+        if (paintGradient(painting, d->gs)) return;
+    }
     // The circles c(t) = c0 + t·(c1 − c0) of radius r(t) = r0 + t·(r1 − r0):
     // each point takes the largest t whose circle passes through it with
     // r(t) ≥ 0, within [0, 1] or past an end the options extend.

@@ -226,7 +226,7 @@ void Context::draw(const Operation &operation, const State &state, const QRectF 
     const bool shadow = state.shadow.on && state.shadow.color.a > 0;
     const QRect visible = d->visibleRect(state);
     if (visible.isEmpty()) return;
-    const QRect painted = bounds.isEmpty() ? QRect(QPoint(0, 0), d->image.size()) : boundedDeviceRect(bounds).adjusted(-1, -1, 1, 1);
+    const QRect painted = bounds.isEmpty() ? QRect(QPoint(0, 0), d->size) : boundedDeviceRect(bounds).adjusted(-1, -1, 1, 1);
     // The shadow in device pixels: the base space is scaled by the base scale, y down here.
     const double scale = d->baseScale;
     double dx = shadow ? std::clamp(state.shadow.offset.width * scale, -kDeviceReach, kDeviceReach) : 0;
@@ -281,6 +281,10 @@ void Context::draw(const Operation &operation, const State &state, const QRectF 
         const int ix = int(std::floor(dx)), iy = int(std::floor(dy));
         const QImage shadowImage = ShadowImageOfContent(content, state.shadow.color, sigma, dx - ix, dy - iy);
         composite(shadowImage, offscreen.topLeft() + QPoint(ix, iy));
+        if (own && paintsOperationsOverShadows()) {
+            paintOperation(operation, state, painted, visible);
+            return;
+        }
     }
     composite(content, offscreen.topLeft());
 }
@@ -300,6 +304,7 @@ std::unique_ptr<Context> Context::createBitmap(int width, int height, double bas
     p->image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
     if (p->image.isNull()) return nullptr;
     p->image.fill(Qt::transparent);
+    p->size = p->image.size();
     p->baseScale = baseScale;
     p->gs.ctm = AffineTransform::makeScale(baseScale, baseScale);
     return std::make_unique<BitmapContext>(std::move(p));
@@ -307,8 +312,8 @@ std::unique_ptr<Context> Context::createBitmap(int width, int height, double bas
 
 double Context::baseScale() const { return d->baseScale; }
 
-int Context::width() const { return d->image.width(); }
-int Context::height() const { return d->image.height(); }
+int Context::width() const { return d->size.width(); }
+int Context::height() const { return d->size.height(); }
 
 QByteArray Context::bitmapData() const
 {
@@ -536,6 +541,24 @@ void Context::drawImage(const Rect &rect, const ImagePtr &image)
     draw(drawing, d->gs, d->deviceBounds(r));
 }
 
+bool Context::paintGradient(const GradientPainting &, const State &) { return false; }
+bool Context::paintGlyphs(const GlyphRun &, const State &) { return false; }
+void Context::transparencyLayerBegan(const State &) {}
+bool Context::paintsOperationsOverShadows() const { return false; }
+bool Context::transparencyLayerEnded(const State &) { return false; }
+
+void Context::fillGlyphs(const GlyphRun &run)
+{
+    const bool shadow = d->gs.shadow.on && d->gs.shadow.color.a > 0;
+    if (!shadow && compositesBlendMode(d->gs.blend) && !run.glyphs.empty() && paintGlyphs(run, d->gs)) return;
+    if (!run.outlines || run.outlines->isEmpty()) return;
+    const MutablePath saved = d->path;
+    beginPath();
+    addPath(*run.outlines);
+    fillPath();
+    d->path = saved;
+}
+
 // ---------------------------------------------------------------- transparency layers
 
 void Context::beginTransparencyLayer()
@@ -547,7 +570,9 @@ void Context::beginTransparencyLayer()
     layer.state = d->gs;
     saveGState();
     layer.depth = d->stack.size();
+    const State began = layer.state;
     d->layers.push_back(std::move(layer));
+    transparencyLayerBegan(began);
     // Inside the layer drawing starts plain; the layer's clip still applies when it is composited.
     d->gs.alpha = 1;
     d->gs.blend = BlendMode::Normal;
@@ -562,6 +587,7 @@ void Context::endTransparencyLayer()
     while (d->stack.size() > layer.depth) d->stack.pop_back();
     d->gs = d->stack.back();
     d->stack.pop_back();
+    if (transparencyLayerEnded(layer.state)) return;
     const QRect dirty = layer.dirty & d->visibleRect(layer.state);
     if (dirty.isEmpty()) return;
     Operation composite;

@@ -20,6 +20,7 @@
 #include "platform/graphics/CGPathStroking.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QString>
 #include <memory>
 #include <vector>
 
@@ -199,6 +200,23 @@ public:
     // from +x towards +y, so counter-clockwise on a y-up page).
     void drawAngularGradient(const DrawingGradient &gradient, Point center, double startAngle);
 
+    // A run of glyphs of one face, placed in user space: the face's file and
+    // index, its size, each glyph with its baseline origin, the run's
+    // characters, and the outlines of all its glyphs already placed (what a
+    // bitmap fills). A backend that writes documents shows the glyphs as
+    // text in the embedded face, so that they stay selectable; the others
+    // fill the outlines with the fill paint.
+    struct GlyphRun {
+        QString fontFile;
+        int faceIndex = 0;
+        double fontSize = 0;
+        std::vector<unsigned> glyphs;
+        std::vector<Point> positions;
+        QString text;
+        PathRef outlines;
+    };
+    void fillGlyphs(const GlyphRun &run);
+
     // Groups drawing into one layer that is composited, with the alpha,
     // blend mode and shadow in force at the beginning, when it ends.
     void beginTransparencyLayer();
@@ -211,6 +229,7 @@ protected:
     struct State;
     struct Operation;
     struct Private;
+    struct GradientPainting;
 
     explicit Context(std::unique_ptr<Private> d);
     std::unique_ptr<Private> d;
@@ -241,6 +260,21 @@ private:
     // `area`, to be composited onto the target's pixels by
     // BlendModeCompositeImage with a mode the backend lacks.
     virtual void blendPictureInSoftware(const QImage &picture, const QRect &area, BlendMode mode) = 0;
+    // A linear or radial ramp, or a glyph run, painted by the backend
+    // itself under the state's clip and alpha (no shadow, a mode it
+    // composites); false leaves it to the shared drawing (sampled ramps,
+    // filled outlines), which is what a bitmap does.
+    virtual bool paintGradient(const GradientPainting &gradient, const State &state);
+    virtual bool paintGlyphs(const GlyphRun &run, const State &state);
+    // A transparency layer begun with the state in force (its alpha, blend
+    // mode and shadow), and its end: true when the backend composited the
+    // layer itself, false to composite the layer's picture as a bitmap does.
+    virtual void transparencyLayerBegan(const State &state);
+    // Whether an operation with a shadow is still painted as itself over
+    // its shadow picture (a document keeps it a vector), rather than as the
+    // offscreen picture the shadow was blurred from.
+    virtual bool paintsOperationsOverShadows() const;
+    virtual bool transparencyLayerEnded(const State &state);
 };
 
 // The processor-side angular gradient of a platform gradient about a centre

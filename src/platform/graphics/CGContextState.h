@@ -66,6 +66,16 @@ struct Context::Operation {
     bool smooth = true; // Picture: resampled smoothly when scaled
 };
 
+// A ramp the public calls hand to a backend that paints ramps itself:
+// points and radii in user space under the state's transform.
+struct Context::GradientPainting {
+    const DrawingGradient *gradient = nullptr;
+    bool radial = false;
+    Point start, end;
+    double startRadius = 0, endRadius = 0;
+    unsigned options = 0;
+};
+
 struct Context::Private {
     struct Layer {
         QImage image;
@@ -76,7 +86,8 @@ struct Context::Private {
         QRect dirty;   // what drawing inside the layer has touched, in device pixels
     };
 
-    QImage image;
+    QImage image; // the bitmap; null for a backend that draws elsewhere
+    QSize size;   // the device in pixels: the bitmap's size, or the page's at the backend's resolution
     State gs;
     std::vector<State> stack;
     std::vector<Layer> layers;
@@ -86,7 +97,7 @@ struct Context::Private {
     QImage &target() { return layers.empty() ? image : layers.back().image; }
     // Where the target's top-left pixel lies on the device.
     QPoint targetOrigin() const { return layers.empty() ? QPoint() : layers.back().origin; }
-    AffineTransform flip() const { return AffineTransform(1, 0, 0, -1, 0, image.height()); }
+    AffineTransform flip() const { return AffineTransform(1, 0, 0, -1, 0, size.height()); }
     QTransform userToDevice() const { return QTransformFromAffineTransform(gs.ctm.concatenating(flip())); }
 
     QBrush brushFor(const Paint &paint) const;
@@ -94,7 +105,7 @@ struct Context::Private {
     // The device rectangle that drawing can change: the clip's box within the bitmap.
     QRect visibleRect(const State &state) const
     {
-        QRect all(QPoint(0, 0), image.size());
+        QRect all(QPoint(0, 0), size);
         // Cut to the bitmap before the conversion to whole pixels: a clip
         // of a huge path would not fit an int.
         if (state.clip) all &= (state.clip->boundingRect() & QRectF(all)).toAlignedRect();

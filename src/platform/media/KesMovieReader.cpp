@@ -251,6 +251,27 @@ struct KesMovieReader::Private {
         return got;
     }
 
+    // The frame converted to four bytes a pixel into rows of the given length.
+    // swscale's vector converters write whole blocks of 8 pixels and drop
+    // the last block of a row when the row's length cannot hold it, leaving
+    // up to 7 columns at the right unwritten (a width of 102 lost 6). So the
+    // conversion goes into rows padded to a multiple of 64 bytes, which
+    // always hold the blocks, and is copied out row by row.
+    static bool convertRows(SwsContext *sws, const AVFrame *frame, uint8_t *out, int outBytesPerRow)
+    {
+        const int rowBytes = frame->width * 4;
+        const int padded = (rowBytes + 63) / 64 * 64;
+        uint8_t *buffer = static_cast<uint8_t *>(av_malloc(std::size_t(padded) * std::size_t(frame->height) + 64));
+        if (!buffer) return false;
+        uint8_t *planes[4] = {buffer, nullptr, nullptr, nullptr};
+        int strides[4] = {padded, 0, 0, 0};
+        sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        for (int y = 0; y < frame->height; ++y)
+            std::memcpy(out + std::size_t(y) * std::size_t(outBytesPerRow), buffer + std::size_t(y) * std::size_t(padded), std::size_t(rowBytes));
+        av_free(buffer);
+        return true;
+    }
+
     // Blue, green, red, alpha bytes, premultiplied.
     std::optional<KesMovieFrame> toFrame(const AVFrame *frame) const
     {
@@ -266,10 +287,9 @@ struct KesMovieReader::Private {
         SwsContext *sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width, frame->height, AV_PIX_FMT_BGRA,
                                          SWS_BICUBIC, nullptr, nullptr, nullptr);
         if (!sws) return std::nullopt;
-        uint8_t *planes[4] = {reinterpret_cast<uint8_t *>(result.bytes.data()), nullptr, nullptr, nullptr};
-        int strides[4] = {result.bytesPerRow, 0, 0, 0};
-        sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        const bool converted = convertRows(sws, frame, reinterpret_cast<uint8_t *>(result.bytes.data()), result.bytesPerRow);
         sws_freeContext(sws);
+        if (!converted) return std::nullopt;
         const AVPixFmtDescriptor *descriptor = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
         if (descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA)) {
             auto *p = reinterpret_cast<uint8_t *>(result.bytes.data());
@@ -287,11 +307,9 @@ struct KesMovieReader::Private {
         SwsContext *sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width, frame->height,
                                          AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
         if (!sws) return QImage();
-        uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-        int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-        sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        const bool converted = convertRows(sws, frame, image.bits(), int(image.bytesPerLine()));
         sws_freeContext(sws);
-        return image;
+        return converted ? image : QImage();
     }
 };
 

@@ -163,3 +163,36 @@ TEST(KesMovieReader, SoundInTheOutputsFormatAndSpeed)
     EXPECT_FALSE(silent->startAudio(0, 44100, 2, 1, &error));
     EXPECT_TRUE(silent->readAudio(100).isEmpty());
 }
+
+// Every column of a decoded frame carries the picture, whatever the width:
+// the conversion to blue, green, red and alpha must not leave the last
+// columns of widths that are no multiple of 8, 16 or 32 unwritten (black).
+TEST(KesMovieReader, EveryColumnIsConvertedAtAnyWidth)
+{
+    for (const int width : {2, 18, 50, 66, 98, 102, 106, 126, 130, 250}) {
+        SCOPED_TRACE(width);
+        KesTestMovieOptions options;
+        options.width = width;
+        options.height = 16;
+        options.seconds = 0.08;
+        QString message;
+        const QByteArray movie = KesMakeTestMovie(options, &message);
+        ASSERT_FALSE(movie.isEmpty()) << message.toStdString();
+        const auto reader = KesMovieReader::movieReaderWithData(movie, QStringLiteral("public.mpeg-4"));
+        ASSERT_TRUE(reader);
+        reader->seekToTime(0);
+        const std::optional<KesMovieFrame> frame = reader->nextFrame();
+        ASSERT_TRUE(frame);
+        ASSERT_EQ(frame->width, width);
+        ASSERT_EQ(frame->bytesPerRow, width * 4);
+        for (const int row : {0, 8, 15}) {
+            const auto *line = reinterpret_cast<const unsigned char *>(frame->bytes.constData()) + std::size_t(row) * frame->bytesPerRow;
+            for (int x = 0; x < width; ++x) {
+                const unsigned char *p = line + std::size_t(x) * 4;
+                ASSERT_NEAR(p[2], 255, 24) << "column " << x << " of row " << row << " is " << int(p[2]) << " " << int(p[1]) << " " << int(p[0]);
+                ASSERT_NEAR(p[0], 0, 24) << "column " << x << " of row " << row;
+                ASSERT_EQ(p[3], 255) << "column " << x << " of row " << row;
+            }
+        }
+    }
+}

@@ -109,9 +109,10 @@ TEST(MovieWriter, MoviesReadBackAsWritten)
         ASSERT_TRUE(first) << error.message.toStdString();
         EXPECT_EQ(QSize(first->width, first->height), c.encoded);
         EXPECT_TRUE(colourNear(*first, 10, 10, 0xff4020));
-        // The right edge is checked in the decoded samples (the probe): the
-        // reader's conversion leaves the last columns of some widths black.
+        // The edge bands, the padding included, as the reader converts them.
         EXPECT_TRUE(colourNear(*first, 10, c.size.height() - 1, 0x20ff40));
+        EXPECT_TRUE(colourNear(*first, c.encoded.width() - 1, 10, 0x20ff40));
+        EXPECT_TRUE(colourNear(*first, c.size.width() - 1, 10, 0x20ff40));
         if (c.encoded.width() != c.size.width()) {
             EXPECT_TRUE(probe.lastColumnRepeated);
         }
