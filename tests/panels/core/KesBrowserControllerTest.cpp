@@ -14,12 +14,14 @@
 #include "editor/KesCommandRegistry.h"
 #include "editor/KesSingleEventStream.h"
 #include "model/KesCommand.h"
+#include "geometry/KesGeometryTransformable.h"
 #include "model/KesModel.h"
 #include "model/KesModelSettings.h"
 #include "model/KesScene.h"
 #include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
+#include "paths/KesPath.h"
 #include "panels/core/KesBrowserController.h"
 #include "panels/core/KesBrowserOutline.h"
 #include "platform/core/NSCollections.h"
@@ -309,6 +311,40 @@ TEST_F(KesBrowserControllerTest, SelectionAndHoverFollowTheCanvas)
     EXPECT_EQ(controller.hoveredItems().size(), 1u);
     controller.hoverItem(nullptr);
     EXPECT_FALSE(outline.rowNamed("Oval")->isHovered());
+}
+
+TEST_F(KesBrowserControllerTest, ALayerInPointEditingIsTheOnlySelectedRow)
+{
+    // Home: a bezier "Curve" and a rectangle "Card", both selected in the scene.
+    const KesLayerPtr made = kes_test_document::layer(KesLayerKind_Bezier, "Curve");
+    const auto geometry = kes_cast<KesGeometryBezier>(made->geometry());
+    const KesLayerPtr curve = made->replacingGeometry(geometry->replacingPath(KesPath::pathWithLineFromPoint(KesPoint2D(0, 0), KesPoint2D(40, 30))));
+    const KesModelPtr plain = model({scene("Home", {curve, rect("Card")})});
+    const KesModelPtr edited = KesModelNavigator::navigatorWithModel(plain)->editScene(plain->scenes().front());
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(edited)->navigatorToDeepestEditedLayer();
+    const KesModelPtr bothSelected = kes_cast<KesModel>(root->selectSublayers(root->layer()->sublayers()));
+    ASSERT_TRUE(bothSelected);
+    showing(bothSelected);
+    EXPECT_EQ(outline.selectedRows, (std::vector<long>{1, 2}));
+
+    // The curve's points are edited: the root edits the curve, whose path is
+    // in editing, while both layers stay selected in the root.
+    const KesLayerNavigatorPtr again = KesModelNavigator::navigatorWithModel(bothSelected)->navigatorToDeepestEditedLayer();
+    const KesLayerPtr bothCurve = again->layer()->sublayers().front();
+    const auto bothGeometry = kes_cast<KesGeometryBezier>(bothCurve->geometry());
+    const KesLayerPtr editingCurve = bothCurve->replacingGeometry(bothGeometry->replacingPath(kes_cast<KesPath>(bothGeometry->path())->replacingIsEdited(true)));
+    const KesModelPtr replaced = kes_cast<KesModel>(again->navigatorToSublayer(bothCurve)->replaceWith(editingCurve));
+    ASSERT_TRUE(replaced);
+    const KesLayerNavigatorPtr rootOfReplaced = KesModelNavigator::navigatorWithModel(replaced)->navigatorToDeepestEditedLayer();
+    const KesModelPtr pointsEdited = kes_cast<KesModel>(rootOfReplaced->editSublayer(rootOfReplaced->layer()->sublayers().front()));
+    ASSERT_TRUE(pointsEdited);
+    ASSERT_EQ(KesModelNavigator::navigatorWithModel(pointsEdited)->navigatorToDeepestEditedLayer()->layer()->name(), QStringLiteral("Curve"));
+    publish(pointsEdited);
+    const long curveRow = outline.rowNames().indexOf(QStringLiteral("Curve"));
+    ASSERT_GE(curveRow, 0);
+    EXPECT_EQ(outline.selectedRows, (std::vector<long>{curveRow}));
+    EXPECT_TRUE(outline.rowNamed("Curve")->isSelected());
+    EXPECT_FALSE(outline.rowNamed("Card")->isSelected());
 }
 
 TEST_F(KesBrowserControllerTest, TheTransitionModeRefusesEditingButKeepsTheEye)
