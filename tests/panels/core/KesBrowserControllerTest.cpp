@@ -180,6 +180,34 @@ TEST_F(KesBrowserControllerTest, RowsKeepTheirPicturesWhileTheirLayersLookTheSam
     EXPECT_EQ(controller.thumbnailCache().cachedThumbnailCount(), 4u);
 }
 
+TEST_F(KesBrowserControllerTest, OnlyDrawnRowsCostAPicture)
+{
+    // An outline that has drawn no row yet: no picture is made, however many
+    // contexts come, so a scene of many layers pays only for the rows in view.
+    outline.drawsRows = false;
+    showing(selectingScenes(homeDocument(), {"Home"}));
+    process(KesCommand_ChangeIsVisible, ns::Dictionary::dictionaryWithPairs({{ns::str("navigator"), navigatorTo(currentModel(), "B")},
+                                                                             {ns::str("isVisible"), ns::num(false)}}));
+    EXPECT_EQ(controller.thumbnailCache().cachedThumbnailCount(), 0u);
+    for (const QString &name : outline.rowNames()) EXPECT_EQ(outline.rowNamed(name.toUtf8().constData())->thumbnail(), nullptr) << name.toStdString();
+
+    // Drawing one row makes its picture alone; the next edit keeps it up to
+    // date and leaves the others undrawn.
+    const ns::ImagePtr a = controller.thumbnailForItem(outline.rowNamed("A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(controller.thumbnailForItem(outline.rowNamed("A")), a);
+    EXPECT_EQ(controller.thumbnailForItem(outline.rowNamed("Group")), nullptr);
+    EXPECT_EQ(controller.thumbnailCache().cachedThumbnailCount(), 1u);
+    outline.updated.clear();
+    process(KesCommand_ChangeIsVisible, ns::Dictionary::dictionaryWithPairs({{ns::str("navigator"), navigatorTo(currentModel(), "A")},
+                                                                             {ns::str("isVisible"), ns::num(false)}}));
+    EXPECT_NE(outline.rowNamed("A")->thumbnail(), nullptr);
+    EXPECT_NE(outline.rowNamed("A")->thumbnail(), a) << "a hidden layer looks different";
+    EXPECT_TRUE(outline.updated.contains(QStringLiteral("A")));
+    EXPECT_EQ(outline.rowNamed("Oval")->thumbnail(), nullptr);
+    EXPECT_EQ(controller.thumbnailCache().cachedThumbnailCount(), 1u);
+}
+
 TEST_F(KesBrowserControllerTest, ALayerKeepsItsItemAndAComebackGetsANewOne)
 {
     const KesModelPtr start = selectingScenes(homeDocument(), {"Home"});
