@@ -5,6 +5,7 @@
 #include "KesBeepCounter.h"
 #include "KesTestDocument.h"
 #include "KesTestProcessing.h"
+#include "KesTestRecordingBridge.h"
 #include "KesTestWidgetApplication.h"
 
 #include "commands/KesCommandClasses.h"
@@ -136,6 +137,47 @@ TEST_F(KesBrowserViewTest, ClicksSelectRowsOfOneParentAndBelowTheRowsTheScene)
     QTest::mouseClick(&view(), Qt::LeftButton, {}, QPoint(60, 390));
     EXPECT_EQ(selectedNames(), QStringList{"Home"});
     EXPECT_EQ(view().selectedRowIndexes(), std::vector<long>{0});
+}
+
+TEST_F(KesBrowserViewTest, ARightClickKeepsASelectedRowsSelectionAndSelectsAnUnselectedRowAlone)
+{
+    click(rowNamed("C"));
+    click(rowNamed("D"), Qt::ShiftModifier);
+    ASSERT_EQ(selectedNames(), (QStringList{"D", "C"}));
+    // From here the commands are recorded, not processed, so each right click's own requests show.
+    auto recording = std::make_shared<KesTestRecordingBridge>(std::dynamic_pointer_cast<const KesContext>(document->context()));
+    panel->controller().setContextBridge(recording);
+    ASSERT_EQ(selectedNames(), (QStringList{"D", "C"}));
+
+    struct Case {
+        const char *name;
+        QPoint point;
+        std::vector<long> commands;
+        QStringList selectedLayers; // of the selection command, when one is sent
+    };
+    const Case cases[] = {
+        {"on a selected row: the menu for the selection as it is", middleOf(rowNamed("D")), {KesCommand_ShowContextualMenuForSceneEditorSelection}, {}},
+        {"on an unselected row: that row alone (and the hover of a selected row under the pointer), then the menu", middleOf(rowNamed("E")),
+         {KesCommand_SelectLayers, KesCommand_HoverWithCommand, KesCommand_ShowContextualMenuForSceneEditorSelection}, {"E"}},
+        {"below the last row: nothing", QPoint(60, 390), {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        recording->sent.clear();
+        QTest::mouseClick(&view(), Qt::RightButton, {}, c.point);
+        EXPECT_EQ(recording->commands(), c.commands);
+        if (c.selectedLayers.isEmpty() || recording->sent.empty()) continue;
+        const auto data = kes_cast<ns::Dictionary>(recording->sent.front().data);
+        ASSERT_TRUE(data);
+        const auto layers = kes_cast<ns::Set>(data->objectForKey(QStringLiteral("selectedLayers")));
+        ASSERT_TRUE(layers);
+        QStringList names;
+        for (const KesObjectPtr &layer : layers->allObjects()) names << kes_cast<KesLayer>(layer)->name();
+        EXPECT_EQ(names, c.selectedLayers);
+    }
+    // The row is selected in the view; its item follows once the canvas answers.
+    EXPECT_EQ(view().selectedRowIndexes(), std::vector<long>{rowNamed("E")});
+    panel->controller().setContextBridge(nullptr);
 }
 
 TEST_F(KesBrowserViewTest, KeysDeleteRenameOrGoOnToTheCanvas)

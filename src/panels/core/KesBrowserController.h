@@ -141,16 +141,20 @@ public:
     void browserItemDidChangeIsVisible(KesBrowserItem &item) override;
     void browserItemDidChangeIsLocked(KesBrowserItem &item) override;
 
-private:
+    // ---- the steps of a rebuild, which `setContext` runs in this order:
+    // begin, the items of the tree, the hovered rows, end. Out of that order
+    // each stops at its assertion.
     void beginItemChanges();
-    void endItemChanges();
     KesBrowserItemPtr getOrCreateBrowserItemForModelObject(const KesObjectPtr &object);
+    void reloadInterfaces();
+    void endItemChanges();
+
+private:
     std::vector<KesObjectPtr> childrenOfModelObject(const KesObjectPtr &object) const;
     QString nameOfModelObject(const KesObjectPtr &object) const;
     ns::ImagePtr thumbnailOfModelObject(const KesObjectPtr &object);
     ns::ImagePtr thumbnailOfLayer(const KesLayerPtr &layer);
     std::vector<KesObjectPtr> selectedModelObjects() const;
-    void reloadInterfaces();
     void setHoveredItems(const ItemSet &items);
     void send(long command, KesObjectPtr data = nullptr);
 

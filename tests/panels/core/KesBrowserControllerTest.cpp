@@ -9,6 +9,7 @@
 #include "KesTestProcessing.h"
 #include "KesTestBrowserOutline.h"
 #include "KesTestRecordingBridge.h"
+#include "KesTestSupport.h"
 
 #include "commands/KesCommandClasses.h"
 #include "editor/KesCommandRegistry.h"
@@ -387,4 +388,22 @@ TEST_F(KesBrowserControllerTest, TheTransitionModeRefusesEditingButKeepsTheEye)
     EXPECT_EQ(currentModel(), before);
     controller.isVisibleForItemHasChangedTo(outline.rowNamed("A"), false);
     EXPECT_FALSE(outline.rowNamed("A")->isVisible());
+}
+
+TEST_F(KesBrowserControllerTest, RebuildStepsOutOfOrderStopAtTheirAssertions)
+{
+    showing(selectingScenes(homeDocument(), {"Home"}));
+    const KesObjectPtr scene = currentModel()->scenes().front();
+    // An end with no pass begun.
+    EXPECT_KES_ASSERTION(controller.endItemChanges(), "self.itemChangeDepth == 1");
+    // A pass begun, but the tree walked and the hover read before the pass
+    // has taken the last tree's items and made its own map.
+    controller.beginItemChanges();
+    EXPECT_KES_ASSERTION(controller.getOrCreateBrowserItemForModelObject(scene), "self.oldItemsForRedovovIDs != nil");
+    EXPECT_KES_ASSERTION(controller.reloadInterfaces(), "self.currentItemsForRedovovIDs != nil");
+    EXPECT_KES_ASSERTION(controller.endItemChanges(), "self.oldItemsForRedovovIDs != nil");
+    // The next context rebuilds the browser whole.
+    publish(currentModel());
+    EXPECT_EQ(outline.rowNames(), (QStringList{"Home", "Oval", "Group", "B", "A"}));
+    EXPECT_EQ(outline.selectedRows, std::vector<long>{0});
 }
