@@ -49,10 +49,7 @@ void KesBrowserView::drawRect(cg::Context &context, const cg::Rect &dirtyRect)
         if (rectOfRow(row).origin.y > dirtyRect.origin.y + dirtyRect.size.height) break;
         drawRow(context, row);
     }
-    if (m_dropIndicator) {
-        art.setStroke(KesArtSheetEditor::selectionColor());
-        art.stroke(*KesArtRectangle(*m_dropIndicator), 2);
-    }
+    // The drop indicator is a layer over the rows (see setDropIndicator).
 }
 
 void KesBrowserView::drawRow(cg::Context &context, long row)
