@@ -101,7 +101,11 @@ TEST_F(KesTirraWindowTest, TheHistoryListsTheDrawingsAndUndoesBranchesAndMergesF
     ASSERT_TRUE(desktop.typeText(QStringLiteral("Feature")));
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
     const auto secondColumnLabel = [&](const QImage &shown) { return kesAreaOfColour(shown, kesHistoryLabel, graph.adjusted(36, 0, 0, 0)); };
-    const QImage branched = grabUntil(QStringLiteral("history-branched"), [&](const QImage &shown) { return !secondColumnLabel(shown).isEmpty(); });
+    // Read until both the graph's second column and the list's title have changed: on a loaded machine the
+    // first pictures can come before the sheet's answer has reached the panel.
+    const QImage branched = grabUntil(QStringLiteral("history-branched"), [&](const QImage &shown) {
+        return !secondColumnLabel(shown).isEmpty() && !kesImagesMatch(shown.copy(title), mainTitle, {.channelTolerance = 2, .pixelBudget = 0});
+    });
     EXPECT_FALSE(secondColumnLabel(branched).isEmpty()) << "no label in a second column";
     EXPECT_FALSE(kesImagesMatch(branched.copy(title), mainTitle, {.channelTolerance = 2, .pixelBudget = 0})) << "the title still names Main";
 
