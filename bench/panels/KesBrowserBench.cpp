@@ -27,6 +27,7 @@
 #include "KesBenchEditSteps.h"
 #include "KesBenchWidgetMain.h"
 
+#include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 
 namespace {
@@ -82,6 +83,26 @@ void BM_BrowserRefreshAfterRename(benchmark::State &state)
     state.counters["rows"] = static_cast<double>(browser.panel.browserView()->numberOfRows());
 }
 BENCHMARK(BM_BrowserRefreshAfterRename)->Unit(benchmark::kMillisecond);
+
+// The same refresh followed by painting the outline's rows in view, as the
+// screen will: the scene row's picture is drawn again each time, since a
+// rename gives the scene a new root layer.
+void BM_BrowserRefreshAndDrawAfterRename(benchmark::State &state)
+{
+    BenchBrowser browser;
+    benchRename(browser.document, 1);
+    const KesContextPtr a = browser.document->documentContext();
+    benchRename(browser.document, 2);
+    const KesContextPtr b = browser.document->documentContext();
+    QWidget *outline = browser.panel.browserView();
+    int step = 0;
+    for (auto _ : state) {
+        browser.panel.controller().setContext(++step % 2 ? a : b);
+        benchmark::DoNotOptimize(outline->grab());
+    }
+    state.counters["pictures"] = static_cast<double>(browser.panel.controller().thumbnailCache().cachedThumbnailCount());
+}
+BENCHMARK(BM_BrowserRefreshAndDrawAfterRename)->Unit(benchmark::kMillisecond);
 
 void BM_BrowserRefreshAfterAddedLayer(benchmark::State &state)
 {

@@ -49,10 +49,7 @@ void KesBrowserView::drawRect(cg::Context &context, const cg::Rect &dirtyRect)
         if (rectOfRow(row).origin.y > dirtyRect.origin.y + dirtyRect.size.height) break;
         drawRow(context, row);
     }
-    if (m_dropIndicator) {
-        art.setStroke(KesArtSheetEditor::selectionColor());
-        art.stroke(*KesArtRectangle(*m_dropIndicator), 2);
-    }
+    // The drop indicator is a layer over the rows (see setDropIndicator).
 }
 
 void KesBrowserView::drawRow(cg::Context &context, long row)
@@ -89,11 +86,12 @@ void KesBrowserView::drawRow(cg::Context &context, long row)
 
     // The layer's picture from the controller's cache, upright in a y-up space at the thumbnail's corner.
     const cg::Rect thumbnail = frameOfThumbnailAtRow(row);
-    if (!thumbnail.isEmpty() && item->thumbnail()) {
+    const ns::ImagePtr picture = thumbnail.isEmpty() ? nullptr : m_controller ? m_controller->thumbnailForItem(item) : item->thumbnail();
+    if (picture) {
         context.saveGState();
         context.translateCTM(thumbnail.origin.x, thumbnail.origin.y + thumbnail.size.height);
         context.scaleCTM(1, -1);
-        item->thumbnail()->drawInRect(context, cg::Rect(0, 0, thumbnail.size.width, thumbnail.size.height), cg::Rect::zero(),
+        picture->drawInRect(context, cg::Rect(0, 0, thumbnail.size.width, thumbnail.size.height), cg::Rect::zero(),
                                       ns::CompositingOperation::SourceOver, 1.0, false);
         context.restoreGState();
     }

@@ -101,7 +101,7 @@ void KesBrowserView::mouseReleaseEvent(QMouseEvent *event)
     }
     m_pressPoint.reset();
     m_isDragging = false;
-    m_dropIndicator.reset();
+    setDropIndicator(std::nullopt);
     update();
 }
 
@@ -180,13 +180,42 @@ void KesBrowserView::trackDrag(cg::Point point)
     showDropIndicator(point, operation == KesBrowserDragOperation::Move);
 }
 
+void KesBrowserView::setDropIndicator(std::optional<cg::Rect> frame)
+{
+    const bool changed = !(frame == m_dropIndicator);
+    m_dropIndicator = frame;
+    if (!changed) return;
+    if (frame) {
+        // The frame as bounds and position, which animate (a frame set whole would jump).
+        const auto place = [&] {
+            m_dropIndicatorLayer->setBounds(cg::Rect(0, 0, frame->size.width, frame->size.height));
+            const cg::Point anchor = m_dropIndicatorLayer->anchorPoint();
+            m_dropIndicatorLayer->setPosition(
+                cg::Point(frame->origin.x + anchor.x * frame->size.width, frame->origin.y + anchor.y * frame->size.height));
+        };
+        // Out of sight it first moves there at once, so it fades in where it belongs.
+        if (m_dropIndicatorLayer->presentationOpacity() == 0) ca::TransactionRun(false, place);
+        ca::TransactionRun(true, [&] {
+            ca::TransactionSetAnimationDuration(0.1);
+            m_dropIndicatorLayer->setOpacity(1);
+            place();
+        });
+    } else {
+        ca::TransactionRun(true, [&] {
+            ca::TransactionSetAnimationDuration(0.1);
+            m_dropIndicatorLayer->setOpacity(0);
+        });
+    }
+    update();
+}
+
 void KesBrowserView::showDropIndicator(cg::Point point, bool isMove)
 {
     const KesBrowserDropPosition drop = kesDropPosition(*this, point);
     if (!isMove) {
-        m_dropIndicator.reset();
+        setDropIndicator(std::nullopt);
     } else if (drop.childIndex == -1) {
-        m_dropIndicator = rectOfRow(rowForItem(drop.target));
+        setDropIndicator(rectOfRow(rowForItem(drop.target)));
     } else {
         // A line 2 points high above the child at the index, or below the
         // last visible row of the target's subtree past its end.
@@ -207,14 +236,14 @@ void KesBrowserView::showDropIndicator(cg::Point point, bool isMove)
         const double offset = indentationPerLevel * v - 5;
         frame.origin.x += offset;
         frame.size.width -= offset + 10;
-        m_dropIndicator = frame;
+        setDropIndicator(frame);
     }
     update();
 }
 
 void KesBrowserView::finishDrag(cg::Point point)
 {
-    m_dropIndicator.reset();
+    setDropIndicator(std::nullopt);
     if (!m_controller) return;
     std::vector<KesBrowserItem *> items;
     for (long row : m_selectedRows) items.push_back(itemAtRow(row));
@@ -231,7 +260,7 @@ void KesBrowserView::startPlatformDrag()
     for (long row : m_selectedRows) items.push_back(itemAtRow(row));
     m_pressPoint.reset();
     m_isDragging = false;
-    m_dropIndicator.reset();
+    setDropIndicator(std::nullopt);
     update();
     const std::shared_ptr<KesDragPasteboard> pasteboard = KesDragPasteboard::draggingPasteboardWithSource(this);
     if (!m_controller || !m_controller->writeItemsToPasteboard(items, *pasteboard)) return;
@@ -242,7 +271,7 @@ void KesBrowserView::startPlatformDrag()
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     if (!self) return;
     // However it ended, the indicator goes.
-    m_dropIndicator.reset();
+    setDropIndicator(std::nullopt);
     update();
 }
 
@@ -258,7 +287,7 @@ int KesBrowserView::validatePlatformDrop(QDropEvent &event, bool accept)
         drag && m_controller ? m_controller->validateDrop(*drag, fromThisView, pasteboard->isOptionPressed(), drop.target, drop.childIndex)
                              : KesBrowserDragOperation::None;
     if (accept) {
-        m_dropIndicator.reset();
+        setDropIndicator(std::nullopt);
         update();
         if (operation == KesBrowserDragOperation::None ||
             !m_controller->acceptDrop(*drag, fromThisView, pasteboard->isOptionPressed(), drop.target, drop.childIndex))
@@ -288,7 +317,7 @@ void KesBrowserView::dragMoveEvent(QDragMoveEvent *event) { validatePlatformDrop
 void KesBrowserView::dragLeaveEvent(QDragLeaveEvent *)
 {
     m_isDragging = false;
-    m_dropIndicator.reset();
+    setDropIndicator(std::nullopt);
     update();
 }
 

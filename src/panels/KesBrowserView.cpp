@@ -4,6 +4,9 @@
 
 #include "panels/KesBrowserView.h"
 
+#include "artwork/KesArtSheetEditor.h"
+#include "controls/transport/KesViewLayerHost.h"
+
 #include "panels/KesBrowserTextField.h"
 #include "panels/core/KesBrowserController.h"
 #include "platform/ui/KesInputConverter.h"
@@ -29,6 +32,14 @@ KesBrowserView::KesBrowserView(QWidget *parent) : KesPlatformView(parent)
         update();
         setFocus(Qt::OtherFocusReason);
     });
+    // The drop indicator: hidden at opacity 0 until a move hovers over the rows.
+    m_layerHost = std::make_unique<KesViewLayerHost>(*this, true);
+    m_dropIndicatorLayer = ca::Layer::make();
+    m_dropIndicatorLayer->setFrame(cg::Rect(0, 0, 100, 100));
+    m_dropIndicatorLayer->setBorderColor(KesLayerColor(*KesArtSheetEditor::selectionColor()));
+    m_dropIndicatorLayer->setBorderWidth(2);
+    m_dropIndicatorLayer->setOpacity(0);
+    m_layerHost->layer()->addSublayer(m_dropIndicatorLayer);
     // Alt turns every toggle into a padlock, wherever the pointer is.
     m_modifierMonitor = KesModifierFlagsMonitor::addObserver(
         [this](const KesPlatformEvent &event) { setOptionPressed((event.modifierFlags & KesPlatformModifierFlag_Option) != 0); });
@@ -171,9 +182,16 @@ void KesBrowserView::updateScrollBar()
     m_scrollBar->setSingleStep(int(rowHeight));
 }
 
+void KesBrowserView::paintEvent(QPaintEvent *event)
+{
+    KesPlatformView::paintEvent(event);
+    m_layerHost->paint();
+}
+
 void KesBrowserView::resizeEvent(QResizeEvent *event)
 {
     KesPlatformView::resizeEvent(event);
+    m_layerHost->layOut();
     updateScrollBar();
 }
 

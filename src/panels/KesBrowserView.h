@@ -17,6 +17,7 @@
 
 #include "panels/core/KesBrowserEyeState.h"
 #include "panels/core/KesBrowserOutline.h"
+#include "platform/layers/CALayer.h"
 #include "platform/ui/KesPlatformView.h"
 
 #include <QtCore/QPointer>
@@ -30,6 +31,8 @@ class KesBrowserController;
 class KesBrowserItem;
 class KesBrowserTextField;
 class QScrollBar;
+
+class KesViewLayerHost;
 
 class KesBrowserView final : public KesPlatformView, public KesBrowserOutline {
 public:
@@ -77,6 +80,10 @@ public:
     KesBrowserTextField *nameField() const;
     // The drop indicator's frame while a move hovers over the view; nullopt when hidden.
     std::optional<cg::Rect> dropIndicatorFrame() const { return m_dropIndicator; }
+    // The layer that shows it over the rows: a 2-point frame in the selection
+    // colour that fades in over 0.1 s where it belongs, slides between
+    // positions while visible and fades out when hidden.
+    const ca::LayerRef &dropIndicatorLayer() const { return m_dropIndicatorLayer; }
     bool isOptionPressed() const { return m_optionPressed; }
 
 protected:
@@ -96,8 +103,11 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Shows the indicator at the frame, or hides it.
+    void setDropIndicator(std::optional<cg::Rect> frame);
     struct Row {
         KesBrowserItem *item;
         long level;
@@ -136,6 +146,8 @@ private:
     std::optional<cg::Point> m_pressPoint;
     bool m_isDragging = false;
     std::optional<cg::Rect> m_dropIndicator;
+    std::unique_ptr<KesViewLayerHost> m_layerHost;
+    ca::LayerRef m_dropIndicatorLayer;
     bool m_optionPressed = false;
     std::shared_ptr<void> m_modifierMonitor;
 };

@@ -2,7 +2,9 @@
 // rectangles shows them as rows top-most first with their pictures; a click
 // on a row selects the layer on the canvas, the eye hides it, a double click
 // renames it, a drag puts it on top, each undone and redone with the keys,
-// and the saved file keeps what the browser did.
+// and the saved file keeps what the browser did. A row dragged into another
+// document window's browser is imported there and leaves its own document
+// as it was.
 
 #include "KesTirraWindowFixture.h"
 
@@ -316,4 +318,74 @@ TEST_F(KesTirraWindowTest, TheSymbolsMenuShowsAPictureOfEachScene)
     EXPECT_LE(red.height(), 8);
     EXPECT_TRUE(kesEscapeBackTo(desktop, pid, {window}));
     EXPECT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
+}
+
+TEST_F(KesTirraWindowTest, ALayerRowDraggedIntoAnotherDocumentsBrowserIsImportedThere)
+{
+    // Front and Back in one document; a red box alone in the other, its scene selected.
+    const QString sourcePath = QDir(home.root()).filePath(QStringLiteral("Source.tirra"));
+    const QString targetPath = QDir(home.root()).filePath(QStringLiteral("Target.tirra"));
+    kesWriteDocument(sourcePath, kesTwoRectanglesDocument());
+    const KesModelPtr box = kes_test_document::model({kes_test_document::scene("Scene 1", {kesRedBox()}, cg::Rect(0, 0, 320, 568))});
+    kesWriteDocument(targetPath, KesModelNavigator::navigatorWithModel(box)->selectScenes(box->scenes()));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto tirra = launch({sourcePath, targetPath});
+    const QString source = firstWindow(*tirra);
+    const QString target = firstWindow(*tirra);
+    ASSERT_FALSE(source.isEmpty() || target.isEmpty()) << tirra->output().toStdString();
+
+    QElapsedTimer guard;
+    const auto grabUntil = [&](const QString &window, const QString &name, const std::function<bool(const QImage &)> &done) {
+        QImage shown;
+        guard.restart();
+        do shown = grab(window, name);
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !done(shown));
+        return shown;
+    };
+    const auto hasRows = [](const QImage &shown) { return kesFirstRowTop(shown) > 0; };
+
+    // The target window to the right, so both sidebars show.
+    ASSERT_TRUE(desktop.xdotool({QStringLiteral("windowmove"), target, QStringLiteral("480"), QStringLiteral("0")}));
+    const QImage sourceOpened = grabUntil(source, QStringLiteral("browser-cross-source-opened"), hasRows);
+    const QImage targetOpened = grabUntil(target, QStringLiteral("browser-cross-target-opened"), hasRows);
+    const int sourceTop = kesFirstRowTop(sourceOpened), targetTop = kesFirstRowTop(targetOpened);
+    ASSERT_GT(sourceTop, 0);
+    ASSERT_GT(targetTop, 0);
+    const QRect targetScene = kesSceneOnScreen(targetOpened);
+    ASSERT_FALSE(targetScene.isEmpty());
+    EXPECT_FALSE(kesHasColour(targetOpened, targetScene, kesFrontColour)) << "the target shows blue before the drop";
+    const std::optional<QRect> sourceFrame = desktop.windowGeometry(source), targetFrame = desktop.windowGeometry(target);
+    ASSERT_TRUE(sourceFrame && targetFrame);
+    ASSERT_GE(targetFrame->left(), 400) << "the target window did not move";
+
+    // Front's row pressed in the source, dragged out of its view and over the
+    // target's rows, released just above the box's row.
+    const auto screenMove = [](QPoint p) { return QStringList{QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}; };
+    const QPoint from = sourceFrame->topLeft() + QPoint(100, sourceTop + kesRowHeight + kesRowHeight / 2);
+    const QPoint to = targetFrame->topLeft() + QPoint(100, targetTop + kesRowHeight + 3);
+    ASSERT_TRUE(desktop.focusWindow(source));
+    ASSERT_TRUE(desktop.xdotool(screenMove(from) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+    QThread::msleep(300);
+    ASSERT_TRUE(desktop.xdotool(screenMove(from) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} + screenMove(from + QPoint(0, -8)) +
+                                screenMove(from + QPoint(kesSidebarWidth, -8)) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.3")} +
+                                screenMove(to + QPoint(0, 10)) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.3")} + screenMove(to) +
+                                QStringList{QStringLiteral("sleep"), QStringLiteral("0.3")} + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+
+    // Imported in the target: a third row and Front's blue on its canvas.
+    const QImage imported = grabUntil(target, QStringLiteral("browser-cross-imported"),
+                                      [&](const QImage &shown) { return kesHasColour(shown, targetScene, kesFrontColour); });
+    EXPECT_TRUE(kesHasColour(imported, targetScene, kesFrontColour)) << "Front not imported into the target\n" << tirra->output().toStdString();
+    // Its row on top, with Front's picture; the box's row below it.
+    EXPECT_TRUE(kesHasColour(imported, QRect(0, targetTop + kesRowHeight, kesSidebarWidth - 30, kesRowHeight), kesFrontColour))
+        << "no row for the imported layer on top";
+    EXPECT_TRUE(kesHasColour(imported, QRect(0, targetTop + 2 * kesRowHeight, kesSidebarWidth - 30, kesRowHeight), kesBoxColour));
+    // The source unchanged: Front still over Back where they overlap (raised
+    // above the target, whose window covered its canvas).
+    ASSERT_TRUE(desktop.xdotool({QStringLiteral("windowraise"), source}));
+    const QImage sourceAfter = grabUntil(source, QStringLiteral("browser-cross-source-after"),
+                                         [](const QImage &shown) { return !kesAreaOfColour(shown, kesSceneGround, kesCanvasArea(shown)).isEmpty(); });
+    const QRect sourceScene = kesSceneOnScreen(sourceAfter);
+    ASSERT_FALSE(sourceScene.isEmpty());
+    EXPECT_TRUE(kesNearColour(sourceAfter.pixelColor(sourceScene.topLeft() + kesOverlap.toPoint()), kesFrontColour));
+    EXPECT_TRUE(kesHasColour(sourceAfter, sourceScene, kesBoxColour));
 }

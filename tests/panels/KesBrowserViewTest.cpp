@@ -5,6 +5,7 @@
 #include "KesBeepCounter.h"
 #include "KesTestDocument.h"
 #include "KesTestProcessing.h"
+#include "KesTestRecordingBridge.h"
 #include "KesTestWidgetApplication.h"
 
 #include "commands/KesCommandClasses.h"
@@ -26,6 +27,7 @@
 #include <QtCore/QMimeData>
 #include <QtGui/QDropEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 
 using kes_test_document::group;
 using kes_test_document::model;
@@ -138,6 +140,47 @@ TEST_F(KesBrowserViewTest, ClicksSelectRowsOfOneParentAndBelowTheRowsTheScene)
     EXPECT_EQ(view().selectedRowIndexes(), std::vector<long>{0});
 }
 
+TEST_F(KesBrowserViewTest, ARightClickKeepsASelectedRowsSelectionAndSelectsAnUnselectedRowAlone)
+{
+    click(rowNamed("C"));
+    click(rowNamed("D"), Qt::ShiftModifier);
+    ASSERT_EQ(selectedNames(), (QStringList{"D", "C"}));
+    // From here the commands are recorded, not processed, so each right click's own requests show.
+    auto recording = std::make_shared<KesTestRecordingBridge>(std::dynamic_pointer_cast<const KesContext>(document->context()));
+    panel->controller().setContextBridge(recording);
+    ASSERT_EQ(selectedNames(), (QStringList{"D", "C"}));
+
+    struct Case {
+        const char *name;
+        QPoint point;
+        std::vector<long> commands;
+        QStringList selectedLayers; // of the selection command, when one is sent
+    };
+    const Case cases[] = {
+        {"on a selected row: the menu for the selection as it is", middleOf(rowNamed("D")), {KesCommand_ShowContextualMenuForSceneEditorSelection}, {}},
+        {"on an unselected row: that row alone (and the hover of a selected row under the pointer), then the menu", middleOf(rowNamed("E")),
+         {KesCommand_SelectLayers, KesCommand_HoverWithCommand, KesCommand_ShowContextualMenuForSceneEditorSelection}, {"E"}},
+        {"below the last row: nothing", QPoint(60, 390), {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        recording->sent.clear();
+        QTest::mouseClick(&view(), Qt::RightButton, {}, c.point);
+        EXPECT_EQ(recording->commands(), c.commands);
+        if (c.selectedLayers.isEmpty() || recording->sent.empty()) continue;
+        const auto data = kes_cast<ns::Dictionary>(recording->sent.front().data);
+        ASSERT_TRUE(data);
+        const auto layers = kes_cast<ns::Set>(data->objectForKey(QStringLiteral("selectedLayers")));
+        ASSERT_TRUE(layers);
+        QStringList names;
+        for (const KesObjectPtr &layer : layers->allObjects()) names << kes_cast<KesLayer>(layer)->name();
+        EXPECT_EQ(names, c.selectedLayers);
+    }
+    // The row is selected in the view; its item follows once the canvas answers.
+    EXPECT_EQ(view().selectedRowIndexes(), std::vector<long>{rowNamed("E")});
+    panel->controller().setContextBridge(nullptr);
+}
+
 TEST_F(KesBrowserViewTest, KeysDeleteRenameOrGoOnToTheCanvas)
 {
     click(rowNamed("E"));
@@ -232,6 +275,53 @@ TEST_F(KesBrowserViewTest, TheEyeHidesAndAltMakesItAPadlock)
 
 // Rows dragged over the platform's drag and drop from another browser land
 // as a copy (no indicator); a drag carrying neither pack is refused.
+TEST_F(KesBrowserViewTest, TheDropIndicatorFadesInWhereItBelongsSlidesAndFadesOut)
+{
+    const ca::LayerRef &indicator = view().dropIndicatorLayer();
+    ASSERT_TRUE(indicator);
+    EXPECT_EQ(indicator->frame(), cg::Rect(0, 0, 100, 100));
+    EXPECT_EQ(indicator->borderWidth(), 2);
+    EXPECT_EQ(indicator->opacity(), 0);
+    ASSERT_FALSE(indicator->isHidden());
+
+    // E pressed and dragged over the rows, its button held: a move.
+    click(rowNamed("E"));
+    QTest::mousePress(&view(), Qt::LeftButton, {}, middleOf(rowNamed("E")));
+    const auto dragTo = [&](QPoint point) {
+        QMouseEvent move(QEvent::MouseMove, point, view().mapToGlobal(point), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&view(), &move);
+    };
+    dragTo(middleOf(rowNamed("C")) + QPoint(0, -8));
+    ASSERT_TRUE(view().dropIndicatorFrame().has_value());
+    const cg::Rect first = *view().dropIndicatorFrame();
+    // Out of sight, it moved at once and fades in there over 0.1 s.
+    EXPECT_EQ(indicator->frame(), first);
+    EXPECT_EQ(indicator->opacity(), 1);
+    const ca::Animation *fade = indicator->animationForKey(QStringLiteral("opacity"));
+    ASSERT_NE(fade, nullptr);
+    EXPECT_DOUBLE_EQ(fade->duration, 0.1);
+    EXPECT_EQ(indicator->animationForKey(QStringLiteral("position")), nullptr) << "no slide from where it was hidden";
+
+    // Once visible it slides to the next place.
+    QTest::qWait(150);
+    EXPECT_EQ(indicator->presentationOpacity(), 1);
+    dragTo(middleOf(rowNamed("A")) + QPoint(0, -8));
+    ASSERT_TRUE(view().dropIndicatorFrame().has_value());
+    EXPECT_NE(*view().dropIndicatorFrame(), first);
+    EXPECT_EQ(indicator->frame(), *view().dropIndicatorFrame());
+    const ca::Animation *slide = indicator->animationForKey(QStringLiteral("position"));
+    ASSERT_NE(slide, nullptr);
+    EXPECT_DOUBLE_EQ(slide->duration, 0.1);
+
+    // The drop ends the drag, and the indicator fades out.
+    QTest::mouseRelease(&view(), Qt::LeftButton, {}, middleOf(rowNamed("A")) + QPoint(0, -8));
+    EXPECT_FALSE(view().dropIndicatorFrame().has_value());
+    EXPECT_EQ(indicator->opacity(), 0);
+    ASSERT_NE(indicator->animationForKey(QStringLiteral("opacity")), nullptr);
+    QTest::qWait(150);
+    EXPECT_EQ(indicator->presentationOpacity(), 0);
+}
+
 TEST_F(KesBrowserViewTest, PlatformDropsFromAnotherBrowserCopyAndForeignDataIsRefused)
 {
     const KesModelPtr otherModel = model({scene("Away", {rect("X")})});

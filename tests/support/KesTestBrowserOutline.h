@@ -3,8 +3,9 @@
 // controller's tests: it keeps the rows in view from the controller's tree as
 // the real view does, expands every item after a reload unless the
 // controller says it is collapsed, sends the expansion and selection
-// notifications back as the view does, and records reloads, refreshed rows
-// and the rows it was told to select.
+// notifications back as the view does, draws its rows (which makes their
+// pictures) unless told not to, and records reloads, refreshed rows and the
+// rows it was told to select.
 
 #include "panels/core/KesBrowserController.h"
 #include "panels/core/KesBrowserOutline.h"
@@ -31,6 +32,7 @@ public:
             if (m_controller.browserItemIsCollapsed(item)) collapseItem(item);
             else expandItem(item);
         }
+        draw();
     }
     long numberOfRows() const override { return static_cast<long>(m_rows.size()); }
     long rowForItem(const KesBrowserItem *item) const override
@@ -52,7 +54,11 @@ public:
         layOut();
         m_controller.collapseItem(item);
     }
-    void updateExistingRowOfItem(KesBrowserItem *item) override { updated << item->name(); }
+    void updateExistingRowOfItem(KesBrowserItem *item) override
+    {
+        updated << item->name();
+        if (drawsRows) m_controller.thumbnailForItem(item);
+    }
     void selectRows(const std::vector<long> &rows) override
     {
         selectedRows = rows;
@@ -77,6 +83,15 @@ public:
         return nullptr;
     }
 
+    // Every row is in view, so each is drawn after a change, as the view draws
+    // its rows in view: that is when a row's picture is made.
+    void draw()
+    {
+        if (drawsRows)
+            for (KesBrowserItem *item : m_rows) m_controller.thumbnailForItem(item);
+    }
+
+    bool drawsRows = true;
     int reloads = 0;
     QStringList updated;
     std::vector<long> selectedRows;

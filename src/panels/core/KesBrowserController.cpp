@@ -136,7 +136,9 @@ KesBrowserItemPtr KesBrowserController::getOrCreateBrowserItemForModelObject(con
     }
 
     item->setName(layer ? layer->displayName() : nameOfModelObject(object));
-    item->setThumbnail(layer ? thumbnailOfLayer(std::static_pointer_cast<const KesLayer>(object)) : thumbnailOfModelObject(object));
+    // Only a row drawn before has a picture to keep up to date; the others get theirs when drawn.
+    if (item->thumbnail())
+        item->setThumbnail(layer ? thumbnailOfLayer(std::static_pointer_cast<const KesLayer>(object)) : thumbnailOfModelObject(object));
     item->setObject(object);
     item->setChildren(std::move(children));
     item->setIsSelected(m_selectedObjectIDs.count(key) != 0);
@@ -163,6 +165,13 @@ QString KesBrowserController::nameOfModelObject(const KesObjectPtr &object) cons
     if (const auto scene = kes_cast<KesScene>(object)) return scene->name();
     if (kes_cast<KesModel>(object)) return QStringLiteral("MODEL");
     return {};
+}
+
+ns::ImagePtr KesBrowserController::thumbnailForItem(KesBrowserItem *item)
+{
+    if (!item || !item->object()) return nullptr;
+    if (!item->thumbnail()) item->setThumbnail(thumbnailOfModelObject(item->object()));
+    return item->thumbnail();
 }
 
 ns::ImagePtr KesBrowserController::thumbnailOfLayer(const KesLayerPtr &layer)

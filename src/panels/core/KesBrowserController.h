@@ -92,6 +92,10 @@ public:
     static bool hasThumbnail(const KesObjectPtr &object);
     // The rows' pictures, kept while their layers look the same.
     const KesLayerThumbnailCache &thumbnailCache() const { return m_thumbnailCache; }
+    // The picture of the item's row, drawn when the row is first drawn: a
+    // scene of 10,000 layers shows a few dozen rows, and only those cost a
+    // picture. Null for a row without one.
+    ns::ImagePtr thumbnailForItem(KesBrowserItem *item);
 
     // ---- actions of the rows
     void selectItems(const std::vector<KesBrowserItem *> &items);
@@ -137,16 +141,20 @@ public:
     void browserItemDidChangeIsVisible(KesBrowserItem &item) override;
     void browserItemDidChangeIsLocked(KesBrowserItem &item) override;
 
-private:
+    // ---- the steps of a rebuild, which `setContext` runs in this order:
+    // begin, the items of the tree, the hovered rows, end. Out of that order
+    // each stops at its assertion.
     void beginItemChanges();
-    void endItemChanges();
     KesBrowserItemPtr getOrCreateBrowserItemForModelObject(const KesObjectPtr &object);
+    void reloadInterfaces();
+    void endItemChanges();
+
+private:
     std::vector<KesObjectPtr> childrenOfModelObject(const KesObjectPtr &object) const;
     QString nameOfModelObject(const KesObjectPtr &object) const;
     ns::ImagePtr thumbnailOfModelObject(const KesObjectPtr &object);
     ns::ImagePtr thumbnailOfLayer(const KesLayerPtr &layer);
     std::vector<KesObjectPtr> selectedModelObjects() const;
-    void reloadInterfaces();
     void setHoveredItems(const ItemSet &items);
     void send(long command, KesObjectPtr data = nullptr);
 

@@ -5,6 +5,7 @@
 
 #include "artwork/KesArtSheetEditor.h"
 #include "platform/layers/CAAnimation.h"
+#include "platform/layers/CALayer+KestorAdditions.h"
 
 #include "KesRepositoryFixture.h"
 #include "KesTestSupport.h"
@@ -159,4 +160,35 @@ TEST_F(KesBranchViewLayersTest, HighlightsTheHoveredBranchAndHidesTheKnob)
     EXPECT_EQ(components(*layers.nodeLayerForVersion(a)->dot->backgroundColor()), expected(KesArtSheetEditor::versionsSelectedFillColor()));
     EXPECT_TRUE(layers.scrollLayer()->isHidden());
     EXPECT_EQ(layers.nodeLayerForVersion(side)->ring->bounds(), cg::Rect(0, 0, 14, 14));
+}
+
+TEST_F(KesBranchViewLayersTest, ABackingScaleReachesEveryLayerButTheTransformLayers)
+{
+    KesVersionPtr root = start();
+    KesVersionPtr a = edit("a");
+    show(lineTree({root, a}, mainBranch()), a, false);
+    layers.takeBackingScale(2);
+    // Every layer under the view's layer, the knob's dot and each node's parts
+    // included; a transform layer draws nothing, so a scale there would only
+    // cost a backing store.
+    const auto expectScales = [&](const char *when) {
+        int drawn = 0, transforms = 0;
+        ca::TraverseAllSublayers(*viewLayer, [&](ca::Layer &layer, bool *) {
+            if (layer.isTransformLayer()) {
+                ++transforms;
+                EXPECT_EQ(layer.contentsScale(), 1) << when << ": " << layer.className().toStdString();
+            } else {
+                ++drawn;
+                EXPECT_EQ(layer.contentsScale(), 2) << when << ": " << layer.className().toStdString();
+            }
+        });
+        EXPECT_GT(drawn, 0) << when;
+        EXPECT_GT(transforms, 0) << when;
+    };
+    expectScales("after the change");
+    // A version that arrives later is made at the scale in force.
+    KesVersionPtr b = edit("b");
+    show(lineTree({root, a, b}, mainBranch()), b, true);
+    ASSERT_NE(layers.nodeLayerForVersion(b), nullptr);
+    expectScales("with a new version");
 }

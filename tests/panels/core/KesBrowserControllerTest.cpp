@@ -9,17 +9,20 @@
 #include "KesTestProcessing.h"
 #include "KesTestBrowserOutline.h"
 #include "KesTestRecordingBridge.h"
+#include "KesTestSupport.h"
 
 #include "commands/KesCommandClasses.h"
 #include "editor/KesCommandRegistry.h"
 #include "editor/KesSingleEventStream.h"
 #include "model/KesCommand.h"
+#include "geometry/KesGeometryTransformable.h"
 #include "model/KesModel.h"
 #include "model/KesModelSettings.h"
 #include "model/KesScene.h"
 #include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
+#include "paths/KesPath.h"
 #include "panels/core/KesBrowserController.h"
 #include "panels/core/KesBrowserOutline.h"
 #include "platform/core/NSCollections.h"
@@ -178,6 +181,34 @@ TEST_F(KesBrowserControllerTest, RowsKeepTheirPicturesWhileTheirLayersLookTheSam
     EXPECT_EQ(controller.thumbnailCache().cachedThumbnailCount(), 4u);
 }
 
+TEST_F(KesBrowserControllerTest, OnlyDrawnRowsCostAPicture)
+{
+    // An outline that has drawn no row yet: no picture is made, however many
+    // contexts come, so a scene of many layers pays only for the rows in view.
+    outline.drawsRows = false;
+    showing(selectingScenes(homeDocument(), {"Home"}));
+    process(KesCommand_ChangeIsVisible, ns::Dictionary::dictionaryWithPairs({{ns::str("navigator"), navigatorTo(currentModel(), "B")},
+                                                                             {ns::str("isVisible"), ns::num(false)}}));
+    EXPECT_EQ(controller.thumbnailCache().cachedThumbnailCount(), 0u);
+    for (const QString &name : outline.rowNames()) EXPECT_EQ(outline.rowNamed(name.toUtf8().constData())->thumbnail(), nullptr) << name.toStdString();
+
+    // Drawing one row makes its picture alone; the next edit keeps it up to
+    // date and leaves the others undrawn.
+    const ns::ImagePtr a = controller.thumbnailForItem(outline.rowNamed("A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(controller.thumbnailForItem(outline.rowNamed("A")), a);
+    EXPECT_EQ(controller.thumbnailForItem(outline.rowNamed("Group")), nullptr);
+    EXPECT_EQ(controller.thumbnailCache().cachedThumbnailCount(), 1u);
+    outline.updated.clear();
+    process(KesCommand_ChangeIsVisible, ns::Dictionary::dictionaryWithPairs({{ns::str("navigator"), navigatorTo(currentModel(), "A")},
+                                                                             {ns::str("isVisible"), ns::num(false)}}));
+    EXPECT_NE(outline.rowNamed("A")->thumbnail(), nullptr);
+    EXPECT_NE(outline.rowNamed("A")->thumbnail(), a) << "a hidden layer looks different";
+    EXPECT_TRUE(outline.updated.contains(QStringLiteral("A")));
+    EXPECT_EQ(outline.rowNamed("Oval")->thumbnail(), nullptr);
+    EXPECT_EQ(controller.thumbnailCache().cachedThumbnailCount(), 1u);
+}
+
 TEST_F(KesBrowserControllerTest, ALayerKeepsItsItemAndAComebackGetsANewOne)
 {
     const KesModelPtr start = selectingScenes(homeDocument(), {"Home"});
@@ -311,6 +342,40 @@ TEST_F(KesBrowserControllerTest, SelectionAndHoverFollowTheCanvas)
     EXPECT_FALSE(outline.rowNamed("Oval")->isHovered());
 }
 
+TEST_F(KesBrowserControllerTest, ALayerInPointEditingIsTheOnlySelectedRow)
+{
+    // Home: a bezier "Curve" and a rectangle "Card", both selected in the scene.
+    const KesLayerPtr made = kes_test_document::layer(KesLayerKind_Bezier, "Curve");
+    const auto geometry = kes_cast<KesGeometryBezier>(made->geometry());
+    const KesLayerPtr curve = made->replacingGeometry(geometry->replacingPath(KesPath::pathWithLineFromPoint(KesPoint2D(0, 0), KesPoint2D(40, 30))));
+    const KesModelPtr plain = model({scene("Home", {curve, rect("Card")})});
+    const KesModelPtr edited = KesModelNavigator::navigatorWithModel(plain)->editScene(plain->scenes().front());
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(edited)->navigatorToDeepestEditedLayer();
+    const KesModelPtr bothSelected = kes_cast<KesModel>(root->selectSublayers(root->layer()->sublayers()));
+    ASSERT_TRUE(bothSelected);
+    showing(bothSelected);
+    EXPECT_EQ(outline.selectedRows, (std::vector<long>{1, 2}));
+
+    // The curve's points are edited: the root edits the curve, whose path is
+    // in editing, while both layers stay selected in the root.
+    const KesLayerNavigatorPtr again = KesModelNavigator::navigatorWithModel(bothSelected)->navigatorToDeepestEditedLayer();
+    const KesLayerPtr bothCurve = again->layer()->sublayers().front();
+    const auto bothGeometry = kes_cast<KesGeometryBezier>(bothCurve->geometry());
+    const KesLayerPtr editingCurve = bothCurve->replacingGeometry(bothGeometry->replacingPath(kes_cast<KesPath>(bothGeometry->path())->replacingIsEdited(true)));
+    const KesModelPtr replaced = kes_cast<KesModel>(again->navigatorToSublayer(bothCurve)->replaceWith(editingCurve));
+    ASSERT_TRUE(replaced);
+    const KesLayerNavigatorPtr rootOfReplaced = KesModelNavigator::navigatorWithModel(replaced)->navigatorToDeepestEditedLayer();
+    const KesModelPtr pointsEdited = kes_cast<KesModel>(rootOfReplaced->editSublayer(rootOfReplaced->layer()->sublayers().front()));
+    ASSERT_TRUE(pointsEdited);
+    ASSERT_EQ(KesModelNavigator::navigatorWithModel(pointsEdited)->navigatorToDeepestEditedLayer()->layer()->name(), QStringLiteral("Curve"));
+    publish(pointsEdited);
+    const long curveRow = outline.rowNames().indexOf(QStringLiteral("Curve"));
+    ASSERT_GE(curveRow, 0);
+    EXPECT_EQ(outline.selectedRows, (std::vector<long>{curveRow}));
+    EXPECT_TRUE(outline.rowNamed("Curve")->isSelected());
+    EXPECT_FALSE(outline.rowNamed("Card")->isSelected());
+}
+
 TEST_F(KesBrowserControllerTest, TheTransitionModeRefusesEditingButKeepsTheEye)
 {
     KesBeepCounter beeps;
@@ -323,4 +388,22 @@ TEST_F(KesBrowserControllerTest, TheTransitionModeRefusesEditingButKeepsTheEye)
     EXPECT_EQ(currentModel(), before);
     controller.isVisibleForItemHasChangedTo(outline.rowNamed("A"), false);
     EXPECT_FALSE(outline.rowNamed("A")->isVisible());
+}
+
+TEST_F(KesBrowserControllerTest, RebuildStepsOutOfOrderStopAtTheirAssertions)
+{
+    showing(selectingScenes(homeDocument(), {"Home"}));
+    const KesObjectPtr scene = currentModel()->scenes().front();
+    // An end with no pass begun.
+    EXPECT_KES_ASSERTION(controller.endItemChanges(), "self.itemChangeDepth == 1");
+    // A pass begun, but the tree walked and the hover read before the pass
+    // has taken the last tree's items and made its own map.
+    controller.beginItemChanges();
+    EXPECT_KES_ASSERTION(controller.getOrCreateBrowserItemForModelObject(scene), "self.oldItemsForRedovovIDs != nil");
+    EXPECT_KES_ASSERTION(controller.reloadInterfaces(), "self.currentItemsForRedovovIDs != nil");
+    EXPECT_KES_ASSERTION(controller.endItemChanges(), "self.oldItemsForRedovovIDs != nil");
+    // The next context rebuilds the browser whole.
+    publish(currentModel());
+    EXPECT_EQ(outline.rowNames(), (QStringList{"Home", "Oval", "Group", "B", "A"}));
+    EXPECT_EQ(outline.selectedRows, std::vector<long>{0});
 }
