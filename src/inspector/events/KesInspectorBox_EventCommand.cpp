@@ -1,7 +1,5 @@
 #include "inspector/events/KesInspectorBox_EventCommand.h"
 
-#include "inspector/KesInspectorBoxView.h"
-#include "artwork/KesArtImage.h"
 #include "artwork/KesArtSheetEditorGlyphs.h"
 #include "interaction/KesCauseMessage.h"
 #include "model/KesCommand.h"
@@ -15,34 +13,11 @@ const KesCauseCommand &KesInspectorBox_EventCommand::cause() const
     return *cause;
 }
 
-void KesInspectorBox_EventCommand::updateBox()
-{
-    if (event() && m_textField) m_textField->setStringValue(cause().command().value_or(QString()));
-    KesInspectorBox_Event::updateBox();
-}
+std::optional<QString> KesInspectorBox_EventCommand::causeName() const { return cause().command(); }
 
-void KesInspectorBox_EventCommand::controlTextDidEndEditing(KesNameTextField *field)
-{
-    const QString text = field->stringValue();
-    send(KesCommand_UpdateCommandCause, ns::Dictionary::dictionaryWithPairs({{ns::str("event"), event()}, {ns::str("command"), ns::str(text)}}));
-}
+std::shared_ptr<const KesArtImage> KesInspectorBox_EventCommand::causeIcon() const { return KesArtSheetEditorGlyphs::imageOfCommand(); }
 
-KesInspectorBoxView *KesInspectorBox_EventCommand::buildView()
+void KesInspectorBox_EventCommand::sendCauseName(const QString &name)
 {
-    KesInspectorBoxView *view = KesInspectorBox_Event::buildView();
-    m_textField = new KesNameTextField(view);
-    m_textField->setCell(std::make_unique<KesNameTextFieldCell>());
-    m_textField->awakeFromNib();
-    m_textField->setDelegate(std::dynamic_pointer_cast<KesControlTextEditingDelegate>(actionTarget()));
-    m_iconView = new KesPlatformImageView(view);
-    m_iconView->setImage(KesArtImage::nsImage(KesArtSheetEditorGlyphs::imageOfCommand()));
-    return view;
-}
-
-void KesInspectorBox_EventCommand::layOutCause(const cg::Rect &causeArea)
-{
-    // Under the cause pop-up: the icon, then the name in the rest of the width.
-    const double top = causeArea.maxY() - causePopUpHeight;
-    if (m_iconView) m_iconView->setFrame(cg::Rect(causeArea.minX() + 3, top - 26, 20, 20));
-    if (m_textField) m_textField->setFrame(cg::Rect(causeArea.minX() + 23, top - 31, causeArea.width() - 27, 30));
+    send(KesCommand_UpdateCommandCause, ns::Dictionary::dictionaryWithPairs({{ns::str("event"), event()}, {ns::str("command"), ns::str(name)}}));
 }

@@ -1,7 +1,5 @@
 #include "inspector/events/KesInspectorBox_EventNotification.h"
 
-#include "inspector/KesInspectorBoxView.h"
-#include "artwork/KesArtImage.h"
 #include "artwork/KesArtSheetEditorGlyphs.h"
 #include "interaction/KesCauseMessage.h"
 #include "model/KesCommand.h"
@@ -15,34 +13,13 @@ const KesCauseNotification &KesInspectorBox_EventNotification::cause() const
     return *cause;
 }
 
-void KesInspectorBox_EventNotification::updateBox()
-{
-    if (event() && m_textField) m_textField->setStringValue(cause().notification().value_or(QString()));
-    KesInspectorBox_Event::updateBox();
-}
+std::optional<QString> KesInspectorBox_EventNotification::causeName() const { return cause().notification(); }
 
-void KesInspectorBox_EventNotification::controlTextDidEndEditing(KesNameTextField *field)
-{
-    const QString text = field->stringValue();
-    send(KesCommand_UpdateNotificationCause, ns::Dictionary::dictionaryWithPairs({{ns::str("event"), event()}, {ns::str("notification"), ns::str(text.isEmpty() ? QStringLiteral("Notification 1") : text)}}));
-}
+std::shared_ptr<const KesArtImage> KesInspectorBox_EventNotification::causeIcon() const { return KesArtSheetEditorGlyphs::imageOfNotification(); }
 
-KesInspectorBoxView *KesInspectorBox_EventNotification::buildView()
+void KesInspectorBox_EventNotification::sendCauseName(const QString &name)
 {
-    KesInspectorBoxView *view = KesInspectorBox_Event::buildView();
-    m_textField = new KesNameTextField(view);
-    m_textField->setCell(std::make_unique<KesNameTextFieldCell>());
-    m_textField->awakeFromNib();
-    m_textField->setDelegate(std::dynamic_pointer_cast<KesControlTextEditingDelegate>(actionTarget()));
-    m_iconView = new KesPlatformImageView(view);
-    m_iconView->setImage(KesArtImage::nsImage(KesArtSheetEditorGlyphs::imageOfNotification()));
-    return view;
-}
-
-void KesInspectorBox_EventNotification::layOutCause(const cg::Rect &causeArea)
-{
-    // Under the cause pop-up: the icon, then the name in the rest of the width.
-    const double top = causeArea.maxY() - causePopUpHeight;
-    if (m_iconView) m_iconView->setFrame(cg::Rect(causeArea.minX() + 3, top - 26, 20, 20));
-    if (m_textField) m_textField->setFrame(cg::Rect(causeArea.minX() + 23, top - 31, causeArea.width() - 27, 30));
+    // An emptied name falls back to the default one, as a new notification is named.
+    send(KesCommand_UpdateNotificationCause,
+         ns::Dictionary::dictionaryWithPairs({{ns::str("event"), event()}, {ns::str("notification"), ns::str(name.isEmpty() ? QStringLiteral("Notification 1") : name)}}));
 }

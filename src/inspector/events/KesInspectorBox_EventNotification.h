@@ -3,29 +3,20 @@
 // area holds the notification's name in a name field beside the notification icon; the
 // edited name leaves as one command that changes the cause.
 
-#include "controls/text/KesNameTextField.h"
-#include "inspector/events/KesInspectorBox_Event.h"
-#include "platform/ui/KesPlatformImageView.h"
+#include "inspector/events/KesInspectorBox_EventNamedCause.h"
 
 class KesCauseNotification;
 
-class KesInspectorBox_EventNotification : public KesInspectorBox_Event, public KesControlTextEditingDelegate {
+class KesInspectorBox_EventNotification : public KesInspectorBox_EventNamedCause {
 public:
     KES_INSPECTOR_BOX_CLASS(KesInspectorBox_EventNotification)
 
-    double causeHeight() const override { return 57; }
     // The event's cause; another class is an internal error.
     const KesCauseNotification &cause() const;
-    void updateBox() override;
-    void controlTextDidEndEditing(KesNameTextField *field) override;
-    KesNameTextField *notificationTextField() const { return m_textField; }
-    KesPlatformImageView *iconView() const { return m_iconView; }
+    KesNameTextField *notificationTextField() const { return nameTextField(); }
 
 protected:
-    KesInspectorBoxView *buildView() override;
-    void layOutCause(const cg::Rect &causeArea) override;
-
-private:
-    QPointer<KesNameTextField> m_textField;
-    QPointer<KesPlatformImageView> m_iconView;
+    std::optional<QString> causeName() const override;
+    std::shared_ptr<const KesArtImage> causeIcon() const override;
+    void sendCauseName(const QString &name) override;
 };
