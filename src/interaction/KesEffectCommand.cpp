@@ -48,6 +48,9 @@ bool KesEffectCommand::isEqualForSimulationTo(const KesObject &other) const
 
 KesEffectPtr KesEffectCommand::updatingForSceneDiff(const KesSceneDiff &diff, const KesEvent &event) const
 {
+    // No target layer was picked yet: there is no layer that a diff could take
+    // away, so the effect (and with it the event) stays as it is.
+    if (!m_layerName) return std::static_pointer_cast<const KesEffect>(self());
     const std::shared_ptr<const KesLayerDiff> layerDiff = diff.layerDiffForEvent(event);
     if (!layerDiff) return nullptr;
     const std::optional<QString> newName = layerDiff->updateLayerNameForEffectWithLayerReference(self());
@@ -58,7 +61,9 @@ KesEffectPtr KesEffectCommand::updatingForSceneDiff(const KesSceneDiff &diff, co
 
 void KesEffectCommand::validateUsingValidator(KesValidator &validator) const
 {
-    kes::interaction::validateLayerReference(m_layerName, validator);
+    // An effect without a target layer refers to nothing; a reference to an
+    // empty name would make every document holding one invalid.
+    if (m_layerName) kes::interaction::validateLayerReference(m_layerName, validator);
 }
 
 void KesEffectCommand::encodeWithCoder(KesCoder &coder) const

@@ -1,10 +1,16 @@
 #include "KesDocumentFixture.h"
 
+#include "KesLogCapture.h"
 #include "KesTestWidgetApplication.h"
 #include "KesTestWindowMaker.h"
 
+#include "interaction/KesCauseTimer.h"
+#include "interaction/KesEffectCommand.h"
+#include "interaction/KesEvent.h"
+#include "interaction/KesInteractionRegistry.h"
 #include "model/KesCosmos.h"
 #include "model/KesLayer.h"
+#include "model/KesSymbol.h"
 #include "storage/KesSQLDatabase.h"
 
 #include <QtCore/QDir>
@@ -204,6 +210,38 @@ TEST_F(KesDocumentTest, ClosingADocumentSweepsItsObjectsOutOfTheIdentityMap)
     ASSERT_GT(cosmos.map().count(), before);
     document.reset();
     EXPECT_EQ(cosmos.map().count(), before) << "the opened document's objects";
+}
+
+// A Send Command event whose target layer is not picked yet is a whole
+// event: it is saved, and read back with nothing to report.
+TEST_F(KesDocumentTest, AnEventSendingACommandToNoLayerIsSavedAndReopens)
+{
+    KesRegisterInteractionClasses();
+    // "A" holds the symbol layer "Button", which shows "B".
+    const KesLayerPtr button = KesLayer::layerForKind(KesLayerKind_Symbol, QStringLiteral("Button"));
+    const KesScenePtr scene = KesScene::sceneWithName(QStringLiteral("A"), cg::Rect(0, 0, 100, 50),
+                                                      {KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("Card")),
+                                                       button->replacingSymbol(button->symbol()->replacingSceneName(QStringLiteral("B")))});
+    const KesEventPtr event =
+        KesEvent::eventWithSceneName(QStringLiteral("A"), KesCauseTimer::timerWithDelay(1), KesEffectCommand::effectWithLayerName(std::nullopt, QStringLiteral("go")));
+    untitled();
+    edit(KesModel::modelWithScenes({scene, KesScene::sceneWithName(QStringLiteral("B"), cg::Rect(200, 0, 100, 50), {})}, {event}));
+    ASSERT_EQ(document->documentContext()->model()->events().size(), 1u);
+    ASSERT_EQ(save(url("a.tirra"), KesSaveOperation::SaveAs), nullptr);
+    // Closed first, so that opening reads every object from the file.
+    document.reset();
+
+    KesLogCapture log;
+    KesPlatformErrorPtr error;
+    const KesDocumentPtr opened = KesDocument::documentForURL(url("a.tirra"), KesDocument::documentType(), &error, environment);
+    ASSERT_NE(opened, nullptr) << error->localizedFailureReason.toStdString();
+    EXPECT_FALSE(log.contains("Model validation")) << log.lines.join(QStringLiteral("\n")).toStdString();
+    const KesModelPtr model = opened->documentContext()->model();
+    ASSERT_EQ(model->events().size(), 1u);
+    const auto *effect = dynamic_cast<const KesEffectCommand *>(std::static_pointer_cast<const KesEvent>(model->events()[0])->effect().get());
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(effect->layerName(), std::nullopt);
+    EXPECT_EQ(effect->command(), QStringLiteral("go"));
 }
 
 TEST_F(KesDocumentTest, DuplicatingWithoutHistoryKeepsOnlyThePresentModel)

@@ -149,6 +149,58 @@ TEST_F(KesEventEditCommandsTest, EachInspectorEditIsOneStepWithItsTitleAndUsageE
     }
 }
 
+namespace {
+
+// Scene "A" of the model after a layer edit, the other scenes as they were.
+KesModelPtr withSceneA(const KesModelPtr &model, const std::function<KesLayerArray(KesLayerArray)> &edit)
+{
+    KesSceneArray scenes = model->scenes();
+    const KesLayerPtr root = scenes[0]->rootLayer();
+    scenes[0] = scenes[0]->replacingRootLayer(root->replacingSublayers(edit(root->sublayers())));
+    return model->replacingScenes(scenes);
+}
+
+} // namespace
+
+TEST_F(KesEventEditCommandsTest, PickingNoLayerForASentCommandKeepsTheEventThroughLaterLayerEdits)
+{
+    const KesModelPtr document = eventsDocument();
+    startOn(document);
+    run(KesCommand_UpdateCommandEffect, dataWith({{"event", eventOf(document, 2)}, {"layerName", ns::Null::null()}, {"command", str("stop")}}));
+    EXPECT_EQ(undoTitles(), QStringList{QStringLiteral("Change Send Command Event")});
+    const KesModelPtr edited = finalModel();
+    ASSERT_EQ(edited->events().size(), document->events().size());
+    const KesEventPtr sending = eventOf(edited, 2);
+    EXPECT_EQ(sending->cause(), eventOf(document, 2)->cause());
+    const auto *effect = dynamic_cast<const KesEffectCommand *>(sending->effect().get());
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(effect->layerName(), std::nullopt);
+    EXPECT_EQ(effect->command(), QStringLiteral("stop"));
+
+    // The other layers moved, then one renamed: the event stays as it is.
+    const KesModelPtr moved = withSceneA(edited, [](KesLayerArray layers) {
+        std::reverse(layers.begin(), layers.end());
+        return layers;
+    });
+    const KesModelPtr renamed = withSceneA(moved, [](KesLayerArray layers) {
+        for (KesLayerPtr &l : layers)
+            if (l->name() == QStringLiteral("Card")) l = l->replacingName(QStringLiteral("Photo"));
+        return layers;
+    });
+    for (const KesModelPtr &model : {moved, renamed}) {
+        ASSERT_EQ(model->events().size(), document->events().size());
+        EXPECT_EQ(eventOf(model, 2)->effect(), sending->effect());
+    }
+
+    // An effect that names a layer still goes with that layer.
+    const KesModelPtr buttonGone = withSceneA(document, [](KesLayerArray layers) {
+        std::erase_if(layers, [](const KesLayerPtr &l) { return l->name() == QStringLiteral("Button"); });
+        return layers;
+    });
+    for (const KesModelEventSourcePtr &e : buttonGone->events())
+        EXPECT_FALSE(dynamic_cast<const KesEffectCommand *>(std::static_pointer_cast<const KesEvent>(e)->effect().get()));
+}
+
 TEST_F(KesEventEditCommandsTest, TheInspectorsPromisesAreInvariants)
 {
     const KesModelPtr document = eventsDocument();
