@@ -116,6 +116,8 @@ void KesHistoryTableView::scheduleFadeFrame()
 {
     if (m_fadeFrame && m_fadeFrame->isValid()) return;
     m_fadeFrame = KesRunLoopTimer::timer(kesHistoryFadeFrameInterval, false, [this](KesRunLoopTimer &) {
+        // The firing timer still counts as valid until it returns: let go of it so the next frame can be scheduled.
+        m_fadeFrame.reset();
         if (isFading()) {
             scheduleFadeFrame();
         } else {

@@ -173,7 +173,7 @@ TEST_F(KesHistoryWidgetTest, FadesABatchOfRowChangesOnScreenAndSettlesAtItsEnd)
     EXPECT_EQ(fade.rowTop(1, now), 2 * 22); // "a" still where it stood
     EXPECT_EQ(table->connectionRect(), threeRows);
     EXPECT_EQ(table->presentedConnectionRect(), fourRows);
-    EXPECT_EQ(table->height(), 4 * 22) << "the kept rows slide within the old height";
+    EXPECT_EQ(table->minimumHeight(), 4 * 22) << "the kept rows slide within the old height";
     const QImage begin = table->grab().toImage();
     // Still "New Document"'s dot at the old bottom row.
     const auto dot = [](const QImage &image, int row) { return QColor(image.pixel(15, row * 22 + 11)); };
@@ -191,7 +191,7 @@ TEST_F(KesHistoryWidgetTest, FadesABatchOfRowChangesOnScreenAndSettlesAtItsEnd)
     KesRunLoop::main().runUntilIdle();
     EXPECT_FALSE(table->isFading());
     EXPECT_EQ(table->presentedConnectionRect(), threeRows);
-    EXPECT_EQ(table->height(), 3 * 22);
+    EXPECT_EQ(table->minimumHeight(), 3 * 22);
     const QImage end = table->grab().toImage();
     EXPECT_GT(dot(end, 2).lightness(), 60) << "the root's row settled one row up";
     end.save(QStringLiteral("/tmp/fade95-end.png"));

@@ -89,7 +89,9 @@ TEST(KesHistoryRowFade, DrawsEveryRowThatSlidesThroughTheBand)
                 const double y = fade.rowTop(row, step * KesHistoryRowFade::duration / 20);
                 meets = meets || (y < c.bottom && y + h > c.top);
             }
-            if (meets) EXPECT_TRUE(row >= first && row <= last) << "row " << row;
+            if (meets) {
+                EXPECT_TRUE(row >= first && row <= last) << "row " << row;
+            }
         }
         EXPECT_GE(first, 0);
         EXPECT_LT(last, c.rows);
