@@ -6,7 +6,9 @@
 #include "artwork/KesInspectorArtSheet.h"
 #include "panels/core/KesBranchGraph.h"
 #include "platform/core/KesFormat.h"
+#include "platform/core/KesAssert.h"
 #include "platform/graphics/CGContext.h"
+#include "platform/runloop/KesRunLoop.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QMenu>
@@ -18,21 +20,113 @@ KesHistoryTableView::KesHistoryTableView(QWidget *parent) : KesPlatformView(pare
     setMouseTracking(true);
 }
 
+KesHistoryTableView::~KesHistoryTableView()
+{
+    if (m_fadeFrame) m_fadeFrame->invalidate();
+}
+
+namespace {
+// About a display refresh: how soon a fading list is painted again.
+constexpr double kesHistoryFadeFrameInterval = 1.0 / 60;
+} // namespace
+
 int KesHistoryTableView::numberOfRows() const
 {
     const auto controller = m_controller.lock();
     return controller ? int(controller->historyItems().size()) : 0;
 }
 
+void KesHistoryTableView::sizeToRows(int rows)
+{
+    setMinimumHeight(int(rows * rowHeight));
+    resize(width(), int(rows * rowHeight));
+}
+
 void KesHistoryTableView::reloadData()
 {
     const int rows = numberOfRows();
-    setMinimumHeight(int(rows * rowHeight));
-    resize(width(), int(rows * rowHeight));
+    m_fade = KesHistoryRowFade(rowHeight);
+    sizeToRows(rows);
     if (m_selectedRow >= rows) m_selectedRow = -1;
     if (m_hoveredRow >= rows) m_hoveredRow = -1;
     updateConnection();
     setNeedsDisplay();
+}
+
+void KesHistoryTableView::beginAnimatedUpdates()
+{
+    if (m_updatesDepth++ > 0) return;
+    m_batchRemoved.clear();
+    m_batchAdded = 0;
+}
+
+void KesHistoryTableView::removeTopRows(std::vector<KesVersionPtr> items)
+{
+    KES_ASSERT(m_updatesDepth > 0);
+    // Rows removed after rows were inserted in the same batch would have to
+    // be told from the new ones; the list only ever removes first.
+    KES_ASSERT(m_batchAdded == 0);
+    m_batchRemoved.insert(m_batchRemoved.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+}
+
+void KesHistoryTableView::insertTopRows(int count)
+{
+    KES_ASSERT(m_updatesDepth > 0);
+    KES_ASSERT(count >= 0);
+    m_batchAdded += count;
+}
+
+bool KesHistoryTableView::isFading() const { return m_fade.isRunning(KesRunLoop::main().now()); }
+
+cg::Rect KesHistoryTableView::presentedConnectionRect() const
+{
+    const double now = KesRunLoop::main().now();
+    return m_fade.isRunning(now) ? m_fade.connection(now) : m_connection;
+}
+
+void KesHistoryTableView::endAnimatedUpdates()
+{
+    KES_ASSERT(m_updatesDepth > 0);
+    if (--m_updatesDepth > 0) return;
+    const int rows = numberOfRows();
+    const int oldRows = rows - m_batchAdded + int(m_batchRemoved.size());
+    const double now = KesRunLoop::main().now();
+    const cg::Rect shownConnection = presentedConnectionRect();
+    if (m_selectedRow >= rows) m_selectedRow = -1;
+    if (m_hoveredRow >= rows) m_hoveredRow = -1;
+    updateConnection();
+    const bool changed = m_batchAdded > 0 || !m_batchRemoved.empty();
+    // Off screen there is nothing to see fading: the rows take their places at once.
+    if (changed && isVisible()) {
+        m_fade = KesHistoryRowFade(now, std::move(m_batchRemoved), m_batchAdded, oldRows > 0 ? shownConnection : m_connection, m_connection,
+                                   rowHeight);
+        // The rows kept slide from where they stood, so the view holds the taller of the two lists meanwhile.
+        sizeToRows(std::max(rows, oldRows));
+        scheduleFadeFrame();
+    } else if (changed) {
+        m_fade = KesHistoryRowFade(rowHeight);
+        sizeToRows(rows);
+    }
+    m_batchRemoved.clear();
+    m_batchAdded = 0;
+    setNeedsDisplay();
+}
+
+void KesHistoryTableView::scheduleFadeFrame()
+{
+    if (m_fadeFrame && m_fadeFrame->isValid()) return;
+    m_fadeFrame = KesRunLoopTimer::timer(kesHistoryFadeFrameInterval, false, [this](KesRunLoopTimer &) {
+        // The firing timer still counts as valid until it returns: let go of it so the next frame can be scheduled.
+        m_fadeFrame.reset();
+        if (isFading()) {
+            scheduleFadeFrame();
+        } else {
+            m_fade = KesHistoryRowFade(rowHeight);
+            sizeToRows(numberOfRows());
+        }
+        setNeedsDisplay();
+    });
+    KesRunLoop::main().addTimer(m_fadeFrame, KesRunLoopCommonModes);
 }
 
 void KesHistoryTableView::updateConnection()
@@ -69,6 +163,28 @@ int KesHistoryTableView::rowAtPoint(cg::Point point) const
 
 cg::Rect KesHistoryTableView::rectOfRow(int row) const { return cg::Rect(0, row * rowHeight, bounds().size.width, rowHeight); }
 
+void KesHistoryTableView::drawRow(KesArtContext &context, const KesVersionPtr &version, double top, bool selected, bool hovered)
+{
+    const auto controller = m_controller.lock();
+    const cg::Rect rowRect(0, top, bounds().size.width, rowHeight);
+    if (selected) {
+        context.setFill(KesArtSheetEditor::fainterSelectionColor());
+        context.fillRect(rowRect);
+    }
+    const double r = KesBranchGraph::versionRadius;
+    const cg::Rect square(15 - r, top + 11 - r, 2 * r, 2 * r);
+    const double inset = controller && controller->isKeyVersion(version) ? 0 : (hovered ? 1 : 2);
+    context.setFill(KesArtSheetEditor::versionsSelectedFillColor());
+    context.fill(*cg::Path::makeEllipseInRect(square.insetBy(inset, inset)));
+    if (selected || hovered) {
+        context.setStroke(KesArtSheetEditor::selectionColor());
+        context.stroke(*cg::Path::makeEllipseInRect(square.insetBy(-3, -3)), 2);
+    }
+    static const ct::FontRef font = ct::Font::create(QStringLiteral("AvenirNext-Medium"), 12);
+    KesArtDrawTextInBox(context, version->historyItemDescription(), font, KesInspectorArtSheet::p_two(), ct::TextAlignment::Left,
+                        cg::Rect(26, top, rowRect.size.width - 30, rowHeight));
+}
+
 void KesHistoryTableView::drawRect(cg::Context &cgContext, const cg::Rect &dirtyRect)
 {
     const auto controller = m_controller.lock();
@@ -77,33 +193,31 @@ void KesHistoryTableView::drawRect(cg::Context &cgContext, const cg::Rect &dirty
     context.setFill(KesArtSheetEditor::sidebarBlack());
     context.fillRect(bounds());
     const int rows = numberOfRows();
-    if (rows > 0) {
+    const double now = KesRunLoop::main().now();
+    if (rows > 0 || m_fade.isRunning(now)) {
         context.setFill(KesArtSheetEditor::selectionColor());
-        context.fillRect(m_connection);
+        context.fillRect(presentedConnectionRect());
     }
-    const int first = std::max(0, int(std::floor(dirtyRect.origin.y / rowHeight)));
-    const int last = std::min(rows - 1, int(std::ceil((dirtyRect.origin.y + dirtyRect.size.height) / rowHeight)));
-    const ct::FontRef font = ct::Font::create(QStringLiteral("AvenirNext-Medium"), 12);
-    const double r = KesBranchGraph::versionRadius;
+    const double bandTop = dirtyRect.origin.y, bandBottom = dirtyRect.origin.y + dirtyRect.size.height;
+    // The rows that went fade out where they stood, under the rows now shown.
+    if (m_fade.isRunning(now) && !m_fade.removedItems().empty()) {
+        const int count = int(m_fade.removedItems().size());
+        const int first = std::max(0, int(std::floor(bandTop / rowHeight)));
+        const int last = std::min(count - 1, int(std::ceil(bandBottom / rowHeight)));
+        context.save();
+        context.setAlpha(m_fade.removedOpacity(now));
+        for (int i = first; i <= last; ++i) drawRow(context, m_fade.removedItems()[std::size_t(i)], m_fade.removedRowTop(i), false, false);
+        context.restore();
+    }
+    const auto [first, last] = m_fade.rowsMeeting(bandTop, bandBottom, rows);
     for (int row = first; row <= last; ++row) {
-        const KesVersionPtr version = controller->historyItems()[std::size_t(row)];
-        const cg::Rect rowRect = rectOfRow(row);
-        const bool selected = row == m_selectedRow, hovered = row == m_hoveredRow;
-        if (selected) {
-            context.setFill(KesArtSheetEditor::fainterSelectionColor());
-            context.fillRect(rowRect);
+        const double opacity = m_fade.rowOpacity(row, now);
+        if (opacity < 1) {
+            context.save();
+            context.setAlpha(opacity);
         }
-        const double y0 = rowRect.origin.y;
-        const cg::Rect square(15 - r, y0 + 11 - r, 2 * r, 2 * r);
-        const double inset = controller->isKeyVersion(version) ? 0 : (hovered ? 1 : 2);
-        context.setFill(KesArtSheetEditor::versionsSelectedFillColor());
-        context.fill(*cg::Path::makeEllipseInRect(square.insetBy(inset, inset)));
-        if (selected || hovered) {
-            context.setStroke(KesArtSheetEditor::selectionColor());
-            context.stroke(*cg::Path::makeEllipseInRect(square.insetBy(-3, -3)), 2);
-        }
-        KesArtDrawTextInBox(context, version->historyItemDescription(), font, KesInspectorArtSheet::p_two(), ct::TextAlignment::Left,
-                            cg::Rect(26, y0, rowRect.size.width - 30, rowHeight));
+        drawRow(context, controller->historyItems()[std::size_t(row)], m_fade.rowTop(row, now), row == m_selectedRow, row == m_hoveredRow);
+        if (opacity < 1) context.restore();
     }
 }
 

@@ -32,9 +32,14 @@ class KesHistoryView::Bridge final : public KesHistoryListView, public KesHistor
 public:
     explicit Bridge(KesHistoryView *view) : m_view(view) {}
 
-    void replaceTopRows(int, int) override
+    void replaceTopRows(const std::vector<KesVersionPtr> &removed, int added) override
     {
-        if (m_view) m_view->m_table->reloadData();
+        if (!m_view) return;
+        KesHistoryTableView &table = *m_view->m_table;
+        table.beginAnimatedUpdates();
+        table.removeTopRows(removed);
+        table.insertTopRows(added);
+        table.endAnimatedUpdates();
     }
     void selectRow(int row) override
     {

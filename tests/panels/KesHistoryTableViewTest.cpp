@@ -4,6 +4,8 @@
 #include "panels/KesHistoryView.h"
 
 #include "controls/buttons/KesPopUpButton.h"
+#include "platform/runloop/KesRunLoop.h"
+#include "platform/runloop/KesTimeSource.h"
 #include <QtWidgets/QLabel>
 
 #include "KesRepositoryFixture.h"
@@ -138,4 +140,67 @@ TEST_F(KesHistoryWidgetTest, ThePopUpWritesThePolicyBack)
     menu->actions()[2]->trigger();
     EXPECT_EQ(defaults->integerForKey(QStringLiteral("defaultViewPolicy")), 2);
     EXPECT_EQ(history->controller()->viewPolicy(), 2);
+}
+
+// A batch on screen fades: the rows that go fade out where they stood, the
+// new ones fade in, the kept ones slide and the line follows, all on the run
+// loop's clock; a page not yet shown takes its rows at once.
+TEST_F(KesHistoryWidgetTest, FadesABatchOfRowChangesOnScreenAndSettlesAtItsEnd)
+{
+    auto clock = std::make_shared<KesManualTimeSource>(500);
+    KesRunLoop::main().setClock(clock);
+    struct Restore {
+        ~Restore() { KesRunLoop::main().setClock(nullptr); }
+    } restore;
+    start();
+    KesVersionPtr a = edit("a");
+    edit("b");
+    edit("c");
+    KesHistoryTableView *table = page()->tableView();
+    EXPECT_FALSE(table->isFading()) << "the first update happens before the page is shown";
+    QCoreApplication::processEvents();
+    const cg::Rect fourRows(14, 10, 2, 3 * 22 + 2), threeRows(14, 10, 2, 2 * 22 + 2);
+    ASSERT_EQ(table->presentedConnectionRect(), fourRows);
+
+    // A branch from "a": "c" and "b" go, "New Branch" comes in above "a".
+    repository->addBranchFromVersion(a, QStringLiteral("Idea"));
+    ASSERT_TRUE(table->isFading());
+    const double now = KesRunLoop::main().now();
+    const KesHistoryRowFade &fade = table->rowFade();
+    ASSERT_EQ(fade.removedItems().size(), 2u);
+    EXPECT_EQ(fade.removedItems()[0]->historyItemDescription(), QStringLiteral("c"));
+    EXPECT_EQ(fade.rowOpacity(0, now), 0);
+    EXPECT_EQ(fade.rowTop(1, now), 2 * 22); // "a" still where it stood
+    EXPECT_EQ(table->connectionRect(), threeRows);
+    EXPECT_EQ(table->presentedConnectionRect(), fourRows);
+    EXPECT_EQ(table->minimumHeight(), 4 * 22) << "the kept rows slide within the old height";
+    const QImage begin = table->grab().toImage();
+    // Still "New Document"'s dot at the old bottom row.
+    const auto dot = [](const QImage &image, int row) { return QColor(image.pixel(15, row * 22 + 11)); };
+    EXPECT_GT(dot(begin, 3).lightness(), 60) << "the kept bottom row has not moved yet";
+
+    clock->advance(KesHistoryRowFade::duration / 2);
+    KesRunLoop::main().runUntilIdle();
+    EXPECT_TRUE(table->isFading());
+    const cg::Rect halfWay = table->presentedConnectionRect();
+    EXPECT_GT(halfWay.size.height, threeRows.size.height);
+    EXPECT_LT(halfWay.size.height, fourRows.size.height);
+    table->grab().save(QStringLiteral("/tmp/fade95-halfway.png"));
+
+    clock->advance(KesHistoryRowFade::duration);
+    KesRunLoop::main().runUntilIdle();
+    EXPECT_FALSE(table->isFading());
+    EXPECT_EQ(table->presentedConnectionRect(), threeRows);
+    EXPECT_EQ(table->minimumHeight(), 3 * 22);
+    const QImage end = table->grab().toImage();
+    EXPECT_GT(dot(end, 2).lightness(), 60) << "the root's row settled one row up";
+    end.save(QStringLiteral("/tmp/fade95-end.png"));
+    begin.save(QStringLiteral("/tmp/fade95-begin.png"));
+
+    // A full reload sets everything at once.
+    edit("d");
+    ASSERT_TRUE(table->isFading());
+    table->reloadData();
+    EXPECT_FALSE(table->isFading());
+    EXPECT_EQ(table->presentedConnectionRect(), table->connectionRect());
 }

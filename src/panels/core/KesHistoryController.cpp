@@ -147,10 +147,13 @@ void KesHistoryController::updateWithAnimation(bool animate)
     while (removed < m_items.size() && m_items[removed].get() != common) ++removed;
     std::vector<KesVersionPtr> added;
     for (KesVersionPtr v = m_focusedBranch->version(); v && v.get() != common; v = visibleUserChainParentOfVersion(v)) added.push_back(v);
+    const auto list = m_parts.list.lock();
+    // The rows that go are kept for the list, which fades them out where they stood.
+    std::vector<KesVersionPtr> gone;
+    if (list) gone.assign(m_items.begin(), m_items.begin() + std::ptrdiff_t(removed));
     m_items.erase(m_items.begin(), m_items.begin() + std::ptrdiff_t(removed));
     m_items.insert(m_items.begin(), added.begin(), added.end());
-    const auto list = m_parts.list.lock();
-    if (list) list->replaceTopRows(int(removed), int(added.size()));
+    if (list) list->replaceTopRows(gone, int(added.size()));
     const int focusedRow = rowOfVersion(repository.focusedVersion());
     if (list && focusedRow >= 0) list->selectRow(focusedRow);
     m_title = titleForBranchName(m_focusedBranch->name());

@@ -10,12 +10,14 @@
 
 #include <QtCore/QString>
 #include <functional>
+#include <vector>
 
 class KesHistoryListView {
 public:
     virtual ~KesHistoryListView() = default;
-    // One animated batch: the top `removed` rows go, `added` new rows come in at the top.
-    virtual void replaceTopRows(int removed, int added) = 0;
+    // One animated batch: the top rows go (their items given, in row order),
+    // `added` new rows come in at the top.
+    virtual void replaceTopRows(const std::vector<KesVersionPtr> &removed, int added) = 0;
     // The row alone is selected (the previous selection is replaced).
     virtual void selectRow(int row) = 0;
     virtual void setRowHovered(int row, bool hovered) = 0;

@@ -15,10 +15,16 @@ namespace {
 
 struct ListDouble final : KesHistoryListView {
     std::vector<std::pair<int, int>> batches; // (removed, added)
+    QStringList lastRemoved;                  // the items of the rows the last batch removed
     std::vector<int> selections;
     std::vector<std::pair<int, bool>> hovers;
     QString title;
-    void replaceTopRows(int removed, int added) override { batches.emplace_back(removed, added); }
+    void replaceTopRows(const std::vector<KesVersionPtr> &removed, int added) override
+    {
+        batches.emplace_back(int(removed.size()), added);
+        lastRemoved.clear();
+        for (const KesVersionPtr &v : removed) lastRemoved << v->historyItemDescription();
+    }
     void selectRow(int row) override { selections.push_back(row); }
     void setRowHovered(int row, bool hovered) override { hovers.emplace_back(row, hovered); }
     void setTitle(const QString &t) override { title = t; }
@@ -145,21 +151,23 @@ TEST_F(KesHistoryControllerTest, ReplacesOnlyTheRowsAboveTheCommonItem)
         std::function<void()> change;
         std::pair<int, int> batch;
         QStringList rowsAfter;
+        QStringList removedRows; // handed to the list, which fades them out
     } steps[] = {
-        {"focusing a past version", [&] { repository->focusOnBranch(mainBranch(), a); }, {0, 0}, {"b", "a", "New Document"}},
-        {"back to the head", [&] { repository->focusOnBranch(mainBranch(), b); }, {0, 0}, {"b", "a", "New Document"}},
-        {"a new version on the listed branch", [&] { edit("c"); }, {0, 1}, {"c", "b", "a", "New Document"}},
+        {"focusing a past version", [&] { repository->focusOnBranch(mainBranch(), a); }, {0, 0}, {"b", "a", "New Document"}, {}},
+        {"back to the head", [&] { repository->focusOnBranch(mainBranch(), b); }, {0, 0}, {"b", "a", "New Document"}, {}},
+        {"a new version on the listed branch", [&] { edit("c"); }, {0, 1}, {"c", "b", "a", "New Document"}, {}},
         {"a branch started from a listed version",
          [&] {
              repository->addBranchFromVersion(a, QStringLiteral("Idea"));
          },
-         {2, 1}, {"New Branch", "a", "New Document"}},
+         {2, 1}, {"New Branch", "a", "New Document"}, {"c", "b"}},
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(s.name);
         s.change();
         EXPECT_EQ(list->batches.back(), s.batch);
         EXPECT_EQ(rows(), s.rowsAfter);
+        EXPECT_EQ(list->lastRemoved, s.removedRows);
     }
     EXPECT_EQ(list->title, QStringLiteral("Versions of Idea Branch"));
 }
