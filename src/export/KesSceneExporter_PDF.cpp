@@ -16,7 +16,8 @@ QByteArray KesSceneExporter_PDF::singleResourceForScene(const KesScene &scene, c
     const auto *editorContext = dynamic_cast<const KesContext *>(&context);
     if (!editorContext) return failed(KesSceneExporterErrorNoPicture, QStringLiteral("the scene cannot be drawn here."));
     const cg::Rect bounds = scene.boundsInContext(context);
-    const auto pdf = cg::PDFContext::create(cg::Rect(0, 0, bounds.size.width, bounds.size.height));
+    // The document carries no title, author or keywords of its own: the file's name is the scene's.
+    const auto pdf = cg::PDFContext::create(cg::Rect(0, 0, bounds.size.width, bounds.size.height), cg::PDFInfo{});
     if (!pdf) return failed(KesSceneExporterErrorNoPicture, QStringLiteral("the scene is empty or larger than a PDF page can be."));
     pdf->beginPage();
     pdf->saveGState();

@@ -14,6 +14,7 @@
 #include "styles/KesPaintGradient.h"
 #include "styles/KesPaintVideo.h"
 #include "styles/KesPaintImage.h"
+#include "styles/KesStroke.h"
 #include "platform/graphics/CGContext.h"
 #include "values/KesImage.h"
 #include "values/KesImageResource.h"
@@ -143,6 +144,8 @@ TEST_F(SceneVectorRenderer, PagesAreTheSceneInPointsAtAnyScale)
         const QByteArray pdf = exporter->singleResourceForScene(*scene, *context);
         EXPECT_EQ(kesTestPDFPageCount(pdf), 1);
         EXPECT_EQ(kesTestPDFPageSize(pdf), QSizeF(375, 667));
+        // The document's information dictionary is empty: no title, author, subject or keywords.
+        for (const char *field : {"Title", "Author", "Subject", "Keywords"}) EXPECT_TRUE(kesTestPDFInfo(pdf, QString::fromUtf8(field)).isNull()) << field;
     }
 }
 
@@ -313,6 +316,111 @@ TEST_F(SceneVectorRenderer, ColourTextIsSelectableInAnEmbeddedFace)
     EXPECT_TRUE(fonts[0].contains(QStringLiteral("Inter"))) << fonts[0].toStdString();
     // The emb column: "yes".
     EXPECT_TRUE(fonts[0].contains(QRegularExpression(QStringLiteral("\\byes\\b")))) << fonts[0].toStdString();
+}
+
+// The clip that keeps an Outside stroke off the interior ends with the
+// stroke: the layer's own text, drawn inside the bounds after it, stays
+// whole. Inside the bounds the stroked page is the page of the text alone.
+// (Text layers are made without a stroke; this one is given one, as a
+// stored layer may carry both.)
+TEST_F(SceneVectorRenderer, TextSurvivesTheClipOfAnOutsideStroke)
+{
+    const KesLayerPtr text = vectorText("Title", "Hello", 20, 15, 80, 30);
+    const KesLayerPtr outlined = vectorStroked(text->replacingStroke(KesStroke::defaultStroke()), KesColor::blue(), 6, KesStrokePlacement_Outside);
+    ASSERT_TRUE(outlined->stroke() && outlined->stroke()->isVisible());
+    const QByteArray plainPDF = pdfOf({kesScene("Home", {text}, {120, 60})});
+    const QByteArray strokedPDF = pdfOf({kesScene("Home", {outlined}, {120, 60})});
+    const QImage plain = kesTestPDFRender(plainPDF, 144).convertToFormat(QImage::Format_RGB32);
+    const QImage stroked = kesTestPDFRender(strokedPDF, 144).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_FALSE(stroked.isNull());
+    plain.save(vectorPicturePath(QStringLiteral("vector-text-alone.png")));
+    stroked.save(vectorPicturePath(QStringLiteral("vector-text-outside-stroke.png")));
+
+    const QRect interior(2 * 20, 2 * 15, 2 * 80, 2 * 30);
+    int inked = 0;
+    for (int y = interior.top(); y <= interior.bottom(); ++y)
+        for (int x = interior.left(); x <= interior.right(); ++x) inked += qGray(stroked.pixel(x, y)) < 128;
+    EXPECT_GT(inked, 200) << "the text is missing from the stroked layer";
+    // The bounds' own edge pixels are shared with the stroke's antialiasing.
+    const QRect inner = interior.adjusted(1, 1, -1, -1);
+    EXPECT_TRUE(kesImagesMatch(stroked.copy(inner), plain.copy(inner), {.channelTolerance = 2}));
+    // The stroke lies outside the bounds, all around them.
+    for (const Probe &probe : {Probe{17, 30, kBlue}, Probe{103, 30, kBlue}, Probe{60, 12, kBlue}, Probe{60, 48, kBlue}, Probe{22, 17, kWhite}})
+        EXPECT_TRUE(vectorPixelNear(stroked, 2, probe));
+    EXPECT_TRUE(kesTestPDFText(strokedPDF).contains(QStringLiteral("Hello")));
+}
+
+namespace {
+
+// A gradient paint of a kind the renderer does not know. It lays out
+// nothing itself: the fields are an axial paint's, so that it is a complete
+// paint everywhere but in the renderer's dispatch.
+class VectorUnknownGradient final : public KesPaintGradient {
+public:
+    explicit VectorUnknownGradient(const KesPaintGradientAxialPtr &axial) : KesPaintGradient(axial->parts(), axial->attributePrefix()), m_axial(axial) {}
+    KesGradientKind gradientKind() const override { return KesGradientKind(7); }
+    const KesFieldTable<Parts> &fieldTable() const override { return m_axial->fieldTable(); }
+    std::vector<KesObjectPtr> gizmosForLayerNavigator(const std::shared_ptr<const KesGradientHandleNavigator> &, const QString &) const override { return {}; }
+    QString className() const override { return QStringLiteral("VectorUnknownGradient"); }
+
+protected:
+    KesPaintGradientPtr make(const Parts &, const QString &) const override { return std::make_shared<VectorUnknownGradient>(m_axial); }
+    std::vector<KesObjectPtr> geometryDescriptionComponents() const override { return {}; }
+    KesTextFillColor textFillOfGradient(const KesGradient &, const cg::Rect &, const KesEvaluationContext *) const override { return {}; }
+    void drawThumbnailOfGradient(const KesGradient &, const cg::Path &, cg::Context &, const KesEvaluationContext *) const override {}
+
+private:
+    KesPaintGradientAxialPtr m_axial;
+};
+
+} // namespace
+
+// Programming errors stop the drawing with their messages, under a flat
+// transform and in perspective alike.
+TEST_F(SceneVectorRenderer, ProgrammingErrorsStopTheDrawing)
+{
+    const auto unknown = [](const QString &prefix) {
+        return std::make_shared<VectorUnknownGradient>(KesPaintGradientAxial::paintGradientAxialWithGradient(
+            KesGradient::gradientWithColors({KesColor::red(), KesColor::blue()}), KesNumber::numberWithValue(0), KesNumber::numberWithValue(0.5),
+            KesNumber::numberWithValue(1), KesNumber::numberWithValue(0.5), prefix));
+    };
+    const KesFillPtr unknownFill = KesFill::fillWithPaint(unknown(KesAttributeFillPrefix), true, KesAttributeFillPrefix);
+    const auto strokedInUnknown = [&](const KesLayerPtr &layer) { return layer->replacingStroke(layer->stroke()->replacingPaint(unknown(KesAttributeStrokePrefix))); };
+    const KesLayerPtr bezier = KesLayer::layerForKind(KesLayerKind_Bezier, QStringLiteral("Pen"));
+    struct Case {
+        const char *name;
+        KesLayerPtr layer;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"a fill of an unknown gradient kind", vectorBox(KesLayerKind_Rectangle, "Odd", 10, 10, 40, 30, KesColor::red())->replacingFill(unknownFill),
+         "Gradient Kind not handled: VectorUnknownGradient:"},
+        {"a stroke of an unknown gradient kind",
+         strokedInUnknown(vectorStroked(vectorBox(KesLayerKind_Rectangle, "Odd", 10, 10, 40, 30, KesColor::red()), KesColor::blue(), 4, KesStrokePlacement_Center)),
+         "Gradient Kind not handled: VectorUnknownGradient:"},
+        {"a text layer whose geometry is not resizable", vectorText("Title", "Hello", 5, 5, 90, 40)->replacingGeometry(bezier->geometry()),
+         "[layer.geometry isKindOfClass: KesGeometryResizable.class]"},
+    };
+    // Layer coordinates to the page through a projective map no affine transform equals.
+    ca::Transform3D projective;
+    projective.m14 = 0.001;
+    for (const Case &c : cases) {
+        context = KesContext::emptyContext()->replacingModel(kesModel({kesScene("Home", {c.layer}, {100, 60})}));
+        const KesScenePtr scene = context->model()->scenes().front();
+        const KesLayerPtr placed = scene->rootLayer()->sublayers().front();
+        for (const bool perspective : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (perspective ? ", in perspective" : ", flat"));
+            auto pdf = cg::PDFContext::create(cg::Rect(0, 0, 100, 60));
+            pdf->beginPage();
+            if (perspective) {
+                KesSceneVectorRenderer renderer;
+                EXPECT_KES_ASSERTION(renderer.render3DLayer(*placed, true, projective, 1, true, *pdf, *context), c.message);
+            } else {
+                EXPECT_KES_ASSERTION(KesSceneVectorRenderer::renderScene(*scene, *pdf, *context), c.message);
+            }
+        }
+    }
 }
 
 namespace {

@@ -57,24 +57,22 @@ bool kesTestPDFToolsAvailable()
     return true;
 }
 
-namespace {
-QString pdfInfoField(const QByteArray &pdf, const QString &field)
+QString kesTestPDFInfo(const QByteArray &pdf, const QString &field)
 {
-    const KesTestPDFTool info = kesTestPDFRun(QStringLiteral("pdfinfo"), {}, pdf);
+    const KesTestPDFTool info = kesTestPDFRun(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf);
     if (!info.ok) return QString();
-    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(field), QRegularExpression::MultilineOption);
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(QRegularExpression::escape(field)), QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = line.match(info.output);
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
-} // namespace
 
-int kesTestPDFPageCount(const QByteArray &pdf) { return pdfInfoField(pdf, QStringLiteral("Pages")).toInt(); }
+int kesTestPDFPageCount(const QByteArray &pdf) { return kesTestPDFInfo(pdf, QStringLiteral("Pages")).toInt(); }
 
 QSizeF kesTestPDFPageSize(const QByteArray &pdf)
 {
     // "375 x 667 pts"
     const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^([0-9.]+) x ([0-9.]+) pts")).match(pdfInfoField(pdf, QStringLiteral("Page size")));
+        QRegularExpression(QStringLiteral("^([0-9.]+) x ([0-9.]+) pts")).match(kesTestPDFInfo(pdf, QStringLiteral("Page size")));
     return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()) : QSizeF();
 }
 

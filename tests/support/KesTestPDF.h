@@ -22,6 +22,9 @@ KesTestPDFTool kesTestPDFRun(const QString &program, QStringList arguments, cons
 // Whether the tools are installed (scripts/debian-packages.txt).
 bool kesTestPDFToolsAvailable();
 
+// A field of pdfinfo's listing ("Title", "Producer" …), read as UTF-8;
+// null when the document has none.
+QString kesTestPDFInfo(const QByteArray &pdf, const QString &field);
 int kesTestPDFPageCount(const QByteArray &pdf);
 // The first page's size in points, as pdfinfo reads it.
 QSizeF kesTestPDFPageSize(const QByteArray &pdf);

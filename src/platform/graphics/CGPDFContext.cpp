@@ -226,7 +226,7 @@ struct PDFContext::Backend {
     }
 };
 
-std::unique_ptr<PDFContext> PDFContext::create(const Rect &mediaBox)
+std::unique_ptr<PDFContext> PDFContext::create(const Rect &mediaBox, const PDFInfo &info)
 {
     const Rect box = mediaBox.standardized();
     const double w = box.size.width, h = box.size.height;
@@ -235,6 +235,11 @@ std::unique_ptr<PDFContext> PDFContext::create(const Rect &mediaBox)
     auto backend = std::make_unique<Backend>();
     backend->surface = cairo_pdf_surface_create_for_stream(pdfAppendBytes, &backend->bytes, w, h);
     if (cairo_surface_status(backend->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+    // cairo escapes the text for the document's strings itself.
+    for (const auto &[field, text] : {std::pair{CAIRO_PDF_METADATA_TITLE, &info.title}, std::pair{CAIRO_PDF_METADATA_AUTHOR, &info.author},
+                                      std::pair{CAIRO_PDF_METADATA_SUBJECT, &info.subject}, std::pair{CAIRO_PDF_METADATA_KEYWORDS, &info.keywords},
+                                      std::pair{CAIRO_PDF_METADATA_CREATOR, &info.creator}})
+        if (!text->isEmpty()) cairo_pdf_surface_set_metadata(backend->surface, field, text->toUtf8().constData());
     backend->cr = cairo_create(backend->surface);
     if (cairo_status(backend->cr) != CAIRO_STATUS_SUCCESS) return nullptr;
     auto p = std::make_unique<Private>();

@@ -14,20 +14,32 @@
 //
 // User space is the page in points, y up from the bottom-left corner of the
 // media box. Pages are drawn between beginPage and endPage; close finishes
-// the document and answers its bytes.
+// the document and answers its bytes. The document's information dictionary
+// (what viewers show as its properties) holds the fields given at creation.
 
 #include "platform/graphics/CGContext.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QString>
 #include <memory>
 
 namespace cg {
+
+// The document's auxiliary information. An empty field is not written; the
+// producer, the creation date and (unless given) the creator are cairo's.
+struct PDFInfo {
+    QString title;
+    QString author;
+    QString subject;
+    QString keywords;
+    QString creator;
+};
 
 class PDFContext final : public Context {
 public:
     // A document whose pages have the media box (points); nullptr for an
     // empty, non-finite or larger box than PDF allows (14,400 points a side).
-    static std::unique_ptr<PDFContext> create(const Rect &mediaBox);
+    static std::unique_ptr<PDFContext> create(const Rect &mediaBox, const PDFInfo &info = {});
     ~PDFContext() override;
 
     // Starts a page with a fresh graphics state; ends it (an open page is

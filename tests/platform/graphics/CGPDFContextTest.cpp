@@ -86,6 +86,50 @@ TEST_F(PDFContextTest, PagesHaveTheMediaBoxInPoints)
     EXPECT_TRUE(once->close().isEmpty());
 }
 
+// The information dictionary holds what it was given, read back by pdfinfo:
+// text outside ASCII and PDF's string delimiters survive cairo's escaping,
+// and an empty field is left out rather than written empty.
+TEST_F(PDFContextTest, TheInformationDictionaryHoldsTheGivenFields)
+{
+    struct Case {
+        const char *name;
+        PDFInfo info;
+        std::vector<std::pair<const char *, QString>> fields; // a null value: the field is absent
+    };
+    PDFInfo titled;
+    titled.title = QStringLiteral("Home");
+    const std::vector<Case> cases = {
+        {"every field",
+         {QStringLiteral("Home (draft) \\ 2"), QStringLiteral("Zoë Ångström"), QStringLiteral("Onboarding — step 1"), QStringLiteral("cards, 375×667"),
+          QStringLiteral("Tirra")},
+         {{"Title", QStringLiteral("Home (draft) \\ 2")},
+          {"Author", QStringLiteral("Zoë Ångström")},
+          {"Subject", QStringLiteral("Onboarding — step 1")},
+          {"Keywords", QStringLiteral("cards, 375×667")},
+          {"Creator", QStringLiteral("Tirra")}}},
+        {"only a title", titled, {{"Title", QStringLiteral("Home")}, {"Author", QString()}, {"Subject", QString()}, {"Keywords", QString()}}},
+        {"nothing", {}, {{"Title", QString()}, {"Author", QString()}, {"Subject", QString()}, {"Keywords", QString()}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pdf = PDFContext::create(Rect(0, 0, 100, 50), c.info);
+        ASSERT_TRUE(pdf);
+        pdf->beginPage();
+        pdf->fillRect(Rect(10, 10, 20, 20));
+        const QByteArray bytes = pdf->close();
+        ASSERT_EQ(kesTestPDFPageCount(bytes), 1);
+        for (const auto &[field, value] : c.fields) {
+            const QString read = kesTestPDFInfo(bytes, QString::fromUtf8(field));
+            EXPECT_EQ(read.isNull(), value.isNull()) << field << ": " << read.toStdString();
+            if (!value.isNull()) {
+                EXPECT_EQ(read, value) << field;
+            }
+        }
+        // cairo names itself the producer whatever the fields say.
+        EXPECT_TRUE(kesTestPDFInfo(bytes, QStringLiteral("Producer")).startsWith(QStringLiteral("cairo")));
+    }
+}
+
 // What each drawing call writes: vectors with their fill rule, strokes,
 // shadings for ramps, images with their interpolation flag, groups with
 // their alpha; and the page, rendered back, is the bitmap's drawing.
