@@ -117,9 +117,12 @@ TEST_F(KesTirraWindowTest, DocumentsOfHeavyEffectsAnswerAnEditUndoAndRedo)
         // The layer selected with a click, then the pointer on the empty
         // layer list, away from the layers.
         ASSERT_TRUE(desktop.xdotool(kesClickAt(window, layer)));
-        // A first click in these documents selects the scene (nothing is
-        // selected when they open); Select All then takes its layers, so
-        // the arrow key moves layers whatever the click chose.
+        // The click lands on the scene's centre: it selects the scene
+        // (nothing is selected when they open), and the vanishing-point
+        // handle of the scene, edited with no layer selected, sits there
+        // and takes the press before the layer selection; Select All then
+        // takes the layers, so the arrow key moves layers whatever the
+        // click chose.
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+a")));
         answers(QStringLiteral("selected"));
         ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("60"), QStringLiteral("600")}));

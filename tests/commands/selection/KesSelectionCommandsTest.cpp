@@ -6,12 +6,16 @@
 #include "commands/selection/KesAction_SelectAllLayers.h"
 #include "commands/selection/KesAction_SelectAllScenes.h"
 #include "commands/selection/KesAction_SelectLayer.h"
+#include "editor/KesGizmoUtilities.h"
 #include "editor/KesInterface_Overlays.h"
 #include "editor/KesInterface_Requests.h"
 #include "editor/KesSingleEventStream.h"
 #include "handles/KesGizmo_LayerOutline.h"
+#include "handles/KesNavigator+Gizmos.h"
 #include "model/KesCommand.h"
 #include "platform/core/NSScalars.h"
+
+#include <functional>
 
 using namespace kes_commands_test;
 
@@ -246,4 +250,58 @@ TEST_F(KesCommandTest, APressSelectsALayerAndTheMoveDragsItInTheSamePress)
     EXPECT_EQ(undoTitles(), QStringList{"Move B"});
     // The event selection sees the press on its way to the layers (no cable under it).
     EXPECT_EQ(usageEvents.names, (QStringList{"select_scene", "deselect_event", "select_layer_by_clicking", "move_layer_selection"}));
+}
+
+// An origin whose handles are the canvas's own lists for the context, so
+// that a press and the stream handed on after a selection are hit-tested
+// as the window does.
+class KesCanvasHandlesOrigin final : public KesSystemEventOrigin {
+public:
+    KesSystemEventOriginKind originKind() const override { return KesSystemEventOriginKind_SceneEditor; }
+    std::vector<KesPointerTargetPtr> gizmosForContext(const KesContext *context) const override
+    {
+        return context ? KesNavigatorGizmoLists().gizmosWithSettings(context->model(), context->settings()) : std::vector<KesPointerTargetPtr>{};
+    }
+};
+
+// A document opened with nothing selected, or with its scenes selected but
+// none edited: the first press on a layer selects the scene and, handed on
+// re-hit-tested against the canvas's handles, the layer in the same press; a
+// second press keeps that layer. (The press stays off the scene's centre,
+// where the vanishing-point handle of an edited scene with nothing selected
+// takes it.)
+TEST_F(KesCommandTest, APressOnALayerSelectsItWhateverTheSceneSelection)
+{
+    struct Case {
+        const char *name;
+        std::function<KesModelPtr(const KesModelPtr &)> opened;
+    };
+    const Case cases[] = {
+        {"nothing selected", [](const KesModelPtr &m) { return m; }},
+        {"both scenes selected, none edited", [](const KesModelPtr &m) { return KesModelNavigator::navigatorWithModel(m)->selectScenes(m->scenes()); }},
+        {"the scene selected, not edited", [](const KesModelPtr &m) { return m->replacingSelectedScenes({m->scenes().front()}, nullptr, {}, nullptr); }},
+        {"the scene edited, nothing inside selected", [](const KesModelPtr &m) { return selecting(m, "Home", {}); }},
+    };
+    const auto handles = std::make_shared<KesCanvasHandlesOrigin>();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        startOn(c.opened(selectionDocument()));
+        for (int press = 0; press < 2; ++press) {
+            SCOPED_TRACE(press);
+            release(0.1 + press, 210, 310);
+            auto event = KesSystemEvent::eventWithType(KesSystemEventType_PointerDown, handles, transformer);
+            event->setPointerPosition({210, 310, 0});
+            const auto shown = std::dynamic_pointer_cast<const KesContext>(bridge->current);
+            event->setGizmo(KesGizmoUtilities::gizmoAtPoint({210, 310, 0}, handles->gizmosForContext(shown.get()), transformer.get(), shown.get()));
+            ran.clear();
+            process(streamOf(event));
+            const KesModelPtr after = finalModel();
+            ASSERT_NE(after->editedScene(), nullptr) << ran.join(QStringLiteral(", ")).toStdString();
+            EXPECT_EQ(after->editedScene()->name(), QStringLiteral("Home"));
+            EXPECT_EQ(selectionNamesOf(after, "Home"), QStringList{"B"}) << ran.join(QStringLiteral(", ")).toStdString();
+            EXPECT_TRUE(undoTitles().isEmpty());
+        }
+        TearDown();
+    }
 }
