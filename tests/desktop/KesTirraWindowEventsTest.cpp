@@ -96,6 +96,11 @@ protected:
         grab(menu, pictures);
         for (int down = 0; down < downs; ++down) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Down")));
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+        // Moved off only once the menu is gone: a pointer that leaves the
+        // card while the menu holds it leaves the card's hover on.
+        QElapsedTimer closing;
+        closing.start();
+        while (kesVisibleWindowsOf(desktop, tirra->pid()) != known && closing.elapsed() < kesTestDesktopGuardMilliseconds) QThread::msleep(20);
         ASSERT_TRUE(desktop.xdotool(moveTo(offTheCard)));
     }
 
