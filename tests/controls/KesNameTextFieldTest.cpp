@@ -1,6 +1,7 @@
 // The name field: its frames, the presses its margins let through to the
 // views beneath, which presses reach it and which edit, the look when it
-// cannot be edited and while it is edited, the placeholder, the commit of
+// cannot be edited and while it is edited, a field whose name can be
+// selected and copied but not changed, the placeholder, the commit of
 // a typed name, and a cell of the wrong class.
 #include "controls/text/KesNameTextField.h"
 
@@ -13,7 +14,9 @@
 #include "KesControlsEventScript.h"
 #include "KesTestSupport.h"
 
+#include <QtGui/QClipboard>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
 #include <QtTest/QTest>
 
 namespace {
@@ -153,6 +156,56 @@ TEST_F(KesNameTextFieldTest, OnlyAnEnabledOrEditableFieldTakesThePressAndOnlyBot
         EXPECT_EQ(field.fieldEditor() != nullptr && field.isEditing(), row.edits) << row.enabled << row.editable;
         delete &field;
     }
+}
+
+TEST_F(KesNameTextFieldTest, ASelectableFieldThatCannotBeEditedLetsItsNameBeCopiedButNotChanged)
+{
+    KesNameTextField &field = make();
+    auto recorder = std::make_shared<KesNameFieldRecorder>();
+    field.setDelegate(recorder);
+    field.setSelectable(true);
+    field.setEditable(false);
+    EXPECT_TRUE(field.isSelectable()) << "made selectable, it stays so when it stops being editable";
+    field.invalidateCursorRects();
+    const KesCursorPtr ibeam = field.cursorAtPoint({100, 15});
+    ASSERT_NE(ibeam, nullptr) << "the text can be selected";
+    EXPECT_TRUE(ibeam->isEqual(KesCursorAdditions::kestorCursorIBeamWhite().get()));
+
+    field.mouseDown(eventAt(KesPlatformEventType_LeftMouseDown, field, {50, 15}));
+    ASSERT_TRUE(field.isEditing()) << "a press opens the editor for selecting";
+    KesTextFieldEditor *editor = field.fieldEditor();
+    EXPECT_TRUE(editor->isReadOnly());
+    EXPECT_EQ(editor->selectedRange(), (KesPlatformTextView::Range{0, 9})) << "the whole name, ready to copy";
+    QTest::keyClicks(editor, QStringLiteral("Hero"));
+    EXPECT_EQ(editor->string(), QStringLiteral("Rectangle")) << "typing changes nothing";
+    QApplication::clipboard()->clear();
+    QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Rectangle"));
+
+    // Return and leaving send nothing, and the delegate hears of no edit.
+    QTest::keyClick(editor, Qt::Key_Return);
+    editor->clearFocus();
+    EXPECT_FALSE(field.isEditing());
+    EXPECT_EQ(field.stringValue(), QStringLiteral("Rectangle"));
+    EXPECT_TRUE(target->actions.empty());
+    EXPECT_TRUE(recorder->log.empty());
+
+    // Editable again, the same editor types.
+    field.setEditable(true);
+    field.beginEditing();
+    EXPECT_FALSE(field.fieldEditor()->isReadOnly());
+    QTest::keyClicks(field.fieldEditor(), QStringLiteral("Hero"));
+    QTest::keyClick(field.fieldEditor(), Qt::Key_Return);
+    EXPECT_EQ(field.stringValue(), QStringLiteral("Hero"));
+    EXPECT_EQ(recorder->log, (std::vector<QString>{"begin"}));
+
+    // Neither editable nor selectable: a press opens nothing.
+    field.endEditing();
+    field.setEditable(false);
+    field.setSelectable(false);
+    EXPECT_FALSE(field.isSelectable());
+    field.mouseDown(eventAt(KesPlatformEventType_LeftMouseDown, field, {50, 15}));
+    EXPECT_FALSE(field.isEditing());
 }
 
 TEST_F(KesNameTextFieldTest, AFieldThatCannotBeEditedDrawsAtHalfOpacityWithoutAnIBeam)

@@ -1,6 +1,7 @@
 // The section header: the arrow's positions held, open and closed, each an
 // implicit transform animation whose end brings the hover look up to date;
-// the click and the state set from code; headers without an action; the
+// the click and the state set from code; the arrow of a header set up
+// before its first picture, in place at once; headers without an action; the
 // proxy view under the pointer; the frames and the title's colour.
 #include "controls/buttons/KesSectionButton.h"
 
@@ -10,6 +11,8 @@
 #include "KesControlsEventScript.h"
 #include "KesControlsTestSupport.h"
 #include "KesTestNear.h"
+
+#include <QtTest/QTest>
 
 #include <numbers>
 
@@ -79,6 +82,29 @@ TEST_F(KesSectionButtonTest, TheArrowTurnsThroughItsImplicitAnimationAndThenUpda
     EXPECT_TRUE(arrow->actionForKey(QStringLiteral("transform")));
     EXPECT_TRUE(arrow->needsDisplayForKey(QStringLiteral("transform")));
     EXPECT_TRUE(arrow->needsDisplayOnBoundsChange());
+}
+
+TEST_F(KesSectionButtonTest, AHeaderSetUpBeforeItsFirstPictureShowsItsArrowInPlaceAtOnce)
+{
+    // Made when first needed: built and given its state before it is ever drawn.
+    QWidget later;
+    later.resize(200, 40);
+    auto *header = new KesSectionButton(&later);
+    header->setFrame(cg::Rect(0, 0, 180, 28));
+    header->setAction(QStringLiteral("toggleSection:"));
+    header->awakeFromNib();
+    const KesSectionButtonLayerRef arrow = header->arrowLayer();
+    ASSERT_TRUE(arrow);
+    header->setState(1);
+    EXPECT_TRUE(kesNear(arrow->transform(), turned(std::numbers::pi / 2)));
+    EXPECT_EQ(arrow->animationForKey(QStringLiteral("transform")), nullptr) << "no turn from closed on its first picture";
+
+    // Once on screen, a change of state turns it again.
+    later.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    header->repaint();
+    header->setState(0);
+    EXPECT_NE(arrow->animationForKey(QStringLiteral("transform")), nullptr) << "the header on screen turns its arrow";
 }
 
 TEST_F(KesSectionButtonTest, ClicksAndTheStateFromCodeOpenAndCloseTheSection)

@@ -43,6 +43,8 @@ inline QColor kesArtColour(const KesArtColorPtr &colour)
 // the GPU renderer clears it, and a new scene's white fill.
 inline const QColor kesWorkspace = kesArtColour(KesArtSheetEditor::workspaceColor());
 inline const QColor kesSceneGround(255, 255, 255);
+// The colour editor's palette: its sixth swatch, a red.
+inline const QColor kesSwatchSix(255, 40, 43);
 
 // The smallest rectangle holding every pixel of the colour (within a
 // level), inside the area; empty when there is none.

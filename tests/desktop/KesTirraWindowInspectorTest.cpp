@@ -43,8 +43,6 @@ std::pair<int, int> kesColourRun(const QImage &shown, int row, const QColor &col
     return {first, last};
 }
 
-const QColor kesSwatchSix(255, 40, 43);
-
 // The paint editor's axial kind button from the palette's sixth swatch: the
 // kind buttons' row at the popover's top, the palette at its bottom.
 constexpr QPoint kesAxialButtonFromSwatchSix(37, -380);

@@ -74,7 +74,14 @@ TEST_F(KesInspectorNameBoxesTest, NamesShowMixedAndAnUnchangedEditSendsNothing)
     publish(current().model(), settings()->replacingUIMode(KesUIMode_Transition));
     select({1});
     EXPECT_FALSE(field->isEditable());
+    EXPECT_TRUE(field->isSelectable()) << "so the name can be copied";
     EXPECT_TRUE(field->isEnabled());
+    // A press opens the editor for selecting only; leaving it renames nothing.
+    field->beginEditing();
+    ASSERT_TRUE(field->fieldEditor());
+    EXPECT_TRUE(field->fieldEditor()->isReadOnly());
+    field->endEditing();
+    EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(KesInspectorNameBoxesTest, ATakenNameGetsTheNextFreeOneAndTheHelpTagSaysSo)

@@ -8,6 +8,7 @@
 #include "commands/structure/KesAction_ReplaceParameterWithCommand.h"
 #include "commands/structure/KesAction_ResetSymbolWithCommand.h"
 #include "controls/buttons/KesAttributePopUpButton.h"
+#include "controls/buttons/KesSectionButton.h"
 #include "controls/transport/KesSampleButton.h"
 #include "inspector/boxes/symbols/KesInspectorBox_ArgumentNumber.h"
 #include "inspector/boxes/symbols/KesInspectorBox_ArgumentText.h"
@@ -62,26 +63,6 @@ KesParameterPtr parameter(const char *name, const char *layerName, const char *a
 
 KesLayerPtr tinted(const char *name, const KesColorPtr &color) { return rect(name)->changingAttributes(changes({{"fill_color", color}})); }
 
-// An instance of the scene whose arguments are the scene's defaults, except
-// the overrides (argument name → value).
-KesLayerPtr instanceOf(const KesScenePtr &symbolScene, const char *name, std::vector<std::pair<QString, KesObjectPtr>> overrides = {})
-{
-    const KesLayerPtr base = layer(KesLayerKind_Symbol, name)->changingAttributes(changes({{"symbolSceneName", ns::str(symbolScene->name())}}));
-    std::vector<KesAttributePtr> arguments, defaults;
-    for (const KesParameterPtr &p : symbolScene->parameters()) {
-        KesAttributePtr argument = symbolScene->defaultArgumentForParameter(p, nullptr);
-        bool overridden = false;
-        for (const auto &[argumentName, value] : overrides)
-            if (argument->name() == argumentName) {
-                argument = argument->attributeByReplacingValue(value);
-                overridden = true;
-            }
-        arguments.push_back(argument);
-        if (!overridden) defaults.push_back(argument);
-    }
-    return base->replacingSymbol(base->symbol()->replacingArguments(arguments, defaults));
-}
-
 // Values compare by what they are, not by object.
 bool sameValue(const KesObjectPtr &a, const KesObjectPtr &b)
 {
@@ -131,6 +112,25 @@ TEST_F(KesInspectorSymbolSectionsTest, OneSceneShowsItsParametersWhileTheSection
     publish(current().model(), settings()->replacingUIMode(KesUIMode_Transition));
     EXPECT_TRUE(shown<KesInspectorBox_ParametersHeader>().empty());
     EXPECT_TRUE(shown<KesInspectorBox_Parameter>().empty());
+}
+
+TEST_F(KesInspectorSymbolSectionsTest, HeadersMadeWhenFirstNeededShowTheirArrowsOpenAtOnce)
+{
+    // Each header is made by the update that first shows it, with the section open.
+    const KesScenePtr badge = badgeScene();
+    show(selectingScenes(model({badge}), {0}), withSection(true));
+    ASSERT_EQ(shown<KesInspectorBox_ParametersHeader>().size(), 1u);
+    const KesSectionButtonLayerRef parameters = shown<KesInspectorBox_ParametersHeader>().front()->sectionButton()->arrowLayer();
+    ASSERT_TRUE(parameters);
+    EXPECT_TRUE(parameters->expand());
+    EXPECT_EQ(parameters->animationForKey(QStringLiteral("transform")), nullptr) << "the parameters' arrow does not turn from closed";
+
+    show(selectingLayers(model({scene("Home", {symbolInstance(badge, "A")}), badge}), {0}), withSection(true));
+    ASSERT_EQ(shown<KesInspectorBox_ArgumentsHeader>().size(), 1u);
+    const KesSectionButtonLayerRef arguments = shown<KesInspectorBox_ArgumentsHeader>().front()->sectionButton()->arrowLayer();
+    ASSERT_TRUE(arguments);
+    EXPECT_TRUE(arguments->expand());
+    EXPECT_EQ(arguments->animationForKey(QStringLiteral("transform")), nullptr) << "the arguments' arrow does not turn from closed";
 }
 
 TEST_F(KesInspectorSymbolSectionsTest, TheAddMenuAddsAParameterAndOpensTheSection)
@@ -234,7 +234,7 @@ TEST_F(KesInspectorSymbolSectionsTest, AParameterWhoseLayerIsGoneKeepsItsNamesAn
 TEST_F(KesInspectorSymbolSectionsTest, ASharedColourArgumentShowsOneBoxWithASamplePerInstance)
 {
     const KesScenePtr badge = badgeScene(), chip = chipScene();
-    show(selectingLayers(model({scene("Home", {instanceOf(badge, "A"), instanceOf(chip, "B")}), badge, chip}), {0, 1}), withSection(true));
+    show(selectingLayers(model({scene("Home", {symbolInstance(badge, "A"), symbolInstance(chip, "B")}), badge, chip}), {0, 1}), withSection(true));
     const auto colours = shown<KesInspectorBox_ArgumentWithPopover>();
     ASSERT_EQ(colours.size(), 1u) << "only Tint is shared";
     const auto tint = colours.front();
@@ -285,8 +285,8 @@ TEST_F(KesInspectorSymbolSectionsTest, ASharedColourArgumentShowsOneBoxWithASamp
 TEST_F(KesInspectorSymbolSectionsTest, NumberAndTextArgumentsStepAndMixAndTheResetButtonFollowsTheDefaults)
 {
     const KesScenePtr badge = badgeScene(), chip = chipScene();
-    show(selectingLayers(model({scene("Home", {instanceOf(badge, "A"), instanceOf(chip, "B", {{QStringLiteral("argument_string_Title"), KesString::stringWithValue(QStringLiteral("One"))}}),
-                                               instanceOf(chip, "C", {{QStringLiteral("argument_string_Title"), KesString::stringWithValue(QStringLiteral("Two"))}})}),
+    show(selectingLayers(model({scene("Home", {symbolInstance(badge, "A"), symbolInstance(chip, "B", {{QStringLiteral("argument_string_Title"), KesString::stringWithValue(QStringLiteral("One"))}}),
+                                               symbolInstance(chip, "C", {{QStringLiteral("argument_string_Title"), KesString::stringWithValue(QStringLiteral("Two"))}})}),
                                 badge, chip}),
                          {0}),
          withSection(true));

@@ -1,6 +1,9 @@
 #include "KesTestDocument.h"
 
 #include "animation/KesAttribute.h"
+#include "model/KesParameter.h"
+#include "model/KesSymbol.h"
+#include "platform/core/NSScalars.h"
 #include "values/KesNumber.h"
 
 #include <cmath>
@@ -35,6 +38,26 @@ KesLayerPtr layer(KesLayerKind kind, const char *name, Numbers values, KesLayerA
 KesLayerPtr rect(const char *name, KesLayerArray sublayers) { return layer(KesLayerKind_Rectangle, name, std::move(sublayers)); }
 
 KesLayerPtr group(const char *name, KesLayerArray sublayers, Numbers values) { return layer(KesLayerKind_Group, name, values, std::move(sublayers)); }
+
+KesLayerPtr symbolInstance(const KesScenePtr &symbolScene, const char *name, std::vector<std::pair<QString, KesObjectPtr>> overrides,
+                           Numbers numbers)
+{
+    const KesLayerPtr base =
+        layer(KesLayerKind_Symbol, name, numbers)->changingAttributes(changes({{"symbolSceneName", ns::str(symbolScene->name())}}));
+    std::vector<KesAttributePtr> arguments, defaults;
+    for (const KesParameterPtr &p : symbolScene->parameters()) {
+        KesAttributePtr argument = symbolScene->defaultArgumentForParameter(p, nullptr);
+        bool overridden = false;
+        for (const auto &[argumentName, value] : overrides)
+            if (argument->name() == argumentName) {
+                argument = argument->attributeByReplacingValue(value);
+                overridden = true;
+            }
+        arguments.push_back(argument);
+        if (!overridden) defaults.push_back(argument);
+    }
+    return base->replacingSymbol(base->symbol()->replacingArguments(arguments, defaults));
+}
 
 KesScenePtr scene(const char *name, KesLayerArray layers, cg::Rect frame) { return KesScene::sceneWithName(QString::fromUtf8(name), frame, layers); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small real documents for the suites from the model upward: layers of a
 // kind by name, with numeric attributes and sublayers; rectangles and
-// groups; scenes by name, layers and frame; models of scenes and events;
+// groups; instances of a symbol scene; scenes by name, layers and frame; models of scenes and events;
 // attribute dictionaries of changes or numbers; and the double a stored
 // number holds. The layers carry the defaults of their kind, as new layers
 // do, plus exactly the attributes given, so a test states only what it
@@ -21,6 +21,7 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 class KesAttribute;
 
@@ -38,6 +39,12 @@ KesLayerPtr layer(KesLayerKind kind, const char *name, KesLayerArray sublayers =
 KesLayerPtr layer(KesLayerKind kind, const char *name, Numbers numbers, KesLayerArray sublayers = {});
 KesLayerPtr rect(const char *name, KesLayerArray sublayers = {});
 KesLayerPtr group(const char *name, KesLayerArray sublayers, Numbers numbers = {});
+
+// An instance of the symbol scene whose arguments are the scene's defaults
+// (its linked attributes' current values) except the overrides (argument
+// name → value); the numbers as for `layer`.
+KesLayerPtr symbolInstance(const KesScenePtr &symbolScene, const char *name, std::vector<std::pair<QString, KesObjectPtr>> overrides = {},
+                           Numbers numbers = {});
 
 // A scene of the frame; the default is a phone screen at the origin.
 KesScenePtr scene(const char *name, KesLayerArray layers = {}, cg::Rect frame = cg::Rect(0, 0, 320, 480));

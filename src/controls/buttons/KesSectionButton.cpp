@@ -105,7 +105,7 @@ void KesSectionButton::drawRect(cg::Context &context, const cg::Rect &)
 void KesSectionButton::setState(int state)
 {
     KesPlatformButton::setState(state);
-    if (m_arrowLayer) m_arrowLayer->setExpand(state == 1);
+    if (m_arrowLayer) m_arrowLayer->setExpand(state == 1, m_painted);
 }
 
 void KesSectionButton::mouseDown(const KesPlatformEvent &event)
@@ -144,6 +144,7 @@ void KesSectionButton::paintEvent(QPaintEvent *event)
 {
     KesPlatformButton::paintEvent(event);
     m_host->paint();
+    m_painted = true;
 }
 
 void KesSectionButton::resizeEvent(QResizeEvent *event)

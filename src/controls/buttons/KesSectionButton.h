@@ -59,7 +59,10 @@ public:
     // Draws the title in (30, 4, frame width, 20) and answers that rectangle.
     cg::Rect drawTitle(cg::Context &context, const ct::AttributedString &title, const cg::Rect &frame);
 
-    // The platform's, then the arrow opens exactly when the state is on.
+    // The platform's, then the arrow opens exactly when the state is on:
+    // turning, once the header has been on screen; before that (a header
+    // made when first needed and set up before its first picture) it takes
+    // its position at once, so it never shows the other one for a moment.
     void setState(int state) override;
     // Holds the arrow half-way while the platform tracks the click, then
     // moves it to the new state's position.
@@ -87,5 +90,7 @@ private:
     bool m_showsProxyOnMouseOver = false;
     bool m_showDisclosureArrow = true;
     bool m_showProxy = true;
+    // The header has painted itself at least once.
+    bool m_painted = false;
     KesArtColorPtr m_titleColor;
 };

@@ -20,21 +20,22 @@ void KesSectionButtonLayer::setControlView(KesSectionButton *view)
     m_controlView = view;
 }
 
-void KesSectionButtonLayer::moveTo(const ca::Transform3D &transform)
+void KesSectionButtonLayer::moveTo(const ca::Transform3D &transform, bool animated)
 {
     // A weak link: the header may be gone when the motion ends.
     const QPointer<QObject> control = m_controlObject;
     KesSectionButton *view = m_controlView;
-    ca::TransactionRun(true, [&] { setTransform(transform); }, [control, view] {
+    ca::TransactionRun(animated, [&] { setTransform(transform); }, [control, view] {
         if (control) view->updateIsHovered();
     });
 }
 
-void KesSectionButtonLayer::setExpand(bool expand)
+void KesSectionButtonLayer::setExpand(bool expand, bool animated)
 {
     m_expand = expand;
     moveTo(expand ? ca::Transform3D::makeTranslation(2, 0, 0).rotatedBy(std::numbers::pi / 2, 0, 0, 1)
-                  : ca::Transform3D().rotatedBy(0, 0, 0, 1));
+                  : ca::Transform3D().rotatedBy(0, 0, 0, 1),
+           animated);
 }
 
 void KesSectionButtonLayer::setHighlight(bool highlight)

@@ -22,8 +22,9 @@ public:
     QString className() const override { return QStringLiteral("KesSectionButtonLayer"); }
 
     bool expand() const { return m_expand; }
-    // Open: the translation (2, 0, 0) turned by π/2 about z; closed: the identity.
-    void setExpand(bool expand);
+    // Open: the translation (2, 0, 0) turned by π/2 about z; closed: the
+    // identity. Not animated, the arrow takes the position at once.
+    void setExpand(bool expand, bool animated = true);
     bool highlight() const { return m_highlight; }
     // Held (YES only): the translation (2, 0, 0) turned by π/4 about z.
     void setHighlight(bool highlight);
@@ -42,7 +43,7 @@ public:
     void drawInContext(cg::Context &context) override;
 
 private:
-    void moveTo(const ca::Transform3D &transform);
+    void moveTo(const ca::Transform3D &transform, bool animated = true);
     bool m_expand = false;
     bool m_highlight = false;
     bool m_isHovered = false;

@@ -116,6 +116,13 @@ void KesNameTextField::setEditable(bool editable)
     setNeedsDisplay();
 }
 
+void KesNameTextField::setSelectable(bool selectable)
+{
+    m_selectable = selectable;
+    invalidateCursorRects();
+    setNeedsDisplay();
+}
+
 cg::Rect KesNameTextField::visualBounds() const { return bounds().insetBy(2, 5); }
 
 cg::Rect KesNameTextField::titleRect() const
@@ -151,14 +158,19 @@ KesTextFieldEditor *KesNameTextField::fieldEditor() const
 void KesNameTextField::beginEditing()
 {
     KesNameTextFieldCell *name = nameCell();
-    if (!name || m_editorShown) return;
+    if (!name || m_editorShown || !isSelectable()) return;
     KesTextFieldEditor *editor = name->fieldEditorForView(this);
     name->setUpFieldEditorAttributes(*editor);
     editor->setString(m_stringValue);
+    // A field that is selectable only lets its text be selected and copied.
+    m_editorTypes = m_editable;
+    editor->setReadOnly(!m_editorTypes);
+    editor->setTextInteractionFlags(m_editorTypes ? Qt::TextEditorInteraction : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_editorShown = true;
     editor->show();
     editor->setFocus(Qt::MouseFocusReason);
     editor->selectAll();
+    if (!m_editorTypes) return setNeedsDisplay();
     if (const auto told = delegate()) told->controlTextDidBeginEditing(this);
     setNeedsDisplay();
 }
@@ -166,7 +178,7 @@ void KesNameTextField::beginEditing()
 void KesNameTextField::commitEditing()
 {
     const KesTextFieldEditor *editor = fieldEditor();
-    if (!editor || !m_editorShown) return;
+    if (!editor || !m_editorShown || !m_editorTypes) return;
     const QString typed = editor->string();
     // Pressing Return and then leaving sends one change, not two.
     if (typed == m_stringValue) return;
@@ -183,7 +195,7 @@ void KesNameTextField::endEditing()
     if (!editor || !m_editorShown) return;
     m_editorShown = false;
     editor->hide();
-    if (const auto told = delegate()) told->controlTextDidEndEditing(this);
+    if (const auto told = m_editorTypes ? delegate() : nullptr) told->controlTextDidEndEditing(this);
     invalidateCursorRects();
     setNeedsDisplay();
 }
@@ -197,13 +209,13 @@ void KesNameTextField::mouseDown(const KesPlatformEvent &event)
 
 void KesNameTextField::cellMouseDown(const KesPlatformEvent &)
 {
-    if (isEnabled() && m_editable) beginEditing();
+    if (isEnabled() && isSelectable()) beginEditing();
 }
 
 void KesNameTextField::resetCursorRects()
 {
-    // A field that cannot be edited keeps the rectangles it has.
-    if (!m_editable || !isEnabled()) return;
+    // A field whose text cannot be edited or selected keeps the rectangles it has.
+    if (!isSelectable() || !isEnabled()) return;
     discardCursorRects();
     addCursorRect(visualBounds(), KesCursorAdditions::kestorCursorIBeamWhite());
 }

@@ -85,6 +85,12 @@ public:
     const ct::AttributedString &placeholderAttributedString() const { return m_placeholderText; }
     bool isEditable() const { return m_editable; }
     void setEditable(bool editable);
+    // An editable field is always selectable; one made selectable stays so
+    // when it stops being editable. A selectable field that is not editable
+    // opens its editor read-only on a press, so its text can be selected and
+    // copied but not changed: nothing leaves it and its delegate hears of no edit.
+    bool isSelectable() const { return m_editable || m_selectable; }
+    void setSelectable(bool selectable);
     std::shared_ptr<KesControlTextEditingDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(const std::shared_ptr<KesControlTextEditingDelegate> &delegate) { m_delegate = delegate; }
 
@@ -100,8 +106,11 @@ public:
     void setIsHovered(bool hovered);
 
     // ---- editing
-    // The window's first responder is this field's editor.
+    // The window's first responder is this field's editor (read-only while
+    // the field is selectable only).
     bool isEditing() const;
+    // Opens the editor: for typing when the field is editable, else for
+    // selecting when it is selectable; otherwise does nothing.
     void beginEditing();
     KesTextFieldEditor *fieldEditor() const;
     // The typed text becomes the value when it differs; it leaves through
@@ -116,7 +125,8 @@ public:
     void mouseDown(const KesPlatformEvent &event) override;
 
 protected:
-    // What a press does once let through: starts editing an enabled, editable field.
+    // What a press does once let through: opens the editor of an enabled
+    // field that is editable or selectable.
     virtual void cellMouseDown(const KesPlatformEvent &event);
     void drawRect(cg::Context &context, const cg::Rect &dirtyRect) override;
     void resetCursorRects() override;
@@ -134,6 +144,9 @@ private:
     ct::FontRef m_font;
     cg::RGBA m_textColor{0, 0, 0, 1};
     bool m_editable = true;
+    bool m_selectable = false;
+    // The open editor was opened for typing (its delegate heard the begin).
+    bool m_editorTypes = false;
     bool m_isHovered = false;
     bool m_editorShown = false;
     std::weak_ptr<KesControlTextEditingDelegate> m_delegate;

@@ -89,7 +89,8 @@ void KesTextFieldEditor::setSelectedTextColors(const QColor &foreground, const Q
 void KesTextFieldEditor::paintEvent(QPaintEvent *event)
 {
     KesPlatformTextView::paintEvent(event);
-    if (!hasFocus() || textCursor().hasSelection()) return;
+    // A read-only editor only selects: it shows no caret.
+    if (!hasFocus() || textCursor().hasSelection() || isReadOnly()) return;
     QPainter painter(viewport());
     painter.fillRect(caretRect().translated(-viewport()->geometry().topLeft()), m_caretColor);
 }

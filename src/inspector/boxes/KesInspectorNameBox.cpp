@@ -36,6 +36,8 @@ void KesInspectorNameBox::setContext(const KesContextPtr &context)
     m_textField->setStringValue(shownName(KesInspectorNames::text(names)));
     m_textField->setDelegate(std::dynamic_pointer_cast<KesControlTextEditingDelegate>(actionTarget()));
     m_textField->setEditable(!isInTransitionEditor());
+    // Not editable in the transition editor, the name can still be selected and copied.
+    m_textField->setSelectable(true);
     m_textField->setEnabled(!mixed);
 }
 
