@@ -2,6 +2,7 @@
 // selected rectangles, as one inspector update's bound controls do, beside
 // the same attribute reads of the navigators folded by hand (the floor).
 
+#include "KesBenchPublishingBridge.h"
 #include "editor/KesContext.h"
 #include "editor/KesContextBridge.h"
 #include "inspector/core/KesBinder.h"
@@ -13,16 +14,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class ContextBridge final : public KesContextBridge {
-public:
-    explicit ContextBridge(KesContextPtr context) : m_context(std::move(context)) {}
-    void processEventStream(const KesSystemEventStreamPtr &) override {}
-    KesProcessingContextPtr context() const override { return m_context; }
-
-private:
-    KesContextPtr m_context;
-};
 
 // One scene of the rectangles, all of them selected.
 KesContextPtr selectedRectangles(int count)
@@ -38,7 +29,7 @@ KesContextPtr selectedRectangles(int count)
 
 void BM_BinderReadAllKeys1000(benchmark::State &state)
 {
-    ContextBridge bridge(selectedRectangles(1000));
+    KesBenchPublishingBridge bridge(selectedRectangles(1000));
     const KesBinderPtr binder = KesBinder::binder();
     binder->setContextBridge(&bridge);
     binder->update();

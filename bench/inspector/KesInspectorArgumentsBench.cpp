@@ -4,6 +4,7 @@
 // beside it the floor: the same argument values gathered by hand, the own
 // argument or the scene's default for each instance.
 
+#include "KesBenchPublishingBridge.h"
 #include "KesBenchWidgetMain.h"
 #include "animation/KesAttribute.h"
 #include "controls/containers/KesInspectorMetrics.h"
@@ -22,21 +23,6 @@
 #include <QtWidgets/QWidget>
 
 namespace {
-
-class StillBridge final : public KesContextBridge {
-public:
-    explicit StillBridge(KesContextPtr context) : m_context(std::move(context)) {}
-    void processEventStream(const KesSystemEventStreamPtr &) override {}
-    KesProcessingContextPtr context() const override { return m_context; }
-    void setContext(KesContextPtr context)
-    {
-        m_context = std::move(context);
-        KesContextBridgePostChangeNotification(this);
-    }
-
-private:
-    KesContextPtr m_context;
-};
 
 // The symbol scene: its layers' first attribute of each type becomes a parameter.
 KesScenePtr symbolScene()
@@ -93,7 +79,7 @@ void BM_ArgumentBoxesUpdate1000(benchmark::State &state)
     const auto inspector = std::make_shared<KesInspectorController>();
     inspector->view()->setParent(&window);
     window.show();
-    const auto bridge = std::make_shared<StillBridge>(context);
+    const auto bridge = std::make_shared<KesBenchPublishingBridge>(context);
     inspector->setContextBridge(bridge);
     inspector->update();
     if (inspector->selectedObjects().size() != 1000) state.SkipWithError("the instances are not selected");

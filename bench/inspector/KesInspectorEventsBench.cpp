@@ -3,6 +3,7 @@
 // model is new) and refreshes its editor. Beside it the floor: the same
 // 100 cause lists and effect titles, without cards or menus.
 
+#include "KesBenchPublishingBridge.h"
 #include "KesBenchWidgetMain.h"
 #include "controls/containers/KesInspectorMetrics.h"
 #include "editor/KesContext.h"
@@ -22,20 +23,6 @@
 #include <QtWidgets/QWidget>
 
 namespace {
-
-class PublishingBridge final : public KesContextBridge {
-public:
-    void processEventStream(const KesSystemEventStreamPtr &) override {}
-    KesProcessingContextPtr context() const override { return m_context; }
-    void setContext(KesContextPtr context)
-    {
-        m_context = std::move(context);
-        KesContextBridgePostChangeNotification(this);
-    }
-
-private:
-    KesContextPtr m_context = KesContext::emptyContext();
-};
 
 // Home with layers R0 … R9, each clicked to jump to one of ten scenes: 100
 // events. Each call makes a new model of the same document, Home selected.
@@ -77,7 +64,7 @@ void BM_EventSectionUpdate100(benchmark::State &state)
     const auto inspector = std::make_shared<KesInspectorController>();
     inspector->view()->setParent(&window);
     window.show();
-    const auto bridge = std::make_shared<PublishingBridge>();
+    const auto bridge = std::make_shared<KesBenchPublishingBridge>();
     inspector->setContextBridge(bridge);
     bridge->setContext(first);
     inspector->update();

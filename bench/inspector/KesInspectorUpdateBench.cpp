@@ -4,6 +4,7 @@
 // phases. Beside it the floor: the same boxes stacked again, without the
 // binder, the show rule or the boxes' updates.
 
+#include "KesBenchPublishingBridge.h"
 #include "KesBenchWidgetMain.h"
 #include "controls/containers/KesInspectorMetrics.h"
 #include "editor/KesContext.h"
@@ -16,20 +17,6 @@
 #include <QtWidgets/QWidget>
 
 namespace {
-
-class PublishingBridge final : public KesContextBridge {
-public:
-    void processEventStream(const KesSystemEventStreamPtr &) override {}
-    KesProcessingContextPtr context() const override { return m_context; }
-    void setContext(KesContextPtr context)
-    {
-        m_context = std::move(context);
-        KesContextBridgePostChangeNotification(this);
-    }
-
-private:
-    KesContextPtr m_context = KesContext::emptyContext();
-};
 
 // The scene of 2,000 rectangles with the first or the second thousand selected.
 std::pair<KesContextPtr, KesContextPtr> twoSelections()
@@ -51,7 +38,7 @@ std::pair<KesContextPtr, KesContextPtr> twoSelections()
 struct Shown {
     QWidget window;
     KesInspectorControllerPtr inspector = std::make_shared<KesInspectorController>();
-    std::shared_ptr<PublishingBridge> bridge = std::make_shared<PublishingBridge>();
+    std::shared_ptr<KesBenchPublishingBridge> bridge = std::make_shared<KesBenchPublishingBridge>();
     Shown()
     {
         window.resize(int(KesInspectorWidth()), 900);
