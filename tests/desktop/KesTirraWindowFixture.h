@@ -26,6 +26,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <utility>
@@ -166,6 +167,17 @@ protected:
         const QString kept = QStringLiteral(KES_DESKTOP_SCREENSHOTS "/") + name + QStringLiteral(".png");
         if (!picture.isNull() && picture.save(kept)) std::cout << "Screenshot: " << kept.toStdString() << "\n";
         return picture;
+    }
+
+    // Grabs the window until the picture passes the test (or the guard passes).
+    QImage grabUntil(const QString &window, const QString &name, const std::function<bool(const QImage &)> &test)
+    {
+        QImage shown;
+        QElapsedTimer guard;
+        guard.start();
+        do shown = grab(window, name);
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !test(shown));
+        return shown;
     }
 
     // Saves the window's document as the file through the Save As dialog,
@@ -402,8 +414,10 @@ inline std::vector<int> kesInspectorSeparatorRows(const QImage &shown)
     return rows;
 }
 
-inline QStringList kesClickAt(const QString &window, QPoint at)
+// xdotool's arguments moving the pointer to the point of the window, and clicking there.
+inline QStringList kesMoveTo(const QString &window, QPoint at)
 {
-    return {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-            QStringLiteral("1")};
+    return {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()), QString::number(at.y())};
 }
+
+inline QStringList kesClickAt(const QString &window, QPoint at) { return kesMoveTo(window, at) + QStringList{QStringLiteral("click"), QStringLiteral("1")}; }

@@ -60,11 +60,8 @@ int kesTopToBottomSpread(const QImage &shown, QPoint top, QPoint bottom)
 
 class KesTirraWindowInspectorTest : public KesTirraWindowTest {
 protected:
-    QStringList moveTo(QPoint p) const
-    {
-        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()), QString::number(p.y())};
-    }
-    QStringList clickAt(QPoint p) const { return moveTo(p) + QStringList{QStringLiteral("click"), QStringLiteral("1")}; }
+    QStringList moveTo(QPoint p) const { return kesMoveTo(window, p); }
+    QStringList clickAt(QPoint p) const { return kesClickAt(window, p); }
     QPoint inScene(QPointF p) const { return scene.topLeft() + p.toPoint(); }
     // Where the fill popover shows: below the fill box's top, over the inspector and a little left of it.
     QRect popoverArea(const QImage &shown) const
@@ -100,15 +97,7 @@ protected:
         drawnColour = selected.pixelColor(inScene(kesDraggedFrame.center()));
     }
     // Grabs until the test holds (or the guard passes), answering the last picture.
-    QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &test)
-    {
-        QImage shown;
-        QElapsedTimer guard;
-        guard.start();
-        do shown = grab(window, name);
-        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !test(shown));
-        return shown;
-    }
+    QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &test) { return KesTirraWindowTest::grabUntil(window, name, test); }
     // Types the value into the inspector field at the point, then Return.
     void typeIntoField(QPoint field, const QString &value)
     {

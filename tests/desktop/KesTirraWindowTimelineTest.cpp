@@ -78,20 +78,9 @@ int kesPlayheadX(const QImage &shown, const KesTimelineGeometry &rows)
 
 class KesTirraWindowTimelineTest : public KesTirraWindowTest {
 protected:
-    QStringList moveTo(QPoint p) const
-    {
-        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()), QString::number(p.y())};
-    }
-    QStringList clickAt(QPoint p) const { return moveTo(p) + QStringList{QStringLiteral("click"), QStringLiteral("1")}; }
-    QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &test)
-    {
-        QImage shown;
-        QElapsedTimer guard;
-        guard.start();
-        do shown = grab(window, name);
-        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !test(shown));
-        return shown;
-    }
+    QStringList moveTo(QPoint p) const { return kesMoveTo(window, p); }
+    QStringList clickAt(QPoint p) const { return kesClickAt(window, p); }
+    QImage grabUntil(const QString &name, const std::function<bool(const QImage &)> &test) { return KesTirraWindowTest::grabUntil(window, name, test); }
 
     std::unique_ptr<KesTestDesktopProgram> tirra;
     QString window;
