@@ -135,7 +135,13 @@ TEST_F(KesImportTest, TheRootProgressCoversEveryObjectAndAnImportStartsOnce)
     EXPECT_EQ(root->title(), QStringLiteral("Importing"));
     EXPECT_TRUE(controller->isImporting());
     EXPECT_KES_ASSERTION(controller->beginImportingAllObjectsWithCompletion([](const KesModelPtr &, const KesImportErrorPtr &) {}), "!self.isImporting");
+    // Each object is one unit of the root's work.
+    std::vector<double> completed;
+    root->addCallback([&completed, node = root.get()](const KesProgressSource &, double) {
+        if (completed.empty() || completed.back() != node->completedWork()) completed.push_back(node->completedWork());
+    });
     KesRunLoop::main().runUntilIdle();
+    EXPECT_EQ(completed, (std::vector<double>{0, 1, 2, 3}));
     EXPECT_TRUE(root->isFinished());
     EXPECT_FALSE(controller->isImporting());
 }
