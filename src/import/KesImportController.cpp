@@ -110,21 +110,19 @@ void KesImportController::finishedImportingContentObject()
 void KesImportController::finishedImportingAllObjects()
 {
     const KesModelPtr model = finalizeImportedModel();
-    const KesProgressPtr root = m_rootProgress;
-    m_context = nullptr;
-    m_objectsToImport.clear();
-    m_isImporting = false;
-    m_currentProgress = nullptr;
-    m_rootProgress = nullptr;
     const KesImportErrorPtr error = combineErrorsIntoOne(m_importErrors);
-    m_importErrors.clear();
     const Completion completion = std::move(m_completionHandler);
-    m_completionHandler = nullptr;
+    const KesProgressPtr root = endImport();
     if (!m_isCancelled && completion) completion(model, error);
     if (root) root->finish();
 }
 
 void KesImportController::cancelledImportingAllObjects()
+{
+    if (const KesProgressPtr root = endImport()) root->finish();
+}
+
+KesProgressPtr KesImportController::endImport()
 {
     const KesProgressPtr root = m_rootProgress;
     m_context = nullptr;
@@ -134,7 +132,7 @@ void KesImportController::cancelledImportingAllObjects()
     m_currentProgress = nullptr;
     m_importErrors.clear();
     m_completionHandler = nullptr;
-    if (root) root->finish();
+    return root;
 }
 
 // ---- choosing the importer

@@ -134,6 +134,8 @@ private:
     void replaceModel(const KesModelPtr &model);
     const KesModelPtr &model() const;
     void finishPathNotBuiltYet(const QString &UTI);
+    // Clears what the run held; answers the root progress, still to finish.
+    KesProgressPtr endImport();
 
     std::vector<KesContentObjectPtr> m_contentObjects;
     bool m_prefersCreatingLayers;
