@@ -66,7 +66,8 @@ TEST_F(KesImportTest, APictureKeepsItsBytesUnlessItsReencodingIsStrictlyShorter)
             EXPECT_LT(resource->data().size(), c.data.size()) << c.name;
             EXPECT_EQ(resource->UTI(), QStringLiteral("public.png")) << c.name;
         } else {
-            EXPECT_EQ(resource->data(), c.data) << c.name;
+            // The very bytes read, not an equal re-encoding.
+            EXPECT_EQ(resource->data().constData(), c.data.constData()) << c.name;
             EXPECT_EQ(resource->UTI(), c.UTI) << c.name;
         }
     }
