@@ -8,18 +8,13 @@
 
 namespace {
 
-// The smallest rectangle of pixels near the colour inside the area: the
-// pictures pass through the renderer's colour management, so a few levels
+// The pictures pass through the renderer's colour management: a few levels
 // of difference are allowed.
+constexpr int kesPictureTolerance = 8;
+
 QRect kesAreaNearColour(const QImage &picture, const QColor &colour, const QRect &area)
 {
-    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (!kesNearColour(picture.pixelColor(x, y), colour, 8)) continue;
-            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-        }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return kesAreaOfColour(picture, colour, area, kesPictureTolerance);
 }
 
 } // namespace
@@ -82,8 +77,8 @@ TEST_F(KesTirraWindowTest, TwoPicturesDroppedFromTheFileManagerLandAsTwoLayersTe
     // Both inside the scene, near the drop.
     EXPECT_TRUE(scene.contains(first));
     EXPECT_TRUE(scene.contains(second));
-    EXPECT_TRUE(kesNearColour(dropped.pixelColor(first.topLeft() + QPoint(4, 4)), red, 8));
-    EXPECT_TRUE(kesNearColour(dropped.pixelColor(second.bottomRight() - QPoint(4, 4)), green, 8));
+    EXPECT_TRUE(kesNearColour(dropped.pixelColor(first.topLeft() + QPoint(4, 4)), red, kesPictureTolerance));
+    EXPECT_TRUE(kesNearColour(dropped.pixelColor(second.bottomRight() - QPoint(4, 4)), green, kesPictureTolerance));
     // No alert came, and the two are one step: one undo takes both away.
     EXPECT_EQ(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}), QStringList{window});
     ASSERT_TRUE(desktop.focusWindow(window));
