@@ -18,13 +18,14 @@
 #include "artwork/KesArtSheetEditorGlyphs.h"
 #include "commands/KesCommandClasses.h"
 #include "commands/structure/KesCreateLayerPlacement.h"
+#include "controls/containers/KesProgressWindowController.h"
 #include "controls/core/KesValueTransformers.h"
+#include "document/KesDocument.h"
 #include "editor/KesCanvasLayerComposer.h"
 #include "editor/KesCanvasRenderer.h"
 #include "editor/KesCommandRegistry.h"
 #include "editor/KesEditorPalette.h"
 #include "editor/KesGizmoListSource.h"
-#include "editor/KesImportSession.h"
 #include "editor/KesLayerCreationPlacement.h"
 #include "editor/KesSceneExport.h"
 #include "editor/KesSceneThumbnailSource.h"
@@ -34,6 +35,7 @@
 #include "handles/KesGizmoFactory_Bezier.h"
 #include "handles/KesGizmoFactory_Gradient.h"
 #include "handles/KesNavigator+Gizmos.h"
+#include "import/KesImportController.h"
 #include "interaction/KesMagicMoveSceneDiffUpdater.h"
 #include "interaction/KesMagicMove_Build.h"
 #include "language/LLNode.h"
@@ -129,17 +131,6 @@ KesServiceRole kesServicesRole(const char *name, KesServiceProvision provision, 
 // The table names each role by its class, so the name cannot drift from the type.
 #define KES_SERVICE_ROLE(Role, ...) kesServicesRole<Role>(#Role, __VA_ARGS__)
 
-// A part that later parts of the application bring and that no
-// KesInstalled role holds: the document's importers (its environment). Named
-// by the type, so that the entry goes when the type does.
-template <class Kind>
-KesServiceRole kesServicesLaterPart(const char *name, const char *note, const char *comesWith)
-{
-    static_assert(sizeof(Kind *) > 0);
-    return {QString::fromLatin1(name), false, QString::fromUtf8(comesWith), KesServiceProvision::Later, QString::fromUtf8(note), false};
-}
-#define KES_SERVICE_LATER_PART(Kind, ...) kesServicesLaterPart<Kind>(#Kind, __VA_ARGS__)
-
 } // namespace
 
 void KesApplicationServices::installBeforeDeviceCheck()
@@ -196,6 +187,11 @@ void KesApplicationServices::installDocumentRoles()
 
     kesServicesProvide<KesHapticFeedbackPerformer>([] { return KesHapticFeedbackPerformer::builtIn(); });
     kesServicesProvide<KesPasteboard>([] { return KesPasteboard::generalPasteboard(); });
+    // The documents' importer and its progress sheet, unless a test gave its own.
+    KesDocumentEnvironment environment = KesDocumentController::shared().documentEnvironment();
+    if (!environment.importSessionFactory) environment.importSessionFactory = KesImportController::factory();
+    if (!environment.progressPanelFactory) environment.progressPanelFactory = [] { return KesProgressWindowController::controller(); };
+    KesDocumentController::shared().setDocumentEnvironment(std::move(environment));
     // The value editors made by their layout names (the paint editor's
     // gradient editor, the universal editor's rows).
     installKesEditorLayouts();
@@ -270,7 +266,6 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesResourcesProviderFactory, P::Later, "an Export item says so in an alert and writes nothing", "the export of scenes to files"),
         KES_SERVICE_ROLE(KesExportAccessorySourceFactory, P::Later, "the export panel shows no settings; the last ones are used", "the export of scenes to files"),
         KES_SERVICE_ROLE(KesSceneExporterDelegateFactory, P::Later, "an export shows no progress and cannot be cancelled", "the export of scenes to files"),
-        KES_SERVICE_LATER_PART(KesImportSessionFactory, "files handed over or dropped are not imported (logged)", "the importers"),
         // The window's panels: the window asks each factory and shows its
         // placeholder while none answers.
         KES_SERVICE_ROLE(KesSimulatorPanelFactory, P::Later, "no simulator window opens", "the simulator"),

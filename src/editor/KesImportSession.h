@@ -1,8 +1,10 @@
 #pragma once
-// What the document asks of the import of PDF, SVG and image files. Only the
-// roles the document calls live here; the importers supply them, and their
-// progress and its sheet go through the roles of KesProgressSource.h.
+// What the document asks of the import of outside content (files dropped or
+// opened, pasted data). Only the roles the document calls live here; the
+// import library supplies them (the composition root installs its factory),
+// and the progress and its sheet go through the roles of KesProgressSource.h.
 
+#include "editor/KesImportError.h"
 #include "foundation/KesProgressSource.h"
 #include "model/KesModelForward.h"
 
@@ -11,13 +13,8 @@
 #include <memory>
 #include <vector>
 
-// The error of an import, with the text the user reads.
-class KesImportError {
-public:
-    virtual ~KesImportError() = default;
-    virtual QString info() const = 0;
-};
-using KesImportErrorPtr = std::shared_ptr<const KesImportError>;
+class KesModel;
+using KesModelPtr = std::shared_ptr<const KesModel>;
 
 class KesImportSession {
 public:

@@ -73,7 +73,7 @@ TEST(KesApplicationServicesTest, EachStepInstallsItsRolesAndNoLaterOnes)
         for (int step = 0; step <= 3; ++step)
             EXPECT_EQ(role.chosen[step], step > role.provision) << qPrintable(name) << " after step " << step;
     }
-    EXPECT_EQ(run.otherLines, QStringList{QStringLiteral("commands 1")});
+    EXPECT_EQ(run.otherLines, (QStringList{QStringLiteral("commands 1"), QStringLiteral("importer 1")}));
 }
 
 TEST(KesApplicationServicesTest, AfterTheStepsEveryRoleAnswersOrSaysWhoBringsIt)
@@ -107,7 +107,8 @@ TEST(KesApplicationServicesTest, ADoubleInstalledBeforeTheStepsStays)
 {
     const ProbeRun run = runServicesProbe({QStringLiteral("doubles")});
     EXPECT_EQ(run.otherLines, (QStringList{QStringLiteral("commands 1"), QStringLiteral("kept KesAlertPresenter 1"),
-                                           QStringLiteral("kept KesUsageEventSink 1"), QStringLiteral("kept KesHapticFeedbackPerformer 1")}));
+                                           QStringLiteral("kept KesUsageEventSink 1"), QStringLiteral("kept KesHapticFeedbackPerformer 1"),
+                                           QStringLiteral("kept importer 1")}));
 }
 
 // The badge the root makes from the artwork: a round mark filling its frame

@@ -47,16 +47,18 @@ inline const QColor kesSceneGround(255, 255, 255);
 // The colour editor's palette: its sixth swatch, a red.
 inline const QColor kesSwatchSix(255, 40, 43);
 
-// The smallest rectangle holding every pixel of the colour (within a
-// level), inside the area; empty when there is none.
-inline QRect kesAreaOfColour(const QImage &picture, const QColor &colour, QRect area = {})
+// The smallest rectangle holding every pixel of the colour (within the
+// tolerance, a level unless given), inside the area; empty when there is none.
+inline QRect kesAreaOfColour(const QImage &picture, const QColor &colour, QRect area = {}, int tolerance = 1)
 {
     if (area.isNull()) area = picture.rect();
     int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor c = picture.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) > 1 || std::abs(c.green() - colour.green()) > 1 || std::abs(c.blue() - colour.blue()) > 1) continue;
+            if (std::abs(c.red() - colour.red()) > tolerance || std::abs(c.green() - colour.green()) > tolerance ||
+                std::abs(c.blue() - colour.blue()) > tolerance)
+                continue;
             left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
         }
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));

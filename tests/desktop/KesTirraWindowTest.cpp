@@ -2,7 +2,7 @@
 // with an untitled document, saving through Qt's own file dialog and opening
 // the file again, a rectangle drawn with the toolbar's tool kept in the file,
 // a file written without the application, pictures and text pasted from
-// another program, a second launch handing its file to the first, the
+// another program imported, a second launch handing its file to the first, the
 // refusal to start without a Vulkan device, the README's command, displays
 // that cannot be opened, and the first window on a scaled screen. Every
 // picture is grabbed from the screen, checked at named points and kept
@@ -173,10 +173,10 @@ TEST_F(KesTirraWindowTest, AFileWrittenWithoutTheApplicationShowsItsRectangle)
     kesExpectBoxInScene(grab(window, QStringLiteral("box")));
 }
 
-// A picture or text pasted from another program (xclip here) while nothing
-// can import it: the alert says so, and the document is left unchanged (its
-// window shows no unsaved change).
-TEST_F(KesTirraWindowTest, PastedPicturesAndTextSayImportIsNotAvailableAndChangeNothing)
+// A picture and a text pasted from another program (xclip here) are
+// imported without an alert: the picture as a layer filled with it, the text
+// as a text layer, both kept when the document is saved.
+TEST_F(KesTirraWindowTest, PastedPicturesAndTextFromAnotherProgramBecomeLayers)
 {
     const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
     kesWriteBoxDocument(path);
@@ -208,27 +208,50 @@ TEST_F(KesTirraWindowTest, PastedPicturesAndTextSayImportIsNotAvailableAndChange
         ASSERT_TRUE(clipboard.waitForStarted());
         QThread::msleep(300); // xclip takes the selection after it started
         ASSERT_TRUE(desktop.focusWindow(window));
+        const QString shownBefore = desktop.windowName(window);
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+v")));
-
-        QStringList alerts;
+        // The import is a change of the document: the window's name says so.
         QElapsedTimer guard;
         guard.start();
-        while (alerts.isEmpty() && guard.elapsed() < kesTestDesktopGuardMilliseconds) {
-            for (const QString &shown : desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}))
-                if (shown != window) alerts << shown;
-        }
+        while (desktop.windowName(window) == shownBefore && desktop.windowName(window) == title && guard.elapsed() < kesTestDesktopGuardMilliseconds)
+            QThread::msleep(20);
         clipboard.kill();
         clipboard.waitForFinished();
-        ASSERT_EQ(alerts.size(), 1) << tirra->output().toStdString();
-        EXPECT_FALSE(grab(alerts.front(), QStringLiteral("import-not-available-") + QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-'))).isNull());
-        EXPECT_TRUE(tirra->waitForLine(QStringLiteral("No importer is installed"))) << tirra->output().toStdString();
-        ASSERT_TRUE(desktop.focusWindow(alerts.front()));
-        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
-        EXPECT_EQ(desktop.windowName(window), title) << "no unsaved change";
+        EXPECT_NE(desktop.windowName(window), title) << tirra->output().toStdString();
+        // The picture shows beside the box once drawn: more red than the box's own.
+        const auto redPixels = [](const QImage &shown) {
+            int count = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = kesSidebarColumn; x < shown.width() - kesInspectorColumn; ++x) count += kesNearColour(shown.pixelColor(x, y), kesBoxColour) ? 1 : 0;
+            return count;
+        };
+        const QString picture = QStringLiteral("pasted-") + QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-'));
+        const QImage shown = grabUntil(window, picture, [&](const QImage &image) { return redPixels(image) > 160 * 100 + 32; });
+        EXPECT_GT(redPixels(shown), 160 * 100 + 32);
+        EXPECT_EQ(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}), QStringList{window}) << "no alert";
     }
+    // Saved in place, then quit.
     ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+s")));
+    QElapsedTimer guard;
+    guard.start();
+    while (desktop.windowName(window) != title && guard.elapsed() < kesTestDesktopGuardMilliseconds) QThread::msleep(20);
+    ASSERT_EQ(desktop.windowName(window), title) << tirra->output().toStdString();
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
     EXPECT_EQ(tirra->waitForExit(), 0) << tirra->output().toStdString();
+
+    std::string reason;
+    const KesDocumentPtr saved = kesOpenSavedDocument(path, &reason);
+    ASSERT_NE(saved, nullptr) << reason;
+    bool picture = false, pastedText = false;
+    for (const KesScenePtr &scene : saved->documentContext()->model()->scenes())
+        for (const KesLayerPtr &layer : scene->rootLayer()->allTransitiveLayers()) {
+            if (layer->kind() == KesLayerKind_Rectangle && layer->fill() && layer->fill()->paint()->paintKind() == KesPaintKind_Image)
+                picture = picture || kes_test_document::numberOf(layer, "width") == 8;
+            if (layer->kind() == KesLayerKind_Text) pastedText = pastedText || layer->name() == QStringLiteral("Words from a terminal");
+        }
+    EXPECT_TRUE(picture);
+    EXPECT_TRUE(pastedText);
 }
 
 TEST_F(KesTirraWindowTest, ARectangleDrawnWithTheToolbarIsSavedAndOpensAgain)

@@ -60,7 +60,7 @@ TEST_F(KesDocumentTest, ImportsHandTheImportCommandTheirDestinationPointAndModel
     const KesSceneNavigatorPtr scene = KesModelNavigator::navigatorWithModel(present)->navigatorToSceneWithIndex(0);
     document->importContentObjects(objects, scene, KesPoint3D{10, 20, 0});
     EXPECT_TRUE(importer->createLayers);
-    importer->completion(imported, std::make_shared<ScriptedImportError>());
+    importer->completion(imported, damagedFileError());
     ASSERT_EQ(alerts->shownAlerts().size(), 1u);
     EXPECT_EQ(alerts->shownAlerts()[0].messageText, QStringLiteral("Could not import file."));
     EXPECT_EQ(alerts->shownAlerts()[0].informativeText, QStringLiteral("The file is damaged."));
@@ -75,7 +75,7 @@ TEST_F(KesDocumentTest, ImportsHandTheImportCommandTheirDestinationPointAndModel
 
     // An error alone imports nothing.
     document->importContentObjects(objects, false);
-    importer->completion(nullptr, std::make_shared<ScriptedImportError>());
+    importer->completion(nullptr, damagedFileError());
     EXPECT_EQ(alerts->shownAlerts().size(), 2u);
     EXPECT_EQ(importData.size(), 2u);
 }

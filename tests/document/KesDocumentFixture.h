@@ -72,10 +72,7 @@ private:
     std::vector<Callback> m_callbacks;
 };
 
-class ScriptedImportError final : public KesImportError {
-public:
-    QString info() const override { return QStringLiteral("The file is damaged."); }
-};
+inline KesImportErrorPtr damagedFileError() { return KesImportError::errorWithURL(QUrl(), QStringLiteral("The file is damaged.")); }
 
 class ScriptedImporter final : public KesImportSession {
 public:

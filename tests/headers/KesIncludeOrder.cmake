@@ -22,7 +22,8 @@ cmake_minimum_required(VERSION 3.25)
 # are built over the animated values; the GPU renderer (src/Orvo) plans its
 # surfaces over the editor's context, and the exporters render through it; the document and the canvas sit above
 # the editor's pipeline; the controls sit above the model and the artwork,
-# below the shell (the canvas never includes them); the window's parts are
+# below the shell (the canvas never includes them); the import of outside
+# content sits over the controls' progress, below the shell; the window's parts are
 # the shell's first library, above the controls and the canvas; the
 # application library comes last.
 set(KES_ORDER_OF_BUILDING
@@ -49,6 +50,7 @@ set(KES_ORDER_OF_BUILDING
   document    "above 10"
   canvas      "above the document"
   controls    18
+  import      "28 (headless)"
   window      19
   editors     22
   inspector   23

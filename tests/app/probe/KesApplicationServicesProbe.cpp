@@ -3,11 +3,15 @@
 // ("0 KesAlertPresenter 0 0 1"); then "commands 1" when the command classes
 // were handed over and the registry holds every one. With the argument
 // "doubles" it installs doubles of three roles first and prints, after the
-// steps, "kept <role> 1" for each double still installed. With "badge PATH"
+// steps, "kept <role> 1" for each double still installed, and sets the
+// documents' importer first, printing "kept importer 1" when it is still the
+// one documents get. Without it, "importer 1" says the steps gave documents
+// an importer and a progress sheet. With "badge PATH"
 // it draws the installed symbol badge at 4× into PATH (a PNG) and prints
 // "badge N", N the number of pixels it covers.
 
 #include "app/KesApplicationServices.h"
+#include "document/KesDocument.h"
 #include "editor/KesCommandRegistry.h"
 #include "editor/KesUsageEventSink.h"
 #include "platform/ui/KesAlert.h"
@@ -53,6 +57,15 @@ int main(int argc, char **argv)
         KesInstalled<KesUsageEventSink>::install(usage);
         KesInstalled<KesHapticFeedbackPerformer>::install(haptics);
     }
+    bool doubleImporterAsked = false;
+    if (doubles) {
+        KesDocumentEnvironment environment;
+        environment.importSessionFactory = [&doubleImporterAsked](const std::vector<KesContentObjectPtr> &, bool) -> KesImportSessionPtr {
+            doubleImporterAsked = true;
+            return nullptr;
+        };
+        KesDocumentController::shared().setDocumentEnvironment(environment);
+    }
     printTable(0);
     KesApplicationServices::installBeforeDeviceCheck();
     printTable(1);
@@ -67,6 +80,8 @@ int main(int argc, char **argv)
     // Fails an assertion (and ends the probe) when a command class is missing.
     KesCommandRegistry::verifyAllKesActionClassesAreRegistered();
     std::printf("commands %d\n", KesCommandRegistry::hasApplicationClasses() ? 1 : 0);
+    const KesDocumentEnvironment &documents = KesDocumentController::shared().documentEnvironment();
+    if (!doubles) std::printf("importer %d\n", documents.importSessionFactory && documents.progressPanelFactory ? 1 : 0);
     if (argc > 2 && std::strcmp(argv[1], "badge") == 0) {
         auto bitmap = cg::Context::createBitmap(64, 64, 4);
         KesInstalled<KesSymbolBadgeDrawer>::current()->drawSymbolThumbnailWithFrame(*bitmap, cg::Rect(0, 0, 16, 16), KesSymbolBadgeResizingCenter);
@@ -83,6 +98,8 @@ int main(int argc, char **argv)
         std::printf("kept KesAlertPresenter %d\n", KesInstalled<KesAlertPresenter>::current() == alerts ? 1 : 0);
         std::printf("kept KesUsageEventSink %d\n", KesInstalled<KesUsageEventSink>::current() == usage ? 1 : 0);
         std::printf("kept KesHapticFeedbackPerformer %d\n", KesInstalled<KesHapticFeedbackPerformer>::current() == haptics ? 1 : 0);
+        if (documents.importSessionFactory) documents.importSessionFactory({}, false);
+        std::printf("kept importer %d\n", doubleImporterAsked ? 1 : 0);
     }
     return 0;
 }
