@@ -88,9 +88,11 @@ KesEffectArray KesSimulationInteractor::effectsForUpdatedHover()
     return effectsForUnhoveringLayer(m_hoveredLayerName, nullptr, std::nullopt);
 }
 
-KesEffectArray KesSimulationInteractor::effectsForUnhoveringLayer(const std::optional<QString> &oldName, const KesEventPtr &hoverEvent,
+KesEffectArray KesSimulationInteractor::effectsForUnhoveringLayer(const std::optional<QString> &previousName, const KesEventPtr &hoverEvent,
                                                                   const std::optional<QString> &newName)
 {
+    // A copy: the caller may pass the hovered name itself, which changes below.
+    const std::optional<QString> oldName = previousName;
     if (oldName == newName) return {};
     m_hoveredLayerName = newName;
     KesEffectArray effects;

@@ -16,7 +16,7 @@
 KesSimulationUnitDirtyState::KesSimulationUnitDirtyState(const KesSimulationUnitRunningStatePtr &runningState) : m_originalState(runningState)
 {
     if (!runningState) return;
-    m_scene = runningState->scene();
+    m_scene = runningState->sourceScene();
     m_renamedBuildOutLayerNames = runningState->renamedBuildOutLayerNames();
     m_isTimeFlowing = runningState->isTimeFlowing();
     m_presentationTime = runningState->presentationTime();
@@ -92,7 +92,7 @@ void KesSimulationUnitDirtyState::resetOverridesOfLayer(const QString &layerName
     if (m_override) m_override = m_override->resetLayer(layerName);
 }
 
-bool KesSimulationUnitDirtyState::sceneDidChange() const { return !m_originalState || m_scene != m_originalState->scene(); }
+bool KesSimulationUnitDirtyState::sceneDidChange() const { return !m_originalState || m_scene != m_originalState->sourceScene(); }
 
 bool KesSimulationUnitDirtyState::symbolLayersDidChange() const
 {
@@ -141,7 +141,11 @@ KesContextPtr KesSimulationUnitDirtyState::buildContextForTime(double absoluteTi
         return m_originalState->context();
     KesScenePtr scene = m_scene;
     if (!scene) return nullptr;
-    if (!KesSize2DIsBad(m_customSceneSize)) {
+    // The same scene at the same size: the scene on screen, and its model, stay.
+    const bool sameSizedScene = m_originalState && !sceneDidChange() && KesSize2DEqual(m_customSceneSize, m_originalState->customSceneSize());
+    if (sameSizedScene && m_originalState->scene()) {
+        scene = m_originalState->scene();
+    } else if (!KesSize2DIsBad(m_customSceneSize)) {
         const cg::Size own = scene->sizeWithoutContext();
         if (!KesSize2DEqual(m_customSceneSize, KesSize2D{own.width, own.height})) {
             auto changes = ns::MutableDictionary::dictionary();

@@ -14,6 +14,7 @@ KesSimulationUnitRunningState::KesSimulationUnitRunningState(const KesSimulation
     m_symbolUnits = dirtyState.buildSymbolUnitsForOwner(owner);
     const KesContextSymbolProviderPtr provider = buildSymbolProviderWithSymbolUnits(m_symbolUnits, owner.baseContext());
     m_context = dirtyState.buildContextForTime(m_absoluteTime, provider);
+    m_sourceScene = m_context ? dirtyState.scene() : nullptr;
     m_renamedBuildOutLayerNames = dirtyState.renamedBuildOutLayerNames();
     m_customSceneSize = dirtyState.customSceneSize();
     if (dirtyState.sceneDidChange()) {

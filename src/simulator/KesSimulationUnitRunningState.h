@@ -36,6 +36,9 @@ public:
 
     double absoluteTime() const { return m_absoluteTime; }
     const KesContextPtr &context() const { return m_context; }
+    // The scene the state was built for, before the custom size was applied:
+    // what the next dirty state starts from, so clearing the size restores it.
+    const KesScenePtr &sourceScene() const { return m_sourceScene; }
     KesSize2D customSceneSize() const { return m_customSceneSize; }
     const std::shared_ptr<const KesLayerArray> &symbolLayers() const { return m_symbolLayers; }
     const std::vector<KesSimulationUnitPtr> &symbolUnits() const { return m_symbolUnits; }
@@ -58,6 +61,7 @@ public:
 private:
     double m_absoluteTime = 0;
     KesContextPtr m_context;
+    KesScenePtr m_sourceScene;
     KesSize2D m_customSceneSize{NAN, NAN};
     std::shared_ptr<const KesLayerArray> m_symbolLayers;
     std::vector<KesSimulationUnitPtr> m_symbolUnits;

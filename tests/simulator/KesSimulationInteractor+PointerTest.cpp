@@ -74,11 +74,14 @@ TEST_F(KesSimulationInteractorPointerTest, TheHoveredLayerIsTheFrontMostWithEnte
         QStringList performed; // the new ones
         std::optional<QString> hovered;
     };
-    const KesSimulationUnitPtr unit = withEvents({event("A", on<KesCausePointerEnter>("Card"), mark("card enter")),
-                                                  event("A", on<KesCausePointerEnter>("Card"), mark("card enter again")),
-                                                  event("A", on<KesCausePointerExit>("Card"), mark("card exit")),
-                                                  event("A", on<KesCausePointerExit>("Plain"), mark("plain exit")),
-                                                  event("A", on<KesCausePointerEnter>("Plain"), mark("plain enter"))});
+    // A card with a button over it that has no hover causes; a plain layer beside them.
+    const KesScenePtr a = scene("A", {rect("Card", 10, 10, 100, 100), rect("Button", 15, 15, 30, 30), rect("Plain", 200, 10, 50, 50)});
+    const KesSimulationUnitPtr unit = playing(modelWithEvents({a}, {event("A", on<KesCausePointerEnter>("Card"), mark("card enter")),
+                                                                   event("A", on<KesCausePointerEnter>("Card"), mark("card enter again")),
+                                                                   event("A", on<KesCausePointerExit>("Card"), mark("card exit")),
+                                                                   event("A", on<KesCausePointerExit>("Plain"), mark("plain exit")),
+                                                                   event("A", on<KesCausePointerEnter>("Plain"), mark("plain enter"))}),
+                                              "A");
     const Step steps[] = {
         {"onto the card (through the button, which has no hover causes)", KesSystemEventType_PointerMoved, 20, 20, {qs("card enter")}, qs("Card")},
         {"within the card", KesSystemEventType_PointerMoved, 80, 80, {}, qs("Card")},

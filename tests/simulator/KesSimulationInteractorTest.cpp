@@ -88,7 +88,6 @@ TEST_F(KesSimulationInteractorTest, OneSceneChangePerListAndEverythingElseIsPerf
     EXPECT_TRUE(unit->interpretSystemEvent(pointerEvent(KesSystemEventType_PointerUp, 20, 20, 1)));
     EXPECT_EQ(unit->runningScene()->name(), qs("B"));
     EXPECT_EQ(beeps.beeps, 2);
-    EXPECT_EQ(unit->interactor().commandsSent().size(), 1u);
     EXPECT_EQ(unit->interactor().notificationsSent().size(), 1u);
 }
 

@@ -29,7 +29,7 @@ KesLayerPtr draggable(const char *name, KesLayerBehavior behavior = KesLayerBeha
 
 KesLayerPtr videoFill(const KesLayerPtr &layer, double delay, double speed)
 {
-    const auto paint = KesPaintVideoAutomatic::paintVideoWithVideo(nullptr, 0, {.speed = speed, .delay = delay}, KesAttributeFillPrefix);
+    const auto paint = KesPaintVideoAutomatic::paintVideoWithVideo(KesImage::zero(), 0, {.volume = n(1), .speed = speed, .delay = delay}, KesAttributeFillPrefix);
     return layer->replacingFill(KesFill::fillWithPaint(paint, true, KesAttributeFillPrefix));
 }
 
@@ -114,7 +114,7 @@ TEST(KesSimulationOverride, VideoClocksStartDelayedAndFreezeAndResumeFromTheShow
 
     // Playing for 2 s, stopped for 3 s, then playing again: the picture holds and then continues.
     const auto paintOfSpeed = [](double speed) {
-        return KesPaintVideoAutomatic::paintVideoWithVideo(nullptr, 0, {.speed = speed, .delay = 0}, KesAttributeFillPrefix);
+        return KesPaintVideoAutomatic::paintVideoWithVideo(KesImage::zero(), 0, {.volume = KesNumber::numberWithValue(1), .speed = speed, .delay = 0}, KesAttributeFillPrefix);
     };
     const KesVideoPlaybackData start = KesVideoPlaybackData::playbackDataWithStartTime(100, 100, 0, true);
     const KesVideoPlaybackData playing = start.updatingForNewCurrentAbsoluteTime(102, *paintOfSpeed(1));

@@ -107,7 +107,7 @@ TEST(KesSimulationSceneBuilder, AContinuingBuildPicksUpTheMotionOnScreen)
         {"without a same-named layer on screen, no entering velocity", animated(rect("Elsewhere"), "left", keyframes(0, 0, 50)), "left", true, NAN},
     };
     for (const Case &c : cases) {
-        const KesScenePtr b = scene("B", {c.layer});
+        const KesScenePtr b = scene("B", {c.layer, rect("Other")});
         const KesModelPtr model = modelWithEvents({a, b}, {});
         auto client = std::make_shared<TestBuilderClient>(model, a, 0.5);
         const KesSimulationSceneBuilderPtr builder = KesSimulationSceneBuilder::buildContinuingScene(b, client);

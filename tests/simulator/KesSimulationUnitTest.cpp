@@ -146,12 +146,16 @@ TEST_F(KesSimulationUnitTest, NamesAssertionsPositionsAndResources)
     EXPECT_NEAR(unit->interactorPositionInSceneForLayer(unit->interactor(), moving, 0.5).x, 50, 1e-9);
 
     // The resources of the base model and of the scene shown.
-    const auto resource = KesImageResource::imageResourceWithUTI(qs("public.png"), QByteArray("shown"));
+    const auto resource = KesImageResource::imageResourceWithUTI(KesUTI_MetalTexture, QByteArray("shown"), 1.0);
     const KesLayerPtr pictured = rect("Picture")->replacingFill(
         KesFill::fillWithPaint(KesPaintImage::paintImageWithImage(KesImage::imageWithResource(resource), 0, KesAttributeFillPrefix), true, KesAttributeFillPrefix));
     const KesSimulationUnitPtr withPicture = playing(modelWithEvents({scene("A", {pictured})}, {}), "A");
+    const ns::MutableSetPtr gathered = withPicture->gatherAllTransitiveResourcesFromAllTransitiveModels();
+    const ns::MutableSetPtr expected = withPicture->baseModel()->allTransitiveResourcesWithMode(KesResourceSetMode_Identity);
+    ASSERT_TRUE(resource);
+    EXPECT_EQ(gathered->count(), expected->count());
     bool found = false;
-    withPicture->gatherAllTransitiveResourcesFromAllTransitiveModels()->forEach([&](const KesObjectPtr &object) { found = found || object == resource; });
+    gathered->forEach([&](const KesObjectPtr &object) { found = found || object->isEqual(resource.get()); });
     EXPECT_TRUE(found);
 }
 

@@ -16,6 +16,11 @@ using namespace kes_simulator_test;
 
 class KesSimulatorDriverTest : public KesSimulatorTest {
 protected:
+    void SetUp() override
+    {
+        KesSimulatorTest::SetUp();
+        simulator = KesSimulator::simulator();
+    }
     void TearDown() override
     {
         simulator.reset();
@@ -33,7 +38,7 @@ protected:
         clock->advance(seconds);
         KesRunLoop::main().runUntilIdle();
     }
-    KesSimulatorPtr simulator = KesSimulator::simulator();
+    KesSimulatorPtr simulator;
 };
 
 TEST_F(KesSimulatorDriverTest, PlayStopAndTheTimer)
@@ -92,8 +97,8 @@ TEST_F(KesSimulatorDriverTest, AnIdleTickComposesNothingButStillRecords)
 {
     simulator->setBaseModel(buttons());
     simulator->play();
-    tick();
-    tick();
+    // Past the still scene's freeze time (a quarter of a second).
+    for (int i = 0; i < 20; ++i) tick();
     ASSERT_TRUE(simulator->orvoView());
     const OrvoSurfaceArray before = simulator->orvoView()->surfaces();
     const KesContextPtr context = simulator->rootUnit()->runningContext();
@@ -237,7 +242,8 @@ TEST_F(KesSimulatorDriverTest, ASessionLeavesTheDocumentUntouched)
         {event("A", click("One"), snapshot("A", "B", KesTransitionSnapshotStyle_CrossFade, 0.3)),
          event("A", on<KesCausePointerEnter>("Two"), KesEffectDebugBeep::effect()),
          event("B", click("Back"), KesEffectTransition_Instant::transitionFromSceneNamed(qs("B"), qs("A")))});
-    const KesModelPtr copy = KesModel::modelWithScenes(model->scenes(), model->events());
+    const KesSceneArray scenes = model->scenes();
+    const KesModelEventSourceArray events = model->events();
     simulator->setBaseModel(model);
     simulator->play();
     KesBeepCounter beeps;
@@ -252,7 +258,8 @@ TEST_F(KesSimulatorDriverTest, ASessionLeavesTheDocumentUntouched)
     tick();
     EXPECT_EQ(simulator->currentScene()->name(), qs("A"));
     EXPECT_EQ(simulator->baseModel(), model);
-    EXPECT_TRUE(model->isEqual(copy.get()));
+    EXPECT_EQ(model->scenes(), scenes);
+    EXPECT_EQ(model->events(), events);
     EXPECT_TRUE(simulator->rootUnit()->interactor().commandsSent().empty());
     EXPECT_GE(beeps.beeps, 1);
 }
