@@ -1,7 +1,12 @@
 #include "KesSimulatorTestSupport.h"
 #include "KesTestGPU.h"
 
+#include "Orvo/Device/OrvoRasterizer.h"
+#include "Orvo/Paints/OrvoTextureKeys.h"
+#include "Orvo/Pipelines/OrvoRenderer.h"
 #include "platform/runloop/KesRunLoop.h"
+#include "styles/KesPaintImage.h"
+#include "values/KesImageResource.h"
 #include "simulator/KesSimulator.h"
 #include "simulator/KesSimulatorFrameView.h"
 #include "styles/KesFill.h"
@@ -158,6 +163,51 @@ TEST_F(KesSimulatorFrameViewTest, AZoomOfTwoDoublesTheFramesContent)
     EXPECT_FALSE(isColour(two.pixel(42, 42), 0, 255, 0));
     one.save(QDir::current().absoluteFilePath(QStringLiteral("simulator-zoom-1.png")));
     two.save(QDir::current().absoluteFilePath(QStringLiteral("simulator-zoom-2.png")));
+}
+
+TEST_F(KesSimulatorFrameViewTest, SnapshotsHaveTheSceneBackgroundOnlyForTheRootUnit)
+{
+    if (!device) return;
+    const cg::Rect frame(0, 0, 80, 60);
+    simulator->setBaseModel(modelWithEvents({scene("A", {painted("Mark", 10, 10, 10, 10, 0, 1, 0)}, frame)}, {}));
+    simulator->play();
+    const KesSimulationUnitPtr child = KesSimulationUnit::unitWithDelegate(simulator->rootUnit(), clock->now(), rect("Symbol"));
+    const auto pixelOfSnapshot = [&](KesSimulationUnit &unit, int x, int y) {
+        const KesImagePtr picture = simulator->simulationUnitMakeSnapshotOfScene(unit, simulator->currentScene(), simulator->rootUnit()->runningContext());
+        const mtl::TexturePtr texture = simulator->orvoView()->renderer()->imageTextureForImageData(picture->resources().front()->data());
+        EXPECT_TRUE(texture);
+        return texture ? kesReadTexture(texture).pixel(x, y) : QRgb(0);
+    };
+    EXPECT_EQ(qAlpha(pixelOfSnapshot(*simulator->rootUnit(), 50, 40)), 255) << "the root's snapshot has the scene background";
+    EXPECT_TRUE(isColour(pixelOfSnapshot(*simulator->rootUnit(), 15, 15), 0, 255, 0));
+    EXPECT_EQ(qAlpha(pixelOfSnapshot(*child, 50, 40)), 0) << "a symbol's snapshot is transparent";
+    EXPECT_TRUE(isColour(pixelOfSnapshot(*child, 15, 15), 0, 255, 0));
+}
+
+TEST_F(KesSimulatorFrameViewTest, ClearingTheImageCacheKeepsThePrototypesPicturesOnly)
+{
+    if (!device) return;
+    const auto picture = [](const char *bytes) { return KesImageResource::imageResourceWithUTI(KesUTI_MetalTexture, QByteArray(bytes), 1.0); };
+    const auto filled = [](const char *name, const KesImageResourcePtr &resource) {
+        return rect(name)->replacingFill(KesFill::fillWithPaint(
+            KesPaintImage::paintImageWithImage(KesImage::imageWithResource(resource), 0, KesAttributeFillPrefix), true, KesAttributeFillPrefix));
+    };
+    const KesImageResourcePtr one = picture("one!"), two = picture("two!");
+    simulator->setBaseModel(modelWithEvents({scene("A", {filled("One", one), filled("Two", two)})}, {}));
+    simulator->play();
+    const OrvoRendererPtr &renderer = simulator->orvoView()->renderer();
+    mtl::TextureDescriptor descriptor;
+    descriptor.width = 2;
+    descriptor.height = 2;
+    // Image keys are the bytes' address and length: the very byte arrays of the resources.
+    const QByteArray third("three");
+    for (const QByteArray &bytes : {one->data(), two->data(), third})
+        renderer->precacheImageTexture(device->newTexture(descriptor), OrvoImageKey::imageKeyWithData(bytes));
+    ASSERT_TRUE(renderer->imageTextureForImageData(third));
+    simulator->clearImageCache();
+    EXPECT_TRUE(renderer->imageTextureForImageData(one->data()));
+    EXPECT_TRUE(renderer->imageTextureForImageData(two->data()));
+    EXPECT_FALSE(renderer->imageTextureForImageData(third));
 }
 
 } // namespace
