@@ -116,6 +116,10 @@ bool KesSimulationInteractor::shouldPropagateEventToChildren(const KesSystemEven
 KesLayerNavigatorArray KesSimulationInteractor::navigatorsToLayersUnderPointerPosition(KesPoint3D position, double flatnessScale) const
 {
     if (!m_scene || !m_context || !m_context->model()) return {};
+    HitTest &last = m_lastHitTest;
+    if (last.scene == m_scene && last.context == m_context && last.flatnessScale == flatnessScale && last.position.x == position.x &&
+        last.position.y == position.y && last.position.z == position.z)
+        return last.navigators;
     const KesSceneNavigatorPtr sceneNavigator = KesModelNavigator::navigatorWithModel(m_context->model())->navigatorToScene(m_scene.get());
     if (!sceneNavigator) return {};
     const KesLayerNavigatorPtr root = sceneNavigator->navigatorToRootLayer();
@@ -123,6 +127,7 @@ KesLayerNavigatorArray KesSimulationInteractor::navigatorsToLayersUnderPointerPo
     const cg::Size size = m_scene->sizeWithoutContext();
     // Causes on the scene background are reached after every layer, and only inside the scene.
     if (position.x >= 0 && position.y >= 0 && position.x < size.width && position.y < size.height) navigators.push_back(root);
+    last = {m_scene, m_context, position, flatnessScale, navigators};
     return navigators;
 }
 

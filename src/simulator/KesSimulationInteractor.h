@@ -146,4 +146,15 @@ private:
     QStringList m_commandsReceived;
     std::vector<std::pair<QString, QString>> m_notificationsReceived;
     KesPoint3D m_lastPointerPosition{NAN, NAN, NAN};
+    // The last hit test: scenes and contexts are immutable, so the same
+    // point in the same scene and context hits the same layers (the pointer
+    // handler and the hover of one event ask for the same point).
+    struct HitTest {
+        KesScenePtr scene;
+        KesContextPtr context;
+        KesPoint3D position{NAN, NAN, NAN};
+        double flatnessScale = 0;
+        KesLayerNavigatorArray navigators;
+    };
+    mutable HitTest m_lastHitTest;
 };

@@ -29,12 +29,13 @@ KesSimulatorPtr KesSimulator::simulator()
 KesSimulator::KesSimulator(Key) : m_surfaceComposer(std::make_unique<OrvoSurfaceComposer>()), m_orvoView(OrvoMTKView::view())
 {
     m_view = new KesSimulatorFrameView(m_orvoView);
+    m_viewGuard = m_view;
 }
 
 KesSimulator::~KesSimulator()
 {
     // A view no player took into its tree is the simulator's own.
-    if (m_view && !m_view->parentWidget()) delete m_view.data();
+    if (m_viewGuard && !m_viewGuard->parentWidget()) delete m_viewGuard.data();
 }
 
 double KesSimulator::absoluteTime() const { return ca::CurrentMediaTime(); }
@@ -216,7 +217,7 @@ void KesSimulator::recordCurrentSampleIfPossible()
     const double lastTime = last ? last->sampleTime() : 0;
     const bool lastPressed = last ? last->isCursorPressed() : false;
     const double lastDuration = last ? last->cursorStateDuration() : 0;
-    const cg::Point location = m_view ? m_view->mouseLocation() : cg::Point(NAN, NAN);
+    const cg::Point location = view() ? view()->mouseLocation() : cg::Point(NAN, NAN);
     const bool pressed = KesInputState::pressedMouseButtons() != 0;
     m_recordedSamples->push_back(std::make_shared<const KesSimulatorSample>(KesSimulatorSample::Parts{
         .sampleTime = t,

@@ -28,6 +28,7 @@
 #include "model/KesModel.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -87,7 +88,7 @@ public:
     // The media clock's time, in seconds.
     double absoluteTime() const;
     const KesSimulationUnitPtr &rootUnit() const { return m_rootUnit; }
-    KesSimulatorFrameView *view() const { return m_view.data(); }
+    KesSimulatorFrameView *view() const { return m_viewGuard ? m_view : nullptr; }
     const OrvoMTKViewPtr &orvoView() const { return m_orvoView; }
     // Made on demand; replaced once the backing scale times the zoom changes.
     const std::shared_ptr<OrvoRasterizer> &orvoRasterizer();
@@ -109,7 +110,9 @@ private:
     std::optional<KesSimulatorSampleArray> m_recordedSamples;
     std::unique_ptr<OrvoSurfaceComposer> m_surfaceComposer;
     OrvoMTKViewPtr m_orvoView;
-    QPointer<KesSimulatorFrameView> m_view;
+    // The widget, and the guard that tells whether it still exists.
+    KesSimulatorFrameView *m_view = nullptr;
+    QPointer<QWidget> m_viewGuard;
     std::shared_ptr<OrvoRasterizer> m_orvoRasterizer;
     std::optional<QString> m_initialSceneName;
     KesSimulatorDelegateWeakPtr m_delegate;
