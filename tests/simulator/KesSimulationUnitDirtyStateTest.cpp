@@ -4,6 +4,7 @@
 #include "animation/KesValueProvider_Keyframed.h"
 #include "model/KesModelSettings.h"
 #include "simulator/KesSimulationOverride.h"
+#include "interaction/KesEffectTransition.h"
 #include "simulator/KesSimulationSceneBuilder.h"
 #include "values/KesNumber.h"
 
@@ -125,6 +126,25 @@ TEST_F(KesSimulationUnitStatesTest, TheRunningContextHoldsOnlyTheSceneShownAndKe
     advance(unit, 0.1);
     EXPECT_DOUBLE_EQ(unit->runningSceneSize().width, 200);
     EXPECT_DOUBLE_EQ(unit->runningSceneSize().height, 100);
+}
+
+TEST_F(KesSimulationUnitStatesTest, AfterASceneChangeTheOverrideReachesTheMatchingLayersOfTheNewScene)
+{
+    const auto card = [] { return rect("Card", 10, 20)->replacingBehavior(KesLayerBehavior_DraggableXY); };
+    const KesModelPtr model = modelWithEvents({scene("A", {card()}), scene("B", {rect("Title"), card()})}, {});
+    const KesSimulationUnitPtr unit = playing(model, "A");
+    unit->interactorUpdateDragPositionOfLayerNamed(unit->interactor(), qs("Card"), KesAxis_X, 70);
+    advance(unit, 0.1);
+    unit->interactorPerformTransitionEffect(unit->interactor(), *KesEffectTransition_Instant::transitionFromSceneNamed(qs("A"), qs("B")));
+    const KesContextPtr context = unit->runningContext();
+    ASSERT_EQ(unit->runningScene()->name(), qs("B"));
+    const auto override = std::dynamic_pointer_cast<const KesSimulationOverride>(context->override());
+    ASSERT_TRUE(override);
+    EXPECT_EQ(override->scene(), unit->runningScene());
+    EXPECT_DOUBLE_EQ(override->positionsX().value(qs("Card")), 70);
+    // The context evaluates the carried value for B's card.
+    const KesLayerPtr shown = unit->runningScene()->layerWithName(qs("Card"));
+    EXPECT_DOUBLE_EQ(kes_test_document::numberOf(shown->valueForAttribute(qs("left"), *context)), 70);
 }
 
 TEST_F(KesSimulationUnitStatesTest, AnIdleUnitBuildsNoNewState)

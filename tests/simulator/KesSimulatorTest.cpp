@@ -8,6 +8,7 @@
 #include "platform/runloop/KesRunLoop.h"
 #include "simulator/KesSimulator.h"
 #include "simulator/KesSimulatorFrameView.h"
+#include "platform/ui/KesBeepSink.h"
 #include "values/KesImageResource.h"
 
 namespace {
@@ -91,6 +92,53 @@ TEST_F(KesSimulatorDriverTest, EventsWaitForTheNextTickAndRunInArrivalOrder)
     EXPECT_TRUE(simulator->isRunning());
     tick();
     EXPECT_EQ(simulator->currentScene()->name(), qs("A"));
+}
+
+// A beep that hands the simulator an event, as an event arriving while a tick interprets.
+class HandingInBeep final : public KesBeepSink {
+public:
+    explicit HandingInBeep(std::function<void()> handIn) : m_handIn(std::move(handIn)) {}
+    void beep() override
+    {
+        ++beeps;
+        m_handIn();
+    }
+    int beeps = 0;
+
+private:
+    std::function<void()> m_handIn;
+};
+
+TEST_F(KesSimulatorDriverTest, AnEventHandedInWhileATickInterpretsWaitsForTheNextTick)
+{
+    const KesModelPtr model = modelWithEvents({scene("A", {rect("One", 10, 10, 50, 50)}), scene("B")},
+                                              {beepOn("A", click("One")),
+                                               event("A", on<KesCausePointerDown>("One"), KesEffectTransition_Instant::transitionFromSceneNamed(qs("A"), qs("B")))});
+    simulator->setBaseModel(model);
+    simulator->play();
+    const auto sink = std::make_shared<HandingInBeep>([&] { simulator->handleSystemEvent(pointerEvent(KesSystemEventType_PointerDown, 20, 20)); });
+    KesInstalled<KesBeepSink>::Override installed(sink);
+    simulator->handleSystemEvent(pointerEvent(KesSystemEventType_PointerUp, 20, 20, 1));
+    tick();
+    EXPECT_EQ(sink->beeps, 1);
+    EXPECT_EQ(simulator->systemEventsSinceLastTick().size(), 1u);
+    EXPECT_EQ(simulator->currentScene()->name(), qs("A"));
+    tick();
+    EXPECT_TRUE(simulator->systemEventsSinceLastTick().empty());
+    EXPECT_EQ(simulator->currentScene()->name(), qs("B"));
+}
+
+TEST_F(KesSimulatorDriverTest, ANewStartSceneClearsTheViewAndRestartsThere)
+{
+    simulator->setBaseModel(buttons());
+    simulator->play();
+    ASSERT_TRUE(simulator->orvoView());
+    EXPECT_FALSE(simulator->orvoView()->surfaces().empty());
+    simulator->setInitialSceneName(qs("C"));
+    EXPECT_TRUE(simulator->orvoView()->surfaces().empty());
+    tick();
+    EXPECT_EQ(simulator->currentScene()->name(), qs("C"));
+    EXPECT_FALSE(simulator->orvoView()->surfaces().empty());
 }
 
 TEST_F(KesSimulatorDriverTest, AnIdleTickComposesNothingButStillRecords)
