@@ -154,6 +154,12 @@ TEST_F(KesSimulationUnitTest, NamesAssertionsPositionsAndResources)
     const ns::MutableSetPtr expected = withPicture->baseModel()->allTransitiveResourcesWithMode(KesResourceSetMode_Identity);
     ASSERT_TRUE(resource);
     EXPECT_EQ(gathered->count(), expected->count());
+
+    // During a snapshot transition the scene shown adds its two pictures.
+    const KesModelPtr twoWithPicture = modelWithEvents({scene("A", {pictured}), scene("B")}, {});
+    const KesSimulationUnitPtr transiting = playing(twoWithPicture, "A");
+    perform(transiting, snapshot("A", "B", KesTransitionSnapshotStyle_CrossFade, 0.3));
+    EXPECT_EQ(transiting->gatherAllTransitiveResourcesFromAllTransitiveModels()->count(), expected->count() + 2);
     bool found = false;
     gathered->forEach([&](const KesObjectPtr &object) { found = found || object->isEqual(resource.get()); });
     EXPECT_TRUE(found);

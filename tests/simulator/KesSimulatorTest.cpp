@@ -8,7 +8,13 @@
 #include "platform/runloop/KesRunLoop.h"
 #include "simulator/KesSimulator.h"
 #include "simulator/KesSimulatorFrameView.h"
+#include "KesTestMovie.h"
 #include "platform/ui/KesBeepSink.h"
+#include "simulator/KesSimulationOverride.h"
+#include "simulator/KesSimulationUnitRunningState.h"
+#include "styles/KesFill.h"
+#include "styles/KesPaintVideo.h"
+#include "values/KesNumber.h"
 #include "values/KesImageResource.h"
 
 namespace {
@@ -285,8 +291,13 @@ TEST_F(KesSimulatorDriverTest, DeactivatingReleasesAHeldButton)
 
 TEST_F(KesSimulatorDriverTest, ASessionLeavesTheDocumentUntouched)
 {
+    const KesImagePtr movie = KesImage::imageWithResource(
+        KesImageResource::imageResourceWithMovieUTI(QStringLiteral("public.mpeg-4"), KesMakeTestMovie({}), 1.0));
+    const KesLayerPtr film = rect("Film", 200, 10, 40, 30)->replacingFill(KesFill::fillWithPaint(
+        KesPaintVideoAutomatic::paintVideoWithVideo(movie, 0, {.volume = KesNumber::numberWithValue(0), .speed = 1}, KesAttributeFillPrefix), true,
+        KesAttributeFillPrefix));
     const KesModelPtr model = modelWithEvents(
-        {scene("A", {rect("One", 10, 10, 50, 50), rect("Two", 100, 10, 50, 50)}), scene("B", {rect("Back", 10, 10, 50, 50)})},
+        {scene("A", {rect("One", 10, 10, 50, 50), rect("Two", 100, 10, 50, 50), film}), scene("B", {rect("Back", 10, 10, 50, 50)})},
         {event("A", click("One"), snapshot("A", "B", KesTransitionSnapshotStyle_CrossFade, 0.3)),
          event("A", on<KesCausePointerEnter>("Two"), KesEffectDebugBeep::effect()),
          event("B", click("Back"), KesEffectTransition_Instant::transitionFromSceneNamed(qs("B"), qs("A")))});
@@ -295,11 +306,20 @@ TEST_F(KesSimulatorDriverTest, ASessionLeavesTheDocumentUntouched)
     simulator->setBaseModel(model);
     simulator->play();
     KesBeepCounter beeps;
-    for (const auto &[type, x, count] : std::vector<std::tuple<std::uint64_t, double, std::uint64_t>>{
-             {KesSystemEventType_PointerMoved, 120, 0}, {KesSystemEventType_PointerDown, 20, 0}, {KesSystemEventType_PointerUp, 20, 1}}) {
-        simulator->handleSystemEvent(pointerEvent(type, x, 20, count));
-        tick();
-    }
+    // A hover, with the film playing on its own clock.
+    simulator->handleSystemEvent(pointerEvent(KesSystemEventType_PointerMoved, 120, 20));
+    tick();
+    tick();
+    const auto override = simulator->rootUnit()->runningState()->override();
+    ASSERT_TRUE(override);
+    const KesVideoPlaybackData filmClock = override->playbackDataForAttributesForLayers().value(qs("Film")).value(KesSimulationOverrideFillVideoTime);
+    EXPECT_TRUE(filmClock.isPlaying());
+    EXPECT_GT(filmClock.currentEffectiveTime(), 0);
+    // A click on One, and its cross fade to B.
+    simulator->handleSystemEvent(pointerEvent(KesSystemEventType_PointerDown, 20, 20));
+    tick();
+    simulator->handleSystemEvent(pointerEvent(KesSystemEventType_PointerUp, 20, 20, 1));
+    tick();
     for (int i = 0; i < 30; ++i) tick();
     EXPECT_EQ(simulator->currentScene()->name(), qs("B"));
     simulator->handleSystemEvent(pointerEvent(KesSystemEventType_PointerUp, 20, 20, 1));
@@ -309,7 +329,7 @@ TEST_F(KesSimulatorDriverTest, ASessionLeavesTheDocumentUntouched)
     EXPECT_EQ(model->scenes(), scenes);
     EXPECT_EQ(model->events(), events);
     EXPECT_TRUE(simulator->rootUnit()->interactor().commandsSent().empty());
-    EXPECT_GE(beeps.beeps, 1);
+    EXPECT_EQ(beeps.beeps, 1);
 }
 
 } // namespace

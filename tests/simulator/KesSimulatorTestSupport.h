@@ -18,12 +18,14 @@
 #include "simulator/KesSimulationUnitDirtyState.h"
 #include "simulator/KesSimulationUnitRunningState.h"
 #include "values/KesImage.h"
+#include "values/KesImageResource.h"
 
 namespace kes_simulator_test {
 
 using namespace kes_navigators;
 
-// Records the unit's messages; snapshots are empty pictures, counted.
+// Records the unit's messages; snapshots are pictures of one texture token
+// each (8 bytes, as the rasterizer's), counted.
 class RecordingUnitDelegate final : public KesSimulationUnitDelegate {
 public:
     void simulationUnitDidChangeRunningScene(KesSimulationUnit &, const KesScenePtr &scene) override { sceneChanges.push_back(scene); }
@@ -31,7 +33,8 @@ public:
     KesImagePtr simulationUnitMakeSnapshotOfScene(KesSimulationUnit &, const KesScenePtr &scene, const KesContextPtr &) override
     {
         snapshots.push_back(scene);
-        return KesImage::zero();
+        const QByteArray token = QByteArray::number(qulonglong(snapshots.size())).rightJustified(8, '0');
+        return KesImage::imageWithResource(KesImageResource::imageResourceWithUTI(KesUTI_MetalTexture, token, 1.0));
     }
     void simulationUnitSendingNotification(KesSimulationUnit &, const QString &notification) override { notifications << notification; }
 
