@@ -210,4 +210,29 @@ TEST_F(KesSimulatorFrameViewTest, ClearingTheImageCacheKeepsThePrototypesPicture
     EXPECT_FALSE(renderer->imageTextureForImageData(third));
 }
 
+TEST_F(KesSimulatorFrameViewTest, TheWidgetSizesTheGPUViewAndPaintsItsNewestFrame)
+{
+    if (!device) return;
+    KesSimulatorFrameView *view = simulator->view();
+    EXPECT_TRUE(view->isFlipped());
+    EXPECT_EQ(view->gpuView(), simulator->orvoView());
+    view->resize(64, 40);
+    view->updateDrawableSize();
+    const double scale = simulator->orvoView()->renderingScale();
+    EXPECT_DOUBLE_EQ(simulator->orvoView()->drawableWidth(), 64 * scale);
+    EXPECT_DOUBLE_EQ(simulator->orvoView()->drawableHeight(), 40 * scale);
+
+    const cg::Rect frame(0, 0, 64, 40);
+    simulator->setBaseModel(modelWithEvents({scene("A", {painted("Left", 0, 0, 32, 40, 1, 0, 0), painted("Right", 32, 0, 32, 40, 0, 0, 1)}, frame)}, {}));
+    simulator->play();
+    const QImage newest = frameAfter(1.0 / 60);
+    ASSERT_EQ(newest.size(), QSize(64, 40));
+    // What the widget paints is the newest frame, left red, right blue, y down.
+    const QImage painted = view->grab().toImage();
+    ASSERT_EQ(painted.size(), QSize(64, 40));
+    EXPECT_TRUE(isColour(painted.pixel(5, 5), 255, 0, 0));
+    EXPECT_TRUE(isColour(painted.pixel(58, 35), 0, 0, 255));
+    painted.save(QDir::current().absoluteFilePath(QStringLiteral("simulator-frame-view.png")));
+}
+
 } // namespace
