@@ -42,6 +42,16 @@ private:
     KesContextPtr m_running;
 };
 
+// A transition of a kind the builder does not know.
+class OtherTransition final : public KesEffectTransition {
+public:
+    OtherTransition() : KesEffectTransition(QStringLiteral("A"), QStringLiteral("B")) {}
+    QString className() const override { return QStringLiteral("OtherTransition"); }
+    KesEffectTransitionPtr cloneWithSourceSceneName(const QString &, const QString &) const override { return nullptr; }
+    KesEffectTransitionPtr changingDuration(double) const override { return nullptr; }
+    bool canChangeDuration() const override { return false; }
+};
+
 KesValueProvider_KeyframedPtr keyframes(double firstTime, double from, double to)
 {
     return KesValueProvider_Keyframed::keyframeProviderWithValueProviders({KesNumber::numberWithValue(from), KesNumber::numberWithValue(to)},
@@ -68,6 +78,7 @@ TEST(KesSimulationSceneBuilder, AnInstantTransitionBuildsNoSceneAndOthersFailThe
     EXPECT_TRUE(instant->isTransitionScene());
     EXPECT_EQ(instant->scene(), nullptr);
     EXPECT_KES_ASSERTION(KesSimulationSceneBuilder(nullptr), "client != nil");
+    EXPECT_KES_ASSERTION(KesSimulationSceneBuilder::buildSceneForTransitionEffect(OtherTransition(), client), "Transition Effect not handled: OtherTransition");
 }
 
 TEST(KesSimulationSceneBuilder, ASimpleBuildListsSymbolLayersInReverseOrder)
