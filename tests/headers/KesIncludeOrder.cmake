@@ -47,6 +47,7 @@ set(KES_ORDER_OF_BUILDING
   Orvo        "above the editor"
   rendering   "above the editor"
   export      "above the GPU renderer"
+  simulator   "24 (headless)"
   document    "above 10"
   canvas      "above the document"
   controls    18

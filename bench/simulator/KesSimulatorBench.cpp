@@ -1,0 +1,93 @@
+// One tick of the prototype engine (KesSimulator::tick) playing the 1,000-layer
+// card scene (bench/support/KesBenchCardScene.h) with the first card's left
+// animating and one pointer move queued per tick: the event interpreted
+// (hit test and hover), the unit stepped, the next running state and context
+// built, and the surface composed and handed to the GPU view (which draws on
+// its own timer, not counted). The floor beside it: the same prototype past
+// its freeze time, with no events. The run loop's clock is a manual one moved
+// by 1/60 s a tick, so the timers never fire and only the tick is measured.
+
+#include "simulator/KesSimulator.h"
+
+#include "Orvo/Device/OrvoDevice.h"
+#include "animation/KesTimingFunction_SimpleCurve.h"
+#include "animation/KesValueProvider_Keyframed.h"
+#include "editor/KesSystemEvent.h"
+#include "platform/runloop/KesRunLoop.h"
+#include "platform/runloop/KesTimeSource.h"
+
+#include "KesBenchCardScene.h"
+#include "KesBenchWidgetMain.h"
+
+namespace {
+
+// The card scene with its first card's left moving over a long time, so
+// every tick has a scene time that matters.
+KesModelPtr kesBenchAnimatedCards(bool animated)
+{
+    const KesModelPtr model = kesBenchModelOfLayers(1000);
+    if (!animated) return model;
+    const KesScenePtr scene = model->scenes().front();
+    const KesLayerPtr first = scene->rootLayer()->sublayers().front();
+    auto changes = ns::MutableDictionary::dictionary();
+    changes->setObject(KesValueProvider_Keyframed::keyframeProviderWithValueProviders({KesNumber::numberWithValue(2), KesNumber::numberWithValue(900)},
+                                                                                      {0, 1000}, {KesTimingFunction_Linear::timingFunction()}),
+                       QStringLiteral("left"));
+    KesLayerArray sublayers = scene->rootLayer()->sublayers();
+    sublayers.front() = first->changingAttributes(changes);
+    return KesModel::modelWithScenes({scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(sublayers))}, {});
+}
+
+struct KesBenchPlayer {
+    std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>(1000.0);
+    KesSimulatorPtr simulator;
+    explicit KesBenchPlayer(bool animated)
+    {
+        KesRunLoop::main().reset();
+        KesRunLoop::main().setClock(clock);
+        simulator = KesSimulator::simulator();
+        simulator->setBaseModel(kesBenchAnimatedCards(animated));
+        simulator->play();
+    }
+    ~KesBenchPlayer()
+    {
+        simulator.reset();
+        KesRunLoop::main().reset();
+    }
+    void tick()
+    {
+        clock->advance(1.0 / 60);
+        simulator->tick();
+    }
+};
+
+void BM_SimulatorTick(benchmark::State &state)
+{
+    if (!OrvoDevice::device()) return state.SkipWithError("no GPU device");
+    KesBenchPlayer player(true);
+    player.tick();
+    double x = 10;
+    for (auto _ : state) {
+        const KesMutableSystemEventPtr move = KesSystemEvent::eventWithType(KesSystemEventType_PointerMoved, nullptr, nullptr);
+        x = x > 1900 ? 10 : x + 7;
+        move->setPointerPosition({x, 30, 0});
+        player.simulator->handleSystemEvent(move);
+        player.tick();
+    }
+    state.counters["layers"] = 1000;
+}
+BENCHMARK(BM_SimulatorTick)->Unit(benchmark::kMillisecond);
+
+void BM_SimulatorIdleTick(benchmark::State &state)
+{
+    if (!OrvoDevice::device()) return state.SkipWithError("no GPU device");
+    KesBenchPlayer player(false);
+    // Past the freeze time: nothing moves any more.
+    for (int i = 0; i < 30; ++i) player.tick();
+    for (auto _ : state) player.tick();
+}
+BENCHMARK(BM_SimulatorIdleTick)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+KES_BENCH_WIDGET_MAIN();
