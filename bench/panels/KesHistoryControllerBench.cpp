@@ -51,7 +51,7 @@ OpenedHistory &openedHistory()
 
 struct CountingList final : KesHistoryListView {
     long rows = 0;
-    void replaceTopRows(int removed, int added) override { rows += added - removed; }
+    void replaceTopRows(const std::vector<KesVersionPtr> &removed, int added) override { rows += added - int(removed.size()); }
     void selectRow(int) override {}
     void setRowHovered(int, bool) override {}
     void setTitle(const QString &) override {}
