@@ -277,6 +277,8 @@ void KesUIController::exportDialogWithResourcesProvider(const KesResourcesProvid
 void KesUIController::exportMultipleFilesToDirectory(const QUrl &directory, const KesExportResources &resources,
                                                      const KesSceneExporterDelegatePtr &progress, const KesError &failure)
 {
+    // The folder was chosen: Export Again writes there, also after a failure.
+    m_lastExportURL = directory;
     if (!failure.isNull()) {
         // A file that could not be made (a movie the writer could not
         // finish, a picture too large): nothing of the export is written,
@@ -295,7 +297,6 @@ void KesUIController::exportMultipleFilesToDirectory(const QUrl &directory, cons
     KesSendUsageEvent(QStringLiteral("export"),
                       ns::Dictionary::dictionaryWithPairs({{ns::String::string(QStringLiteral("extensions")), ns::Array::arrayWithObjects(extensions)}}));
 
-    m_lastExportURL = directory;
     if (progress) progress->willSaveResources(static_cast<qint64>(resources.size()));
     QWidget *sheetWindow = m_parts.document ? m_parts.document->windowForSheet() : nullptr;
     const QString directoryPath = kesExportDirectoryPath(directory);

@@ -107,6 +107,12 @@ void KesExportAccessoryView::awakeFromNib()
 }
 
 QWidget *KesExportAccessoryView::view() { return m_view; }
+KesPopUpButton *KesExportAccessoryView::scalePopUpButton() const { return m_scalePopUpButton; }
+QLabel *KesExportAccessoryView::frameRateLabel() const { return m_frameRateLabel; }
+KesPopUpButton *KesExportAccessoryView::frameRatePopUpButton() const { return m_frameRatePopUpButton; }
+KesCheckBox *KesExportAccessoryView::motionBlurCheckbox() const { return m_motionBlurCheckbox; }
+KesCheckBox *KesExportAccessoryView::watermarkCheckbox() const { return m_watermarkCheckbox; }
+QLineEdit *KesExportAccessoryView::watermarkTextField() const { return m_watermarkTextField; }
 
 void KesExportAccessoryView::setShowsVideoSettings(bool shows)
 {

@@ -52,12 +52,12 @@ public:
     void updateWatermarkTextField();
     void controlTextDidChange();
 
-    KesPopUpButton *scalePopUpButton() const { return m_scalePopUpButton; }
-    QLabel *frameRateLabel() const { return m_frameRateLabel; }
-    KesPopUpButton *frameRatePopUpButton() const { return m_frameRatePopUpButton; }
-    KesCheckBox *motionBlurCheckbox() const { return m_motionBlurCheckbox; }
-    KesCheckBox *watermarkCheckbox() const { return m_watermarkCheckbox; }
-    QLineEdit *watermarkTextField() const { return m_watermarkTextField; }
+    KesPopUpButton *scalePopUpButton() const;
+    QLabel *frameRateLabel() const;
+    KesPopUpButton *frameRatePopUpButton() const;
+    KesCheckBox *motionBlurCheckbox() const;
+    KesCheckBox *watermarkCheckbox() const;
+    QLineEdit *watermarkTextField() const;
 
 private:
     void build();
