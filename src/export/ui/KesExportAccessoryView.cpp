@@ -1,16 +1,24 @@
 #include "export/ui/KesExportAccessoryView.h"
 
 #include "controls/buttons/KesCheckBox.h"
+#include "artwork/KesInspectorArtSheet.h"
 #include "controls/buttons/KesPopUpButton.h"
 #include "foundation/KesUserDefaults.h"
 #include "platform/core/KesAssert.h"
 #include "platform/ui/KesMenuItems.h"
 
+#include <QtGui/QPalette>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
 namespace {
+
+QColor kesAccessoryColour(const KesArtColorPtr &colour)
+{
+    const cg::RGBA rgba = colour->rgba();
+    return QColor::fromRgbF(float(rgba.r), float(rgba.g), float(rgba.b), float(rgba.a));
+}
 
 constexpr int kesAccessoryWidth = 420;
 constexpr int kesLabelWidth = 110;
@@ -20,6 +28,9 @@ constexpr int kesRowHeight = 26;
 QLabel *kesAccessoryLabel(QWidget *parent, const QString &text, int y)
 {
     auto *label = new QLabel(text, parent);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, kesAccessoryColour(KesInspectorArtSheet::sectionTextColor()));
+    label->setPalette(palette);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(0, y, kesLabelWidth, kesRowHeight);
     return label;
@@ -32,6 +43,8 @@ KesPopUpButton *kesAccessoryPopUp(QWidget *parent, const char *name, const std::
     button->setGeometry(kesControlX, y, 140, kesRowHeight);
     auto *menu = new QMenu(button);
     for (const auto &[tag, title] : items) KesMenuItemSetTag(*menu->addAction(title), tag);
+    // The title shows the chosen item.
+    button->setAllowsTitleAndSelectedItemSync(true);
     button->setMenu(menu);
     button->awakeFromNib();
     return button;
@@ -61,6 +74,12 @@ void KesExportAccessoryView::build()
     auto *root = new QWidget();
     root->setObjectName(QStringLiteral("KesExportAccessoryView"));
     root->setFixedSize(kesAccessoryWidth, videoSettingsHeight);
+    // The controls are the inspector's, drawn for its dark ground: the view
+    // brings that ground into the panel.
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, kesAccessoryColour(KesInspectorArtSheet::p_one()));
+    root->setPalette(palette);
+    root->setAutoFillBackground(true);
     m_view = root;
 
     kesAccessoryLabel(root, QStringLiteral("Scale:"), 18);
