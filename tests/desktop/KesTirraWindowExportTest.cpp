@@ -291,17 +291,24 @@ TEST_F(KesTirraWindowExportTest, CancellingAMovieClosesTheSheetAndWritesNothing)
     const QString panel = waitForWindowNamed(*tirra, QStringLiteral("Export"));
     ASSERT_FALSE(panel.isEmpty()) << tirra->output().toStdString();
     chooseFolder(panel, out);
-    const QString sheet = kesNextWindowOf(desktop, tirra->pid(), {window, panel});
+    // The sheet: the window that shows once the panel has gone, read until
+    // it shows its estimate (the time left follows the scene's name).
+    QString sheet;
+    QImage shown;
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && sheet.isEmpty()) {
+        for (const QString &candidate : kesVisibleWindowsOf(desktop, tirra->pid()))
+            if (candidate != window && candidate != panel && !grab(candidate, QStringLiteral("export-progress-sheet")).isNull()) sheet = candidate;
+    }
     ASSERT_FALSE(sheet.isEmpty()) << tirra->output().toStdString();
-    // Wait until the sheet shows its estimate, then look at it.
     QThread::msleep(2500);
-    const QImage shown = grab(sheet, QStringLiteral("export-progress-sheet"));
+    shown = grab(sheet, QStringLiteral("export-progress-sheet"));
     ASSERT_FALSE(shown.isNull());
     // A temporary folder of the export holds the movie meanwhile.
     EXPECT_FALSE(filesIn(temporary).isEmpty());
     ASSERT_TRUE(desktop.focusWindow(sheet));
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Escape"))); // Cancel
-    QElapsedTimer guard;
     guard.start();
     while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesVisibleWindowsOf(desktop, tirra->pid()).contains(sheet)) QThread::msleep(100);
     EXPECT_FALSE(kesVisibleWindowsOf(desktop, tirra->pid()).contains(sheet)) << "the sheet stays";
@@ -327,7 +334,9 @@ TEST_F(KesTirraWindowExportTest, ASceneNameThatClimbsOutStaysInTheFolder)
     const QString panel = waitForWindowNamed(*tirra, QStringLiteral("Export"));
     ASSERT_FALSE(panel.isEmpty()) << tirra->output().toStdString();
     chooseFolder(panel, deep);
-    ASSERT_TRUE(waitForFile(QDir(deep).filePath(QStringLiteral("..-..-x.png")))) << tirra->output().toStdString();
+    const bool written = waitForFile(QDir(deep).filePath(QStringLiteral("..-..-x.png")));
+    if (!written) grab(window, QStringLiteral("export-climb-not-written"));
+    ASSERT_TRUE(written) << tirra->output().toStdString() << filesIn(deep).join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(filesIn(deep), QStringList{QStringLiteral("..-..-x.png")});
     EXPECT_EQ(filesIn(out), QStringList{QStringLiteral("a")});
     EXPECT_EQ(filesIn(QDir(out).filePath(QStringLiteral("a"))), QStringList{QStringLiteral("b")});
