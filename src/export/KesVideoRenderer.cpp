@@ -45,7 +45,16 @@ KesVideoRenderer::KesVideoRenderer(KesVideoRendererSampleArray samples) : m_samp
     if (scene) m_sceneSize = scene->sizeWithoutContext();
 }
 
-KesVideoRenderer::~KesVideoRenderer() = default;
+KesVideoRenderer::~KesVideoRenderer()
+{
+    // A provider still waiting for a frame would wait for ever: let it end the movie.
+    if (!m_frames) return;
+    {
+        const std::lock_guard<std::mutex> lock(m_frames->mutex);
+        m_frames->stopped = true;
+    }
+    m_frames->changed.notify_all();
+}
 
 void KesVideoRenderer::requireIdle() const { KES_ASSERT_TEXT(!m_isExporting, "!self.isExporting"); }
 
