@@ -45,10 +45,10 @@ set(KES_ORDER_OF_BUILDING
   commands    12
   Orvo        "above the editor"
   rendering   "above the editor"
-  export      "above the GPU renderer"
   document    "above 10"
   canvas      "above the document"
   controls    18
+  export      "above the GPU renderer and the controls"
   window      19
   editors     22
   inspector   23
