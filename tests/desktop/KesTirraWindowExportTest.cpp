@@ -129,14 +129,24 @@ protected:
     static QPoint scalePopUp(const QImage &panel, int accessoryHeight) { return QPoint(12 + 190, panel.height() - 10 - accessoryHeight + 18 + 13); }
     static QPoint frameRatePopUp(const QImage &panel, int accessoryHeight) { return QPoint(12 + 190, panel.height() - 10 - accessoryHeight + 52 + 13); }
 
-    // Types the folder into the panel and confirms it.
-    void chooseFolder(const QString &panel, const QString &folder)
+    // Types the folder into the panel and confirms it. The field's
+    // completer may show its list while the path is typed, and then a
+    // Return only takes the completion: Return again until the panel goes.
+    void chooseFolder(const KesTestDesktopProgram &tirra, const QString &panel, const QString &folder)
     {
         ASSERT_TRUE(desktop.focusWindow(panel));
         ASSERT_TRUE(desktop.xdotool(kesClickAt(panel, directoryField)));
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+a")));
         ASSERT_TRUE(desktop.typeText(folder));
-        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+            QElapsedTimer guard;
+            guard.start();
+            while (guard.elapsed() < 2000 && kesVisibleWindowsOf(desktop, tirra.pid()).contains(panel)) QThread::msleep(50);
+            if (!kesVisibleWindowsOf(desktop, tirra.pid()).contains(panel)) return;
+        }
+        grab(panel, QStringLiteral("export-panel-not-confirmed"));
+        FAIL() << "the panel did not take the folder";
     }
 
     // The scene's offscreen render at the scale and time.
@@ -185,7 +195,7 @@ TEST_F(KesTirraWindowExportTest, PNGsAtEachScaleAndAPDFAreTheScenesPictures)
         if (scale > 1) pickFromPopUp(*tirra, panel, scalePopUp(shown, 61), scale - 1, 3, QStringLiteral("export-scale-menu-%1x").arg(scale));
         grab(panel, QStringLiteral("export-panel-png-%1x-chosen").arg(scale));
         const QDateTime before = QFileInfo(png).lastModified();
-        chooseFolder(panel, out);
+        chooseFolder(*tirra, panel, out);
         if (scale > 1) {
             const QString alert = kesNextWindowOf(desktop, tirra->pid(), {window, panel});
             ASSERT_FALSE(alert.isEmpty());
@@ -212,7 +222,7 @@ TEST_F(KesTirraWindowExportTest, PNGsAtEachScaleAndAPDFAreTheScenesPictures)
     chooseExportKind(*tirra, window, 1);
     const QString panel = waitForWindowNamed(*tirra, QStringLiteral("Export"));
     ASSERT_FALSE(panel.isEmpty()) << tirra->output().toStdString();
-    chooseFolder(panel, out);
+    chooseFolder(*tirra, panel, out);
     const QString pdfPath = QDir(out).filePath(QStringLiteral("Home.pdf"));
     ASSERT_TRUE(waitForFile(pdfPath)) << tirra->output().toStdString();
     QFile file(pdfPath);
@@ -249,7 +259,7 @@ TEST_F(KesTirraWindowExportTest, AMovieAndAGIFOfTheAnimation)
     pickFromPopUp(*tirra, panel, scalePopUp(shown, 164), 1, 3, QStringLiteral("export-scale-menu-mp4"));
     pickFromPopUp(*tirra, panel, frameRatePopUp(shown, 164), 1, 3, QStringLiteral("export-frame-rate-menu-mp4"));
     grab(panel, QStringLiteral("export-panel-mp4-chosen"));
-    chooseFolder(panel, out);
+    chooseFolder(*tirra, panel, out);
     const QString movie = QDir(out).filePath(QStringLiteral("Home.mp4"));
     ASSERT_TRUE(waitForFile(movie)) << tirra->output().toStdString();
     const KesTestFFprobe probe = kesTestFFprobe(movie);
@@ -266,7 +276,7 @@ TEST_F(KesTirraWindowExportTest, AMovieAndAGIFOfTheAnimation)
     const QImage gifPanel = grab(panel, QStringLiteral("export-panel-gif"));
     // Back to 1×: the panel starts at the movie's 2×.
     pickFromPopUp(*tirra, panel, scalePopUp(gifPanel, 61), 0, 3, QStringLiteral("export-scale-menu-gif"));
-    chooseFolder(panel, out);
+    chooseFolder(*tirra, panel, out);
     const QString gif = QDir(out).filePath(QStringLiteral("Home.gif"));
     ASSERT_TRUE(waitForFile(gif)) << tirra->output().toStdString();
     const KesTestFFprobe gifProbe = kesTestFFprobe(gif);
@@ -290,7 +300,7 @@ TEST_F(KesTirraWindowExportTest, CancellingAMovieClosesTheSheetAndWritesNothing)
     if (HasFatalFailure()) return;
     const QString panel = waitForWindowNamed(*tirra, QStringLiteral("Export"));
     ASSERT_FALSE(panel.isEmpty()) << tirra->output().toStdString();
-    chooseFolder(panel, out);
+    chooseFolder(*tirra, panel, out);
     // The sheet: the window that shows once the panel has gone, read until
     // it shows its estimate (the time left follows the scene's name).
     QString sheet;
@@ -333,7 +343,7 @@ TEST_F(KesTirraWindowExportTest, ASceneNameThatClimbsOutStaysInTheFolder)
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+e")));
     const QString panel = waitForWindowNamed(*tirra, QStringLiteral("Export"));
     ASSERT_FALSE(panel.isEmpty()) << tirra->output().toStdString();
-    chooseFolder(panel, deep);
+    chooseFolder(*tirra, panel, deep);
     const bool written = waitForFile(QDir(deep).filePath(QStringLiteral("..-..-x.png")));
     if (!written) grab(window, QStringLiteral("export-climb-not-written"));
     ASSERT_TRUE(written) << tirra->output().toStdString() << filesIn(deep).join(QLatin1Char(' ')).toStdString();
