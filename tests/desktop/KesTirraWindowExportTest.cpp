@@ -315,6 +315,18 @@ TEST_F(KesTirraWindowExportTest, CancellingAMovieClosesTheSheetAndWritesNothing)
     QThread::msleep(2500);
     shown = grab(sheet, QStringLiteral("export-progress-sheet"));
     ASSERT_FALSE(shown.isNull());
+    // Its status line's text in the top third, and a bar partly filled with
+    // the highlight's blue: frames are being counted.
+    int ink = 0, filled = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            if (y < shown.height() / 3 && pixel.lightness() < 100) ++ink;
+            if (pixel.hsvSaturation() > 120 && pixel.hsvHue() >= 190 && pixel.hsvHue() <= 220) ++filled;
+        }
+    EXPECT_GT(ink, 40) << "the status line";
+    EXPECT_GT(filled, 20) << "the bar";
+    EXPECT_LT(filled, shown.width() * shown.height() / 4) << "the bar is not full";
     // A temporary folder of the export holds the movie meanwhile.
     EXPECT_FALSE(filesIn(temporary).isEmpty());
     ASSERT_TRUE(desktop.focusWindow(sheet));
