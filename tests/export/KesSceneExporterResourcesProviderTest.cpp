@@ -127,6 +127,17 @@ TEST_F(SceneExporterResourcesProviderPictures, CancellingOrAFailureGivesNothing)
         EXPECT_EQ(delegate->count(QStringLiteral("end resources")), 0);
         EXPECT_EQ(delegate->count(QStringLiteral("scene C 1")), 0);
     }
+    // Cancelled inside the last scene's exporter: the first scene's files are
+    // not handed on either.
+    {
+        kesPlacedExportScenes(context, {kesMovingBoxScene("A", 0, {10, 10}), kesMovingBoxScene("B", 0.5, {10, 10})});
+        const auto delegate = std::make_shared<KesRecordingExportDelegate>();
+        delegate->cancelAfterFrames = 3;
+        auto provider = providerOf(KesSceneExportKind_PNGSequence, context->model()->scenes(), context, delegate);
+        EXPECT_TRUE(provider.resourcesForScale(1, 60, false, std::nullopt).empty());
+        EXPECT_EQ(delegate->count(QStringLiteral("scene B 1")), 1);
+        EXPECT_EQ(delegate->count(QStringLiteral("end resources")), 0);
+    }
     // A picture too large to make: no files, the error naming the file.
     const auto delegate = std::make_shared<KesRecordingExportDelegate>();
     kesPlacedExportScenes(context, {kesMovingBoxScene("Small", 0, {10, 10}), kesMovingBoxScene("Huge", 0, {375, 667})});
