@@ -44,6 +44,7 @@
 #include "export/KesSceneImageExporter_PNG.h"
 #include "export/KesSceneExporter.h"
 #include "export/KesSceneThumbnailProviderMaker.h"
+#include "export/ui/KesExportRoleMakers.h"
 #include "model/KesSceneRasterizerFactory.h"
 #include "navigators/KesBezierGizmoFactory.h"
 #include "navigators/KesMagicMoveUpdater.h"
@@ -167,6 +168,10 @@ void KesApplicationServices::installDocumentRoles()
     if (!KesInstalled<KesSceneRasterizerFactory>::isInstalled()) OrvoInstallSceneRasterizerFactory();
     kesServicesProvide<KesSceneImageExporter>([] { return std::make_shared<KesSceneImageExporter_PNG>(); });
     kesServicesProvide<KesSceneThumbnailProviderFactory>([] { return std::make_shared<KesSceneThumbnailProviderMaker>(); });
+    // The export command's roles: the files of each export, its progress sheet and the panel's settings.
+    kesServicesProvide<KesResourcesProviderFactory>([] { return std::make_shared<KesSceneExporterResourcesProviderMaker>(); });
+    kesServicesProvide<KesSceneExporterDelegateFactory>([] { return std::make_shared<KesExportProgressControllerMaker>(); });
+    kesServicesProvide<KesExportAccessorySourceFactory>([] { return std::make_shared<KesExportAccessoryViewMaker>(); });
 
     kesServicesProvide<KesGradientGizmoFactory>([] { return std::make_shared<KesGizmoFactory_Gradient>(); });
     kesServicesProvide<KesBezierGizmoFactory>([] { return std::make_shared<KesGizmoFactory_Bezier>(); });
@@ -244,6 +249,9 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesPasteboard, P::DocumentRoles, "the desktop's clipboard"),
         KES_SERVICE_ROLE(KesSceneImageExporter, P::DocumentRoles, "copied scenes carry a PNG at twice their size (the PNG kind)"),
         KES_SERVICE_ROLE(KesSceneThumbnailProviderFactory, P::DocumentRoles, "scene pictures rendered on the GPU (KesSceneThumbnailProviderMaker)"),
+        KES_SERVICE_ROLE(KesResourcesProviderFactory, P::DocumentRoles, "the exporters of each kind (KesSceneExporterResourcesProviderMaker)"),
+        KES_SERVICE_ROLE(KesSceneExporterDelegateFactory, P::DocumentRoles, "the export's progress sheet with Cancel (KesExportProgressControllerMaker)"),
+        KES_SERVICE_ROLE(KesExportAccessorySourceFactory, P::DocumentRoles, "the export panel's settings (KesExportAccessoryViewMaker)"),
         KES_SERVICE_ROLE(KesDocumentWindowMaker, P::DocumentRoles, "the document window with its controller (KesTirraWindowMaker)"),
 
         KES_SERVICE_ROLE(KesLogSink, P::BuiltIn, "standard error"),
@@ -263,9 +271,6 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         // answers, and what asks copes (copied scenes carry no image, the
         // window's panels show placeholders).
         KES_SERVICE_ROLE(KesMirrorDiscovery, P::Later, "no mirror devices are looked for", "mirroring to phones and tablets"),
-        KES_SERVICE_ROLE(KesResourcesProviderFactory, P::Later, "an Export item says so in an alert and writes nothing", "the export of scenes to files"),
-        KES_SERVICE_ROLE(KesExportAccessorySourceFactory, P::Later, "the export panel shows no settings; the last ones are used", "the export of scenes to files"),
-        KES_SERVICE_ROLE(KesSceneExporterDelegateFactory, P::Later, "an export shows no progress and cannot be cancelled", "the export of scenes to files"),
         // The window's panels: the window asks each factory and shows its
         // placeholder while none answers.
         KES_SERVICE_ROLE(KesSimulatorPanelFactory, P::Later, "no simulator window opens", "the simulator"),

@@ -6,6 +6,7 @@
 // KesInstalled<…>; nothing installed means no export (the window says so).
 
 #include "editor/KesContext.h"
+#include "platform/core/KesError.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -119,8 +120,10 @@ public:
     virtual QStringList filenamesForDirectory(const QUrl &directory, const KesContextPtr &context) = 0;
     // The files, rendered at the settings; reports progress to the delegate
     // and stops when it asks to cancel. No watermark without an author.
-    virtual KesExportResources resourcesForScale(double scale, qint64 frameRate, bool hasMotionBlur,
-                                                 const std::optional<QString> &watermarkAuthor) = 0;
+    // When a file cannot be made there are none, and `error` (when given)
+    // says why: its message the reason, its info the file's name.
+    virtual KesExportResources resourcesForScale(double scale, qint64 frameRate, bool hasMotionBlur, const std::optional<QString> &watermarkAuthor,
+                                                 KesError *error = nullptr) = 0;
 };
 using KesResourcesProviderPtr = std::shared_ptr<KesResourcesProvider>;
 

@@ -6,6 +6,9 @@
 #include "export/KesSceneExporter_PDF.h"
 #include "export/KesSceneExporter_PNG.h"
 #include "export/KesSceneExporter_SVG.h"
+#include "export/KesSceneExporter_AnimatedGIF.h"
+#include "export/KesSceneExporter_Movie.h"
+#include "export/KesSceneExporter_SequencePNG.h"
 #include "foundation/KesCodingRegistry.h"
 #include "foundation/KesDefaultCoding.h"
 #include "platform/core/NSScalars.h"
@@ -100,6 +103,10 @@ void KesRegisterSceneExporterClasses()
         KesRegisterCodableClass<KesSceneExporter_PNG>(QStringLiteral("KesSceneExporter_PNG"));
         KesRegisterCodableClass<KesSceneExporter_PDF>(QStringLiteral("KesSceneExporter_PDF"));
         KesRegisterCodableClass<KesSceneExporter_SVG>(QStringLiteral("KesSceneExporter_SVG"));
+        KesRegisterCodableClass<KesSceneExporter_SequencePNG>(QStringLiteral("KesSceneExporter_SequencePNG"));
+        KesRegisterCodableClass<KesSceneExporter_AnimatedGIF>(QStringLiteral("KesSceneExporter_AnimatedGIF"));
+        KesRegisterCodableClass<KesSceneExporter_MovieMP4>(QStringLiteral("KesSceneExporter_MovieMP4"));
+        KesRegisterCodableClass<KesSceneExporter_MovieProRes>(QStringLiteral("KesSceneExporter_MovieProRes"));
         return true;
     }();
     (void)registered;

@@ -104,7 +104,7 @@ KesSceneExporterResources KesSceneExporter::allResourcesForScene(const KesScene 
     if (delegate) delegate->didGenerateFrameWithinExporter();
     if (delegate) delegate->didEndUsingExporter();
     if (data.isEmpty()) return {};
-    return {KesSceneExporterResource{name, std::move(data)}};
+    return {KesSceneExporterResource{name, std::move(data), nullptr}};
 }
 
 QByteArray KesSceneExporter::singleResourceForScene(const KesScene &, const KesSceneEvaluationContext &, KesError *) const

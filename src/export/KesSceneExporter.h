@@ -34,7 +34,11 @@ class KesSceneExporter;
 using KesSceneExporterPtr = std::shared_ptr<const KesSceneExporter>;
 
 inline const QString KesSceneExporterErrorDomain = QStringLiteral("KesSceneExporterErrorDomain");
-enum KesSceneExporterError : long { KesSceneExporterErrorNoPicture = 1, KesSceneExporterErrorNotEncoded = 2 };
+enum KesSceneExporterError : long {
+    KesSceneExporterErrorNoPicture = 1,
+    KesSceneExporterErrorNotEncoded = 2,
+    KesSceneExporterErrorNoMovie = 3, // the movie could not be written or read back
+};
 
 // How an exporter's size is read.
 enum KesSceneExporterSizeType : std::int64_t {
@@ -43,10 +47,12 @@ enum KesSceneExporterSizeType : std::int64_t {
     KesSceneExporterSizeType_Height = 2, // the output height in pixels
 };
 
-// One file of a scene: its name (a single component) and its bytes.
+// One file of a scene: its name (a single component) and its bytes, or the
+// file that holds them where they are too many to keep in memory (movies).
 struct KesSceneExporterResource {
     QString name;
     QByteArray data;
+    KesExportResourcePtr file;
 };
 using KesSceneExporterResources = std::vector<KesSceneExporterResource>;
 

@@ -215,9 +215,10 @@ void KesUIController::exportScenes(const KesSceneArray &scenes, const std::optio
     if (!provider) return;
 
     if (directory) {
-        const KesExportResources resources =
-            provider->resourcesForScale(m_lastExportScale, m_lastExportFrameRate, m_lastExportMotionBlur, kesExportPreferredWatermarkAuthor());
-        exportMultipleFilesToDirectory(*directory, resources, progress);
+        KesError failure;
+        const KesExportResources resources = provider->resourcesForScale(m_lastExportScale, m_lastExportFrameRate, m_lastExportMotionBlur,
+                                                                         kesExportPreferredWatermarkAuthor(), &failure);
+        exportMultipleFilesToDirectory(*directory, resources, progress, failure);
         return;
     }
     exportDialogWithResourcesProvider(provider, KesSceneExportKindIsVideo(kind), progress);
@@ -258,9 +259,10 @@ void KesUIController::exportDialogWithResourcesProvider(const KesResourcesProvid
     const auto write = [weakMe, provider, progress, directory, author] {
         const auto me = weakMe.lock();
         if (!me) return;
+        KesError failure;
         const KesExportResources resources =
-            provider->resourcesForScale(me->m_lastExportScale, me->m_lastExportFrameRate, me->m_lastExportMotionBlur, author);
-        me->exportMultipleFilesToDirectory(directory, resources, progress);
+            provider->resourcesForScale(me->m_lastExportScale, me->m_lastExportFrameRate, me->m_lastExportMotionBlur, author, &failure);
+        me->exportMultipleFilesToDirectory(directory, resources, progress, failure);
     };
     if (existing.isEmpty()) {
         write();
@@ -273,15 +275,28 @@ void KesUIController::exportDialogWithResourcesProvider(const KesResourcesProvid
 }
 
 void KesUIController::exportMultipleFilesToDirectory(const QUrl &directory, const KesExportResources &resources,
-                                                     const KesSceneExporterDelegatePtr &progress)
+                                                     const KesSceneExporterDelegatePtr &progress, const KesError &failure)
 {
+    // The folder was chosen: Export Again writes there, also after a failure.
+    m_lastExportURL = directory;
+    if (!failure.isNull()) {
+        // A file that could not be made (a movie the writer could not
+        // finish, a picture too large): nothing of the export is written,
+        // not even the files that could be made.
+        KesLog("Export failed: %@", failure.message);
+        if (progress) progress->willSaveResources(0);
+        QWidget *window = m_parts.document ? m_parts.document->windowForSheet() : nullptr;
+        kesExportShowFailure(window, QStringLiteral("Unable to create file."),
+                             QStringLiteral("It was not possible to create file \u201C%1\u201D. Export has been aborted.").arg(failure.info));
+        if (progress) progress->didEndSavingResources();
+        return;
+    }
     ns::Array::Storage extensions;
     extensions.reserve(resources.size());
     for (const auto &[name, resource] : resources) extensions.push_back(ns::String::string(QFileInfo(name).suffix()));
     KesSendUsageEvent(QStringLiteral("export"),
                       ns::Dictionary::dictionaryWithPairs({{ns::String::string(QStringLiteral("extensions")), ns::Array::arrayWithObjects(extensions)}}));
 
-    m_lastExportURL = directory;
     if (progress) progress->willSaveResources(static_cast<qint64>(resources.size()));
     QWidget *sheetWindow = m_parts.document ? m_parts.document->windowForSheet() : nullptr;
     const QString directoryPath = kesExportDirectoryPath(directory);

@@ -217,9 +217,10 @@ public:
     void exportDialogWithResourcesProvider(const KesResourcesProviderPtr &provider, bool showVideoSettings,
                                            const KesSceneExporterDelegatePtr &progress);
     // Writes the files in order; stops at the first that cannot be written
-    // or when the progress asks to cancel.
+    // or when the progress asks to cancel. With the error of a file that
+    // could not be made, writes nothing and says so; the progress ends either way.
     void exportMultipleFilesToDirectory(const QUrl &directory, const KesExportResources &resources,
-                                        const KesSceneExporterDelegatePtr &progress);
+                                        const KesSceneExporterDelegatePtr &progress, const KesError &failure = {});
 
     // ---- actions, menus and validation
     // The actions of the menu bar, the toolbars and the transport, in

@@ -4,6 +4,7 @@
 #include "export/KesSceneImageExporter_PNG.h"
 
 #include "KesContextTestModels.h"
+#include "KesExportTestDoubles.h"
 #include "KesTestGPU.h"
 #include "KesTestImageComparison.h"
 #include "KesTestSupport.h"
@@ -33,20 +34,7 @@ KesScenePtr pictureScene(const char *name, cg::Size size = {375, 667})
 }
 
 // Every message an exporter sends, in order.
-struct RecordingDelegate final : KesSceneExporterDelegate {
-    QStringList calls;
-    void willGenerateResourcesWithScenes(quint64 count) override { calls << QStringLiteral("scenes %1").arg(count); }
-    void willExportSceneWithName(const QString &name, quint64 count) override { calls << QStringLiteral("scene %1 %2").arg(name).arg(count); }
-    void willUseExporterWithFrames(quint64 count) override { calls << QStringLiteral("frames %1").arg(count); }
-    void didGenerateFrameWithinExporter() override { calls << QStringLiteral("frame"); }
-    void didEndUsingExporter() override { calls << QStringLiteral("end exporter"); }
-    void didEndExportingScene() override { calls << QStringLiteral("end scene"); }
-    void didEndGeneratingResources() override { calls << QStringLiteral("end resources"); }
-    void willSaveResources(qint64 count) override { calls << QStringLiteral("save %1").arg(count); }
-    void didSaveResource() override { calls << QStringLiteral("saved"); }
-    void didEndSavingResources() override { calls << QStringLiteral("end saving"); }
-    bool exportShouldCancel() const override { return false; }
-};
+using RecordingDelegate = KesRecordingExportDelegate;
 
 QImage decodedPNG(const QByteArray &data)
 {

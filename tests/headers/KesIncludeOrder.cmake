@@ -46,11 +46,11 @@ set(KES_ORDER_OF_BUILDING
   commands    12
   Orvo        "above the editor"
   rendering   "above the editor"
-  export      "above the GPU renderer"
-  simulator   "24 (headless)"
   document    "above 10"
   canvas      "above the document"
   controls    18
+  export      "above the GPU renderer and the controls"
+  simulator   "24 (headless)"
   import      "28 (headless)"
   window      19
   editors     22

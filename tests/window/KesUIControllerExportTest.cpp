@@ -64,9 +64,15 @@ struct ScriptedProvider final : KesResourcesProvider {
     QStringList names;
     std::vector<Rendering> renderings;
     QStringList filenamesForDirectory(const QUrl &, const KesContextPtr &) override { return names; }
-    KesExportResources resourcesForScale(double scale, qint64 frameRate, bool hasMotionBlur, const std::optional<QString> &author) override
+    std::optional<QString> failingFile; // a file that cannot be made
+    KesExportResources resourcesForScale(double scale, qint64 frameRate, bool hasMotionBlur, const std::optional<QString> &author,
+                                         KesError *error) override
     {
         renderings.push_back({scale, frameRate, hasMotionBlur, author});
+        if (failingFile) {
+            KesSetError(error, QStringLiteral("Test"), 3, QStringLiteral("the writer failed"), *failingFile);
+            return {};
+        }
         KesExportResources resources;
         for (const QString &name : names) resources.emplace_back(name, std::make_shared<KesExportDataResource>(name.toUtf8()));
         return resources;
@@ -520,6 +526,43 @@ TEST_F(KesUIControllerExportTest, AFailureOrACancellationStopsBeforeTheNextFile)
         EXPECT_EQ(exporter->progress->calls,
                   folderFailed || !c.message ? (QStringList{qs("will 4"), qs("saved"), qs("end")})
                                              : (QStringList{qs("will 4"), qs("saved"), qs("saved"), qs("end")}));
+    }
+}
+
+// A file the provider could not make (a movie the writer failed to finish)
+// aborts the whole export: nothing is written, the file is named, and the
+// progress still ends so that its sheet closes. Exporting again goes the
+// same road.
+TEST_F(KesUIControllerExportTest, AFileThatCouldNotBeMadeWritesNothingAndSaysWhich)
+{
+    exporter->names = QStringList{qs("Home.png"), qs("Home.mp4")};
+    open(contextOf(selecting(twoScenes(), {0})));
+    // The scripted failure: a provider whose movie could not be made.
+    struct FailingFactory final : KesResourcesProviderFactory {
+        std::shared_ptr<ScriptedExport> base;
+        KesResourcesProviderPtr sceneExporterResourcesProvider(const KesSceneArray &scenes, qint64 kind, const KesContextPtr &context,
+                                                               const KesSceneExporterDelegatePtr &delegate) override
+        {
+            const KesResourcesProviderPtr made = base->sceneExporterResourcesProvider(scenes, kind, context, delegate);
+            base->made.back().provider->failingFile = qs("Home.mp4");
+            return made;
+        }
+    };
+    auto failing = std::make_shared<FailingFactory>();
+    failing->base = exporter;
+    const KesInstalled<KesResourcesProviderFactory>::Override failingRole{failing};
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "export again" : "from the panel");
+        exporter->progress = std::make_shared<ProgressLog>();
+        const std::size_t alertsBefore = presenter->shownAlerts().size();
+        if (again) ASSERT_TRUE(controller().perform(qs("exportAgain:"), nullptr));
+        else exportToOut(KesSceneExportKind_MP4);
+        EXPECT_TRUE(filesIn(out).isEmpty());
+        ASSERT_EQ(presenter->shownAlerts().size(), alertsBefore + 1);
+        const KesAlert &alert = presenter->shownAlerts().back();
+        EXPECT_EQ(alert.messageText, qs("Unable to create file."));
+        EXPECT_EQ(alert.informativeText, qs("It was not possible to create file \u201CHome.mp4\u201D. Export has been aborted."));
+        EXPECT_EQ(exporter->progress->calls, (QStringList{qs("will 0"), qs("end")}));
     }
 }
 
