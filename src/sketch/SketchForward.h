@@ -3,13 +3,14 @@
 // records along. Value records are immutable once read; layer records are
 // changed once more after reading, by the resizing-constraint normalisation.
 
+#include "platform/core/KesObject.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QString>
 
 #include <memory>
 #include <vector>
 
-class KesObject;
 class SketchError;
 class SketchImporter;
 class SketchRecordReader;
