@@ -6,6 +6,7 @@
 // through the resizing constraints, with the fills of its effective style.
 
 #include "geometry/KesGeometryFactories.h"
+#include "geometry/KesGeometryShapes.h"
 #include "sketch/SketchLayer.h"
 #include "sketch/SketchRect.h"
 #include "sketch/SketchStyle.h"
