@@ -16,8 +16,6 @@
 
 namespace {
 
-double value(const KesValueProviderPtr &provider) { return provider->doubleValueInContext(nullptr); }
-
 // The same sRGB components and alpha, within the common tolerance.
 testing::AssertionResult sameColor(const KesColorPtr &actual, const KesColorPtr &expected)
 {
@@ -122,10 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Result &r) {
                       const auto paint = std::dynamic_pointer_cast<const KesPaintGradientAxial>(r.gradient->KesPaintWithAttributePrefix("fill_", *r.importer));
                       ASSERT_NE(paint, nullptr);
-                      EXPECT_EQ(value(paint->startPointX()), 0.5);
-                      EXPECT_EQ(value(paint->startPointY()), 0);
-                      EXPECT_EQ(value(paint->endPointX()), 0.5);
-                      EXPECT_EQ(value(paint->endPointY()), 1);
+                      EXPECT_EQ(sketchValue(paint->startPointX()), 0.5);
+                      EXPECT_EQ(sketchValue(paint->startPointY()), 0);
+                      EXPECT_EQ(sketchValue(paint->endPointX()), 0.5);
+                      EXPECT_EQ(sketchValue(paint->endPointY()), 1);
                       EXPECT_EQ(paint->attributePrefix(), "fill_");
                       ASSERT_EQ(gradientOf(paint)->count(), 2u);
                       EXPECT_TRUE(sameColor(gradientOf(paint)->colors()[1], KesColor::colorWithRed(0, 0, 1, 1)));
@@ -134,16 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Result &r) {
                       const auto paint = std::dynamic_pointer_cast<const KesPaintGradientRadial>(r.gradient->KesPaintWithAttributePrefix("fill_", *r.importer));
                       ASSERT_NE(paint, nullptr);
-                      EXPECT_EQ(value(paint->centerPointX()), 0.5);
-                      EXPECT_EQ(value(paint->centerPointY()), 0.5);
-                      EXPECT_EQ(value(paint->radius()), 0.5);
+                      EXPECT_EQ(sketchValue(paint->centerPointX()), 0.5);
+                      EXPECT_EQ(sketchValue(paint->centerPointY()), 0.5);
+                      EXPECT_EQ(sketchValue(paint->radius()), 0.5);
                       expectWarnings(r, {});
                   }},
         ColorCase{"RadialElliptic", true, gradient(1, {stop(0, A), stop(1, B)}, "{0.5, 0.5}", "{0.5, 1}", 0.3),
                   [](const Result &r) {
                       const auto paint = std::dynamic_pointer_cast<const KesPaintGradientRadial>(r.gradient->KesPaintWithAttributePrefix("fill_", *r.importer));
                       ASSERT_NE(paint, nullptr);
-                      EXPECT_EQ(value(paint->radius()), 0.5);
+                      EXPECT_EQ(sketchValue(paint->radius()), 0.5);
                       expectWarnings(r, {"Elliptic gradients are not supported"});
                   }},
         ColorCase{"AngularTwoStops", true, gradient(2, {stop(0, A), stop(1, B)}),
@@ -161,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_NE(colors.front(), colors.back()); // distinct colour objects
                       const auto paint = std::dynamic_pointer_cast<const KesPaintGradientAngular>(r.gradient->KesPaintWithAttributePrefix("fill_", *r.importer));
                       ASSERT_NE(paint, nullptr);
-                      EXPECT_EQ(value(paint->centerPointX()), 0.5);
-                      EXPECT_EQ(value(paint->centerPointY()), 0.5);
+                      EXPECT_EQ(sketchValue(paint->centerPointX()), 0.5);
+                      EXPECT_EQ(sketchValue(paint->centerPointY()), 0.5);
                       EXPECT_EQ(gradientOf(paint)->count(), 4u);
                   }},
         ColorCase{"AngularThreeStops", true, gradient(2, {stop(0, A), stop(0.3, sketchColor(0, 1, 0, 1)), stop(1, B)}),
@@ -207,7 +205,7 @@ TEST(SketchGradient, TheDefaultPaintRunsFromWhiteAtTheTopToBlackAtTheBottom)
     const auto paint = std::dynamic_pointer_cast<const KesPaintGradientAxial>(SketchGradient::defaultKesPaintWithAttributePrefix("stroke_"));
     ASSERT_NE(paint, nullptr);
     EXPECT_EQ(paint->attributePrefix(), "stroke_");
-    EXPECT_EQ((std::vector<double>{value(paint->startPointX()), value(paint->startPointY()), value(paint->endPointX()), value(paint->endPointY())}),
+    EXPECT_EQ((std::vector<double>{sketchValue(paint->startPointX()), sketchValue(paint->startPointY()), sketchValue(paint->endPointX()), sketchValue(paint->endPointY())}),
               (std::vector<double>{0.5, 0, 0.5, 1}));
     const KesGradientPtr gradient = gradientOf(paint);
     ASSERT_EQ(gradient->count(), 2u);

@@ -8,6 +8,7 @@
 #include "KesTestZip.h"
 
 #include "platform/core/KesJSONText.h"
+#include "values/KesValueProvider.h"
 
 #include <nlohmann/json.hpp>
 
@@ -115,6 +116,9 @@ inline QByteArray sketchText(const SketchJSON &json) { return QByteArray::fromSt
 
 // The tree of platform objects of the JSON, as the import reads it.
 inline KesObjectPtr sketchTree(const SketchJSON &json) { return KesJSONTextReader::read(sketchText(json)).tree; }
+
+// The number a model value provider holds, read without a context.
+inline double sketchValue(const KesValueProviderPtr &provider) { return provider->doubleValueInContext(nullptr); }
 
 // A document of meta.json, document.json, the pages (identifier → page
 // JSON) and further entries, zipped.
