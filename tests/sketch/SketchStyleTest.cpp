@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         StyleCase{"DashesThree", style({{"borders", {border(0)}}, {"borderOptions", borderOptions({4, 2, 8})}}), dashes(std::pair{4.0, 2.0})},
         StyleCase{"DashesWithoutOptions", style({{"borders", {border(0)}}}), dashes(std::nullopt)},
         StyleCase{"DashNotANumber", style({{"borderOptions", borderOptions({"a"})}}), nullptr, "Expecting number, got: a in: SketchBorderOptions"},
-        StyleCase{"UnknownJoinCapAndPosition", style({{"borders", {border(0, {{"position", 7}})}}, {"borderOptions", borderOptions({}, 7, 7)}}),
+        StyleCase{"UnknownJoinCapAndPosition", style({{"borders", {border(0, {{"position", 7}})}}, {"borderOptions", borderOptions(SketchJSON::array(), 7, 7)}}),
                   [](const SketchStylePtr &s, SketchImporter &importer) {
                       const KesStrokePtr st = stroke(s, importer);
                       EXPECT_EQ(st->join(), KesStrokeJoin_Bevel);
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(sketchValue(st->width()), 3);
                       EXPECT_TRUE(st->isVisible());
                   }},
-        StyleCase{"KnownJoinCapAndPosition", style({{"miterLimit", 4}, {"borders", {border(0, {{"position", 2}})}}, {"borderOptions", borderOptions({}, 2, 1)}}),
+        StyleCase{"KnownJoinCapAndPosition", style({{"miterLimit", 4}, {"borders", {border(0, {{"position", 2}})}}, {"borderOptions", borderOptions(SketchJSON::array(), 2, 1)}}),
                   [](const SketchStylePtr &s, SketchImporter &importer) {
                       const KesStrokePtr st = stroke(s, importer);
                       EXPECT_EQ(st->join(), KesStrokeJoin_Round);
