@@ -166,6 +166,7 @@ TEST(RecordRules, ABooleanIsReadAsASignedByte)
 
 TEST(RecordRules, TheFirstFailureEndsTheRecordAndEveryRecordAroundIt)
 {
+    KesLogCapture quiet;
     SketchImporter importer;
     SketchErrorPtr error;
     SketchJSON document = sketchDocument({sketchSharedStyle("A", {{"_class", "style"}})});

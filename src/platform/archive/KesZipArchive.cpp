@@ -84,7 +84,7 @@ std::unique_ptr<KesZipArchive> KesZipArchive::openData(const QByteArray &bytes, 
         zip_error_fini(&error);
         return nullptr;
     }
-    d->archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    d->archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!d->archive) {
         zip_source_free(source);
         if (failure) *failure = QString::fromUtf8(zip_error_strerror(&error));
