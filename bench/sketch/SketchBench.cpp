@@ -3,7 +3,8 @@
 // into records: the archive inflated in memory, meta.json, document.json and
 // the page read as JSON trees, and every layer read by the record rules with
 // its frame and style. Beside it, nlohmann's parse of the same page text, the
-// peer of the goal (reading at most 1.5 times the peer).
+// peer of the goal (reading at most 1.5 times the peer). The shares of
+// inflating the page and of reading its text into a tree are measured apart.
 //
 // The layer records of groups, rectangles and texts are built later; until
 // then each layer is read through the tests' record class, which reads the
@@ -111,11 +112,12 @@ std::size_t readLayers(const ns::Array &layers, SketchImporter &importer, std::v
     std::size_t count = 0;
     for (const auto &json : layers) {
         auto record = std::make_shared<KesTestSketchRecord>();
+        const auto *dictionary = dynamic_cast<const ns::Dictionary *>(json.get());
+        record->acceptedClass = KesDescribe(dictionary->objectForKey(QStringLiteral("_class")));
         SketchErrorPtr error;
         if (!SketchLayer::readRecord(*record, json, importer, &error)) std::abort();
         records->push_back(std::move(record));
         ++count;
-        const auto *dictionary = dynamic_cast<const ns::Dictionary *>(json.get());
         if (const auto *children = dynamic_cast<const ns::Array *>(dictionary->objectForKey(QStringLiteral("layers")).get()))
             count += readLayers(*children, importer, records);
     }
@@ -157,6 +159,26 @@ void BM_NlohmannParseSketchJSON(benchmark::State &state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(d.pageText.size()));
 }
 BENCHMARK(BM_NlohmannParseSketchJSON)->Unit(benchmark::kMillisecond);
+
+// The shares of reading: the page inflated from the archive, and its text
+// read into the tree of platform objects the records are read from.
+void BM_SketchInflatePage(benchmark::State &state)
+{
+    const Document &d = document();
+    for (auto _ : state) {
+        QString failure;
+        const auto archive = KesZipArchive::openData(d.archive, &failure);
+        benchmark::DoNotOptimize(archive->readEntry(QStringLiteral("pages/P1.json"), &failure));
+    }
+}
+BENCHMARK(BM_SketchInflatePage)->Unit(benchmark::kMillisecond);
+
+void BM_SketchPageJSONTree(benchmark::State &state)
+{
+    const QByteArray text = QByteArray::fromStdString(document().pageText);
+    for (auto _ : state) benchmark::DoNotOptimize(KesJSONTextReader::read(text).tree);
+}
+BENCHMARK(BM_SketchPageJSONTree)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -84,12 +84,12 @@ bool SketchLayer::readRecord(SketchLayer &layer, const KesObjectPtr &json, Sketc
     SketchRecordReader reader(json, layer.className(), importer, error);
     reader.readClass(layer.jsonClassName());
     if (!reader.ok() || !layer.initWithJSON(reader) || !reader.ok()) return false;
-    const QStringList unread = std::size_t(reader.processedKeys().size()) == reader.dictionary()->count() ? QStringList() : reader.unprocessedKeys();
+    const QStringList unread = reader.unprocessedKeys();
     if (!unread.isEmpty()) {
         std::vector<KesObjectPtr> keys;
         for (const QString &key : unread) keys.push_back(ns::String::string(key));
         importer.addWarning(KesFormat("PARSE ERROR: Class \"%@\" has these unprocessed keys in dictionary: %@", layer.jsonClassName(),
-                                      ns::Array::arrayWithObjects(keys)));
+                                      ns::Array::arrayWithObjects(std::move(keys))));
     }
     return true;
 }

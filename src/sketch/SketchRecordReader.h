@@ -40,7 +40,6 @@ public:
     SketchErrorPtr *error() const { return m_error; }
     const QString &className() const { return m_className; }
     const ns::Dictionary *dictionary() const { return m_dictionary; }
-    const QStringList &processedKeys() const { return m_processed; }
     // The keys of the dictionary that no read consumed, in the dictionary's order.
     QStringList unprocessedKeys() const;
 
@@ -72,7 +71,7 @@ public:
     template <class R>
     bool readRecord(const QString &key, std::shared_ptr<const R> *value)
     {
-        const KesObjectPtr json = take(key, true);
+        const KesObjectPtr &json = take(key);
         if (m_failed) return false;
         if (!json) return failWithKey("Expecting key %@ in: %@", key);
         return stored(R::newWithJSON(json, m_importer, m_error), value);
@@ -80,7 +79,7 @@ public:
     template <class R>
     bool readOptionalRecord(const QString &key, std::shared_ptr<const R> *value)
     {
-        const KesObjectPtr json = take(key, false);
+        const KesObjectPtr &json = take(key);
         if (m_failed || !json) return !m_failed;
         return stored(R::newWithJSON(json, m_importer, m_error), value);
     }
@@ -121,7 +120,20 @@ public:
     void finish();
 
 private:
-    KesObjectPtr take(const QString &key, bool required);
+    // One key of the dictionary, and whether a read consumed it.
+    struct Entry {
+        const QString *key;
+        const KesObjectPtr *value;
+        bool consumed;
+    };
+    void indexEntries();
+    // The value under the key (marked consumed), or nullptr when absent. A
+    // required key that is absent leaves nothing unread, so it needs no mark.
+    const KesObjectPtr &take(const QString &key);
+    bool checkString(const QString &key, const KesObjectPtr &json, QString *value);
+    bool checkBool(const QString &key, const KesObjectPtr &json, bool *value);
+    bool checkArray(const QString &key, const KesObjectPtr &json, const ns::Array **value);
+    bool checkDictionary(const QString &key, const KesObjectPtr &json, const ns::Dictionary **value);
     bool failWithKey(const char *format, const QString &key);
     bool failWithValue(const char *format, const QString &key, const KesObject *value);
     const ns::Number *number(const QString &key, bool required, bool *present);
@@ -138,6 +150,9 @@ private:
     QString m_className;
     SketchImporter &m_importer;
     SketchErrorPtr *m_error;
-    QStringList m_processed;
+    // Records read their keys mostly in the order they are written, so each
+    // search starts after the last key found.
+    std::vector<Entry> m_entries;
+    std::size_t m_cursor = 0;
     bool m_failed = false;
 };

@@ -243,8 +243,9 @@ TEST_P(HostileArchive, IsRefusedAndNothingIsWritten)
     SketchErrorPtr fromData;
     long version = 0;
     EXPECT_EQ(SketchImporter::sketchFileFromData(bytes, &version, importer, &fromData), nullptr);
-    if (importer.temporaryFileURL())
+    if (importer.temporaryFileURL()) {
         EXPECT_LE(importer.temporaryFileURL()->bytesRead(), KesZipArchive::Limits().entryBytes + 64 * 1024);
+    }
 
     qputenv("TMPDIR", previous);
     ASSERT_NE(import.error, nullptr);

@@ -4,6 +4,7 @@
 // the common layer keys under "_class" "rectangle", normalises like a shape
 // (63 becomes 9) and converts into one rectangle layer whose geometry passes
 // through the resizing constraints, with the fills of its effective style.
+// The "_class" it accepts can be changed, for walks over layers of every kind.
 
 #include "geometry/KesGeometryFactories.h"
 #include "geometry/KesGeometryShapes.h"
@@ -15,7 +16,8 @@
 class KesTestSketchRecord final : public SketchLayer {
 public:
     QString className() const override { return QStringLiteral("SketchTestRecord"); }
-    QString jsonClassName() const override { return QStringLiteral("rectangle"); }
+    QString jsonClassName() const override { return acceptedClass; }
+    QString acceptedClass = QStringLiteral("rectangle");
     void tirratizeResizingConstraints() override { normalizeOwnResizingConstraint(); }
 
     KesLayerArray KesLayersWithOffset(cg::Point offset, const QString &sceneName, cg::Size parentSize, const SketchOverrides &overrides,
