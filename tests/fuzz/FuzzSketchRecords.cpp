@@ -8,6 +8,7 @@
 // Seeds: with FUZZ_SKETCH_RECORDS_SEEDS naming a folder, the harness first
 // writes one seed of each kind into it, made from the tests' fixtures.
 
+#include "KesFuzzHarness.h"
 #include "platform/archive/KesZipArchive.h"
 #include "platform/core/KesAssertionHandler.h"
 #include "platform/core/KesInstalled.h"
@@ -30,20 +31,6 @@
 #include <cstdlib>
 
 namespace {
-
-class SilentLog final : public KesLogSink {
-public:
-    void logText(const QString &) override {}
-};
-
-class AbortWithSummary final : public KesAssertionHandler {
-public:
-    [[noreturn]] void assertionFailed(const KesAssertionFailure &failure) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(failure.summary));
-        std::abort();
-    }
-};
 
 enum Kind : std::uint8_t { Meta, Document, Page, Style, Layer, Archive, KindCount };
 
@@ -94,8 +81,7 @@ void convert(const SketchStylePtr &style, SketchImporter &importer)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    static const KesInstalled<KesLogSink>::Override quiet(std::make_shared<SilentLog>());
-    static const KesInstalled<KesAssertionHandler>::Override aborting(std::make_shared<AbortWithSummary>());
+    KesFuzzInstallQuietLogAndAbortingAssertions();
     if (const char *folder = std::getenv("FUZZ_SKETCH_RECORDS_SEEDS")) writeSeeds(QString::fromLocal8Bit(folder));
     return 0;
 }
