@@ -107,6 +107,12 @@ void SketchLayer::getPointAxisLayoutX(KesAxisPointLayoutPtr *layoutX, KesAxisPoi
     *layoutY = pointAxisLayoutForLeading(origin.y, 0, parentSize.height, resizingConstraint, KesAxis_Y);
 }
 
+double SketchLayer::usableDimension(double dimension)
+{
+    constexpr double smallest = 0.01;
+    return KesIsReal(dimension) && dimension > smallest ? dimension : smallest;
+}
+
 KesGeometryPtr SketchLayer::geometryForGeometry(const KesGeometryPtr &geometry, cg::Size parentSize, std::uint64_t resizingConstraint, double rotationZ)
 {
     if (kes_isKind<KesGeometryResizable>(geometry.get())) return geometryForResizableGeometry(geometry, parentSize, resizingConstraint, rotationZ);
@@ -131,8 +137,10 @@ KesGeometryPtr SketchLayer::geometryForResizableGeometry(const KesGeometryPtr &g
     const auto oldAxisLayoutY = std::dynamic_pointer_cast<const KesAxisSizableLayout_AnchoredLeading>(geometry->axisLayoutForAxis(KesAxis_Y));
     KES_ASSERT_TEXT(oldAxisLayoutX, "[oldAxisLayoutX isKindOfClass: KesAxisSizableLayout_AnchoredLeading.class]");
     KES_ASSERT_TEXT(oldAxisLayoutY, "[oldAxisLayoutY isKindOfClass: KesAxisSizableLayout_AnchoredLeading.class]");
-    const double width = valueWithoutContext(oldAxisLayoutX->dimension());
-    const double height = valueWithoutContext(oldAxisLayoutY->dimension());
+    const double givenWidth = valueWithoutContext(oldAxisLayoutX->dimension());
+    const double givenHeight = valueWithoutContext(oldAxisLayoutY->dimension());
+    const double width = usableDimension(givenWidth);
+    const double height = usableDimension(givenHeight);
     const double x = valueWithoutContext(oldAxisLayoutX->leadingPosition());
     const double y = valueWithoutContext(oldAxisLayoutY->leadingPosition());
     const bool custom = !KesEqual(rotationZ, 0);
@@ -143,6 +151,12 @@ KesGeometryPtr SketchLayer::geometryForResizableGeometry(const KesGeometryPtr &g
         KesAxisSizableLayoutPtr layoutX, layoutY;
         getSizableAxisLayoutX(&layoutX, &layoutY, frame, custom, anchor, parentSize, resizingConstraint);
         result = result->replacingAxisLayoutX(layoutX, layoutY);
+    } else if (width != givenWidth || height != givenHeight) {
+        // Without a parent the built layouts stay, with a size the model takes.
+        result = result->replacingAxisLayoutX(
+            std::make_shared<const KesAxisSizableLayout_AnchoredLeading>(KesAxis_X, oldAxisLayoutX->anchor(), oldAxisLayoutX->leadingPosition(), number(width)),
+            std::make_shared<const KesAxisSizableLayout_AnchoredLeading>(KesAxis_Y, oldAxisLayoutY->anchor(), oldAxisLayoutY->leadingPosition(),
+                                                                         number(height)));
     }
     return rotated(result, rotationZ);
 }

@@ -126,6 +126,10 @@ public:
                                       cg::Point desiredAnchor, cg::Size parentSize, std::uint64_t resizingConstraint);
     static void getPointAxisLayoutX(KesAxisPointLayoutPtr *layoutX, KesAxisPointLayoutPtr *layoutY, cg::Point origin, cg::Size parentSize,
                                     std::uint64_t resizingConstraint);
+    // A frame's width or height as a layout may hold it: a document can give
+    // a layer no size, or a negative one, which the model refuses, so such a
+    // dimension becomes the smallest one, 0.01 point.
+    static double usableDimension(double dimension);
     static KesGeometryPtr geometryForGeometry(const KesGeometryPtr &geometry, cg::Size parentSize, std::uint64_t resizingConstraint, double rotationZ);
     static KesGeometryPtr geometryForResizableGeometry(const KesGeometryPtr &geometry, cg::Size parentSize, std::uint64_t resizingConstraint,
                                                        double rotationZ);

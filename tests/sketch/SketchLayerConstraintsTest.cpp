@@ -7,8 +7,11 @@
 #include "geometry/KesGeometryTransformable.h"
 #include "values/KesNumber.h"
 
+#include "sketch/SketchImporter.h"
+
 #include "KesLogCapture.h"
 #include "KesTestSketchFixtures.h"
+#include "KesTestSketchRecord.h"
 #include "KesTestSupport.h"
 
 #include <string>
@@ -87,9 +90,33 @@ INSTANTIATE_TEST_SUITE_P(
         // A parent of no width: relative position 0.5 and relative dimension 1.
         ConstraintCase{"ZeroParentWidth", 63, {10, 20, 50, 25}, {0, 100}, 0, "PR 0.000000 0.500000 1.000000", "PR 0.000000 0.200000 0.250000"},
         ConstraintCase{"ZeroParentFloating", 45, {10, 20, 50, 25}, {0, 100}, 0, "FP 0.000000 0.500000 50.00000", "FP 0.000000 0.200000 25.00000"},
+        // A frame without a size, or with a negative one: the smallest size the model takes.
+        ConstraintCase{"NegativeWidth", 9, {10, 20, -30, 25}, {100, 100}, 0, "AL 0.000000 10.00000 0.010000", "AL 0.000000 20.00000 25.00000"},
+        ConstraintCase{"ZeroHeightFloating", 45, {10, 20, 50, 0}, {100, 100}, 0, "FP 0.000000 0.100000 50.00000", "FP 0.000000 0.200000 0.010000"},
+        ConstraintCase{"ZeroSizeWithoutParent", 63, {10, 20, 0, -5}, {0, 0}, 0, "AL 0.000000 10.00000 0.010000", "AL 0.000000 20.00000 0.010000"},
         // No parent at all (loose layers): the built layouts stay.
         ConstraintCase{"NoParent", 63, {10, 20, 50, 25}, {0, 0}, 30, "AL 0.000000 35.00000 50.00000", "AL 0.000000 32.50000 25.00000"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ResizingConstraints, AFrameWithoutASizeStillMakesALayerTheModelTakes)
+{
+    // A fuzzed document once made the model refuse such a layer with an internal error.
+    for (const SketchJSON &frame : {sketchRect(10, 20, -30, 25), sketchRect(10, 20, 0, 0)}) {
+        for (const cg::Size parent : {cg::Size(0, 0), cg::Size(0, 100), cg::Size(320, 480)}) {
+            for (const double rotation : {0.0, 30.0}) {
+                SketchImporter importer;
+                SketchErrorPtr error;
+                SketchJSON json = sketchLayer("rectangle", "R", "Line", frame);
+                json["rotation"] = rotation;
+                json["resizingConstraint"] = 45;
+                KesTestSketchRecord record;
+                ASSERT_TRUE(SketchLayer::readRecord(record, sketchTree(json), importer, &error));
+                const KesLayerArray layers = record.KesLayersWithOffset({0, 0}, "Scene", parent, {}, importer, &error);
+                ASSERT_EQ(layers.size(), 1u);
+            }
+        }
+    }
+}
 
 TEST(ResizingConstraints, PointLayoutsOfABezierByAxisValue)
 {
