@@ -62,22 +62,15 @@ SketchStylePtr SketchLayer::effectiveStyleForOverrides(const SketchOverrides &ov
     return style;
 }
 
-KesLayerPtr SketchLayer::KesLayerWithKind(ModelParts parts, const QString &sceneName, const SketchOverrides &overrides, SketchImporter &importer) const
+KesLayerPtr SketchLayer::KesLayerWithKind(KesLayer::Parts layer, const QString &sceneName, const SketchOverrides &overrides, SketchImporter &importer) const
 {
     const SketchStylePtr effective = effectiveStyleForOverrides(overrides, importer);
     if (effective && effective->blendMode() != 0) importer.addWarning(QStringLiteral("Blend modes are not supported"));
-    KesLayer::Parts layer;
-    layer.kind = parts.kind;
     layer.name = importer.availableLayerNameForProposedLayerName(name, sceneName);
     layer.behavior = KesLayerBehavior_None;
-    layer.sublayers = std::move(parts.sublayers);
-    layer.geometry = std::move(parts.geometry);
-    layer.fill = std::move(parts.fill);
-    layer.stroke = std::move(parts.stroke);
-    layer.text = std::move(parts.text);
-    layer.outerShadow = std::move(parts.outerShadow);
-    layer.innerShadow = std::move(parts.innerShadow);
-    layer.blur = std::move(parts.blur);
+    layer.selectedSublayers.clear();
+    layer.editedSublayer = nullptr;
+    layer.symbol = nullptr;
     layer.isMask = hasClippingMask;
     layer.isClipping = false;
     layer.isVisible = isVisible;

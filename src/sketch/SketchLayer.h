@@ -96,19 +96,11 @@ public:
     KesLayerPtr KesLayerRenderedFromSketchWithOffset(cg::Point offset, const QString &sceneName, const SketchOverrides &overrides, SketchImporter &importer,
                                                      SketchErrorPtr *error) const;
     SketchStylePtr effectiveStyleForOverrides(const SketchOverrides &overrides, const SketchImporter &importer) const;
-    struct ModelParts {
-        KesLayerKind kind = KesLayerKind_Rectangle;
-        KesLayerArray sublayers;
-        KesGeometryPtr geometry;
-        KesFillPtr fill;
-        KesStrokePtr stroke;
-        KesTextPtr text;
-        KesShadowContainerPtr outerShadow;
-        KesShadowContainerPtr innerShadow;
-        KesBlurPtr blur;
-    };
-    // One model layer of the record and the given parts.
-    KesLayerPtr KesLayerWithKind(ModelParts parts, const QString &sceneName, const SketchOverrides &overrides, SketchImporter &importer) const;
+    // One model layer of the record and the given parts of the layer (kind,
+    // sublayers, geometry, fill, stroke, text, shadows, blur); the record and
+    // the importer give the rest: the unique name, the mask, visibility and
+    // lock flags and the effective style's opacity.
+    KesLayerPtr KesLayerWithKind(KesLayer::Parts parts, const QString &sceneName, const SketchOverrides &overrides, SketchImporter &importer) const;
 
     // ---- resizing constraints
     static std::int64_t normalizedResizingConstraint(std::uint64_t resizingConstraint, KesAxis axis);

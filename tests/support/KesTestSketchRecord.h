@@ -27,7 +27,7 @@ public:
         const auto n = [](double v) { return KesNumber::numberWithValue(v); };
         const KesGeometryPtr geometry = KesGeometryFactories::geometryRoundRect(n(f.origin.x + offset.x), n(f.origin.y + offset.y), n(f.size.width),
                                                                                 n(f.size.height), n(0), 15, 1);
-        ModelParts parts;
+        KesLayer::Parts parts;
         parts.geometry = geometryForGeometry(geometry, parentSize, resizingConstraint, rotation);
         const SketchStylePtr effective = effectiveStyleForOverrides(overrides, importer);
         const auto fills = effective ? effective->KesFillsWithImporter(importer) : std::vector<KesFillPtr>{};
