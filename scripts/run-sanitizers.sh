@@ -53,4 +53,7 @@ done
 seeds=$(mktemp -d)
 FUZZ_OPEN_DOCUMENT_SEEDS="$seeds" build-asan/tests/fuzz/fuzz_open_document -runs=0 -timeout=30 -rss_limit_mb=4096 "$seeds"
 rm -rf "$seeds"
+seeds=$(mktemp -d)
+FUZZ_SKETCH_RECORDS_SEEDS="$seeds" build-asan/tests/fuzz/fuzz_sketch_records -runs=0 -timeout=30 -rss_limit_mb=4096 "$seeds"
+rm -rf "$seeds"
 echo "sanitizer run: no reports"

@@ -9,6 +9,7 @@
 // undone line, a merge), made by the repository itself, so that the corpus
 // starts from files this program writes.
 
+#include "KesFuzzHarness.h"
 #include "model/KesModel.h"
 #include "platform/core/KesAssertionHandler.h"
 #include "platform/core/KesInstalled.h"
@@ -26,20 +27,6 @@
 #include <memory>
 
 namespace {
-
-class SilentLog final : public KesLogSink {
-public:
-    void logText(const QString &) override {}
-};
-
-class AbortWithSummary final : public KesAssertionHandler {
-public:
-    [[noreturn]] void assertionFailed(const KesAssertionFailure &failure) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(failure.summary));
-        std::abort();
-    }
-};
 
 // Every question answered "undo first" (or "just do it" where that is not offered).
 class Answers final : public KesRepositoryDelegate {
@@ -110,8 +97,7 @@ void writeSeeds(const QString &folder)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    static const KesInstalled<KesLogSink>::Override quiet(std::make_shared<SilentLog>());
-    static const KesInstalled<KesAssertionHandler>::Override aborting(std::make_shared<AbortWithSummary>());
+    KesFuzzInstallQuietLogAndAbortingAssertions();
     if (const char *folder = std::getenv("FUZZ_OPEN_DOCUMENT_SEEDS")) writeSeeds(QString::fromLocal8Bit(folder));
     return 0;
 }

@@ -5,6 +5,7 @@
 // description, hash and equality. Any crash, assertion, hang or undefined
 // behaviour is a fault: the decoders owe damaged input an error.
 
+#include "KesFuzzHarness.h"
 #include "foundation/KesCoding.h"
 #include "foundation/KesCodingRegistry.h"
 #include "KesTestIdentifiers.h"
@@ -41,22 +42,6 @@ public:
     void encodeWithCoder(KesCoder &coder) const override { coder.encodeObject(value, QStringLiteral("v")); }
     bool hasKesCosmosID() const override { return true; }
     QString className() const override { return QStringLiteral("FuzzRoot"); }
-};
-
-// Decoding errors are logged; the log is noise here.
-class SilentLog final : public KesLogSink {
-public:
-    void logText(const QString &) override {}
-};
-
-// An assertion still aborts (as in a real build), with its summary shown first.
-class AbortWithSummary final : public KesAssertionHandler {
-public:
-    [[noreturn]] void assertionFailed(const KesAssertionFailure &failure) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(failure.summary));
-        std::abort();
-    }
 };
 
 [[noreturn]] void fault(const char *what, const KesError &error, const KesObjectPtr &object)
@@ -105,8 +90,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     // The interaction model's classes, with the model's beneath them.
     KesRegisterInteractionClasses();
     KesRegisterCodableClass<FuzzRoot>(QStringLiteral("FuzzRoot"));
-    static const KesInstalled<KesLogSink>::Override quiet(std::make_shared<SilentLog>());
-    static const KesInstalled<KesAssertionHandler>::Override aborting(std::make_shared<AbortWithSummary>());
+    KesFuzzInstallQuietLogAndAbortingAssertions();
     return 0;
 }
 

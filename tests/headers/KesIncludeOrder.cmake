@@ -37,6 +37,7 @@ set(KES_ORDER_OF_BUILDING
   geometry    4
   paths       5
   model       6
+  sketch      "29 (headless, above the model)"
   interaction 7
   navigators  8
   storage     9

@@ -1,0 +1,94 @@
+#include "sketch/SketchImporter.h"
+
+#include "sketch/SketchError.h"
+#include "sketch/SketchFileReference.h"
+
+#include "model/KesModel.h"
+#include "platform/archive/KesZipArchive.h"
+#include "platform/core/KesAssert.h"
+#include "platform/core/KesFormat.h"
+#include "platform/core/KesJSONText.h"
+
+SketchImporter::SketchImporter() = default;
+SketchImporter::~SketchImporter() = default;
+
+void SketchImporter::addWarning(const QString &warning)
+{
+    if (m_warningSet.contains(warning)) return;
+    m_warningSet.insert(warning);
+    m_warnings << warning;
+}
+
+KesObjectPtr SketchImporter::jsonObjectForURL(const QString &path, SketchErrorPtr *error)
+{
+    if (!KesZipArchive::isConfinedPath(path)) {
+        if (error) *error = SketchError::errorWithKind(SketchErrorKind_Format, KesFormat("Path leads outside the Sketch document: %@", path));
+        return nullptr;
+    }
+    QString failure;
+    const std::optional<QByteArray> bytes = m_archive ? m_archive->readEntry(path, &failure) : std::nullopt;
+    if (!bytes) {
+        if (error) *error = SketchError::errorWithKind(SketchErrorKind_MissingFile, KesFormat("%@ file is missing from Sketch document.", path));
+        return nullptr;
+    }
+    KesJSONTextReader::Result read = KesJSONTextReader::read(*bytes);
+    if (read.tree) return std::move(read.tree);
+    if (error) {
+        QString message;
+        if (read.failure == KesJSONTextReader::Failure::TooDeep) message = read.message;
+        else if (read.message.isEmpty()) message = KesFormat("The JSON text of %@ does not parse", path);
+        else message = KesFormat("The JSON text of %@ does not parse at byte %lu: %@", path, static_cast<unsigned long>(read.position), read.message);
+        *error = SketchError::errorWithKind(SketchErrorKind_InvalidJSON, message);
+    }
+    return nullptr;
+}
+
+std::optional<QByteArray> SketchImporter::imageDataForSketchLayerWithID(const QString &, SketchErrorPtr *error)
+{
+    if (error) *error = SketchError::errorWithKind(SketchErrorKind_NoSketchTool, QStringLiteral("Could not find sketchtool to turn layers into images."));
+    return std::nullopt;
+}
+
+SketchSymbolMasterPtr SketchImporter::symbolForID(const QString &symbolID) const { return m_symbolForID.value(symbolID); }
+
+SketchStylePtr SketchImporter::styleForID(const QString &styleID) const
+{
+    if (styleID.isNull()) return nullptr;
+    return m_styleForID.value(styleID);
+}
+
+SketchStylePtr SketchImporter::textStyleForID(const QString &styleID) const
+{
+    if (styleID.isNull() || !m_textStyleForID) return nullptr;
+    return m_textStyleForID->value(styleID);
+}
+
+QString SketchImporter::availableSceneNameForProposedSceneName(const QString &proposedName)
+{
+    return KesModel::availableSceneNamesForProposedNames({proposedName}, m_takenSceneNames).value(0);
+}
+
+QString SketchImporter::availableLayerNameForProposedLayerName(const QString &proposedName, const QString &sceneName)
+{
+    return KesModel::availableLayerNamesForProposedNames({proposedName}, m_takenLayerNamesForSceneName[sceneName]).value(0);
+}
+
+void SketchImporter::addKesImageResource(const KesImageResourcePtr &resource, const QString &ref)
+{
+    if (resource) m_imageResourceForRef.insert(ref, resource);
+}
+
+KesImageResourcePtr SketchImporter::KesImageResourceForRef(const QString &ref) const { return m_imageResourceForRef.value(ref); }
+
+void SketchImporter::addOriginalDataReference(const SketchFileReferencePtr &fileReference)
+{
+    KES_ASSERT_TEXT(fileReference && fileReference->data, "fileReference.data != nil");
+    m_originalDataReferences.push_back(fileReference);
+}
+
+cg::Rect SketchImporter::boundsOfKesScenes(const KesSceneArray &scenes)
+{
+    cg::Rect bounds = cg::Rect::null();
+    for (const auto &scene : scenes) bounds = bounds.unionWith(scene->frameWithoutContext());
+    return bounds;
+}

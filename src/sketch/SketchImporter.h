@@ -1,0 +1,106 @@
+#pragma once
+// One import of a Sketch document: handed to every record parser and every
+// conversion, it holds what they share. The maps from symbol and shared-style
+// identifiers to their records, the names handed out so far (scene names
+// unique within the import, layer names unique per scene name), the image
+// resources by the path of their file, the distinct warning texts in the
+// order first raised, and, for a file, the archive every read goes through.
+//
+// A document is read in memory: the archive's entries are inflated when a
+// page, document.json or image is asked for, and nothing is written to disk,
+// so nothing of a designer's document is left behind in a shared folder. A
+// path built from the document (a page identifier, an image reference) that
+// would lead outside the archive is refused as a Format error. A file the
+// archive does not hold, and an archive refused or damaged, read as a
+// missing file.
+//
+// Layers whose names end in "flatten" would be rendered into pictures by the
+// Sketch application's command-line tool. That tool does not exist on this
+// system and is not looked for: imageDataForSketchLayerWithID answers the
+// missing-tool error at once, and such layers are converted normally.
+
+#include "sketch/SketchForward.h"
+
+#include "model/KesScene.h"
+#include "platform/geometry/CGGeometry.h"
+#include "values/KesImageResource.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+class KesZipArchive;
+
+class SketchImporter {
+public:
+    SketchImporter();
+    ~SketchImporter();
+    SketchImporter(const SketchImporter &) = delete;
+    SketchImporter &operator=(const SketchImporter &) = delete;
+
+    // ---- entries
+    // The scenes of a .sketch file; the compatibility version read from its
+    // meta.json (-1 when there is none), the warnings and the error are handed
+    // out. On failure the result is empty and the error set.
+    static KesSceneArray scenesFromURL(const QString &path, long *compatibilityVersion, QStringList *warnings, SketchErrorPtr *error);
+    // Reads a file, or the bytes of one, into its record with the maps.
+    static SketchFilePtr sketchFileFromURL(const QString &path, long *compatibilityVersion, SketchImporter &importer, SketchErrorPtr *error);
+    static SketchFilePtr sketchFileFromData(const QByteArray &bytes, long *compatibilityVersion, SketchImporter &importer, SketchErrorPtr *error);
+    // The union of the scenes' frames, from the null rectangle.
+    static cg::Rect boundsOfKesScenes(const KesSceneArray &scenes);
+
+    // ---- the archive
+    // The archive of the file being read (the folder every file is read from);
+    // nil for pasteboard data.
+    const std::shared_ptr<KesZipArchive> &temporaryFileURL() const { return m_archive; }
+    void setTemporaryFileURL(std::shared_ptr<KesZipArchive> archive) { m_archive = std::move(archive); }
+    const QString &sketchFileURL() const { return m_sketchFileURL; }
+    void setSketchFileURL(const QString &path) { m_sketchFileURL = path; }
+    // One file of the archive as JSON: kind 1 "%@ file is missing from Sketch
+    // document." when it cannot be read, kind 0 with the reader's description
+    // when it is no JSON, kind 2 when the path leads outside the archive.
+    KesObjectPtr jsonObjectForURL(const QString &path, SketchErrorPtr *error);
+
+    // ---- services of the parsers and conversions
+    void addWarning(const QString &warning);
+    const QStringList &warnings() const { return m_warnings; }
+    bool canRenderLayersBySketch() const { return !m_sketchFileURL.isEmpty(); }
+    // Never data: there is no command-line renderer here (kind 5).
+    std::optional<QByteArray> imageDataForSketchLayerWithID(const QString &layerID, SketchErrorPtr *error);
+
+    SketchSymbolMasterPtr symbolForID(const QString &symbolID) const;
+    SketchStylePtr styleForID(const QString &styleID) const;
+    SketchStylePtr textStyleForID(const QString &styleID) const;
+    void setSymbolForID(QHash<QString, SketchSymbolMasterPtr> map) { m_symbolForID = std::move(map); }
+    void setStyleForID(QHash<QString, SketchStylePtr> map) { m_styleForID = std::move(map); }
+    // Nil (no map at all) for pasteboard data.
+    void setTextStyleForID(std::optional<QHash<QString, SketchStylePtr>> map) { m_textStyleForID = std::move(map); }
+    const std::optional<QHash<QString, SketchStylePtr>> &textStyleMap() const { return m_textStyleForID; }
+
+    QString availableSceneNameForProposedSceneName(const QString &proposedName);
+    QString availableLayerNameForProposedLayerName(const QString &proposedName, const QString &sceneName);
+
+    void addKesImageResource(const KesImageResourcePtr &resource, const QString &ref);
+    KesImageResourcePtr KesImageResourceForRef(const QString &ref) const;
+    // A reference that carried embedded data; one without is a programming error.
+    void addOriginalDataReference(const SketchFileReferencePtr &fileReference);
+    const std::vector<SketchFileReferencePtr> &originalDataReferences() const { return m_originalDataReferences; }
+
+private:
+    static SketchFilePtr sketchFileFromArchive(std::shared_ptr<KesZipArchive> archive, long *compatibilityVersion, SketchImporter &importer,
+                                               SketchErrorPtr *error);
+
+    QSet<QString> m_takenSceneNames;
+    QHash<QString, QSet<QString>> m_takenLayerNamesForSceneName;
+    QHash<QString, KesImageResourcePtr> m_imageResourceForRef;
+    QString m_sketchFileURL;
+    std::shared_ptr<KesZipArchive> m_archive;
+    QHash<QString, SketchSymbolMasterPtr> m_symbolForID;
+    QHash<QString, SketchStylePtr> m_styleForID;
+    std::optional<QHash<QString, SketchStylePtr>> m_textStyleForID;
+    QStringList m_warnings;
+    QSet<QString> m_warningSet;
+    std::vector<SketchFileReferencePtr> m_originalDataReferences;
+};
