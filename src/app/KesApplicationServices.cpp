@@ -13,6 +13,7 @@
 #include "app/KesInspectorPanelMaker.h"
 #include "app/KesTimelinePanelMaker.h"
 #include "app/KesLaunchEnvironment.h"
+#include "app/KesMirrorInstallation.h"
 #include "artwork/KesArtContext.h"
 #include "artwork/KesArtCursorArtwork.h"
 #include "artwork/KesArtSheetEditorGlyphs.h"
@@ -54,6 +55,7 @@
 #include "platform/core/KesInstalled.h"
 #include "platform/core/KesLogSink.h"
 #include "platform/defaults/KesDefaults.h"
+#include "platform/discovery/VyneBrowser.h"
 #include "platform/net/KesReachabilityProbe.h"
 #include "platform/system/KesDesktopColorPicker.h"
 #include "platform/system/KesUserNotificationCenter.h"
@@ -157,6 +159,8 @@ void KesApplicationServices::installBeforeLaunchFinishes()
     kesServicesProvide<KesDesktopColorPicker>([] { return KesDesktopColorPicker::portal(); });
     kesServicesProvide<KesLaunchEnvironment>([] { return KesLaunchEnvironment::builtIn(); });
     kesServicesProvide<KesWelcomeWindowMaker>([] { return std::make_shared<KesWelcomeWindowFromNib>(); });
+    kesServicesProvide<VyneBrowserMaker>([] { return KesMirrorBrowserMakerForEnvironment(); });
+    kesServicesProvide<KesMirrorDiscovery>([] { return std::make_shared<KesMirrorDiscoveryFromProvider>(); });
 }
 
 void KesApplicationServices::installDocumentRoles()
@@ -208,7 +212,8 @@ void KesApplicationServices::installDocumentRoles()
     kesServicesProvide<KesTransitionEditorPanelFactory>([] { return std::make_shared<KesTransitionEditorPanelMaker>(); });
     kesServicesProvide<KesTimelinePanelFactory>([] { return std::make_shared<KesTimelinePanelMaker>(); });
     // Last: the windows use every role above.
-    kesServicesProvide<KesDocumentWindowMaker>([] { return std::make_shared<KesTirraWindowMaker>(); });
+    // Each Tirra document's mirror controller comes with its window.
+    kesServicesProvide<KesDocumentWindowMaker>([] { return std::make_shared<KesMirrorWindowMaker>(std::make_shared<KesTirraWindowMaker>()); });
 }
 
 std::vector<KesServiceRole> KesApplicationServices::roleTable()
@@ -223,6 +228,8 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesDesktopColorPicker, P::BeforeLaunchFinishes, "the desktop's colour picker over D-Bus"),
         KES_SERVICE_ROLE(KesLaunchEnvironment, P::BeforeLaunchFinishes, "Qt's screens and the settings portal"),
         KES_SERVICE_ROLE(KesWelcomeWindowMaker, P::BeforeLaunchFinishes, "the welcome window with the help links' cards"),
+        KES_SERVICE_ROLE(VyneBrowserMaker, P::BeforeLaunchFinishes, "mirror devices found over the Avahi daemon (KesAvahiBrowserMaker)"),
+        KES_SERVICE_ROLE(KesMirrorDiscovery, P::BeforeLaunchFinishes, "the mirror service provider (KesMirrorDiscoveryFromProvider)"),
 
         KES_SERVICE_ROLE(KesCanvasRendererFactory, P::DocumentRoles, "the GPU renderer"),
         KES_SERVICE_ROLE(KesCanvasLayerComposerFactory, P::DocumentRoles, "the layer renderer's composer"),
@@ -248,7 +255,7 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesPasteboard, P::DocumentRoles, "the desktop's clipboard"),
         KES_SERVICE_ROLE(KesSceneImageExporter, P::DocumentRoles, "copied scenes carry a PNG at twice their size (the PNG kind)"),
         KES_SERVICE_ROLE(KesSceneThumbnailProviderFactory, P::DocumentRoles, "scene pictures rendered on the GPU (KesSceneThumbnailProviderMaker)"),
-        KES_SERVICE_ROLE(KesDocumentWindowMaker, P::DocumentRoles, "the document window with its controller (KesTirraWindowMaker)"),
+        KES_SERVICE_ROLE(KesDocumentWindowMaker, P::DocumentRoles, "the document window with its controller and mirroring (KesTirraWindowMaker in KesMirrorWindowMaker)"),
 
         KES_SERVICE_ROLE(KesLogSink, P::BuiltIn, "standard error"),
         KES_SERVICE_ROLE(KesDefaults, P::BuiltIn, "the preferences file"),
@@ -266,7 +273,6 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         // What later parts of the application bring; until then nothing
         // answers, and what asks copes (copied scenes carry no image, the
         // window's panels show placeholders).
-        KES_SERVICE_ROLE(KesMirrorDiscovery, P::Later, "no mirror devices are looked for", "mirroring to phones and tablets"),
         KES_SERVICE_ROLE(KesResourcesProviderFactory, P::Later, "an Export item says so in an alert and writes nothing", "the export of scenes to files"),
         KES_SERVICE_ROLE(KesExportAccessorySourceFactory, P::Later, "the export panel shows no settings; the last ones are used", "the export of scenes to files"),
         KES_SERVICE_ROLE(KesSceneExporterDelegateFactory, P::Later, "an export shows no progress and cannot be cancelled", "the export of scenes to files"),
