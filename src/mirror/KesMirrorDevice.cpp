@@ -73,9 +73,9 @@ QString KesMirrorDevice::description() const
                      static_cast<const void *>(m_netService.get()));
 }
 
-void KesMirrorDevice::checkReadiness()
+void KesMirrorDevice::checkReadinessAtProgress(double progress)
 {
-    if (progress() == 1.0) setIsReady(true);
+    if (progress == 1.0) setIsReady(true);
 }
 
 void KesMirrorDevice::clientDidReceiveObject(VyneClient &, const KesObjectPtr &received)
@@ -102,13 +102,13 @@ void KesMirrorDevice::clientDidReceiveObject(VyneClient &, const KesObjectPtr &r
         m_modelIDAtDevice = nullptr;
         if (const auto listener = delegate()) listener->deviceRejectedUpdate(*this);
     }
-    checkReadiness();
+    checkReadinessAtProgress(progress());
 }
 
 void KesMirrorDevice::clientDidReceiveInvalidObject(VyneClient &)
 {
     const KesMirrorDevicePtr hold = shared_from_this();
-    checkReadiness();
+    checkReadinessAtProgress(progress());
 }
 
 void KesMirrorDevice::clientFailedToSendObject(VyneClient &, const KesObjectPtr &) {}

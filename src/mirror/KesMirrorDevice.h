@@ -68,8 +68,10 @@ public:
     void clientDidCloseConnection(VyneClient &client) override;
     void clientDidUpdateProgress(VyneClient &client) override;
 
+    // The readiness check at a progress: ready (told) exactly at 1.
+    void checkReadinessAtProgress(double progress);
+
 private:
-    void checkReadiness();
 
     bool m_receivedInitialModelID = false;
     bool m_isReady = false;

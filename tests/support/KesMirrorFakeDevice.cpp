@@ -37,7 +37,8 @@ public:
             while (QTcpSocket *socket = server.nextPendingConnection()) {
                 ++connections;
                 sockets.push_back(socket);
-                auto reader = std::make_shared<VyneFrameReader>();
+                // A companion app takes the updates it is sent, whatever their size.
+                auto reader = std::make_shared<VyneFrameReader>(qsizetype(1) << 30);
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, reader] {
                     reader->append(socket->readAll());
                     KesObjectPtr object;

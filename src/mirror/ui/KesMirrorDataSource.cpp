@@ -88,15 +88,7 @@ KesMirrorTableRowView *KesMirrorDataSource::viewForTableColumn(QTableView &table
     view->button()->setAction(QStringLiteral("didSelectService:"));
     view->imageView()->setImage(KesArtImage::nsImage(deviceImageForDevice(*device)));
     view->label()->setText(info ? info->deviceName : QString());
-    const double progress = device->progress();
-    if (KesEqual(progress, 1)) {
-        view->imageView()->show();
-        view->progressIndicator()->hide();
-    } else {
-        view->imageView()->hide();
-        view->progressIndicator()->show();
-        view->incrementProgressBy(progress - view->progressValue());
-    }
+    showProgress(*view, device->progress());
     view->button()->show();
     const bool connected = device->isConnected();
     view->button()->setState(connected ? 1 : 0);
@@ -107,6 +99,18 @@ KesMirrorTableRowView *KesMirrorDataSource::viewForTableColumn(QTableView &table
     const KesArtColorPtr grid = auxiliary && auxiliary->rowView() ? auxiliary->rowView()->gridColor() : nullptr;
     view->setDrawsSeparator(!last, grid ? kesQColor(grid) : QColor::fromRgbF(0, 0, 0, 0.1f));
     return view;
+}
+
+void KesMirrorDataSource::showProgress(KesMirrorTableRowView &view, double progress)
+{
+    if (KesEqual(progress, 1)) {
+        view.imageView()->show();
+        view.progressIndicator()->hide();
+        return;
+    }
+    view.imageView()->hide();
+    view.progressIndicator()->show();
+    view.incrementProgressBy(progress - view.progressValue());
 }
 
 void KesMirrorDataSource::didSelectService(QObject *sender)

@@ -32,6 +32,8 @@ public:
     KesMirrorTableRowView *viewForTableColumn(QTableView &table, const QString &column, int row);
     static bool isTablet(const KesMirrorDevice &device);
     static KesArtImagePtr deviceImageForDevice(const KesMirrorDevice &device);
+    // At 1 (within the shared tolerance) the icon, else the indicator at the progress.
+    static void showProgress(KesMirrorTableRowView &view, double progress);
     void didSelectService(QObject *sender);
     // Rebuilds the model and the rows' contents.
     void reload(QTableView &table);

@@ -109,6 +109,7 @@ const AvahiPoll *kesQtPoll()
 }
 
 bool kesNoDaemonLogged = false;
+constexpr int kesAvahiRetryMilliseconds = 5000;
 
 // ---- the browser
 
@@ -129,7 +130,13 @@ public:
     {
         int error = 0;
         m_client = avahi_client_new(kesQtPoll(), AVAHI_CLIENT_NO_FAIL, &KesAvahiBrowser::clientChanged, this, &error);
-        if (!m_client) KesLog("Mirror: Avahi could not be used (%s); no devices are looked for", avahi_strerror(error));
+        if (m_client) return;
+        // Without the system bus there is no client to wait with: try again
+        // now and then, as the client itself does for a missing daemon.
+        logNoDaemon();
+        QTimer::singleShot(kesAvahiRetryMilliseconds, QCoreApplication::instance(), [weak = weak_from_this()] {
+            if (const auto self = weak.lock()) self->start();
+        });
     }
 
     std::vector<KesNetServicePtr> availableServices() const override
@@ -166,13 +173,17 @@ private:
         case AVAHI_CLIENT_FAILURE:
             self->dropBrowsing();
             self->tell();
-            if (!kesNoDaemonLogged) {
-                kesNoDaemonLogged = true;
-                KesLog("Mirror: no Avahi daemon; no devices are looked for");
-            }
+            logNoDaemon();
             break;
         default: break;
         }
+    }
+
+    static void logNoDaemon()
+    {
+        if (kesNoDaemonLogged) return;
+        kesNoDaemonLogged = true;
+        KesLog("Mirror: no Avahi daemon; no devices are looked for");
     }
 
     void startBrowsing()

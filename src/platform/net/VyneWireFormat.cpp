@@ -55,7 +55,7 @@ VyneFrameReader::Status VyneFrameReader::next(KesObjectPtr &object)
     if (m_invalid) return Status::Invalid;
     if (m_buffer.size() < VyneWireFormat::LengthBytes) return Status::NeedsMore;
     const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
-    if (length > static_cast<quint32>(VyneWireFormat::MaximumReceivedFrame)) {
+    if (static_cast<qsizetype>(length) > m_maximumFrame) {
         m_invalid = true;
         m_buffer.clear();
         return Status::Invalid;

@@ -30,6 +30,8 @@ KesObjectPtr objectForFrameBody(const QByteArray &body, KesError *error = nullpt
 class VyneFrameReader {
 public:
     enum class Status { NeedsMore, Object, Invalid };
+    // A device's reader takes bigger frames (the updates it is sent).
+    explicit VyneFrameReader(qsizetype maximumFrame = VyneWireFormat::MaximumReceivedFrame) : m_maximumFrame(maximumFrame) {}
     void append(const QByteArray &bytes);
     // The next whole frame's object, NeedsMore until one has arrived, or
     // Invalid (for good) for a frame over the limit or one that does not decode.
@@ -39,5 +41,6 @@ public:
 
 private:
     QByteArray m_buffer;
+    qsizetype m_maximumFrame;
     bool m_invalid = false;
 };
