@@ -59,15 +59,24 @@ const std::shared_ptr<KesActionTarget> &kesToolbarRoadTarget()
 
 QStringList KesUIController::toolbarDefaultItemIdentifiers(const KesToolbar &toolbar) const
 {
-    if (&toolbar == m_parts.documentToolbar.data()) return {kesBrowsersItemIdentifier, KesToolbarFlexibleSpaceItemIdentifier, kesMirrorItemIdentifier};
+    if (&toolbar == m_parts.documentToolbar.data()) return {kesBrowsersItemIdentifier};
     return {kesBrowsersItemIdentifier,       KesToolbarSpaceItemIdentifier, KesToolbarSpaceItemIdentifier,
             KesToolbarSpaceItemIdentifier,   KesToolbarSpaceItemIdentifier, KesToolbarFlexibleSpaceItemIdentifier,
-            kesTransitionItemIdentifier,     KesToolbarFlexibleSpaceItemIdentifier, kesMirrorItemIdentifier};
+            kesTransitionItemIdentifier,     KesToolbarFlexibleSpaceItemIdentifier};
 }
 
 QStringList KesUIController::toolbarAllowedItemIdentifiers(const KesToolbar &toolbar) const
 {
-    return toolbarDefaultItemIdentifiers(toolbar);
+    return toolbarDefaultItemIdentifiers(toolbar) << kesMirrorItemIdentifier;
+}
+
+void KesUIController::insertMirrorToolbarItems()
+{
+    // At the end of each bar, after the builder's items, which follow the
+    // delegate's leading ones.
+    for (KesToolbar *toolbar : {m_parts.documentToolbar.data(), m_parts.transitionToolbar.data()})
+        if (toolbar && !KesToolbarItemWithIdentifier(*toolbar, kesMirrorItemIdentifier))
+            toolbar->insertItemWithItemIdentifier(kesMirrorItemIdentifier, toolbar->items().size());
 }
 
 QWidgetAction *KesUIController::toolbarItemForItemIdentifier(KesToolbar &toolbar, const QString &identifier, bool willBeInsertedIntoToolbar)

@@ -433,6 +433,8 @@ private:
     QWidgetAction *makeBrowsersItem(bool willBeInsertedIntoToolbar);
     QWidgetAction *makeTransitionItem(bool willBeInsertedIntoToolbar);
     QWidgetAction *makeMirrorItem(KesToolbar &toolbar, bool willBeInsertedIntoToolbar);
+    // The "Mirror" item at the end of each toolbar, once.
+    void insertMirrorToolbarItems();
     // The layers switch on and the history switch off, or the reverse.
     void setBrowserSwitchesOn(bool layersOn);
     QPointer<KesToolbarButton> m_layersToolbarButton, m_historyToolbarButton;

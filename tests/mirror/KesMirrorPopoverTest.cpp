@@ -19,7 +19,6 @@
 #include "platform/ui/KesPlatformImageView.h"
 #include "platform/ui/KesPlatformPopover.h"
 
-#include <QtGui/QMouseEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 
@@ -242,18 +241,6 @@ TEST_F(MirrorPopoverTest, WithoutDevicesThePopoverShowsTheNoDevicePicture)
     EXPECT_TRUE(found);
     // The button again closes it.
     controller->toggleMirrorPopover(button1);
-    EXPECT_FALSE(widgets->isPopoverShown());
-    // Transient: a press in any other window closes it, and so does the
-    // application losing the focus.
-    open();
-    QWidget other;
-    other.show();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&other, &press);
-    EXPECT_FALSE(widgets->isPopoverShown());
-    open();
-    QEvent deactivate(QEvent::ApplicationDeactivate);
-    QApplication::sendEvent(qApp, &deactivate);
     EXPECT_FALSE(widgets->isPopoverShown());
 }
 

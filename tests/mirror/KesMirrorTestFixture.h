@@ -29,9 +29,13 @@ inline KesDocumentPtr mirrorDocument(const KesModelPtr &model)
 
 class MirrorTest : public ::testing::Test {
 protected:
+    // First: the widgets of the suites' fixtures need the application.
+    struct Application {
+        Application() { KesTestWidgetApplication(); }
+    } application;
+
     void SetUp() override
     {
-        KesTestWidgetApplication();
         KesMirrorServiceProviderEnvironment environment;
         environment.clock = clock;
         environment.randomInRange = [this](double min, double max) {

@@ -5,6 +5,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
@@ -110,8 +111,18 @@ protected:
         }
         if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType()) return false;
         if (behavior == KesPopoverBehavior_ApplicationDefined || !m_popover->isShown()) return false;
-        const QWidget *window = static_cast<QWidget *>(watched)->window();
+        const auto *pressed = static_cast<QWidget *>(watched);
+        const QWidget *window = pressed->window();
         if (window == m_popover->m_window.data()) return false;
+        // A press on the view it points at is that view's: its action
+        // decides (a toggle closes the popover itself).
+        const QWidget *anchor = m_popover->m_positioningView.data();
+        if (behavior == KesPopoverBehavior_Transient && anchor && anchor->window() == window) {
+            // By the press's place: a press the view passed on to its
+            // parents is still on the view.
+            const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            if (anchor->rect().contains(anchor->mapFromGlobal(global))) return false;
+        }
         const QWidget *owner = m_popover->m_positioningView ? m_popover->m_positioningView->window() : nullptr;
         if (behavior == KesPopoverBehavior_Transient || (owner && window == owner)) m_popover->close();
         return false;

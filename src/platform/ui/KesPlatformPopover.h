@@ -8,7 +8,8 @@
 // its object.
 //
 // Transient popovers (behaviour 1) close on a press in any other window of
-// the application and when the application is deactivated.
+// the application (but on the view they point at, whose action decides) and
+// when the application is deactivated.
 // Semitransient popovers (behaviour 2) close when the designer works
 // elsewhere in the owner's window: a press in that window outside the
 // popover, or Escape in the popover. Another application taking the focus
