@@ -13,12 +13,24 @@
 #include "platform/core/NSScalars.h"
 #include "platform/net/VyneTaggedID.h"
 
+#include <QtCore/QCoreApplication>
+
 namespace {
 
 const ns::Dictionary *mirrorPayload(const KesObjectPtr &update)
 {
     const auto *message = dynamic_cast<const ns::Dictionary *>(update.get());
     return message ? dynamic_cast<const ns::Dictionary *>(message->objectForKey(QStringLiteral("payload")).get()) : nullptr;
+}
+
+// The fake devices run in this process's event loop.
+QCoreApplication &mirrorEventLoop()
+{
+    static int argc = 1;
+    static char name[] = "test_desktop";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *app = QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+    return *app;
 }
 
 // The number of pixels of the area that differ between two pictures.
@@ -32,6 +44,7 @@ int mirrorChangedPixels(const QImage &a, const QImage &b, const QRect &area)
 
 TEST_F(KesTirraWindowTest, TheMirrorPopoverConnectsALoopbackDeviceThatThenGetsTheEdits)
 {
+    mirrorEventLoop();
     KesMirrorFakeDevice phone(KesMirrorFakeDevice::companion(QStringLiteral("Test Phone"), QStringLiteral("iPhone7,1"), 42));
     KesMirrorFakeDevice pad(KesMirrorFakeDevice::companion(QStringLiteral("Old Pad"), QStringLiteral("iPad5,3"), 41));
     const QString devices = QStringLiteral("Phone=%1,Pad=%2").arg(phone.port()).arg(pad.port());
