@@ -4,12 +4,12 @@
 
 #include "document/KesDocument.h"
 #include "mirror/KesMirrorMessages.h"
+#include "foundation/KesJSONReferenceCoder.h"
 #include "model/KesCosmos.h"
 #include "platform/core/KesLog.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 
-#include <QtCore/QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -20,6 +20,22 @@ QString kesNameWithoutExtension(const QString &displayName)
     const qsizetype dot = displayName.lastIndexOf(u'.');
     return dot > 0 ? displayName.left(dot) : displayName;
 }
+
+// Leaves out what the device holds (nothing without a record).
+class KesMirrorHeldExcluder final : public KesJSONCoderDelegate {
+public:
+    KesMirrorHeldExcluder(KesCosmos &cosmos, const KesMirrorHeldObjects *held) : m_cosmos(cosmos), m_held(held) {}
+    QString cosmosIDForObject(KesJSONCoder &, const KesObjectPtr &object) override { return m_cosmos.cosmosIDForCosmosObject(object)->stringRepresentation(); }
+    KesCosmosIDPtr cosmosIDObjectForObject(KesJSONCoder &, const KesObjectPtr &object) override { return m_cosmos.cosmosIDForCosmosObject(object); }
+    bool shouldEncodeCosmosObject(KesJSONCoder &, const KesObjectPtr &object) override
+    {
+        return !m_held || !m_held->contains(m_cosmos.cosmosIDForCosmosObject(object)->stringRepresentation());
+    }
+
+private:
+    KesCosmos &m_cosmos;
+    const KesMirrorHeldObjects *m_held;
+};
 
 } // namespace
 
@@ -48,9 +64,13 @@ void KesMirrorController::sendPayloadToDevice(const KesMirrorDevicePtr &device)
     const KesDocumentPtr shown = document();
     if (!shown || !shown->documentContext()) return;
     const KesModelPtr model = shown->documentContext()->model();
-    const KesObjectPtr payload = payloadForDevice(*device);
-    if (!payload) return;
-    device->sendObjectAndStoreObject(payload, model);
+    std::optional<Update> update = updateForDevice(*device);
+    if (!update) return;
+    // The device holds the new model's objects once it applied the update;
+    // a device that fails reports so and is sent everything again.
+    if (update->full) device->heldObjects().clear();
+    device->heldObjects().applyUpdate(update->root, update->encoded);
+    device->sendObjectAndStoreObject(update->message, model);
 }
 
 KesCosmosIDPtr KesMirrorController::modelIDOnDeviceThatTirraKnows(const KesMirrorDevice &device) const
@@ -65,22 +85,37 @@ KesCosmosIDPtr KesMirrorController::modelIDOnDeviceThatTirraKnows(const KesMirro
 
 KesObjectPtr KesMirrorController::payloadForDevice(KesMirrorDevice &device)
 {
+    const std::optional<Update> update = updateForDevice(device);
+    return update ? update->message : nullptr;
+}
+
+std::optional<KesMirrorController::Update> KesMirrorController::updateForDevice(KesMirrorDevice &device)
+{
     const KesDocumentPtr shown = document();
-    if (!shown || !shown->documentContext()) return nullptr;
+    if (!shown || !shown->documentContext()) return std::nullopt;
     const KesModelPtr model = shown->documentContext()->model();
-    if (!model) return nullptr;
+    if (!model) return std::nullopt;
     const KesCosmosPtr &cosmos = KesCosmos::sharedCosmos();
     const KesCosmosIDPtr fromModel = modelIDOnDeviceThatTirraKnows(device);
     const KesCosmosIDPtr root = cosmos->cosmosIDForCosmosObject(model);
-    std::vector<KesCosmosIDPtr> excluded;
-    if (fromModel) excluded.push_back(fromModel);
+    KesMirrorHeldObjects &held = device.heldObjects();
+    if (fromModel && held.root() != fromModel->stringRepresentation()) {
+        // The record is of another model than the one the device shows (a
+        // device that reconnected on an older one): read that model once.
+        held.rebuild(fromModel->stringRepresentation(),
+                     KesJSONReferenceCoder::cosmosIDsToUsedCosmosIDsForObjects({cosmos->cosmosObjectForCosmosID(*fromModel)}, cosmos.get()));
+    }
+    // The objects reachable from the current model that the device does not
+    // hold: everything reachable from the model it shows is left out (and
+    // still referenced).
+    KesMirrorHeldExcluder excluder(*cosmos, fromModel ? &held : nullptr);
     KesError error;
-    const std::optional<std::vector<KesJSONEncodedObject>> encoded = cosmos->jsonEncodedCosmosObjects({root}, excluded, &error);
+    std::optional<std::vector<KesJSONEncodedObject>> encoded = KesJSONCoder::encodedObjects({model}, &excluder, &error);
     if (!encoded) {
         KesLog("Mirror: the model could not be encoded: %@", error.message);
-        return nullptr;
+        return std::nullopt;
     }
-    if (encoded->empty()) return nullptr;
+    if (encoded->empty()) return std::nullopt;
     std::vector<KesObjectPtr> jsons, ids;
     jsons.reserve(encoded->size());
     ids.reserve(encoded->size());
@@ -96,5 +131,10 @@ KesObjectPtr KesMirrorController::payloadForDevice(KesMirrorDevice &device)
     if (fromModel) payload->setObject(fromModel, QStringLiteral("fromModel"));
     // The device may report this model back; it is the first entry.
     device.noteSentModelID(root);
-    return VyneClient::object(payload->copy(), QStringLiteral("update"), KesMirrorCompatibilityVersion);
+    Update update;
+    update.message = VyneClient::object(payload->copy(), QStringLiteral("update"), KesMirrorCompatibilityVersion);
+    update.encoded = std::move(*encoded);
+    update.root = root->stringRepresentation();
+    update.full = fromModel == nullptr;
+    return update;
 }

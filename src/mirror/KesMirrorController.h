@@ -21,6 +21,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QSizeF>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,14 @@ public:
     void deviceUpdatedProgress(KesMirrorDevice &device) override;
 
 private:
+    // An update and what it holds, for the device's record of its objects.
+    struct Update {
+        KesObjectPtr message;
+        std::vector<KesJSONEncodedObject> encoded;
+        QString root;
+        bool full = false;
+    };
+    std::optional<Update> updateForDevice(KesMirrorDevice &device);
     KesMirrorDevicePtr listedDevice(KesMirrorDevice &device) const;
     void setToolbarButtonsFromConnections();
 

@@ -12,6 +12,7 @@
 // held weakly. Main thread only.
 
 #include "mirror/KesMirrorDeviceDelegate.h"
+#include "mirror/KesMirrorHeldObjects.h"
 #include "mirror/KesMirrorServiceInfo.h"
 
 #include <QtCore/QSet>
@@ -55,6 +56,9 @@ public:
     // each update's "ids"): the only models it is trusted to report.
     void noteSentModelID(const KesCosmosIDPtr &modelID);
     bool wasSentModelID(const KesCosmosID &modelID) const;
+    // What the device holds after the updates it was sent (the controller's
+    // record, kept with the device object).
+    KesMirrorHeldObjects &heldObjects() { return m_heldObjects; }
 
     bool isEqual(const KesMirrorDevice &other) const;
     KesMirrorDevicePtr copy() const;
@@ -81,4 +85,5 @@ private:
     VyneClientPtr m_client;
     KesObjectPtr m_lastSentObject;
     QSet<QString> m_sentModelIDs;
+    KesMirrorHeldObjects m_heldObjects;
 };

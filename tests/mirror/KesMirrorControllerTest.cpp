@@ -194,6 +194,35 @@ TEST_F(MirrorControllerTest, AfterAnEditOnlyTheNewObjectsGoAgainstTheModelTheDev
     EXPECT_NE(std::find(ids.begin(), ids.end(), title), ids.end()) << "the new title";
     EXPECT_EQ(std::find(ids.begin(), ids.end(), controllerIDOf(photo)), ids.end()) << "the device holds the photo";
     EXPECT_EQ(std::find(ids.begin(), ids.end(), controllerIDOf(first)), ids.end());
+    // Exactly what the identity map leaves out when it walks the old model.
+    const KesCosmosPtr &cosmos = KesCosmos::sharedCosmos();
+    const auto expected = cosmos->jsonEncodedCosmosObjects({cosmos->cosmosIDForCosmosObject(second)}, {cosmos->cosmosIDForCosmosObject(first)});
+    ASSERT_TRUE(expected.has_value());
+    std::vector<QByteArray> expectedIDs;
+    for (const KesJSONEncodedObject &object : *expected) expectedIDs.push_back(KesIDGetData(KesIDFromNSString(object.cosmosID)));
+    EXPECT_EQ(ids, expectedIDs);
+}
+
+// A layer an edit took away is gone from the device too: brought back, it
+// is sent again, though the device once held it.
+TEST_F(MirrorControllerTest, ALayerTakenAwayAndBroughtBackIsSentAgain)
+{
+    KesMirrorFakeDevice fake(KesMirrorFakeDevice::companion(QStringLiteral("Phone"), QStringLiteral("iPhone7,1"), 42));
+    const KesMirrorDevicePtr device = connectValid(fake);
+    ASSERT_TRUE(waitForUpdates(fake, 1));
+    ASSERT_TRUE(settle(device));
+    const KesModelPtr withoutPhoto = model({scene("Home", {rect("Title")})});
+    document->setContext(document->documentContext()->replacingModel(withoutPhoto));
+    ASSERT_TRUE(waitForUpdates(fake, 2));
+    ASSERT_TRUE(settle(device));
+    const KesModelPtr photoAgain = model({scene("Home", {rect("Title"), photo})});
+    document->setContext(document->documentContext()->replacingModel(photoAgain));
+    ASSERT_TRUE(waitForUpdates(fake, 3));
+    const std::vector<QByteArray> ids = controllerIDs(fake.receivedOfType(QStringLiteral("update"))[2]);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), controllerIDOf(photo)), ids.end());
+    const auto *from = dynamic_cast<const VyneTaggedID *>(controllerPayload(fake.receivedOfType(QStringLiteral("update"))[2])->objectForKey(QStringLiteral("fromModel")).get());
+    ASSERT_NE(from, nullptr);
+    EXPECT_EQ(from->bytes(), controllerIDOf(withoutPhoto));
 }
 
 TEST_F(MirrorControllerTest, EditsWhileTheDeviceIsBusyFoldIntoOneUpdate)
