@@ -13,7 +13,6 @@
 #include "platform/core/NSScalars.h"
 #include "platform/net/VyneTaggedID.h"
 
-#include <QtCore/QCoreApplication>
 
 namespace {
 
@@ -21,16 +20,6 @@ const ns::Dictionary *mirrorPayload(const KesObjectPtr &update)
 {
     const auto *message = dynamic_cast<const ns::Dictionary *>(update.get());
     return message ? dynamic_cast<const ns::Dictionary *>(message->objectForKey(QStringLiteral("payload")).get()) : nullptr;
-}
-
-// The fake devices run in this process's event loop.
-QCoreApplication &mirrorEventLoop()
-{
-    static int argc = 1;
-    static char name[] = "test_desktop";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
-    return *app;
 }
 
 // The number of pixels of the area that differ between two pictures.
@@ -44,7 +33,7 @@ int mirrorChangedPixels(const QImage &a, const QImage &b, const QRect &area)
 
 TEST_F(KesTirraWindowTest, TheMirrorPopoverConnectsALoopbackDeviceThatThenGetsTheEdits)
 {
-    mirrorEventLoop();
+    KesEnsureTestApplication();
     KesMirrorFakeDevice phone(KesMirrorFakeDevice::companion(QStringLiteral("Test Phone"), QStringLiteral("iPhone7,1"), 42));
     KesMirrorFakeDevice pad(KesMirrorFakeDevice::companion(QStringLiteral("Old Pad"), QStringLiteral("iPad5,3"), 41));
     const QString devices = QStringLiteral("Phone=%1,Pad=%2").arg(phone.port()).arg(pad.port());
@@ -54,7 +43,7 @@ TEST_F(KesTirraWindowTest, TheMirrorPopoverConnectsALoopbackDeviceThatThenGetsTh
     const QString window = firstWindow(*tirra);
     ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
     // Discovery greets both; each answers inside this loop.
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return !phone.received().empty() && !pad.received().empty(); }, kesTestDesktopGuardMilliseconds))
+    ASSERT_TRUE(KesSpinUntil([&] { return !phone.received().empty() && !pad.received().empty(); }, kesTestDesktopGuardMilliseconds))
         << tirra->output().toStdString();
 
     const QImage untitled = grab(window, QStringLiteral("mirror-untitled"));
@@ -92,7 +81,7 @@ TEST_F(KesTirraWindowTest, TheMirrorPopoverConnectsALoopbackDeviceThatThenGetsTh
     const int contentWidth = popoverFrame->width() - 12;
     const QPoint connect(6 + contentWidth - 8 - 42, 10 + 6 + 8 + 11);
     ASSERT_TRUE(desktop.xdotool(kesClickAt(popover, connect)));
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return !phone.receivedOfType(QStringLiteral("update")).empty(); }, kesTestDesktopGuardMilliseconds))
+    ASSERT_TRUE(KesSpinUntil([&] { return !phone.receivedOfType(QStringLiteral("update")).empty(); }, kesTestDesktopGuardMilliseconds))
         << tirra->output().toStdString();
     const QImage connected = grabUntil(popover, QStringLiteral("mirror-popover-connected"), [&](const QImage &shown) {
         return !shown.isNull() && mirrorChangedPixels(shown, listed, shown.rect()) > 20;
@@ -119,7 +108,7 @@ TEST_F(KesTirraWindowTest, TheMirrorPopoverConnectsALoopbackDeviceThatThenGetsTh
     ASSERT_TRUE(desktop.xdotool(kesMoveTo(window, inScene(kesDraggedFrame.topLeft())) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
                                 kesMoveTo(window, inScene(kesDraggedFrame.center())) + kesMoveTo(window, inScene(kesDraggedFrame.bottomRight())) +
                                 QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor(
+    ASSERT_TRUE(KesSpinUntil(
         [&] {
             for (const KesObjectPtr &update : phone.receivedOfType(QStringLiteral("update")))
                 if (mirrorPayload(update) && mirrorPayload(update)->objectForKey(QStringLiteral("fromModel"))) return true;

@@ -117,12 +117,12 @@ protected:
 
     bool waitForUpdates(KesMirrorFakeDevice &fake, std::size_t count)
     {
-        return KesMirrorFakeDevice::waitFor([&] { return fake.receivedOfType(QStringLiteral("update")).size() >= count; });
+        return KesSpinUntil([&] { return fake.receivedOfType(QStringLiteral("update")).size() >= count; });
     }
     // Until the device answered the last update and is ready again.
     bool settle(const KesMirrorDevicePtr &device)
     {
-        return KesMirrorFakeDevice::waitFor([&] { return device->isReady() && device->progress() == 1.0; });
+        return KesSpinUntil([&] { return device->isReady() && device->progress() == 1.0; });
     }
 
     KesLayerPtr photo;
@@ -238,13 +238,13 @@ TEST_F(MirrorControllerTest, EditsWhileTheDeviceIsBusyFoldIntoOneUpdate)
     EXPECT_EQ(controller->devicesNeedUpdate().size(), 1u);
     ASSERT_TRUE(waitForUpdates(fake, 3));
     ASSERT_TRUE(settle(device));
-    KesMirrorFakeDevice::waitFor([] { return false; }, 200);
+    KesSpinUntil([] { return false; }, 200);
     const auto updates = fake.receivedOfType(QStringLiteral("update"));
     ASSERT_EQ(updates.size(), 3u) << "one for the first edit, one for the other two";
     EXPECT_EQ(controllerIDs(updates[2]).front(), controllerIDOf(third));
     // A device on the current model is sent nothing and stays ready.
     controller->didChangeFocusedVersion();
-    KesMirrorFakeDevice::waitFor([] { return false; }, 200);
+    KesSpinUntil([] { return false; }, 200);
     EXPECT_EQ(fake.receivedOfType(QStringLiteral("update")).size(), 3u);
     EXPECT_TRUE(device->isReady());
     EXPECT_TRUE(controller->devicesNeedUpdate().empty());
@@ -291,7 +291,7 @@ TEST_F(MirrorControllerTest, ARefusalDisconnectsAndForgetsTheName)
         ASSERT_TRUE(waitForUpdates(fake, 1));
         EXPECT_TRUE(controller->manuallyConnectedServiceNames().contains(QString::fromLatin1(refusal)));
         fake.sendToAll(ns::String::string(QString::fromLatin1(refusal)));
-        ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return !device->isConnected(); }));
+        ASSERT_TRUE(KesSpinUntil([&] { return !device->isConnected(); }));
         EXPECT_TRUE(log.contains("Device Rejected Connection"));
         EXPECT_FALSE(controller->manuallyConnectedServiceNames().contains(QString::fromLatin1(refusal)));
         EXPECT_EQ(presenter->buttons.back(), false);
@@ -308,7 +308,7 @@ TEST_F(MirrorControllerTest, TheReconnectWalkStopsAtTheFirstConnectedDevice)
     ASSERT_TRUE(waitForUpdates(fakeB, 1));
     // B's connection closes: it stays remembered and unconnected.
     fakeB.closeAll();
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return !b->isConnected(); }));
+    ASSERT_TRUE(KesSpinUntil([&] { return !b->isConnected(); }));
     ASSERT_TRUE(controller->manuallyConnectedServiceNames().contains(QStringLiteral("B")));
     KesLogCapture log;
     controller->setDevices({a, b});

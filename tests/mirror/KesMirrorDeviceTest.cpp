@@ -53,7 +53,7 @@ protected:
     {
         const KesMirrorDevicePtr device = KesMirrorDevice::deviceWithNetService(fake.service(QStringLiteral("Phone")));
         device->connectWithDelegate(recorder);
-        EXPECT_TRUE(KesMirrorFakeDevice::waitFor([&] { return !fake.receivedOfType(QStringLiteral("hello")).empty(); }));
+        EXPECT_TRUE(KesSpinUntil([&] { return !fake.receivedOfType(QStringLiteral("hello")).empty(); }));
         return device;
     }
     std::shared_ptr<DeviceRecorder> recorder = std::make_shared<DeviceRecorder>();
@@ -90,12 +90,12 @@ TEST_F(MirrorDeviceTest, WhatTheDeviceAnswersChangesItsFacts)
         // Start from a known model, reported by "update done".
         if (QLatin1String(c.name) != QLatin1String("update done")) {
             fake.sendToAll(deviceAnswer(QStringLiteral("update done"), wireKnown));
-            ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return device->modelIDAtDevice() != nullptr; }));
+            ASSERT_TRUE(KesSpinUntil([&] { return device->modelIDAtDevice() != nullptr; }));
         }
         recorder->calls.clear();
         device->setIsReady(false);
         fake.sendToAll(c.answer);
-        ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return recorder->calls.size() >= c.calls.size(); }));
+        ASSERT_TRUE(KesSpinUntil([&] { return recorder->calls.size() >= c.calls.size(); }));
         EXPECT_EQ(recorder->calls, c.calls);
         EXPECT_EQ(device->receivedInitialModelID(), c.receivedInitialModelID);
         EXPECT_EQ(device->modelIDAtDevice() != nullptr, c.hasModel);
@@ -134,7 +134,7 @@ TEST_F(MirrorDeviceTest, ConnectingAConnectedDeviceChangesNothing)
     device->connectWithDelegate(other);
     EXPECT_EQ(device->client(), client);
     EXPECT_EQ(device->delegate(), recorder);
-    KesMirrorFakeDevice::waitFor([] { return false; }, 100);
+    KesSpinUntil([] { return false; }, 100);
     EXPECT_EQ(fake.receivedOfType(QStringLiteral("hello")).size(), 1u);
     EXPECT_EQ(fake.connectionCount(), 1);
 }
@@ -144,11 +144,11 @@ TEST_F(MirrorDeviceTest, AClosedConnectionIsToldOnceAndLeavesNoClientNorDelegate
     KesMirrorFakeDevice fake;
     const KesMirrorDevicePtr device = connected(fake);
     fake.sendToAll(deviceAnswer(QStringLiteral("modelID"), ns::Null::null()));
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return device->receivedInitialModelID(); }));
+    ASSERT_TRUE(KesSpinUntil([&] { return device->receivedInitialModelID(); }));
     recorder->calls.clear();
     fake.closeAll();
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return !device->isConnected(); }));
-    KesMirrorFakeDevice::waitFor([] { return false; }, 100);
+    ASSERT_TRUE(KesSpinUntil([&] { return !device->isConnected(); }));
+    KesSpinUntil([] { return false; }, 100);
     EXPECT_EQ(recorder->calls, QStringList{"disconnected"});
     EXPECT_EQ(device->client(), nullptr);
     EXPECT_EQ(device->delegate(), nullptr);
@@ -162,14 +162,14 @@ TEST_F(MirrorDeviceTest, DisconnectingKeepsTheFactsAndCopiesStartOver)
     KesMirrorFakeDevice fake;
     const KesMirrorDevicePtr device = connected(fake);
     fake.sendToAll(deviceAnswer(QStringLiteral("modelID"), KesMirrorWireObjectFromMessage(KesCosmosID::random())));
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return device->isReady(); }));
+    ASSERT_TRUE(KesSpinUntil([&] { return device->isReady(); }));
     device->disconnect();
     EXPECT_FALSE(device->isConnected());
     EXPECT_EQ(device->delegate(), nullptr);
     EXPECT_TRUE(device->isReady());
     EXPECT_TRUE(device->receivedInitialModelID());
     EXPECT_NE(device->modelIDAtDevice(), nullptr);
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return fake.openConnectionCount() == 0; }));
+    ASSERT_TRUE(KesSpinUntil([&] { return fake.openConnectionCount() == 0; }));
     const KesMirrorDevicePtr copy = device->copy();
     EXPECT_TRUE(copy->isEqual(*device));
     EXPECT_FALSE(copy->isReady());

@@ -96,7 +96,7 @@ TEST_F(MirrorServiceProviderTest, TheAnswerToTheHelloDecidesTheState)
         sendPendingHellos();
         if (!c.answer)
             for (int pass = 0; pass < 6; ++pass) passAfter(3.5);
-        ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return infoOf(service)->state == c.state; })) << infoOf(service)->description().toStdString();
+        ASSERT_TRUE(KesSpinUntil([&] { return infoOf(service)->state == c.state; })) << infoOf(service)->description().toStdString();
         const KesMirrorServiceInfoPtr info = infoOf(service);
         // The check's client goes once an answer is taken or refused; an
         // unresponsive service keeps its last one.
@@ -129,7 +129,7 @@ TEST_F(MirrorServiceProviderTest, ASilentDeviceGetsSixHellosThenIsUnresponsiveFo
     const KesNetServicePtr service = device.service(QStringLiteral("Silent"));
     list({service});
     sendPendingHellos();
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return device.receivedOfType(QStringLiteral("hello")).size() == 1; }));
+    ASSERT_TRUE(KesSpinUntil([&] { return device.receivedOfType(QStringLiteral("hello")).size() == 1; }));
     for (std::uint64_t tries = 1; tries <= 5; ++tries) {
         // Exactly 3 s sends nothing.
         passAfter(3.0);
@@ -138,7 +138,7 @@ TEST_F(MirrorServiceProviderTest, ASilentDeviceGetsSixHellosThenIsUnresponsiveFo
         passAfter(0.001);
         EXPECT_EQ(infoOf(service)->numberOfTries, tries);
         EXPECT_NE(infoOf(service)->client, before) << "each hello after the first goes over a new client";
-        ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return device.receivedOfType(QStringLiteral("hello")).size() == tries + 1; }));
+        ASSERT_TRUE(KesSpinUntil([&] { return device.receivedOfType(QStringLiteral("hello")).size() == tries + 1; }));
     }
     EXPECT_EQ(infoOf(service)->state, KesMirrorServiceState_WaitingForAnswer);
     passAfter(3.001);
@@ -151,7 +151,7 @@ TEST_F(MirrorServiceProviderTest, ASilentDeviceGetsSixHellosThenIsUnresponsiveFo
     device.sendToAll(providerDeviceInfo({{"deviceName", providerText(QStringLiteral("Late"))},
                                          {"modelIdentifier", providerText(QStringLiteral("x86_64"))},
                                          {"compatibilityVersion", ns::Number::numberWithInteger(42)}}));
-    KesMirrorFakeDevice::waitFor([] { return false; }, 200);
+    KesSpinUntil([] { return false; }, 200);
     EXPECT_EQ(infoOf(service)->state, KesMirrorServiceState_Unresponsive);
     EXPECT_TRUE(infoOf(service)->deviceName.isEmpty());
     EXPECT_EQ(notifications.count, 0);
@@ -191,7 +191,7 @@ TEST_F(MirrorServiceProviderTest, RemovalsAlwaysPostAndAdditionsOnlyOnceAnswered
     list({pad});
     EXPECT_EQ(notifications.count, 1);
     sendPendingHellos();
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return infoOf(pad)->state == KesMirrorServiceState_Valid; }));
+    ASSERT_TRUE(KesSpinUntil([&] { return infoOf(pad)->state == KesMirrorServiceState_Valid; }));
     EXPECT_EQ(notifications.count, 2);
     // Announced again, a service is a new object and starts over.
     const KesNetServicePtr again = answering.service(QStringLiteral("Pad"));

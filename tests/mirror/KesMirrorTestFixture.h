@@ -54,7 +54,7 @@ protected:
     void list(std::vector<KesNetServicePtr> services)
     {
         browsers->setServices(services);
-        ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] {
+        ASSERT_TRUE(KesSpinUntil([&] {
             for (const KesNetServicePtr &service : services)
                 if (!KesMirrorServiceProvider::infoForService(service.get())) return false;
             return true;
@@ -79,7 +79,7 @@ protected:
         all.push_back(service);
         list(all);
         sendPendingHellos();
-        EXPECT_TRUE(KesMirrorFakeDevice::waitFor([&] {
+        EXPECT_TRUE(KesSpinUntil([&] {
             const KesMirrorServiceInfoPtr info = KesMirrorServiceProvider::infoForService(service.get());
             return info && info->state == expected;
         })) << name.toStdString();

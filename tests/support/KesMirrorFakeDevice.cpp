@@ -5,7 +5,6 @@
 #include "platform/net/VyneWireFormat.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QPointer>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
@@ -140,14 +139,4 @@ void KesMirrorFakeDevice::sendRawToAll(const QByteArray &bytes)
 void KesMirrorFakeDevice::closeAll()
 {
     for (QTcpSocket *socket : m_server->open()) socket->disconnectFromHost();
-}
-
-bool KesMirrorFakeDevice::waitFor(const std::function<bool()> &condition, int guardMilliseconds)
-{
-    QDeadlineTimer guard(guardMilliseconds);
-    while (!condition()) {
-        if (guard.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
 }

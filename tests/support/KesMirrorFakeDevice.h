@@ -4,10 +4,13 @@
 // answers each received message from a script. It records every message it
 // received (as it came off the wire: identifiers are VyneTaggedID) and can
 // push messages or raw bytes to its connections. Nothing here announces
-// anything or listens beyond the loopback interface.
+// anything or listens beyond the loopback interface. Tests turn the event
+// loop with KesSpinUntil (KesLoopbackHTTPServer.h, included here).
 
 #include "platform/core/KesObject.h"
 #include "platform/net/KesNetService.h"
+
+#include "KesLoopbackHTTPServer.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -44,10 +47,6 @@ public:
     void sendToAll(const KesObjectPtr &message);
     void sendRawToAll(const QByteArray &bytes);
     void closeAll();
-
-    // Runs the event loop until the condition holds; false when the guard
-    // (a guard against hanging, not a timing) ran out first.
-    static bool waitFor(const std::function<bool()> &condition, int guardMilliseconds = 20000);
 
 private:
     class Server;

@@ -3,7 +3,6 @@
 #include "KesLogCapture.h"
 #include "KesMirrorFakeDevice.h"
 
-#include <QtCore/QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <avahi-client/client.h>
@@ -16,15 +15,6 @@
 namespace {
 
 const QString kesAvahiTestType = QStringLiteral("_WendmarkTirraMirror._tcp.");
-
-QCoreApplication &avahiTestApplication()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
-    return *app;
-}
 
 class AvahiListRecorder final : public VyneBrowserDelegate {
 public:
@@ -42,7 +32,7 @@ TEST(KesAvahiBrowserTest, AvahiTakesTheMirrorsTwentyCharacterServiceLabel)
 
 TEST(KesAvahiBrowserTest, WithoutADaemonItSaysSoOnceAndListsNothing)
 {
-    avahiTestApplication();
+    KesEnsureTestApplication();
     // A bus of nobody: no daemon answers there.
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/tirra-test-bus");
     KesLogCapture log;
@@ -50,7 +40,7 @@ TEST(KesAvahiBrowserTest, WithoutADaemonItSaysSoOnceAndListsNothing)
     auto recorder = std::make_shared<AvahiListRecorder>();
     const auto first = maker.makeBrowser(QStringLiteral("local"), kesAvahiTestType, recorder);
     const auto second = maker.makeBrowser(QStringLiteral("local"), kesAvahiTestType, recorder);
-    KesMirrorFakeDevice::waitFor([] { return false; }, 300);
+    KesSpinUntil([] { return false; }, 300);
     EXPECT_EQ(log.lines.filter(QStringLiteral("Mirror: no Avahi daemon; no devices are looked for")).size(), 1) << log.text().toStdString();
     EXPECT_TRUE(first->availableServices().empty());
     for (const auto &list : recorder->lists) EXPECT_TRUE(list.empty());
@@ -106,13 +96,13 @@ TEST(AvahiRealDaemonTest, TheBrowserFindsAServicePublishedThroughTheDaemon)
     // Only inside the private namespace of scripts/with-private-avahi.sh:
     // nothing here may announce on a real network.
     if (qEnvironmentVariable("TIRRA_TEST_PRIVATE_AVAHI") != QLatin1String("1")) GTEST_SKIP() << "no daemon of the test's own";
-    avahiTestApplication();
+    KesEnsureTestApplication();
     KesMirrorFakeDevice device;
     AvahiPublisher publisher(QStringLiteral("Tirra Test Phone"), QStringLiteral("_WendmarkTirraMirror._tcp"), device.port());
     KesAvahiBrowserMaker maker;
     auto recorder = std::make_shared<AvahiListRecorder>();
     const auto browser = maker.makeBrowser(QStringLiteral("local"), kesAvahiTestType, recorder);
-    const bool found = KesMirrorFakeDevice::waitFor(
+    const bool found = KesSpinUntil(
         [&] {
             if (!publisher.problem().isEmpty()) return true;
             const auto listed = browser->availableServices();

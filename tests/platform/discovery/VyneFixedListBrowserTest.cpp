@@ -2,7 +2,6 @@
 
 #include "KesMirrorFakeDevice.h"
 
-#include <QtCore/QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,18 +12,9 @@ public:
     std::vector<std::vector<KesNetServicePtr>> lists;
 };
 
-QCoreApplication &fixedListApplication()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
-    return *app;
-}
-
 TEST(VyneFixedListBrowserTest, TheInstalledMakerBrowsesAndTellsEachChangeLater)
 {
-    fixedListApplication();
+    KesEnsureTestApplication();
     EXPECT_EQ(VyneBrowser::browserWithDomain(QStringLiteral("local"), QStringLiteral("_x._tcp."), {}), nullptr) << "nothing installed";
     const KesNetServicePtr a = KesNetService::service(QStringLiteral("A"), QStringLiteral("_x._tcp."), QStringLiteral("local"));
     const KesNetServicePtr b = KesNetService::service(QStringLiteral("B"), QStringLiteral("_x._tcp."), QStringLiteral("local"));
@@ -34,10 +24,10 @@ TEST(VyneFixedListBrowserTest, TheInstalledMakerBrowsesAndTellsEachChangeLater)
     const auto browser = VyneBrowser::browserWithDomain(QStringLiteral("local"), QStringLiteral("_x._tcp."), recorder);
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(recorder->lists.empty()) << "told from the event loop";
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return recorder->lists.size() == 1; }));
+    ASSERT_TRUE(KesSpinUntil([&] { return recorder->lists.size() == 1; }));
     EXPECT_EQ(recorder->lists[0], std::vector<KesNetServicePtr>{a});
     maker->setServices({a, b});
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return recorder->lists.size() == 2; }));
+    ASSERT_TRUE(KesSpinUntil([&] { return recorder->lists.size() == 2; }));
     EXPECT_EQ(recorder->lists[1], (std::vector<KesNetServicePtr>{a, b}));
     EXPECT_EQ(recorder->lists[1][0], a) << "the same object while listed";
     EXPECT_NE(a->stableID(), b->stableID());

@@ -131,7 +131,7 @@ TEST_F(VyneClientTest, MessagesSentBeforeTheConnectionIsUpArriveInOrder)
     client->sendHelloWithCompatibilityVersion(42, QStringLiteral("1.0"));
     client->sendObject(VyneClient::object(vyneText(QString()), QStringLiteral("modelID"), 42));
     client->sendObject(VyneClient::object(vyneText(QStringLiteral("x")), QStringLiteral("third"), 42));
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return device.received().size() == 3; }));
+    ASSERT_TRUE(KesSpinUntil([&] { return device.received().size() == 3; }));
     const auto *hello = dynamic_cast<const ns::Dictionary *>(device.received()[0].get());
     ASSERT_NE(hello, nullptr);
     EXPECT_TRUE(hello->objectForKey(QStringLiteral("messageType"))->isEqual(vyneText(QStringLiteral("hello")).get()));
@@ -151,12 +151,12 @@ TEST_F(VyneClientTest, ProgressIsExactlyOneWhenIdleAndBelowWhileABigUpdateIsInTr
     KesMirrorFakeDevice device;
     const VyneClientPtr client = VyneClient::clientWithService(device.service(QStringLiteral("Phone")), recorder);
     EXPECT_EQ(client->progress(), 1.0);
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return client->isConnected(); }));
+    ASSERT_TRUE(KesSpinUntil([&] { return client->isConnected(); }));
     const QByteArray twoMegabytes(2 * 1024 * 1024, 'u');
     client->sendObject(VyneClient::object(ns::Data::data(twoMegabytes), QStringLiteral("update"), 42));
     EXPECT_LT(client->progress(), 1.0);
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return !device.receivedOfType(QStringLiteral("update")).empty(); }));
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return client->progress() == 1.0; }));
+    ASSERT_TRUE(KesSpinUntil([&] { return !device.receivedOfType(QStringLiteral("update")).empty(); }));
+    ASSERT_TRUE(KesSpinUntil([&] { return client->progress() == 1.0; }));
     ASSERT_FALSE(recorder->progresses.empty());
     EXPECT_EQ(recorder->progresses.back(), 1.0);
     EXPECT_TRUE(std::any_of(recorder->progresses.begin(), recorder->progresses.end(), [](double p) { return p < 1.0; }));
@@ -190,20 +190,20 @@ TEST_F(VyneClientTest, DamagedInputIsAnInvalidObjectAndTheConnectionClosesCleanl
         KesMirrorFakeDevice device;
         const VyneClientPtr client = VyneClient::clientWithService(device.service(QStringLiteral("Phone")), recorder);
         client->sendHelloWithCompatibilityVersion(42, QString());
-        ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return !device.received().empty(); }));
+        ASSERT_TRUE(KesSpinUntil([&] { return !device.received().empty(); }));
         device.sendRawToAll(c.bytes);
         if (c.closeAfter) device.closeAll();
-        ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return recorder->events.size() >= c.events.size(); }));
+        ASSERT_TRUE(KesSpinUntil([&] { return recorder->events.size() >= c.events.size(); }));
         EXPECT_EQ(recorder->events, c.events);
         if (c.events.last() == QLatin1String("closed")) {
             EXPECT_TRUE(client->isClosed());
             // A closed client fails what it is given, later, and never crashes.
             client->sendObject(vyneMessage(QStringLiteral("late")));
-            ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return recorder->failed.size() == 1; }));
+            ASSERT_TRUE(KesSpinUntil([&] { return recorder->failed.size() == 1; }));
         } else {
             // Still usable.
             client->sendObject(vyneMessage(QStringLiteral("still")));
-            ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return device.received().size() == 2; }));
+            ASSERT_TRUE(KesSpinUntil([&] { return device.received().size() == 2; }));
         }
     }
 }
@@ -216,7 +216,7 @@ TEST_F(VyneClientTest, AnUnreachableServiceFailsEveryQueuedObjectThenCloses)
     client->sendObject(vyneMessage(QStringLiteral("second")));
     // Nothing is told inside the calls.
     EXPECT_TRUE(recorder->events.isEmpty());
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return recorder->events.contains(QStringLiteral("closed")); }));
+    ASSERT_TRUE(KesSpinUntil([&] { return recorder->events.contains(QStringLiteral("closed")); }));
     EXPECT_EQ(recorder->events, (QStringList{"failed", "failed", "closed"}));
     ASSERT_EQ(recorder->failed.size(), 2u);
     EXPECT_TRUE(recorder->failed[1]->isEqual(vyneMessage(QStringLiteral("second")).get()));
@@ -228,9 +228,9 @@ TEST_F(VyneClientTest, DroppingTheLastReferenceEndsTheConnectionWithoutTellingTh
     KesMirrorFakeDevice device;
     VyneClientPtr client = VyneClient::clientWithService(device.service(QStringLiteral("Phone")), recorder);
     client->sendHelloWithCompatibilityVersion(42, QString());
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return device.openConnectionCount() == 1 && !device.received().empty(); }));
+    ASSERT_TRUE(KesSpinUntil([&] { return device.openConnectionCount() == 1 && !device.received().empty(); }));
     client.reset();
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return device.openConnectionCount() == 0; }));
+    ASSERT_TRUE(KesSpinUntil([&] { return device.openConnectionCount() == 0; }));
     EXPECT_FALSE(recorder->events.contains(QStringLiteral("closed")));
     // A delegate that went away is simply not told.
     auto gone = std::make_shared<VyneRecorder>();
@@ -238,7 +238,7 @@ TEST_F(VyneClientTest, DroppingTheLastReferenceEndsTheConnectionWithoutTellingTh
     gone.reset();
     device.closeAll();
     orphan->sendObject(vyneMessage(QStringLiteral("x")));
-    ASSERT_TRUE(KesMirrorFakeDevice::waitFor([&] { return orphan->isClosed() || device.connectionCount() == 2; }));
+    ASSERT_TRUE(KesSpinUntil([&] { return orphan->isClosed() || device.connectionCount() == 2; }));
 }
 
 } // namespace
