@@ -13,6 +13,7 @@
 #include "app/KesInspectorPanelMaker.h"
 #include "app/KesTimelinePanelMaker.h"
 #include "app/KesLaunchEnvironment.h"
+#include "app/KesMirrorInstallation.h"
 #include "artwork/KesArtContext.h"
 #include "artwork/KesArtCursorArtwork.h"
 #include "artwork/KesArtSheetEditorGlyphs.h"
@@ -57,6 +58,7 @@
 #include "platform/core/KesInstalled.h"
 #include "platform/core/KesLogSink.h"
 #include "platform/defaults/KesDefaults.h"
+#include "platform/discovery/VyneBrowser.h"
 #include "platform/net/KesReachabilityProbe.h"
 #include "platform/system/KesDesktopColorPicker.h"
 #include "platform/system/KesUserNotificationCenter.h"
@@ -149,6 +151,8 @@ void KesApplicationServices::installBeforeLaunchFinishes()
     kesServicesProvide<KesDesktopColorPicker>([] { return KesDesktopColorPicker::portal(); });
     kesServicesProvide<KesLaunchEnvironment>([] { return KesLaunchEnvironment::builtIn(); });
     kesServicesProvide<KesWelcomeWindowMaker>([] { return std::make_shared<KesWelcomeWindowFromNib>(); });
+    kesServicesProvide<VyneBrowserMaker>([] { return KesMirrorBrowserMakerForEnvironment(); });
+    kesServicesProvide<KesMirrorDiscovery>([] { return std::make_shared<KesMirrorDiscoveryFromProvider>(); });
 }
 
 void KesApplicationServices::installDocumentRoles()
@@ -209,7 +213,8 @@ void KesApplicationServices::installDocumentRoles()
     kesServicesProvide<KesTransitionEditorPanelFactory>([] { return std::make_shared<KesTransitionEditorPanelMaker>(); });
     kesServicesProvide<KesTimelinePanelFactory>([] { return std::make_shared<KesTimelinePanelMaker>(); });
     // Last: the windows use every role above.
-    kesServicesProvide<KesDocumentWindowMaker>([] { return std::make_shared<KesTirraWindowMaker>(); });
+    // Each Tirra document's mirror controller comes with its window.
+    kesServicesProvide<KesDocumentWindowMaker>([] { return std::make_shared<KesMirrorWindowMaker>(std::make_shared<KesTirraWindowMaker>()); });
 }
 
 std::vector<KesServiceRole> KesApplicationServices::roleTable()
@@ -224,6 +229,8 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesDesktopColorPicker, P::BeforeLaunchFinishes, "the desktop's colour picker over D-Bus"),
         KES_SERVICE_ROLE(KesLaunchEnvironment, P::BeforeLaunchFinishes, "Qt's screens and the settings portal"),
         KES_SERVICE_ROLE(KesWelcomeWindowMaker, P::BeforeLaunchFinishes, "the welcome window with the help links' cards"),
+        KES_SERVICE_ROLE(VyneBrowserMaker, P::BeforeLaunchFinishes, "mirror devices found over the Avahi daemon (KesAvahiBrowserMaker)"),
+        KES_SERVICE_ROLE(KesMirrorDiscovery, P::BeforeLaunchFinishes, "the mirror service provider (KesMirrorDiscoveryFromProvider)"),
 
         KES_SERVICE_ROLE(KesCanvasRendererFactory, P::DocumentRoles, "the GPU renderer"),
         KES_SERVICE_ROLE(KesCanvasLayerComposerFactory, P::DocumentRoles, "the layer renderer's composer"),
@@ -252,7 +259,7 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesResourcesProviderFactory, P::DocumentRoles, "the exporters of each kind (KesSceneExporterResourcesProviderMaker)"),
         KES_SERVICE_ROLE(KesSceneExporterDelegateFactory, P::DocumentRoles, "the export's progress sheet with Cancel (KesExportProgressControllerMaker)"),
         KES_SERVICE_ROLE(KesExportAccessorySourceFactory, P::DocumentRoles, "the export panel's settings (KesExportAccessoryViewMaker)"),
-        KES_SERVICE_ROLE(KesDocumentWindowMaker, P::DocumentRoles, "the document window with its controller (KesTirraWindowMaker)"),
+        KES_SERVICE_ROLE(KesDocumentWindowMaker, P::DocumentRoles, "the document window with its controller and mirroring (KesTirraWindowMaker in KesMirrorWindowMaker)"),
 
         KES_SERVICE_ROLE(KesLogSink, P::BuiltIn, "standard error"),
         KES_SERVICE_ROLE(KesDefaults, P::BuiltIn, "the preferences file"),
@@ -270,7 +277,6 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         // What later parts of the application bring; until then nothing
         // answers, and what asks copes (copied scenes carry no image, the
         // window's panels show placeholders).
-        KES_SERVICE_ROLE(KesMirrorDiscovery, P::Later, "no mirror devices are looked for", "mirroring to phones and tablets"),
         // The window's panels: the window asks each factory and shows its
         // placeholder while none answers.
         KES_SERVICE_ROLE(KesSimulatorPanelFactory, P::Later, "no simulator window opens", "the simulator"),

@@ -129,6 +129,11 @@ KesDocumentActions::KesDocumentActions(const std::shared_ptr<KesDocument> &owner
     addAction(QStringLiteral("saveDocumentAs:"), [this](QObject *) { saveAs(); });
     addAction(QStringLiteral("duplicateWithoutHistory:"), [this](QObject *) { duplicateWithoutHistory(); });
     addAction(QStringLiteral("revertDocumentToSaved:"), [this](QObject *) { revert(); });
+    // The mirror buttons: the document's mirroring shows its popover.
+    addAction(QStringLiteral("toggleMirrorPopover:"), [this](QObject *sender) {
+        const KesDocumentPtr shown = document();
+        if (shown && shown->mirrorController()) shown->mirrorController()->toggleMirrorPopover(sender);
+    });
     // There is something to revert to only with a file and unsaved changes.
     addValidator(QStringLiteral("revertDocumentToSaved_validateMenuItem:"), [this](KesValidatedItem &) {
         const KesDocumentPtr shown = document();

@@ -31,7 +31,8 @@ extern const QString KesDocumentFileSuffix; // "tirra"
 class KesDocumentActions final : public KesActionTarget {
 public:
     // "performClose:", "saveDocument:", "saveDocumentAs:",
-    // "duplicateWithoutHistory:", "revertDocumentToSaved:".
+    // "duplicateWithoutHistory:", "revertDocumentToSaved:", and
+    // "toggleMirrorPopover:" for the document's mirroring.
     explicit KesDocumentActions(const std::shared_ptr<KesDocument> &document);
     ~KesDocumentActions() override;
 

@@ -37,6 +37,23 @@ private:
 const QString kesBrowsersItemIdentifier = QStringLiteral("Browsers");
 const QString kesTransitionItemIdentifier = QStringLiteral("Transition");
 const QString kesFeedbackItemIdentifier = QStringLiteral("feedback");
+const QString kesMirrorItemIdentifier = QStringLiteral("Mirror");
+
+// A button without a fixed target: its action travels down the road from
+// the button (the window, its controller, its document, the application).
+class KesToolbarRoadTarget final : public KesActionTarget {
+public:
+    void performAction(const QString &action, KesPlatformControl *sender) override
+    {
+        KesActionRoad::sendAction(action, sender, sender);
+    }
+};
+
+const std::shared_ptr<KesActionTarget> &kesToolbarRoadTarget()
+{
+    static const std::shared_ptr<KesActionTarget> target = std::make_shared<KesToolbarRoadTarget>();
+    return target;
+}
 
 } // namespace
 
@@ -50,13 +67,23 @@ QStringList KesUIController::toolbarDefaultItemIdentifiers(const KesToolbar &too
 
 QStringList KesUIController::toolbarAllowedItemIdentifiers(const KesToolbar &toolbar) const
 {
-    return toolbarDefaultItemIdentifiers(toolbar);
+    return toolbarDefaultItemIdentifiers(toolbar) << kesMirrorItemIdentifier;
+}
+
+void KesUIController::insertMirrorToolbarItems()
+{
+    // At the end of each bar, after the builder's items, which follow the
+    // delegate's leading ones.
+    for (KesToolbar *toolbar : {m_parts.documentToolbar.data(), m_parts.transitionToolbar.data()})
+        if (toolbar && !KesToolbarItemWithIdentifier(*toolbar, kesMirrorItemIdentifier))
+            toolbar->insertItemWithItemIdentifier(kesMirrorItemIdentifier, toolbar->items().size());
 }
 
 QWidgetAction *KesUIController::toolbarItemForItemIdentifier(KesToolbar &toolbar, const QString &identifier, bool willBeInsertedIntoToolbar)
 {
     if (identifier == kesBrowsersItemIdentifier) return makeBrowsersItem(willBeInsertedIntoToolbar);
     if (identifier == kesTransitionItemIdentifier && &toolbar == m_parts.transitionToolbar.data()) return makeTransitionItem(willBeInsertedIntoToolbar);
+    if (identifier == kesMirrorItemIdentifier) return makeMirrorItem(toolbar, willBeInsertedIntoToolbar);
     return nullptr;
 }
 
@@ -151,6 +178,34 @@ QWidgetAction *KesUIController::makeTransitionItem(bool willBeInsertedIntoToolba
     }
     group->setView(arrowView);
     return group;
+}
+
+QWidgetAction *KesUIController::makeMirrorItem(KesToolbar &toolbar, bool willBeInsertedIntoToolbar)
+{
+    auto *item = new KesToolbarItem(kesMirrorItemIdentifier);
+    item->setLabel(QStringLiteral("Mirror"));
+    item->setPaletteLabel(QStringLiteral("Mirror"));
+    item->setAction(QStringLiteral("toggleMirrorPopover:"));
+    item->setMinSize({50, 32});
+    item->setMaxSize({50, 32});
+    auto *button = new KesToolbarButton;
+    button->setGeometry(0, 0, 50, 32);
+    button->setFixedSize(50, 32);
+    button->setToolName(QStringLiteral("Mirror"));
+    button->setTarget(kesToolbarRoadTarget());
+    button->setAction(item->action());
+    button->initialize();
+    item->setView(button);
+    if (willBeInsertedIntoToolbar) {
+        if (&toolbar == m_parts.documentToolbar.data()) m_documentMirrorButton = button;
+        else m_transitionMirrorButton = button;
+    }
+    return item;
+}
+
+KesToolbarButton *KesUIController::mirrorToolbarButton(KesWindowToolbarKind toolbar) const
+{
+    return toolbar == KesWindowToolbarKind::Document ? m_documentMirrorButton.data() : m_transitionMirrorButton.data();
 }
 
 void KesUIController::setBrowserSwitchesOn(bool layersOn)

@@ -60,6 +60,7 @@ void KesUIController::initialize()
 
     const std::shared_ptr<KesUIController> me = self();
     m_isInitialized = true;
+    insertMirrorToolbarItems();
 
     m_playback = KesPlayback::playbackWithDelegate(me);
     KesPlaybackReadCurrentModifiers(*m_playback);

@@ -320,6 +320,9 @@ public:
     void openFeedback(QObject *sender);
     // The controls of the items made for insertion (null before).
     KesToolbarButton *layersToolbarButton() const;
+    // The "Mirror" button of each toolbar (action "toggleMirrorPopover:"
+    // down the road from the button, so the window's document answers it).
+    KesToolbarButton *mirrorToolbarButton(KesWindowToolbarKind toolbar) const;
     KesToolbarButton *historyToolbarButton() const;
     KesToolbarSceneView *toolbarStartSceneView() const;
     KesToolbarSceneView *toolbarEndSceneView() const;
@@ -430,9 +433,13 @@ private:
     void registerToolbarItemActions();
     QWidgetAction *makeBrowsersItem(bool willBeInsertedIntoToolbar);
     QWidgetAction *makeTransitionItem(bool willBeInsertedIntoToolbar);
+    QWidgetAction *makeMirrorItem(KesToolbar &toolbar, bool willBeInsertedIntoToolbar);
+    // The "Mirror" item at the end of each toolbar, once.
+    void insertMirrorToolbarItems();
     // The layers switch on and the history switch off, or the reverse.
     void setBrowserSwitchesOn(bool layersOn);
     QPointer<KesToolbarButton> m_layersToolbarButton, m_historyToolbarButton;
+    QPointer<KesToolbarButton> m_documentMirrorButton, m_transitionMirrorButton;
     QPointer<KesToolbarSceneView> m_toolbarStartSceneView, m_toolbarEndSceneView;
     // The symbol menus' target: answers their entries for this controller.
     std::shared_ptr<KesSymbolMenuItemDelegate> m_symbolMenuTarget;

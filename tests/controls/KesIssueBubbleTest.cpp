@@ -139,6 +139,35 @@ TEST_F(KesIssueBubbleTest, TheBubbleStandsAboveItsAnchorAndGrowsUpwards)
     EXPECT_EQ(controller.panel(), nullptr);
 }
 
+// In a window too small to hold it (a popover's), the bubble is a window of
+// its own over that window, standing above the same anchor on the screen.
+TEST_F(KesIssueBubbleTest, AWindowTooSmallForTheBubbleGetsItAsAWindowOfItsOwn)
+{
+    KesPlatformView small;
+    small.setGeometry(300, 300, 200, 90);
+    auto *button = new KesPlatformView(&small);
+    button->setFrame(cg::Rect(110, 10, 80, 23));
+    small.show();
+    VVErrorController controller;
+    const QString message = QStringLiteral("Please update the Tirra Mirror app on Old Pad.");
+    controller.showError(message, cg::Rect(0, 0, 80, 0), button, 3);
+    VVErrorPanel *panel = controller.panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isWindow());
+    EXPECT_EQ(panel->parentWidget(), &small) << "it goes with its window";
+    const cg::Size size = VVArrowPanelView::errorSizeForMessage(message);
+    EXPECT_EQ(panel->width(), 290);
+    EXPECT_EQ(panel->height(), int(std::ceil(size.height)));
+    // The arrow's tip at the rectangle's (mid x, max y): the button's bottom
+    // edge (it is not flipped), 150, 10 y up in the window, so 80 from its top.
+    const QPoint tip = small.mapToGlobal(QPoint(150, 90 - 10));
+    EXPECT_NEAR(panel->geometry().center().x(), tip.x(), 1);
+    EXPECT_EQ(panel->geometry().bottom() + 1, tip.y());
+    // One that fits stays inside its window, as before.
+    controller.showError(message, cg::Rect(0, 0, 80, 40), target, 2);
+    EXPECT_FALSE(controller.panel()->isWindow());
+}
+
 TEST_F(KesIssueBubbleTest, WithoutAViewTheAnchorIsThePointer)
 {
     auto input = std::make_shared<KesManualInputState>();

@@ -22,8 +22,8 @@ TEST_F(KesTirraWindowTest, EveryToolbarButtonAndInsertEntryLeavesTheApplicationR
     ASSERT_FALSE(scene.isEmpty());
     const int row = kesToolbarRow(shown, scene);
     const std::vector<std::pair<int, int>> runs = kesToolbarRuns(shown, row);
-    // The layers-and-history switch, six tools, five commands.
-    ASSERT_EQ(runs.size(), 12u) << row;
+    // The layers-and-history switch, six tools, five commands, the Mirror button.
+    ASSERT_EQ(runs.size(), 13u) << row;
     const auto middle = [&](std::size_t i) { return QPoint((runs[i].first + runs[i].second) / 2, row); };
     const QPoint layers(runs[0].first + (runs[0].second - runs[0].first) / 4, row);
     const QPoint history(runs[0].first + (runs[0].second - runs[0].first) * 3 / 4, row);
@@ -48,6 +48,8 @@ TEST_F(KesTirraWindowTest, EveryToolbarButtonAndInsertEntryLeavesTheApplicationR
         {"Oval", middle(2), Shows::Nothing}, {"Text", middle(3), Shows::Nothing},  {"Bezier", middle(4), Shows::Nothing},
         {"Scene", middle(5), Shows::Nothing}, {"Symbol", middle(6), Shows::Menu},  {"Group", middle(7), Shows::Nothing},
         {"Align", middle(8), Shows::Nothing}, {"Combine", middle(9), Shows::Nothing}, {"ZoomTo", middle(11), Shows::Menu},
+        // Its popover closes on the next press elsewhere.
+        {"Mirror", middle(12), Shows::Nothing},
         // Last: the simulator's window may cover the toolbar.
         {"Simulator", middle(10), Shows::Nothing},
     };

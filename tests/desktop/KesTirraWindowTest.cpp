@@ -101,7 +101,8 @@ QImage kesWithoutOverlayScrollers(QImage picture, const QRect &canvas)
 // right edge, empty with nothing selected, the layer browser in the sidebar,
 // empty with no scene selected, and the placeholders of the panels still to
 // come. The picture in images/ was grabbed from the window once the inspector
-// and the layer browser had entered through their factories. A panel that lands
+// and the layer browser had entered through their factories, and again when
+// the Mirror button joined the end of the toolbar. A panel that lands
 // draws another window, and its picture replaces this one. The screen is read until it
 // shows the picture (or the guard passes), as the window may still be
 // painting when its canvas reports its first frame.

@@ -237,7 +237,8 @@ TEST_F(KesTirraWindowTest, TheQuitPromptLiesAboveTheWelcomeWindowAndItAboveTheDo
     const QImage shown = grab(window, QStringLiteral("quit-prompt-before"));
     const int row = kesToolbarRow(shown, QRect(1040, 300, 20, 20));
     const std::vector<std::pair<int, int>> runs = kesToolbarRuns(shown, row);
-    ASSERT_EQ(runs.size(), 12u) << row;
+    // The switch, six tools, five commands and the Mirror button.
+    ASSERT_EQ(runs.size(), 13u) << row;
     const QPoint tool((runs[1].first + runs[1].second) / 2, row);
     // A rectangle drawn beside the welcome window, which covers the scene.
     ASSERT_TRUE(desktop.xdotool(kesClickAt(window, tool)));

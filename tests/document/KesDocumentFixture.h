@@ -44,7 +44,9 @@ inline QStringList sceneNames(const KesModelPtr &model)
 class MirrorRecorder final : public KesDocumentMirror {
 public:
     void didChangeFocusedVersion() override { ++changes; }
+    void toggleMirrorPopover(QObject *sender) override { toggledBy.push_back(sender); }
     int changes = 0;
+    std::vector<QObject *> toggledBy;
 };
 
 // An import the test finishes by hand.

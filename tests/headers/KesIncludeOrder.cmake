@@ -58,6 +58,7 @@ set(KES_ORDER_OF_BUILDING
   inspector   23
   timelines   "21 (widgets)"
   panels      26
+  mirror      27
   app         "above the window")
 
 if(NOT KES_SOURCE_ROOT OR NOT KES_LIBRARY_LINKS)

@@ -670,3 +670,24 @@ TEST_F(KesDocumentActionsTest, TheMenuBarOfEachWindowActsOnItsOwnDocument)
     secondBar->itemForAction(QStringLiteral("newDocument:"))->trigger();
     EXPECT_EQ(controller().documents().size(), 3u) << "New reaches the document controller from any window";
 }
+
+// The mirror buttons' action reaches the document's mirroring through the
+// window's document stop, with the pressed button as its sender; without a
+// mirroring nobody else is asked and nothing happens.
+TEST_F(KesDocumentActionsTest, TheMirrorToggleGoesToTheDocumentsMirroring)
+{
+    class Mirror final : public KesDocumentMirror {
+    public:
+        void didChangeFocusedVersion() override {}
+        void toggleMirrorPopover(QObject *sender) override { senders.push_back(sender); }
+        std::vector<QObject *> senders;
+    };
+    const KesDocumentPtr document = newDocument();
+    QWidget *window = document->windows().front();
+    QObject button;
+    EXPECT_TRUE(KesActionRoad::sendAction(QStringLiteral("toggleMirrorPopover:"), window, &button)) << "answered without a mirroring too";
+    const auto mirror = std::make_shared<Mirror>();
+    document->setMirrorController(mirror);
+    EXPECT_TRUE(KesActionRoad::sendAction(QStringLiteral("toggleMirrorPopover:"), window, &button));
+    EXPECT_EQ(mirror->senders, std::vector<QObject *>{&button});
+}

@@ -138,10 +138,22 @@ TEST_F(DocumentWindowNibTest, TheMakerBuildsOneWindowWithItsControllerForATirraD
     window->show();
     window->grab();
     const std::vector<KesToolbarButton *> buttons = kesFindViews<KesToolbarButton>(window);
-    // With the Layers and History switch at the start of both bars.
-    EXPECT_EQ(buttons.size(), std::size(KesDocumentToolbarTools) + std::size(KesDocumentToolbarCommands) + 1 + 2 * 2);
+    // With the Layers and History switch at the start of both bars and the
+    // Mirror button at their ends.
+    EXPECT_EQ(buttons.size(), std::size(KesDocumentToolbarTools) + std::size(KesDocumentToolbarCommands) + 1 + 2 * 2 + 2);
+    auto *uiController = dynamic_cast<KesUIController *>(controller);
+    for (KesWindowToolbarKind kind : {KesWindowToolbarKind::Document, KesWindowToolbarKind::Transition}) {
+        KesToolbarButton *mirror = uiController->mirrorToolbarButton(kind);
+        ASSERT_NE(mirror, nullptr);
+        EXPECT_EQ(mirror->toolName(), QStringLiteral("Mirror"));
+        EXPECT_EQ(mirror->action(), QStringLiteral("toggleMirrorPopover:"));
+    }
+    EXPECT_NE(uiController->mirrorToolbarButton(KesWindowToolbarKind::Document), uiController->mirrorToolbarButton(KesWindowToolbarKind::Transition));
     for (KesToolbarButton *button : buttons) {
-        EXPECT_EQ(button->target().get(), controller) << button->toolName().toStdString();
+        // The Mirror buttons have no fixed target: their action goes down the road.
+        if (button->toolName() != QLatin1String("Mirror")) {
+            EXPECT_EQ(button->target().get(), controller) << button->toolName().toStdString();
+        }
         if (!button->isVisibleTo(window)) continue; // the transition toolbar's, not drawn
         EXPECT_EQ(button->iconWidth(), KesToolbarButton::iconWidthForToolName(button->toolName())) << button->toolName().toStdString();
     }

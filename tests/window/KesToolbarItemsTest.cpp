@@ -90,9 +90,9 @@ TEST_F(KesToolbarItemsTest, EachToolbarAsksForItsOwnItemsAndStartsWithThem)
     EXPECT_EQ(documentToolbar->delegate().get(), static_cast<KesToolbarDelegate *>(controller));
     EXPECT_EQ(transitionToolbar->delegate().get(), static_cast<KesToolbarDelegate *>(controller));
     EXPECT_EQ(controller->toolbarDefaultItemIdentifiers(*documentToolbar), QStringList{QStringLiteral("Browsers")});
-    EXPECT_EQ(controller->toolbarAllowedItemIdentifiers(*documentToolbar), QStringList{QStringLiteral("Browsers")});
+    EXPECT_EQ(controller->toolbarAllowedItemIdentifiers(*documentToolbar), (QStringList{QStringLiteral("Browsers"), QStringLiteral("Mirror")}));
     EXPECT_EQ(controller->toolbarDefaultItemIdentifiers(*transitionToolbar), transitionLayout());
-    EXPECT_EQ(controller->toolbarAllowedItemIdentifiers(*transitionToolbar), transitionLayout());
+    EXPECT_EQ(controller->toolbarAllowedItemIdentifiers(*transitionToolbar), transitionLayout() << QStringLiteral("Mirror"));
     // The builder's feedback item is allowed on both bars beside the delegate's.
     EXPECT_TRUE(documentToolbar->allowedItemIdentifiers().contains(QStringLiteral("feedback")));
     EXPECT_TRUE(transitionToolbar->allowedItemIdentifiers().contains(QStringLiteral("feedback")));
@@ -104,6 +104,11 @@ TEST_F(KesToolbarItemsTest, EachToolbarAsksForItsOwnItemsAndStartsWithThem)
     EXPECT_FALSE(documentItems.contains(QStringLiteral("Transition")));
     EXPECT_FALSE(documentItems.contains(QStringLiteral("feedback")));
     EXPECT_EQ(identifiersOf(*transitionToolbar).mid(0, 8), transitionLayout());
+    // The Mirror item ends each bar, once.
+    for (KesToolbar *toolbar : {documentToolbar, transitionToolbar}) {
+        EXPECT_EQ(identifiersOf(*toolbar).last(), QStringLiteral("Mirror"));
+        EXPECT_EQ(identifiersOf(*toolbar).count(QStringLiteral("Mirror")), 1);
+    }
 
     // Asked for what it does not make, the delegate gives nothing.
     for (const char *identifier : {"Transition", "feedback", "Layers", "StartScene", ""})

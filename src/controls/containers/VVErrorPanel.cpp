@@ -63,7 +63,14 @@ void VVErrorPanel::showError(const QString &message, const cg::Rect &rect, const
     d->panelView->setArrowPosition(0);
     // The top-level's y-up coordinates, written as Qt's.
     const int height = top ? top->height() : 0;
-    setGeometry(int(frame.origin.x), int(height - frame.maxY()), int(frame.size.width), int(frame.size.height));
+    QRect geometry(int(frame.origin.x), int(height - frame.maxY()), int(frame.size.width), int(frame.size.height));
+    // A window too small for the bubble (a popover's) would cut it off: the
+    // bubble becomes a window of its own over it, in screen coordinates.
+    if (top && !top->rect().contains(geometry)) {
+        if (!isWindow()) setParent(top, Qt::Tool | Qt::FramelessWindowHint);
+        geometry.moveTopLeft(top->mapToGlobal(geometry.topLeft()));
+    }
+    setGeometry(geometry);
     d->panelView->setFrame(bounds());
     d->panelView->setNeedsDisplay();
     KesViewAnimator::finishAnimations(this);

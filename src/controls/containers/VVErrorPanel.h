@@ -28,7 +28,8 @@ public:
     bool isKeyWindow() const;
 
     // Fills, sizes, places and shows the panel. The rectangle is in the
-    // view's coordinates; without a view the anchor is the pointer.
+    // view's coordinates; without a view the anchor is the pointer. A panel
+    // its top-level cannot hold whole shows as a window of its own there.
     void showError(const QString &message, const cg::Rect &rect, const KesPlatformView *view);
     // The anchor's point in the top-level widget's coordinates (y up), and the frame the panel takes there.
     static cg::Point anchorInTopLevel(const cg::Rect &rect, const KesPlatformView *view, const QWidget *topLevel);

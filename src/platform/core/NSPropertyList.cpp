@@ -35,7 +35,7 @@ void appendBigEndian(QByteArray &out, std::uint64_t value, int size)
 
 class Writer {
 public:
-    explicit Writer(KesError *error) : m_error(error) {}
+    Writer(const PropertyListExtensions &extensions, KesError *error) : m_extensions(extensions), m_error(error) {}
 
     QByteArray write(const KesObjectPtr &root)
     {
@@ -65,6 +65,7 @@ private:
     struct Entry {
         const KesObject *object;
         std::vector<std::size_t> refs; // arrays: elements; dictionaries: keys, then values
+        QByteArray identifier;         // the 16 bytes of an identifier
     };
 
     bool fail(const QString &message)
@@ -77,10 +78,10 @@ private:
     bool collect(const KesObjectPtr &object, int depth, std::size_t *index = nullptr)
     {
         if (!object) return fail(QStringLiteral("Property lists cannot hold nil"));
-        if (depth > PropertyListSerialization::MaximumDepth) return fail(QStringLiteral("The property list nests too deeply"));
+        if (depth > m_extensions.maximumDepth) return fail(QStringLiteral("The property list nests too deeply"));
         const std::size_t me = m_objects.size();
         if (index) *index = me;
-        m_objects.push_back({object.get(), {}});
+        m_objects.push_back({object.get(), {}, {}});
         if (const auto *array = dynamic_cast<const Array *>(object.get())) {
             std::vector<std::size_t> refs;
             for (const auto &element : array->objects()) {
@@ -108,6 +109,14 @@ private:
             return true;
         }
         if (kes_isKind<String>(object.get()) || kes_isKind<Number>(object.get()) || kes_isKind<Data>(object.get())) return true;
+        if (m_extensions.allowsNull && kes_isKind<Null>(object.get())) return true;
+        if (m_extensions.identifierBytes) {
+            QByteArray bytes = m_extensions.identifierBytes(*object);
+            if (bytes.size() == 16) {
+                m_objects[me].identifier = std::move(bytes);
+                return true;
+            }
+        }
         return fail(KesFormat("Property lists cannot hold objects of class %@", object->className()));
     }
 
@@ -126,6 +135,15 @@ private:
     static void writeObject(QByteArray &out, const Entry &entry, int refSize)
     {
         const KesObject *object = entry.object;
+        if (!entry.identifier.isEmpty()) {
+            out.append(static_cast<char>(0x8f));
+            out.append(entry.identifier);
+            return;
+        }
+        if (kes_isKind<Null>(object)) {
+            out.append('\0');
+            return;
+        }
         if (const auto *number = dynamic_cast<const Number *>(object)) {
             switch (number->kind()) {
             case Number::Kind::Bool: out.append(static_cast<char>(number->boolValue() ? 0x09 : 0x08)); return;
@@ -175,6 +193,7 @@ private:
         for (std::size_t ref : entry.refs) appendBigEndian(out, ref, refSize);
     }
 
+    const PropertyListExtensions &m_extensions;
     KesError *m_error;
     std::vector<Entry> m_objects;
 };
@@ -183,8 +202,9 @@ private:
 
 class Reader {
 public:
-    Reader(const QByteArray &data, KesError *error) : m_data(reinterpret_cast<const std::uint8_t *>(data.constData())),
-                                                      m_size(static_cast<std::size_t>(data.size())), m_error(error) {}
+    Reader(const QByteArray &data, const PropertyListExtensions &extensions, KesError *error)
+        : m_data(reinterpret_cast<const std::uint8_t *>(data.constData())), m_size(static_cast<std::size_t>(data.size())), m_extensions(extensions),
+          m_error(error) {}
 
     KesObjectPtr read()
     {
@@ -244,7 +264,7 @@ private:
         if (m_failed) return nullptr;
         if (index >= m_count) return fail(QStringLiteral("An object reference lies outside the table"));
         if (m_cache[index]) return m_cache[index];
-        if (depth > PropertyListSerialization::MaximumDepth) return fail(QStringLiteral("The property list nests too deeply"));
+        if (depth > m_extensions.maximumDepth) return fail(QStringLiteral("The property list nests too deeply"));
         if (!m_onPath.insert(index).second) return fail(QStringLiteral("The property list refers to itself"));
         KesObjectPtr result = parse(readUInt(static_cast<std::size_t>(m_tableOffset + index * m_offsetSize), m_offsetSize), depth);
         m_onPath.erase(index);
@@ -261,7 +281,14 @@ private:
         switch (marker >> 4) {
         case 0x0:
             if (marker == 0x08 || marker == 0x09) return Number::numberWithBool(marker == 0x09);
+            if (marker == 0x00 && m_extensions.allowsNull) return Null::null();
             break;
+        case 0x8: {
+            if (low != 0x0f || !m_extensions.objectForIdentifierBytes || !inBody(at, 16)) break;
+            KesObjectPtr identifier = m_extensions.objectForIdentifierBytes(QByteArray(reinterpret_cast<const char *>(m_data + at), 16));
+            if (identifier) return identifier;
+            break;
+        }
         case 0x1: {
             if (low > 4) break;
             const int size = 1 << low;
@@ -324,6 +351,7 @@ private:
 
     const std::uint8_t *m_data;
     std::size_t m_size;
+    const PropertyListExtensions &m_extensions;
     KesError *m_error;
     int m_offsetSize = 0;
     int m_refSize = 0;
@@ -336,11 +364,24 @@ private:
 
 } // namespace
 
-QByteArray PropertyListSerialization::dataWithPropertyList(const KesObjectPtr &plist, KesError *error) { return Writer(error).write(plist); }
+QByteArray PropertyListSerialization::dataWithPropertyList(const KesObjectPtr &plist, KesError *error)
+{
+    return dataWithPropertyList(plist, PropertyListExtensions{}, error);
+}
 
 KesObjectPtr PropertyListSerialization::propertyListWithData(const QByteArray &data, KesError *error)
 {
-    Reader reader(data, error);
+    return propertyListWithData(data, PropertyListExtensions{}, error);
+}
+
+QByteArray PropertyListSerialization::dataWithPropertyList(const KesObjectPtr &plist, const PropertyListExtensions &extensions, KesError *error)
+{
+    return Writer(extensions, error).write(plist);
+}
+
+KesObjectPtr PropertyListSerialization::propertyListWithData(const QByteArray &data, const PropertyListExtensions &extensions, KesError *error)
+{
+    Reader reader(data, extensions, error);
     return reader.read();
 }
 

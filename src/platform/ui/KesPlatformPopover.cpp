@@ -5,6 +5,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
@@ -92,7 +93,9 @@ private:
     KesPlatformPopover *m_popover;
 };
 
-// Watches the owner's window for presses outside the popover.
+// Watches for presses outside the popover: in the owner's window for a
+// semitransient popover, in any window of the application for a transient
+// one, which also closes when the application is deactivated.
 class KesPlatformPopover::OwnerWatch : public QObject {
 public:
     explicit OwnerWatch(KesPlatformPopover *popover) : m_popover(popover) { qApp->installEventFilter(this); }
@@ -101,11 +104,27 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        const KesPopoverBehavior behavior = m_popover->m_behavior;
+        if (event->type() == QEvent::ApplicationDeactivate) {
+            if (behavior == KesPopoverBehavior_Transient && m_popover->isShown()) m_popover->close();
+            return false;
+        }
         if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType()) return false;
-        if (m_popover->m_behavior != KesPopoverBehavior_Semitransient || !m_popover->isShown()) return false;
-        const QWidget *window = static_cast<QWidget *>(watched)->window();
+        if (behavior == KesPopoverBehavior_ApplicationDefined || !m_popover->isShown()) return false;
+        const auto *pressed = static_cast<QWidget *>(watched);
+        const QWidget *window = pressed->window();
+        if (window == m_popover->m_window.data()) return false;
+        // A press on the view it points at is that view's: its action
+        // decides (a toggle closes the popover itself).
+        const QWidget *anchor = m_popover->m_positioningView.data();
+        if (behavior == KesPopoverBehavior_Transient && anchor && anchor->window() == window) {
+            // By the press's place: a press the view passed on to its
+            // parents is still on the view.
+            const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            if (anchor->rect().contains(anchor->mapFromGlobal(global))) return false;
+        }
         const QWidget *owner = m_popover->m_positioningView ? m_popover->m_positioningView->window() : nullptr;
-        if (owner && window == owner) m_popover->close();
+        if (behavior == KesPopoverBehavior_Transient || (owner && window == owner)) m_popover->close();
         return false;
     }
 

@@ -7,6 +7,9 @@
 // "NSPopoverDidShowNotification" on the default centre with the popover as
 // its object.
 //
+// Transient popovers (behaviour 1) close on a press in any other window of
+// the application (but on the view they point at, whose action decides) and
+// when the application is deactivated.
 // Semitransient popovers (behaviour 2) close when the designer works
 // elsewhere in the owner's window: a press in that window outside the
 // popover, or Escape in the popover. Another application taking the focus

@@ -6,6 +6,7 @@
 // reaches them only through it.
 
 #include "editor/KesContext.h"
+#include "editor/KesEditorForward.h"
 
 #include <memory>
 

@@ -116,7 +116,7 @@ TEST(KesPlatformPopoverTest, EachShowPostsItsNoticeAndClosingTellsTheDelegateTwi
     KesNotificationCenter::defaultCenter().removeObserver(&shows);
 }
 
-TEST(KesPlatformPopoverTest, ASemitransientPopoverClosesWhenTheDesignerWorksElsewhereInTheOwnersWindow)
+TEST(KesPlatformPopoverTest, SemitransientAndTransientPopoversCloseWhenTheDesignerWorksElsewhere)
 {
     struct Case {
         const char *name;
@@ -143,6 +143,40 @@ TEST(KesPlatformPopoverTest, ASemitransientPopoverClosesWhenTheDesignerWorksElse
          false},
         {"a press in the owner's window, application-defined", KesPopoverBehavior_ApplicationDefined,
          [](KesPopoverOwner &o, KesPlatformPopover &) { QTest::mouseClick(o.view, Qt::LeftButton, {}, QPoint(300, 20)); }, false},
+        {"the application deactivated, semitransient", KesPopoverBehavior_Semitransient,
+         [](KesPopoverOwner &, KesPlatformPopover &) {
+             QEvent deactivate(QEvent::ApplicationDeactivate);
+             QApplication::sendEvent(qApp, &deactivate);
+         },
+         false},
+        // Transient: a press in any other window, or the application losing
+        // the focus; a press on the view it points at is that view's.
+        {"a press in another window, transient", KesPopoverBehavior_Transient,
+         [](KesPopoverOwner &, KesPlatformPopover &) {
+             QWidget other;
+             other.show();
+             QTest::mouseClick(&other, Qt::LeftButton, {}, QPoint(5, 5));
+         },
+         true},
+        {"a press in the owner's window beside the view, transient", KesPopoverBehavior_Transient,
+         [](KesPopoverOwner &o, KesPlatformPopover &) {
+             o.view->setGeometry(0, 0, 200, 300);
+             QTest::mouseClick(&o.window, Qt::LeftButton, {}, QPoint(300, 20));
+         },
+         true},
+        {"a press on the view it points at, transient", KesPopoverBehavior_Transient,
+         [](KesPopoverOwner &o, KesPlatformPopover &) { QTest::mouseClick(o.view, Qt::LeftButton, {}, QPoint(300, 20)); }, false},
+        {"a press inside the popover, transient", KesPopoverBehavior_Transient,
+         [](KesPopoverOwner &, KesPlatformPopover &p) {
+             QTest::mouseClick(p.contentViewController()->popoverContentView(), Qt::LeftButton, {}, QPoint(5, 5));
+         },
+         false},
+        {"the application deactivated, transient", KesPopoverBehavior_Transient,
+         [](KesPopoverOwner &, KesPlatformPopover &) {
+             QEvent deactivate(QEvent::ApplicationDeactivate);
+             QApplication::sendEvent(qApp, &deactivate);
+         },
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
