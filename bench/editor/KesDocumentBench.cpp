@@ -10,7 +10,7 @@
 // versions, each changing one layer, opened into a new document (format
 // check, every version, branch and model read and decoded, the head focused
 // and shown through the focus command), against the same rows read with
-// SQLite alone.
+// SQLite alone; and the memory the opened document keeps.
 
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
 #include "document/KesDocument.h"
@@ -23,8 +23,11 @@
 #include "KesBenchOpeningHistory.h"
 #include "KesBenchRawSQLite.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 
@@ -145,8 +148,9 @@ void BM_DocumentEditStepOneSceneInGroups(benchmark::State &state)
 BENCHMARK(BM_DocumentEditStepOneSceneInGroups)->Arg(1000)->Arg(10000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // The step against the depth of the history: 1,000 layers (10 scenes of
-// 100), a history of H versions made before the clock starts, then 200
-// measured steps, so each size is measured at the same depth.
+// 100), a history of H versions made before the clock starts, then 2,000
+// measured steps (fewer left the figure to the host's moods), so each size
+// is measured over the same steps.
 void BM_DocumentEditStepAfterHistory(benchmark::State &state)
 {
     const int history = static_cast<int>(state.range(0));
@@ -161,7 +165,7 @@ void BM_DocumentEditStepAfterHistory(benchmark::State &state)
     for (auto _ : state) document->processEventStream(streams[step++ % 2]);
     state.counters["versions"] = static_cast<double>(document->repository()->allVersions().size());
 }
-BENCHMARK(BM_DocumentEditStepAfterHistory)->Arg(0)->Arg(500)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DocumentEditStepAfterHistory)->Arg(0)->Arg(500)->Arg(10000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // The saved history of the opening benchmarks, made once.
 struct SavedHistory {
@@ -186,6 +190,47 @@ void BM_OpenDocument(benchmark::State &state)
     KesBenchTimeOpeningDocument(state, savedHistory().url, benchEnvironment());
 }
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
+
+// The memory an open keeps: the process's resident size before and after
+// the file is opened into a document (one open, in a process that opened
+// nothing before: run it alone), beside the file's size. Writing the file
+// first leaves transients of its own, handed back before the first figure so
+// that the difference is the open's. The document stays open while the
+// figures are read, as a window keeps it.
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
+    return 0;
+}
+
+void BM_OpenDocumentResidentMemory(benchmark::State &state)
+{
+    SavedHistory &history = savedHistory();
+    const double fileMiB = static_cast<double>(QFileInfo(history.url.toLocalFile()).size()) / (1024.0 * 1024.0);
+    KesDocumentPtr document;
+    double before = 0, after = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        before = static_cast<double>(residentKiB()) / 1024.0;
+        KesPlatformErrorPtr error;
+        document = KesDocument::documentForURL(history.url, KesDocument::documentType(), &error, benchEnvironment());
+        if (!document) {
+            state.SkipWithError("the file did not open");
+            return;
+        }
+        after = static_cast<double>(residentKiB()) / 1024.0;
+    }
+    state.counters["file_MiB"] = fileMiB;
+    state.counters["resident_before_MiB"] = before;
+    state.counters["resident_after_MiB"] = after;
+    state.counters["opened_MiB"] = after - before;
+    state.counters["opened_per_file"] = (after - before) / fileMiB;
+    state.counters["resident_per_file"] = after / fileMiB;
+}
+BENCHMARK(BM_OpenDocumentResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The step in the opened history (10 scenes of 500 layers, 1,000 versions):
 // the document as a user gets it from the file, one layer's opacity at a time.

@@ -1,9 +1,14 @@
 // One snapping step of a dragged rectangle against the edge and centre-line
 // magnets of 1,000 (and 10,000) layers laid out on a grid (6 magnets each), at
 // zoom 1, and the building of such a field; and the step among layers at
-// random places in one area.
+// random places in one area: real-valued places and sizes (20 to 120) over
+// 3,880 × 2,075, so ten times the layers make it ten times as dense and
+// hardly two lines coincide.
 
 #include "geometry/KesMagneticField.h"
+
+// The test suites' stand-ins for the layers magnets come from.
+#include "../../tests/support/KesGeometryTestDoubles.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -22,41 +27,18 @@ public:
     double flatnessScale() const override { return 1; }
 };
 
-class Origin final : public KesMagnetOrigin {
-public:
-    explicit Origin(cg::Rect r, int i) : m_rect(r), m_key(QString::number(i)) {}
-    cg::PathRef magnetOriginPathInContext(const KesEvaluationContext *, double) const override { return cg::Path::makeRect(m_rect); }
-    cg::Rect magnetOriginBoundsInContext(const KesEvaluationContext *, double) const override { return m_rect; }
-    QString magnetOriginEqualityKey() const override { return m_key; }
-    bool magnetOriginShouldOnlyHighlightOutline() const override { return true; }
-    bool isValidForModel(const KesModel *) const override { return true; }
-    KesMagnetOriginPtr equivalentOriginForModel(const KesModel *) const override { return nullptr; }
-
-private:
-    cg::Rect m_rect;
-    QString m_key;
-};
-
-// The layers on a grid, or at random places (with random sizes) in one
-// 4,000 × 4,000 area, where ten times the layers make the area ten times as dense.
+// The layers on a grid, or at random real-valued places (with random sizes)
+// in one 3,880 × 2,075 area, where ten times the layers make the area ten
+// times as dense.
 std::vector<KesMagnetPtr> makeMagnets(int layers, bool scattered = false)
 {
     std::vector<KesMagnetPtr> magnets;
     std::mt19937 random(51);
-    std::uniform_real_distribution<double> place(0, 4000), size(10, 200);
+    std::uniform_real_distribution<double> placeX(0, 3880), placeY(0, 2075), size(20, 120);
     for (int i = 0; i < layers; ++i) {
-        const cg::Rect r = scattered ? cg::Rect(std::round(place(random)), std::round(place(random)), std::round(size(random)), std::round(size(random)))
+        const cg::Rect r = scattered ? cg::Rect(placeX(random), placeY(random), size(random), size(random))
                                      : cg::Rect((i % 40) * 97.0, (i / 40) * 83.0, 60, 40);
-        const auto origin = std::make_shared<Origin>(r, i);
-        auto add = [&](KesPoint2D a, KesPoint2D b, KesMagnetLineKind kind) {
-            magnets.push_back(KesMagnet_Line::magnetWithLine({a, b}, kind, true, 1, origin, KesMagnetStatus_Guide));
-        };
-        add({r.minX(), r.minY()}, {r.minX(), r.maxY()}, 2);
-        add({r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, 2);
-        add({r.minX(), r.minY()}, {r.maxX(), r.minY()}, 1);
-        add({r.minX(), r.maxY()}, {r.maxX(), r.maxY()}, 1);
-        add({r.midX(), r.minY()}, {r.midX(), r.maxY()}, 8);
-        add({r.minX(), r.midY()}, {r.maxX(), r.midY()}, 4);
+        KesTestAddFrameGuideLines(magnets, r, std::make_shared<KesTestMagnetOrigin>(QString::number(i), r));
     }
     return magnets;
 }
@@ -94,7 +76,7 @@ void BM_SnapRectScattered(benchmark::State &state)
     for (auto _ : state) {
         KesVector2D offset;
         std::vector<KesInterfacePtr> interfaces;
-        field->getMagnetizedOffsetOfRect(&offset, &interfaces, cg::Rect(1801.3 + x, 1902.7, 50, 30),
+        field->getMagnetizedOffsetOfRect(&offset, &interfaces, cg::Rect(1601.3 + x, 1002.7, 50, 30),
                                          KesMagnetSettings_Guides | KesMagnetSettings_Grid, 3);
         benchmark::DoNotOptimize(offset);
         benchmark::DoNotOptimize(interfaces.data());

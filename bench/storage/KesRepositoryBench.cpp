@@ -13,6 +13,9 @@
 // one transaction into a copy of the file, and against the copy and the
 // insert together.
 //
+// Undo: one undo of a one-layer edit in the opened history, beside the
+// personalisation of the undone-to model alone.
+//
 // Merge: two branches from the head, 100 one-layer edits each (ten layers
 // changed on both), the side merged into the trunk, against the merge of
 // the three models alone; the merged model's check apart.
@@ -21,9 +24,11 @@
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
 #include "storage/KesBranch.h"
 #include "storage/KesFusion.h"
+#include "storage/KesPersonalizator.h"
 #include "storage/KesRepository.h"
 #include "storage/KesVersion.h"
 
+#include "KesBenchEditSteps.h"
 #include "KesBenchOpeningHistory.h"
 
 #include <QtCore/QFile>
@@ -38,16 +43,12 @@
 
 namespace {
 
+// Opening shows the focused version through the pipeline's own command; the
+// document's usage events are dropped, as they would be written to the
+// settings file on every focus change.
 KesDocumentEnvironment benchEnvironment()
 {
-    KesDocumentEnvironment environment;
-    // Opening shows the focused version through the pipeline's own command.
-    environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
-    environment.prepareRepository = [](KesRepository &repository) {
-        repository.setUsageEventSink([](const QString &) {});
-        repository.setUserNameSource([] { return QStringLiteral("bench"); });
-    };
-    return environment;
+    return KesBenchDocumentEnvironment(KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()});
 }
 
 void execute(sqlite3 *db, const char *sql)
@@ -304,6 +305,39 @@ void BM_SaveInPlaceRawBackupAndInsert(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SaveInPlaceRawBackupAndInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- undo
+
+// One undo in the opened history (its head changes one layer): the focus
+// moves to the version before, the document carries the user's editing
+// state over to it and shows it; the redo that restores the head is not
+// timed. Beside it, that carrying over alone (the personalised model).
+void BM_Undo(benchmark::State &state)
+{
+    OpenedHistory &history = openedHistory();
+    KesRepository &repository = history.repository();
+    const KesVersionPtr head = repository.focusedVersion();
+    for (auto _ : state) {
+        repository.undo();
+        state.PauseTiming();
+        if (repository.focusedVersion() == head) state.SkipWithError("nothing was undone");
+        repository.redo();
+        if (repository.focusedVersion() != head) state.SkipWithError("the redo did not return to the head");
+        state.ResumeTiming();
+    }
+    state.counters["layers"] = static_cast<double>(KesBenchOpeningSizeFromEnvironment().scenes * KesBenchOpeningSizeFromEnvironment().layers);
+}
+BENCHMARK(BM_Undo)->Unit(benchmark::kMillisecond);
+
+void BM_UndoPersonalizationOnly(benchmark::State &state)
+{
+    OpenedHistory &history = openedHistory();
+    KesRepository &repository = history.repository();
+    const KesModelPtr shown = history.document->documentContext()->model();
+    const KesModelPtr previous = repository.versionAfterUndo()->model();
+    for (auto _ : state) benchmark::DoNotOptimize(KesPersonalizator::personalizeModel(previous, shown).get());
+}
+BENCHMARK(BM_UndoPersonalizationOnly)->Unit(benchmark::kMillisecond);
 
 // ---- merge
 

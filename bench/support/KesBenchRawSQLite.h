@@ -1,16 +1,22 @@
 #pragma once
 // The baseline of the opening benchmarks: rows read from a document file with
-// SQLite alone, in one transaction, every column of every row copied out, so
-// that the store's own reading can be set against what the rows cost.
+// SQLite alone, in one transaction, every column of every row read as a C
+// program reads it (a number as a number, a text copied into one buffer the
+// reader keeps), so that the store's own reading can be set against what the
+// rows cost.
 
 #include <QtCore/QByteArray>
 #include <benchmark/benchmark.h>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <sqlite3.h>
+#include <vector>
 
 struct KesBenchRawRows {
-    std::size_t bytes = 0;    // the bytes copied out of every column
+    std::size_t bytes = 0;    // the bytes copied out of every text column
+    std::int64_t numbers = 0; // the sum of the number columns
     std::size_t lastRows = 0; // the rows the last query answered
 };
 
@@ -19,6 +25,7 @@ struct KesBenchRawRows {
 inline KesBenchRawRows KesBenchReadRawRows(const QByteArray &path, std::initializer_list<const char *> queries, const QByteArray &parameter = {})
 {
     KesBenchRawRows read;
+    std::vector<char> buffer(4096);
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
@@ -29,8 +36,19 @@ inline KesBenchRawRows KesBenchReadRawRows(const QByteArray &path, std::initiali
         read.lastRows = 0;
         while (sqlite3_step(statement) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                const QByteArray copy(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)), sqlite3_column_bytes(statement, c));
-                read.bytes += static_cast<std::size_t>(copy.size());
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_NULL: break;
+                case SQLITE_INTEGER: read.numbers += sqlite3_column_int64(statement, c); break;
+                case SQLITE_FLOAT: read.numbers += static_cast<std::int64_t>(sqlite3_column_double(statement, c)); break;
+                default: {
+                    const unsigned char *text = sqlite3_column_text(statement, c);
+                    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, c));
+                    if (size > buffer.size()) buffer.resize(size * 2);
+                    std::memcpy(buffer.data(), text, size);
+                    benchmark::DoNotOptimize(buffer.data());
+                    read.bytes += size;
+                }
+                }
             }
             ++read.lastRows;
         }
@@ -64,6 +82,7 @@ inline void KesBenchMeasureRowsOfAnOpen(benchmark::State &state, const QByteArra
         const KesBenchRawRows read = KesBenchReadRowsOfAnOpen(path);
         objects = read.lastRows;
         benchmark::DoNotOptimize(read.bytes);
+        benchmark::DoNotOptimize(read.numbers);
     }
     state.counters["objects"] = static_cast<double>(objects);
 }

@@ -1,12 +1,14 @@
 #include "geometry/KesMagneticField.h"
 
 #include "foundation/KesLine2D.h"
+#include "platform/geometry/CGSegments.h"
 #include "geometry/KesInterface_MeasurementLine.h"
 #include "values/KesStrokeGeometry.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -159,6 +161,102 @@ struct StepIron {
     }
 };
 
+// Where every attracting unit is an infinite guide line along an axis, all of
+// one positive priority (the magnets of layers' edges and centre lines), the
+// crossings are the vertical lines' coordinates paired with the horizontal
+// ones', all of one priority above any line's, and a crossing's offset grows
+// with the distance of each coordinate from the iron's point it snaps. So the
+// best crossing, and every crossing the moved iron can touch, lie within the
+// nearest crossing's distance (and the touching tolerance) of one of the
+// iron's points on both axes; the others, however many attract, change
+// nothing. Answers those pairs (positions in the attracting list, first
+// before second, in the walk's order), with margins far beyond any rounding
+// of the crossings; false when the step is not of that kind and every pair is
+// to be walked.
+bool pairsNearestTheIron(const std::vector<const KesMagnet *> &attracting, const StepIron &iron, const SquaredReach &pointReach,
+                         std::vector<std::pair<std::size_t, std::size_t>> &pairs)
+{
+    pairs.clear();
+    if (pointReach.isUnbounded() || !std::isfinite(pointReach.reach()) || attracting.empty()) return false;
+    struct Axial {
+        double coordinate;
+        std::size_t position;
+    };
+    std::vector<Axial> vertical, horizontal;
+    const double priority = attracting.front()->priority();
+    if (!(priority > 0) || !std::isfinite(priority)) return false;
+    for (std::size_t k = 0; k < attracting.size(); ++k) {
+        const KesMagnet &magnet = *attracting[k];
+        const KesMagnet_Line *line = magnet.asLine();
+        if (!line || !line->isInfinite() || magnet.status() != KesMagnetStatus_Guide || magnet.priority() != priority) return false;
+        const KesLine2D l = line->stepLine();
+        if (l.a.x == l.b.x && l.a.y == 0 && l.b.y == 1) vertical.push_back({l.a.x, k});
+        else if (l.a.y == l.b.y && l.a.x == 0 && l.b.x == 1) horizontal.push_back({l.a.y, k});
+        else return false;
+    }
+    if (vertical.empty() || horizontal.empty()) return true;
+    const auto byCoordinate = [](const Axial &x, const Axial &y) { return x.coordinate < y.coordinate; };
+    std::sort(vertical.begin(), vertical.end(), byCoordinate);
+    std::sort(horizontal.begin(), horizontal.end(), byCoordinate);
+    const auto from = [](const std::vector<Axial> &lines, double v) {
+        return std::lower_bound(lines.begin(), lines.end(), v, [](const Axial &l, double x) { return l.coordinate < x; });
+    };
+    const auto nearest = [&](const std::vector<Axial> &lines, double v) {
+        const auto it = from(lines, v);
+        double d = kInfinity;
+        if (it != lines.end()) d = it->coordinate - v;
+        if (it != lines.begin()) d = std::min(d, v - std::prev(it)->coordinate);
+        return d;
+    };
+    double shortest = kInfinity, largest = 0;
+    for (std::size_t q = 0; q < iron.count; ++q) {
+        const KesPoint2D p = iron.points[q];
+        shortest = std::min(shortest, std::hypot(nearest(vertical, p.x), nearest(horizontal, p.y)));
+        largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
+    }
+    const double base = std::min(shortest, pointReach.reach());
+    const double window = base * (1 + 1e-9) + 4 * cg::CoordinateTolerance + 1e-9 * (1 + largest + base);
+    if (!std::isfinite(window) || !std::isfinite(largest)) return false;
+    for (std::size_t q = 0; q < iron.count; ++q) {
+        const KesPoint2D p = iron.points[q];
+        const auto hBegin = from(horizontal, p.y - window);
+        for (auto v = from(vertical, p.x - window); v != vertical.end() && v->coordinate <= p.x + window; ++v)
+            for (auto h = hBegin; h != horizontal.end() && h->coordinate <= p.y + window; ++h) {
+                const double dx = v->coordinate - p.x, dy = h->coordinate - p.y;
+                if (dx * dx + dy * dy > window * window) continue;
+                pairs.emplace_back(std::min(v->position, h->position), std::max(v->position, h->position));
+            }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    return true;
+}
+
+bool isStatusAvailableWithSettings(KesMagnetStatus status, KesMagnetSettings e);
+
+// The points of an iron the lines are measured from, with the kinds of line
+// each takes: the iron's own point, or a rectangle's nine important points.
+struct KindedIronPoints {
+    std::size_t count = 0;
+    KesPoint2D points[9];
+    KesMagnetLineKind kinds[9];
+
+    explicit KindedIronPoints(const KesIron &iron)
+    {
+        if (iron.shape() == KesIron::Shape::Point) {
+            const auto &point = static_cast<const KesIron_Point &>(iron);
+            points[0] = point.position();
+            kinds[count++] = point.compatibleLineKinds();
+            return;
+        }
+        for (const KesIron_PointPtr &p : static_cast<const KesIron_Rect &>(iron).importantIronPoints()) {
+            KES_ASSERT(count < 9);
+            points[count] = p->position();
+            kinds[count++] = p->compatibleLineKinds();
+        }
+    }
+};
+
 // An intersection of two attracting units, at the first pair of their
 // members (i before j, by field index) that the pairwise walk would meet,
 // kept as the point magnet it makes would be (position, the sum of the
@@ -188,6 +286,7 @@ KesMagneticField::KesMagneticField(std::vector<KesMagnetPtr> magnets, std::share
     : m_magnets(std::move(magnets)), m_grid(std::move(grid)), m_transformer(std::move(transformer)), m_context(context)
 {
     mergeEqualLines();
+    m_unitLines.resize(m_units.size());
     bool haveDistance = false;
     for (std::size_t u = 0; u < m_units.size(); ++u) {
         const KesMagnetPtr &magnet = m_magnets[m_units[u].first];
@@ -198,8 +297,10 @@ KesMagneticField::KesMagneticField(std::vector<KesMagnetPtr> magnets, std::share
         const KesLine2D l = indexable ? line->line() : KesLine2D{};
         if (indexable && l.a.y == l.b.y && std::isfinite(l.a.y)) {
             m_horizontalLines.push_back({l.a.y, u});
+            m_unitLines[u] = {UnitLine::Horizontal, line->kind(), line->status(), l.a.y};
         } else if (indexable && l.a.x == l.b.x && std::isfinite(l.a.x)) {
             m_verticalLines.push_back({l.a.x, u});
+            m_unitLines[u] = {UnitLine::Vertical, line->kind(), line->status(), l.a.x};
         } else {
             m_unindexed.push_back(u);
             continue;
@@ -264,26 +365,24 @@ void KesMagneticField::mergeEqualLines()
     for (std::size_t i = 0; i < m_magnets.size(); ++i) m_members[m_units[unitOf[i]].memberEnd++] = i;
 }
 
-void KesMagneticField::gatherUnitsNear(cg::Rect bounds, double reach, std::vector<std::size_t> &out) const
+bool KesMagneticField::indexedLinesNear(cg::Rect bounds, double reach, IndexedRange &horizontal, IndexedRange &vertical) const
 {
-    out.clear();
     const cg::Rect r = bounds.standardized();
-    if (!std::isfinite(reach) || !std::isfinite(r.minX()) || !std::isfinite(r.maxX()) || !std::isfinite(r.minY()) || !std::isfinite(r.maxY())) {
-        out.resize(m_units.size());
-        for (std::size_t u = 0; u < out.size(); ++u) out[u] = u;
-        return;
-    }
+    if (!std::isfinite(reach) || !std::isfinite(r.minX()) || !std::isfinite(r.maxX()) || !std::isfinite(r.minY()) || !std::isfinite(r.maxY()))
+        return false;
     // A margin well beyond the lines' own tests, so that only lines that
     // those would refuse are left out.
     const double margin = reach * (1 + 1e-6) + 1e-6 + 1e-9 * std::max({std::fabs(r.minX()), std::fabs(r.maxX()), std::fabs(r.minY()), std::fabs(r.maxY())});
-    out = m_unindexed;
-    auto add = [&](const std::vector<IndexedLine> &lines, double low, double high) {
-        auto it = std::lower_bound(lines.begin(), lines.end(), low, [](const IndexedLine &l, double v) { return l.coordinate < v; });
-        for (; it != lines.end() && it->coordinate <= high; ++it) out.push_back(it->unit);
+    const auto range = [](const std::vector<IndexedLine> &lines, double low, double high) {
+        const auto byCoordinate = [](const IndexedLine &l, double v) { return l.coordinate < v; };
+        const auto begin = std::lower_bound(lines.begin(), lines.end(), low, byCoordinate);
+        auto end = begin;
+        while (end != lines.end() && end->coordinate <= high) ++end;
+        return IndexedRange{lines.data() + (begin - lines.begin()), lines.data() + (end - lines.begin())};
     };
-    add(m_horizontalLines, r.minY() - margin, r.maxY() + margin);
-    add(m_verticalLines, r.minX() - margin, r.maxX() + margin);
-    std::sort(out.begin(), out.end());
+    horizontal = range(m_horizontalLines, r.minY() - margin, r.maxY() + margin);
+    vertical = range(m_verticalLines, r.minX() - margin, r.maxX() + margin);
+    return true;
 }
 
 KesMagneticFieldPtr KesMagneticField::magneticFieldWithMagnets(std::vector<KesMagnetPtr> magnets,
@@ -301,7 +400,13 @@ KesMagnetSettings KesMagneticField::effectiveSettingsForSettings(KesMagnetSettin
 
 bool KesMagneticField::isMagnetAvailableWithSettings(const KesMagnet &magnet, KesMagnetSettings e)
 {
-    switch (magnet.status()) {
+    return isStatusAvailableWithSettings(magnet.status(), e);
+}
+
+namespace {
+bool isStatusAvailableWithSettings(KesMagnetStatus status, KesMagnetSettings e)
+{
+    switch (status) {
     case KesMagnetStatus_Guide: return (e & KesMagnetSettings_Guides) != 0;
     case KesMagnetStatus_Limiting: return (e & KesMagnetSettings_Limiting) != 0;
     case KesMagnetStatus_Grid: return (e & KesMagnetSettings_Grid) != 0;
@@ -309,6 +414,7 @@ bool KesMagneticField::isMagnetAvailableWithSettings(const KesMagnet &magnet, Ke
     }
     return false;
 }
+} // namespace
 
 void KesMagneticField::getMagnetizedOffset(KesVector2D *outOffset, std::vector<KesInterfacePtr> *outInterfaces,
                                            const KesIronPtr &iron, KesMagnetSettings settings,
@@ -325,17 +431,46 @@ void KesMagneticField::getMagnetizedOffset(KesVector2D *outOffset, std::vector<K
     // the members of a unit answer as its first one does.
     std::vector<std::size_t> attracting, mandatoryMembers;
     bool mandatoryInForce = false;
-    std::vector<std::size_t> near;
-    gatherUnitsNear(iron->bounds(), reach.modelDistance(m_indexedViewDistance), near);
-    for (const std::size_t u : near) {
-        const KesMagnet &magnet = *m_magnets[m_units[u].first];
-        if (!isMagnetAvailableWithSettings(magnet, e)) continue;
-        if (!magnet.attractsIron(*iron, reach)) continue;
-        if (magnet.isMandatory()) {
+    const double indexedReach = reach.modelDistance(m_indexedViewDistance);
+    // An indexed line attracts the iron as its magnet would: a point of the
+    // iron of a compatible kind lies nearer than the reach along the line's
+    // axis (a rectangle's own bounds test only ever refuses what this does).
+    const KindedIronPoints ironKinds(*iron);
+    // A rectangle's points take every compatible line when the reach has no bound; a lone point still measures.
+    const bool everyCompatible = iron->shape() == KesIron::Shape::Rect && indexedReach == kInfinity;
+    const auto consider = [&](std::size_t u) {
+        const UnitLine &indexed = m_unitLines[u];
+        bool mandatory = false;
+        if (indexed.axis != UnitLine::None) {
+            if (!isStatusAvailableWithSettings(indexed.status, e)) return;
+            bool attracts = false;
+            for (std::size_t k = 0; k < ironKinds.count && !attracts; ++k) {
+                const double along = indexed.axis == UnitLine::Vertical ? ironKinds.points[k].x : ironKinds.points[k].y;
+                attracts = (ironKinds.kinds[k] & indexed.kind) != 0 && (everyCompatible || std::fabs(along - indexed.coordinate) < indexedReach);
+            }
+            if (!attracts) return;
+            mandatory = indexed.status == KesMagnetStatus_Limiting || indexed.status == KesMagnetStatus_Hidden;
+        } else {
+            const KesMagnet &magnet = *m_magnets[m_units[u].first];
+            if (!isMagnetAvailableWithSettings(magnet, e)) return;
+            if (!magnet.attractsIron(*iron, reach)) return;
+            mandatory = magnet.isMandatory();
+        }
+        if (mandatory) {
             mandatoryMembers.insert(mandatoryMembers.end(), m_members.begin() + m_units[u].memberBegin, m_members.begin() + m_units[u].memberEnd);
             mandatoryInForce = true;
         }
         attracting.push_back(u);
+    };
+    IndexedRange horizontal, vertical;
+    if (indexedLinesNear(iron->bounds(), indexedReach, horizontal, vertical)) {
+        for (const std::size_t u : m_unindexed) consider(u);
+        for (const IndexedLine *line = horizontal.begin; line != horizontal.end; ++line) consider(line->unit);
+        for (const IndexedLine *line = vertical.begin; line != vertical.end; ++line) consider(line->unit);
+        // Tested by coordinate; the walk goes in the field's order.
+        std::sort(attracting.begin(), attracting.end());
+    } else {
+        for (std::size_t u = 0; u < m_units.size(); ++u) consider(u);
     }
     std::sort(mandatoryMembers.begin(), mandatoryMembers.end());
 
@@ -370,20 +505,27 @@ void KesMagneticField::getMagnetizedOffset(KesVector2D *outOffset, std::vector<K
             if (point->attractsIronGivenParentsAttract(*iron, reach))
                 crossings.push_back({i, j, point->position(), point->priority(), point->status(), std::move(point)});
     };
-    for (std::size_t a = 0; a < attracting.size(); ++a) {
+    const auto crossPair = [&](std::size_t a, std::size_t b) {
         const Unit &first = m_units[attracting[a]];
+        const Unit &second = m_units[attracting[b]];
         const KesMagnet_Line *firstLine = m_magnets[first.first]->asLine();
-        for (std::size_t b = a + 1; b < attracting.size(); ++b) {
-            const Unit &second = m_units[attracting[b]];
-            const KesMagnet_Line *secondLine = firstLine ? m_magnets[second.first]->asLine() : nullptr;
-            if (secondLine && parallel(firstLine->stepLine(), secondLine->stepLine())) continue;
-            cross(first.first, second.first);
-            const std::size_t lastOfFirst = m_members[first.memberEnd - 1];
-            if (secondLine && lastOfFirst > second.first) {
-                const auto begin = m_members.begin() + first.memberBegin, end = m_members.begin() + first.memberEnd;
-                cross(second.first, *std::upper_bound(begin, end, second.first));
-            }
+        const KesMagnet_Line *secondLine = firstLine ? m_magnets[second.first]->asLine() : nullptr;
+        if (secondLine && parallel(firstLine->stepLine(), secondLine->stepLine())) return;
+        cross(first.first, second.first);
+        const std::size_t lastOfFirst = m_members[first.memberEnd - 1];
+        if (secondLine && lastOfFirst > second.first) {
+            const auto begin = m_members.begin() + first.memberBegin, end = m_members.begin() + first.memberEnd;
+            cross(second.first, *std::upper_bound(begin, end, second.first));
         }
+    };
+    std::vector<const KesMagnet *> attractingMagnets(attracting.size());
+    for (std::size_t a = 0; a < attracting.size(); ++a) attractingMagnets[a] = m_magnets[m_units[attracting[a]].first].get();
+    std::vector<std::pair<std::size_t, std::size_t>> nearPairs;
+    if (pairsNearestTheIron(attractingMagnets, ironPoints, pointReach, nearPairs)) {
+        for (const auto &[a, b] : nearPairs) crossPair(a, b);
+    } else {
+        for (std::size_t a = 0; a < attracting.size(); ++a)
+            for (std::size_t b = a + 1; b < attracting.size(); ++b) crossPair(a, b);
     }
 
     // Candidates: the attracting units, then their intersections in the
@@ -443,8 +585,26 @@ void KesMagneticField::getMagnetizedOffset(KesVector2D *outOffset, std::vector<K
     for (const std::size_t i : mandatoryMembers) attracted.push_back(m_magnets[i]->ghost());
     const auto touches = [&](const KesMagnet &c) { return c.attractsIron(*moved, reach) && KesVector2DEqual(c.attractionOffsetOfIron(*moved, reach), {0, 0}); };
     std::vector<std::size_t> touching;
+    // An indexed line touches as its magnet would: its offset is the one to
+    // the first nearest compatible point in reach, and it must be zero.
+    const KindedIronPoints movedKinds(*moved);
+    const auto indexedTouches = [&](const UnitLine &indexed) {
+        bool attracts = false;
+        double best = kInfinity, offset = 0;
+        for (std::size_t k = 0; k < movedKinds.count; ++k) {
+            const double along = indexed.axis == UnitLine::Vertical ? movedKinds.points[k].x : movedKinds.points[k].y;
+            if ((movedKinds.kinds[k] & indexed.kind) == 0 || !(everyCompatible || std::fabs(along - indexed.coordinate) < indexedReach)) continue;
+            attracts = true;
+            const double o = indexed.coordinate - along;
+            if (std::fabs(o) < best) {
+                best = std::fabs(o);
+                offset = o;
+            }
+        }
+        return attracts && KesEqual(offset, 0);
+    };
     for (const std::size_t u : attracting)
-        if (touches(*m_magnets[m_units[u].first]))
+        if (m_unitLines[u].axis != UnitLine::None ? indexedTouches(m_unitLines[u]) : touches(*m_magnets[m_units[u].first]))
             touching.insert(touching.end(), m_members.begin() + m_units[u].memberBegin, m_members.begin() + m_units[u].memberEnd);
     std::sort(touching.begin(), touching.end());
     for (const std::size_t i : touching) attracted.push_back(m_magnets[i]);

@@ -182,9 +182,14 @@ private:
         std::uint32_t memberBegin, memberEnd; // in m_members
     };
     void mergeEqualLines();
-    // The units a step must test, in the field's order: every unit, less the
-    // indexed lines that lie beyond the reach of the bounds.
-    void gatherUnitsNear(cg::Rect bounds, double reach, std::vector<std::size_t> &out) const;
+    // The indexed lines a step must test, by coordinate: those within reach
+    // of the bounds; false (every unit to be tested) where the bounds or the
+    // reach are not finite.
+    struct IndexedLine;
+    struct IndexedRange {
+        const IndexedLine *begin = nullptr, *end = nullptr;
+    };
+    bool indexedLinesNear(cg::Rect bounds, double reach, IndexedRange &horizontal, IndexedRange &vertical) const;
 
     std::vector<KesMagnetPtr> m_magnets;
     std::shared_ptr<const KesMagnet_Grid> m_grid;
@@ -202,5 +207,15 @@ private:
     };
     double m_indexedViewDistance = 0;
     std::vector<IndexedLine> m_horizontalLines, m_verticalLines;
+    // Per unit, what a step asks of an indexed line, held together so that
+    // testing the hundreds of lines in reach touches no magnet: its axis
+    // (none for a unit that is not indexed), coordinate, kind and status.
+    struct UnitLine {
+        enum Axis : unsigned char { None, Vertical, Horizontal } axis = None;
+        KesMagnetLineKind kind = 0;
+        KesMagnetStatus status = KesMagnetStatus_Guide;
+        double coordinate = 0;
+    };
+    std::vector<UnitLine> m_unitLines;
     std::vector<std::size_t> m_unindexed;
 };

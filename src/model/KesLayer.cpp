@@ -100,7 +100,7 @@ KesIdentityMemo<bool> &distinctSublayerLists()
     return known;
 }
 
-bool hasDistinctSublayers(const KesLayer &layer)
+bool distinctSublayersOf(const KesLayer &layer)
 {
     if (const std::optional<bool> answer = distinctSublayerLists().find(layer)) return *answer;
     const bool distinct = hasDistinctLayers(layer.sublayers());
@@ -368,6 +368,8 @@ KesLayerPtr KesLayer::replacingSelectedSublayers(const KesLayerArray &selectedSu
     return withParts(std::move(parts));
 }
 
+bool KesLayer::hasDistinctSublayers() const { return distinctSublayersOf(*this); }
+
 KesLayerPtr KesLayer::replacingSublayers(const KesLayerArray &sublayers) const { return replacingSublayersTaking(sublayers, nullptr); }
 
 KesLayerPtr KesLayer::replacingSublayers(KesLayerArray &&sublayers) const { return replacingSublayersTaking(sublayers, &sublayers); }
@@ -377,7 +379,7 @@ KesLayerPtr KesLayer::replacingSublayersTaking(const KesLayerArray &sublayers, K
 {
     const auto taken = [&] { return movable ? std::move(*movable) : sublayers; };
     if (sameInstances(sublayers, m_parts.sublayers)) return me();
-    if (m_parts.selectedSublayers.empty() && !m_parts.editedSublayer && hasDistinctSublayers(*this) && staysDistinct(m_parts.sublayers, sublayers)) {
+    if (m_parts.selectedSublayers.empty() && !m_parts.editedSublayer && hasDistinctSublayers() && staysDistinct(m_parts.sublayers, sublayers)) {
         // With nothing selected or edited the diff only says whether the
         // lists differ, and with distinct layers none of its checks fails:
         // the common edit (one sublayer replaced) need not build it.

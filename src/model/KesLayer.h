@@ -208,6 +208,9 @@ public:
     static KesLayerPtr symbolContentLayerWithName(const QString &name, KesSymbolContentMode mode, KesSize2D sceneSize, KesSize2D layerSize);
 
     // ---- sublayers
+    // Whether every sublayer has an identity and no two share one or a
+    // non-empty name; remembered per layer object, so asking again is cheap.
+    bool hasDistinctSublayers() const;
     // The index of the first direct sublayer with the identifier, or npos.
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     std::size_t indexOfSubLayerWithRedovovID(const KesRedovovIDPtr &redovovID) const;

@@ -4,6 +4,7 @@
 #include "platform/core/NSScalars.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -45,6 +46,51 @@ std::vector<std::shared_ptr<const T>> finalList(const std::vector<std::shared_pt
     std::vector<std::shared_ptr<const T>> result;
     result.reserve(objects.size());
     for (const auto &object : objects) result.push_back(personalize(object, find(users, object)));
+    return result;
+}
+
+bool sameIdentity(const KesLayerPtr &a, const KesLayerPtr &b)
+{
+    const KesRedovovIDPtr idA = a ? a->redovovID() : nullptr, idB = b ? b->redovovID() : nullptr;
+    return idA && idB && KesIDIsEqual(idA->id(), idB->id());
+}
+
+// The final sublayers where the user's identities are known to be distinct:
+// the user's layer of an identity is then the one at the same place whenever
+// that one bears it (an undo or redo of a change to a few layers changes
+// nothing else), and the table of identities is made only for a layer found
+// elsewhere. A layer the user's list holds at its place personalises to itself.
+KesLayerArray finalSublayersAgainstDistinct(const KesLayerArray &layers, const KesLayerArray &userLayers)
+{
+    std::optional<KesPersonalizator::LayerLookup> users;
+    KesLayerArray result;
+    result.reserve(layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const KesLayerPtr &layer = layers[i];
+        const KesLayerPtr *atPlace = i < userLayers.size() ? &userLayers[i] : nullptr;
+        if (atPlace && *atPlace == layer) {
+            result.push_back(layer);
+            continue;
+        }
+        if (atPlace && sameIdentity(*atPlace, layer)) {
+            result.push_back(KesPersonalizator::personalizeLayer(layer, *atPlace));
+            continue;
+        }
+        if (!users) users = byIDs(userLayers);
+        result.push_back(KesPersonalizator::personalizeLayer(layer, find(*users, layer)));
+    }
+    return result;
+}
+
+// The final layers bearing the identities of the user's few selected ones,
+// found by a walk over a list of distinct identities instead of a table.
+KesLayerArray selectedAmongDistinct(const KesLayerArray &selection, const KesLayerArray &finalLayers)
+{
+    KesLayerArray result;
+    for (const KesLayerPtr &object : selection) {
+        const auto found = std::find_if(finalLayers.begin(), finalLayers.end(), [&](const KesLayerPtr &layer) { return sameIdentity(layer, object); });
+        if (found != finalLayers.end() && std::find(result.begin(), result.end(), *found) == result.end()) result.push_back(*found);
+    }
     return result;
 }
 
@@ -118,10 +164,25 @@ KesLayerPtr KesPersonalizator::personalizeLayer(const KesLayerPtr &layer, const 
         personal && personal != newPath)
         result = result->changingAttributes(ns::Dictionary::dictionaryWithPairs({{ns::str("path"), personal}}));
 
-    const KesLayerArray finalSublayers = buildFinalLayers(layer->sublayers(), usingLayer->sublayers());
-    const LayerLookup lookup = layersByIDs(finalSublayers);
-    const KesLayerArray selectedSublayers = updateSelectedLayers(usingLayer->selectedSublayers(), lookup);
-    const KesLayerPtr editedSublayer = updateEditedLayer(usingLayer->editedSublayer(), lookup);
+    const KesLayerArray finalSublayers = usingLayer->hasDistinctSublayers() ? finalSublayersAgainstDistinct(layer->sublayers(), usingLayer->sublayers())
+                                                                             : buildFinalLayers(layer->sublayers(), usingLayer->sublayers());
+    // The final list bears the new layer's identities at their places.
+    KesLayerArray selectedSublayers;
+    KesLayerPtr editedSublayer;
+    const KesLayerArray &selection = usingLayer->selectedSublayers();
+    const KesLayerPtr &edited = usingLayer->editedSublayer();
+    constexpr std::size_t fewSelected = 8;
+    if (selection.size() + (edited ? 1 : 0) <= fewSelected && layer->hasDistinctSublayers()) {
+        selectedSublayers = selectedAmongDistinct(selection, finalSublayers);
+        if (edited) {
+            const KesLayerArray found = selectedAmongDistinct({edited}, finalSublayers);
+            editedSublayer = found.empty() ? nullptr : found.front();
+        }
+    } else if (!selection.empty() || edited) {
+        const LayerLookup lookup = layersByIDs(finalSublayers);
+        selectedSublayers = updateSelectedLayers(selection, lookup);
+        editedSublayer = updateEditedLayer(edited, lookup);
+    }
     return result->replacingSublayers(finalSublayers)
         ->replacingSelectedSublayers(selectedSublayers, editedSublayer)
         ->replacingAnimationGroup(usingLayer->animationGroup());

@@ -13,6 +13,10 @@
 
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 // Files written before the format column count as 0; a format beyond this
 // program's own comes from a newer one.
@@ -162,5 +166,11 @@ KesPlatformErrorPtr KesRepository::openFromURL(const QUrl &url)
         setFocusedVersion(branch ? branch->version() : nullptr);
     }
     endChanges();
+    // Decoding the history leaves hundreds of megabytes of freed transients
+    // (texts, tables, decoded copies) that the allocator keeps for later;
+    // the open is done with them, so they go back to the system.
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
     return errorOrNull(receiveError, false);
 }

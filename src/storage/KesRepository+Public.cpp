@@ -148,6 +148,7 @@ KesVersionPtr KesRepository::splitOffUndoneVersions(const Versions &undoStack)
     m_lastAddedUndoBranch = addNewBranch(copy, QStringLiteral("Undone"), KesBranchKind_Undone);
     // An edit's new version may already have split the line off; the version then logs that nothing changed.
     undoStack.back()->updateWithIsInitialVersionOfNewBranch(true, m_time);
+    noteUpdatedVersion(undoStack.back());
     return addCleanUndoVersionForUser(user(), undoStack);
 }
 

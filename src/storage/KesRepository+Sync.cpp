@@ -105,6 +105,9 @@ void KesRepository::swapGraph(Graph &graph)
     std::swap(graph.focusedBranch, m_focusedBranch);
     std::swap(graph.pendingFocusedBranchVersion, m_pendingFocusedBranchVersion);
     std::swap(graph.lastFocusedBranchOnServer, m_lastFocusedBranchOnServer);
+    // The queued versions belong to the other graph: the next check takes the whole one.
+    m_versionsToValidate.clear();
+    m_wholeGraphToValidate = true;
 }
 
 // ---- sync and replace
@@ -579,7 +582,10 @@ void KesRepository::updateVersionsWithEntries(const std::vector<KesServerVersion
 {
     for (const KesServerVersionEntryPtr &entry : orderedVersionEntries) {
         if (const KesVersionPtr version = versionForVersionID(*entry->versionID())) {
-            if (version->entryHasChanges(*entry)) version->updateWithEntry(*entry, m_time);
+            if (version->entryHasChanges(*entry)) {
+                version->updateWithEntry(*entry, m_time);
+                noteUpdatedVersion(version);
+            }
             continue;
         }
         KES_ASSERT_TEXT(entry->format() <= documentFormat(), "versionEntry.format <= self.documentFormat");

@@ -81,7 +81,7 @@ KesModelPtr KesRepository::mergeModels(const KesModelPtr &model, const KesModelP
 void KesRepository::beginChanges()
 {
     if (m_changeDepth == 0) {
-        validate();
+        validateChanges();
         m_didChangeFocusedVersion = false;
         m_latestStampInBracket = 0;
     }
@@ -93,7 +93,7 @@ void KesRepository::endChanges()
 {
     KES_ASSERT(m_changeDepth > 0);
     if (m_changeDepth == 1) {
-        validate();
+        validateChanges();
         if (m_didChangeFocusedVersion) {
             if (const auto d = delegate()) d->repositoryDidChangeFocusedVersion(*this, m_focusedVersion);
         }
@@ -126,7 +126,11 @@ void KesRepository::addVersion(const KesVersionPtr &version)
         KES_ASSERT(!listed);
         children.push_back(version->versionID());
     }
-    if (m_versionForVersionID.insert_or_assign(version->versionID()->id(), version).second) m_versionOrder.push_back(version);
+    if (m_versionForVersionID.insert_or_assign(version->versionID()->id(), version).second) {
+        m_versionOrder.push_back(version);
+        if (!version->parentVersion()) ++m_rootCount;
+    }
+    m_versionsToValidate.push_back(version);
     m_latestStampInBracket = std::max(m_latestStampInBracket, version->time());
 }
 
@@ -244,6 +248,42 @@ bool KesRepository::headsAnotherBranch(const KesVersionPtr &version) const
 
 void KesRepository::validate()
 {
+    m_rootCount = 0;
+    for (const KesVersionPtr &version : m_versionOrder) {
+        version->validate();
+        if (!version->parentVersion()) ++m_rootCount;
+    }
+    m_versionsToValidate.clear();
+    m_wholeGraphToValidate = false;
+    validateFocusAndBranches();
+}
+
+void KesRepository::validateChanges()
+{
+    if (m_wholeGraphToValidate) {
+        validate();
+        return;
+    }
+    // A version's check covers its children's links to it and its place in
+    // its branch; a change to a version can break its parent's check (its
+    // list of children, its preferred child), its siblings' (a new child
+    // takes over the line and the one it replaces starts a branch) and its
+    // children's (their first branch version), so those are checked with it.
+    for (const KesVersionPtr &version : m_versionsToValidate) {
+        if (const KesVersionPtr parent = version->parentVersion()) {
+            parent->validate();
+            for (const KesVersionPtr &sibling : parent->children()) sibling->validate();
+        } else {
+            version->validate();
+        }
+        for (const KesVersionPtr &child : version->children()) child->validate();
+    }
+    m_versionsToValidate.clear();
+    validateFocusAndBranches();
+}
+
+void KesRepository::validateFocusAndBranches()
+{
     ++m_validationCount;
     if (m_focusedBranch && m_focusedVersion) {
         const QString currentUser = user();
@@ -253,12 +293,7 @@ void KesRepository::validate()
             walked = userChainParentVersionForVersion(walked, currentUser);
         }
     }
-    int roots = 0;
-    for (const KesVersionPtr &version : m_versionOrder) {
-        version->validate();
-        if (!version->parentVersion()) ++roots;
-        KES_ASSERT(roots <= 1);
-    }
+    KES_ASSERT(m_rootCount <= 1);
     std::unordered_set<const KesVersion *> initialVersions;
     for (const KesBranchPtr &branch : m_branches) {
         for (const KesVersionPtr &child : branch->version()->children())
@@ -291,6 +326,7 @@ void KesRepository::deleteVersion(const KesVersionPtr &version)
     sendUsageEvent("repository_delete_version");
     beginChanges();
     version->updateIsDeletedAtTime(m_time);
+    noteUpdatedVersion(version);
     endChanges();
 }
 
@@ -346,4 +382,5 @@ void KesRepository::makeNormal(const KesVersionPtr &version)
 {
     // Also when the merge reused a version that is normal already: the version then logs that nothing changed.
     version->updateWithKind(KesVersionKind_Normal, m_time);
+    noteUpdatedVersion(version);
 }

@@ -7,9 +7,12 @@
 // Every change passes through a change bracket (beginChanges/endChanges);
 // brackets nest, the clock goes up by one as each opens, every record made or
 // changed inside is stamped with the clock (a merge version with the clock
-// plus one), the whole graph is validated before the outermost bracket opens
-// and again as it closes, and the outermost close tells the delegate about a
-// new focus and posts KesRepositoryDidChangeNotification once.
+// plus one), the graph is validated before the outermost bracket opens and
+// again as it closes, and the outermost close tells the delegate about a new
+// focus and posts KesRepositoryDidChangeNotification once. The brackets check
+// only what changed since the last check (the versions added or updated,
+// their parents, siblings and children, every branch), so a step costs the
+// same over a long history; validate() checks the whole graph.
 //
 // Undo and redo keep no stack of their own: they move the focus along the
 // current user's chain of versions; an edit on a past version first asks the
@@ -173,7 +176,7 @@ public:
     std::int64_t time() const { return m_time; }
     std::int64_t timeOfLastChange() const { return m_timeOfLastChange; }
     bool didChangeFocusedVersion() const { return m_didChangeFocusedVersion; }
-    // How often the whole graph has been validated.
+    // How often the graph has been validated, by a bracket or validate().
     std::int64_t validationCount() const { return m_validationCount; }
 
     // Asserts that the version is not internal.
@@ -193,6 +196,10 @@ public:
 
     // Asserts the repository's invariants and every version's own.
     void validate();
+    // The same for what changed since the last validation: the versions
+    // added or updated since, with their parents, siblings and children; the
+    // focus and every branch as validate() checks them.
+    void validateChanges();
 
     // ---- the first version and deletion
     // The version "New Document" on the branch "Main", both focused; asserts
@@ -401,6 +408,10 @@ private:
     // which splits off at the stack's oldest version; then the clean undo.
     KesVersionPtr splitOffUndoneVersions(const Versions &undoStack);
     void makeNormal(const KesVersionPtr &version);
+    // Queues an updated version for the next bracket's validation.
+    void noteUpdatedVersion(const KesVersionPtr &version) { m_versionsToValidate.push_back(version); }
+    // The checks of validate() that do not walk the versions.
+    void validateFocusAndBranches();
 
     bool m_didChangeFocusedVersion = false;
     KesVersionPtr m_focusedVersion;
@@ -427,6 +438,12 @@ private:
     // than the clock).
     std::int64_t m_latestStampInBracket = 0;
     std::int64_t m_validationCount = 0;
+    // What validateChanges() checks: the versions added or updated since the
+    // last validation, or the whole graph once it was swapped.
+    Versions m_versionsToValidate;
+    bool m_wholeGraphToValidate = false;
+    // Versions without a primary parent (at most one).
+    std::int64_t m_rootCount = 0;
     UsageEventSink m_usageEventSink;
     std::int64_t m_remoteUpdatesPauseDepth = 0;
     std::function<QString()> m_userNameSource;

@@ -32,6 +32,21 @@ KesVersion::KesVersion(KesConstructionKey<KesVersion>, Parts parts)
     if (!m_isInitialVersionOfNewBranch && parent) m_initialBranchVersion = parent->m_initialBranchVersion;
 }
 
+KesVersion::~KesVersion()
+{
+    std::vector<KesVersionPtr> released = std::move(m_children);
+    while (!released.empty()) {
+        KesVersionPtr version = std::move(released.back());
+        released.pop_back();
+        // The last owner takes the version's children before it goes, so
+        // its destructor finds none to release.
+        if (version.use_count() == 1) {
+            for (KesVersionPtr &child : version->m_children) released.push_back(std::move(child));
+            version->m_children.clear();
+        }
+    }
+}
+
 KesVersionPtr KesVersion::versionWithModel(Parts parts)
 {
     const KesVersionPtr parent = parts.parentVersion;

@@ -53,6 +53,10 @@ public:
     // anything in the graph changes.
     static KesVersionPtr detachedVersionWithModel(Parts parts);
     KesVersion(KesConstructionKey<KesVersion>, Parts parts);
+    // Releases the versions it owns one after another: released in turn by
+    // their parents, a long line of versions would take a stack frame per
+    // version.
+    ~KesVersion() override;
 
     // ---- fields
     bool isDeleted() const { return m_isDeleted; }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -526,6 +527,41 @@ TEST(KesMagneticField, AnswersAsTheLiteralStepAmongCrowdedLayersAtEveryReach)
             const KesMagnetSettings settings = step % 5 == 4 ? KesMagnetSettings_Guides | KesMagnetSettings_Limiting : kGuidesAndGrid;
             SCOPED_TRACE(testing::Message() << c.layers << " layers at zoom " << c.zoom << ", step " << step << " " << KesDescribe(iron).toStdString());
             expectAnswerOfTheLiteralStep(*f, iron, settings, 3);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+// Layers of every size at real-valued places, as dense as 10,000 layers on a
+// 3,880 × 2,075 canvas (and whole-number ones, whose half-pixel irons lie at
+// equal distances from several crossings): only the crossings nearest the
+// iron are walked, which must answer as every pair does, at the zooms that
+// bring many or few lines into reach.
+TEST(KesMagneticField, AnswersAsTheLiteralStepAmongScatteredLayersOfRealCoordinates)
+{
+    struct Case {
+        int layers;
+        double width, height, zoom;
+        bool whole;
+    };
+    const Case cases[] = {{100, 388, 207.5, 1, false}, {100, 388, 207.5, 0.25, false}, {300, 388, 207.5, 4, false}, {150, 300, 160, 1, true}};
+    std::mt19937 random(110);
+    for (const Case &c : cases) {
+        std::uniform_real_distribution<double> x(0, c.width), y(0, c.height), size(20, 120);
+        const auto value = [&](std::uniform_real_distribution<double> &d) { return c.whole ? std::round(d(random)) : d(random); };
+        std::vector<KesMagnetPtr> magnets;
+        for (int i = 0; i < c.layers; ++i) {
+            const cg::Rect r(value(x), value(y), value(size), value(size));
+            KesTestAddFrameGuideLines(magnets, r, std::make_shared<KesTestMagnetOrigin>(QString::number(i), r));
+        }
+        const auto f = KesMagneticField::magneticFieldWithMagnets(magnets, KesMagnet_Grid::magnetWithSize({1, 1}, {0, 0}),
+                                                                  std::make_shared<KesTestTransformer>(c.zoom), nullptr);
+        for (int step = 0; step < 30; ++step) {
+            const double px = c.whole ? std::round(x(random)) + 0.5 : x(random), py = c.whole ? std::round(y(random)) + 0.5 : y(random);
+            const KesIronPtr iron = step % 5 == 4 ? KesIronPtr(KesIron_Point::ironPointWithPosition({px, py}, 63))
+                                                  : KesIronPtr(KesIron_Rect::ironRectWithRect(cg::Rect(px, py, 50, 30)));
+            SCOPED_TRACE(testing::Message() << c.layers << " layers at zoom " << c.zoom << ", step " << step << " " << KesDescribe(iron).toStdString());
+            expectAnswerOfTheLiteralStep(*f, iron, step % 3 == 2 ? KesMagnetSettings_Guides : kGuidesAndGrid, 3);
             if (testing::Test::HasFatalFailure()) return;
         }
     }

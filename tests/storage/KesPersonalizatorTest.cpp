@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 using kes_test_document::rect;
 
 namespace {
@@ -121,6 +124,93 @@ TEST(KesPersonalizatorTest, LookupsKeepTheLaterObjectOfAnIdentity)
     EXPECT_EQ(KesPersonalizator::updateEditedLayer(card, lookup), renamed);
     EXPECT_EQ(KesPersonalizator::updateEditedLayer(rect("Other"), lookup), nullptr);
     EXPECT_EQ(KesPersonalizator::updateSelectedLayers({rect("Other"), card}, lookup), KesLayerArray{renamed});
+}
+
+// The editing state carried into a new layer by the tables of identities
+// alone (the user's sublayers by identity, the final ones by identity), as
+// every personalisation once went: what the shorter roads must answer.
+KesLayerPtr personalizedByTables(const KesLayerPtr &layer, const KesLayerPtr &usingLayer)
+{
+    if (!layer || !usingLayer || layer == usingLayer) return layer;
+    KesLayerPtr result = layer;
+    const KesPathPtr newPath = pathOf(layer);
+    if (const KesPathPtr personal = KesPersonalizator::personalizePath(newPath, pathOf(usingLayer)); personal && personal != newPath)
+        result = result->changingAttributes(ns::Dictionary::dictionaryWithPairs({{ns::str("path"), personal}}));
+    const auto users = KesPersonalizator::layersByIDs(usingLayer->sublayers());
+    KesLayerArray finalSublayers;
+    for (const KesLayerPtr &sublayer : layer->sublayers()) {
+        const auto found = users.find(sublayer->redovovID()->id());
+        finalSublayers.push_back(personalizedByTables(sublayer, found == users.end() ? nullptr : found->second));
+    }
+    const auto lookup = KesPersonalizator::layersByIDs(finalSublayers);
+    return result->replacingSublayers(finalSublayers)
+        ->replacingSelectedSublayers(KesPersonalizator::updateSelectedLayers(usingLayer->selectedSublayers(), lookup),
+                                     KesPersonalizator::updateEditedLayer(usingLayer->editedSublayer(), lookup))
+        ->replacingAnimationGroup(usingLayer->animationGroup());
+}
+
+// What a personalised leaf carries: its identity, name and path state.
+QString summary(const KesLayerPtr &layer)
+{
+    const KesPathPtr path = pathOf(layer);
+    return KesIDGetStringRepresentation(layer->redovovID()->id()) + QLatin1Char(' ') + layer->name()
+        + (path ? QStringLiteral(" %1%2").arg(path->isEdited()).arg(path->isBeingExtended()) : QString());
+}
+
+QStringList identities(const KesLayerArray &layers)
+{
+    QStringList ids;
+    for (const KesLayerPtr &layer : layers) ids << (layer ? KesIDGetStringRepresentation(layer->redovovID()->id()) : QStringLiteral("-"));
+    return ids;
+}
+
+// Random versions of one group of layers (lines being extended, selections,
+// an edited layer, layers changed, renamed, moved, removed or added on either
+// side): the personalised layer is the one the tables give, and a sublayer
+// with nothing to carry over is the new object itself.
+TEST(KesPersonalizatorTest, PersonalisingAnswersAsTheTablesOfIdentities)
+{
+    std::mt19937 random(110);
+    for (int run = 0; run < 300; ++run) {
+        SCOPED_TRACE(run);
+        const int count = 1 + static_cast<int>(random() % 12);
+        KesLayerArray base;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray name = "Layer " + QByteArray::number(i);
+            base.push_back(random() % 3 == 0 ? line(name.constData(), 10 + i) : rect(name.constData()));
+        }
+        const auto changed = [&](KesLayerArray layers) {
+            for (KesLayerPtr &layer : layers) {
+                if (random() % 4 == 0) layer = layer->replacingName(layer->name() + QStringLiteral("'"));
+                else if (random() % 4 == 0 && pathOf(layer)) layer = layer->changingAttributes(ns::Dictionary::dictionaryWithPairs({{ns::str("path"), pathOf(layer)->replacingIsEdited(true, random() % 2 == 0)}}));
+            }
+            if (random() % 4 == 0 && layers.size() > 1) std::swap(layers.front(), layers.back());
+            if (random() % 5 == 0) layers.erase(layers.begin() + static_cast<long>(random() % layers.size()));
+            if (random() % 5 == 0) layers.insert(layers.begin() + static_cast<long>(random() % (layers.size() + 1)), rect("Added"));
+            return layers;
+        };
+        const KesLayerPtr group = KesLayer::layerForKind(KesLayerKind_Group, QStringLiteral("Group"), base, nullptr);
+        KesLayerPtr user = group->replacingSublayers(changed(base));
+        if (!user->sublayers().empty()) {
+            KesLayerArray selection;
+            for (const KesLayerPtr &layer : user->sublayers())
+                if (random() % 3 == 0) selection.push_back(layer);
+            const KesLayerPtr edited = random() % 3 == 0 ? user->sublayers()[random() % user->sublayers().size()] : nullptr;
+            if (edited && std::find(selection.begin(), selection.end(), edited) == selection.end()) selection.push_back(edited);
+            user = user->replacingSelectedSublayers(selection, edited);
+        }
+        const KesLayerPtr focused = group->replacingSublayers(changed(base));
+        const KesLayerPtr got = KesPersonalizator::personalizeLayer(focused, user);
+        const KesLayerPtr want = personalizedByTables(focused, user);
+        ASSERT_EQ(got->sublayers().size(), want->sublayers().size());
+        for (std::size_t i = 0; i < want->sublayers().size(); ++i) {
+            const KesLayerPtr &g = got->sublayers()[i], &w = want->sublayers()[i];
+            EXPECT_EQ(summary(g), summary(w)) << i;
+            EXPECT_EQ(g == focused->sublayers()[i], w == focused->sublayers()[i]) << i;
+        }
+        EXPECT_EQ(identities(got->selectedSublayers()), identities(want->selectedSublayers()));
+        EXPECT_EQ(identities({got->editedSublayer()}), identities({want->editedSublayer()}));
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "KesTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -37,6 +38,61 @@ TEST_F(KesRepositoryTest, TheFirstVersionIsNewDocumentOnTheTrunkMain)
     EXPECT_EQ(repository->remoteServer()->remotePath(), KesServer_Remote::endpointPath());
     EXPECT_EQ(repository->localServer(), nullptr);
     EXPECT_ANY_THROW(repository->addInitialModelVersion(KesModel::empty()));
+}
+
+// A bracket checks what changed since the last check, not the whole history:
+// the versions added or updated in it, with their parents and children;
+// validate() still checks every version.
+TEST_F(KesRepositoryTest, ABracketChecksTheVersionsChangedInItAndValidateChecksAll)
+{
+    struct Case {
+        const char *name;
+        // Breaks a link after the edit, inside the open bracket or after it.
+        std::function<void(const KesVersionPtr &edited, const KesVersionPtr &root)> breakLink;
+        bool inBracket;
+        // A version checked long before beside the one the bracket adds: a branch off the same parent.
+        bool withSibling = false;
+    };
+    const Case cases[] = {
+        {"the edited version", [](const KesVersionPtr &edited, const KesVersionPtr &root) { edited->updateWithPreferredChildVersion(root); }, true},
+        {"its parent", [](const KesVersionPtr &edited, const KesVersionPtr &) { edited->parentVersion()->updateWithPreferredChildVersion(nullptr); }, true},
+        // A sibling that starts a branch claims its parent's line.
+        {"a sibling", [](const KesVersionPtr &edited, const KesVersionPtr &root) {
+             for (const KesVersionPtr &sibling : edited->parentVersion()->children())
+                 if (sibling != edited) sibling->updateWithPreferredChildVersion(root);
+         }, true, true},
+        {"the root, long before", [](const KesVersionPtr &, const KesVersionPtr &root) { root->updateWithPreferredChildVersion(nullptr); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const KesRepositoryPtr fresh = KesRepository::repositoryWithDelegate(delegate);
+        fresh->setUsageEventSink([](const QString &) {});
+        fresh->setUserNameSource([] { return QStringLiteral("ada"); });
+        fresh->addInitialModelVersion(KesTestStateModel(QStringLiteral("start")));
+        const KesVersionPtr root = fresh->focusedVersion();
+        for (int i = 0; i < 3; ++i) fresh->addNewVersionOfFocusedVersionWithModel(KesTestStateModel(QString::number(i)), QString::number(i));
+        if (c.withSibling) {
+            fresh->beginChanges();
+            fresh->addVersion(KesVersion::versionWithModel({.model = KesModel::empty(),
+                                                            .versionID = KesVersionID::random(),
+                                                            .info = QStringLiteral("side"),
+                                                            .user = QStringLiteral("ada"),
+                                                            .cosmosID = KesCosmosID::random(),
+                                                            .parentVersion = fresh->focusedVersion(),
+                                                            .isInitialVersionOfNewBranch = true,
+                                                            .time = fresh->time()}));
+            fresh->endChanges();
+        }
+        if (c.inBracket) {
+            fresh->beginChanges();
+            const KesVersionPtr edited = fresh->addNewVersionOfFocusedVersionWithModel(KesTestStateModel(QStringLiteral("edit")), QStringLiteral("edit"));
+            c.breakLink(edited, root);
+            EXPECT_KES_ASSERTION(fresh->endChanges(), "preferredChildVersion");
+        } else {
+            c.breakLink(nullptr, root);
+            EXPECT_KES_ASSERTION(fresh->validate(), "preferredChildVersion");
+        }
+    }
 }
 
 TEST_F(KesRepositoryTest, NestedPausesOfRemoteUpdatesHoldTheServerUntilTheOutermostEnds)

@@ -4,6 +4,8 @@
 #include "KesRepositoryFixture.h"
 #include "KesTestSupport.h"
 
+#include <QtCore/QThread>
+
 namespace {
 
 KesVersionPtr version(const char *info, const KesVersionPtr &parent, bool startsBranch, std::int64_t time = 1,
@@ -78,6 +80,29 @@ TEST(KesVersionTest, AMergeDoesNotKeepTheVersionItMergedAlive)
     EXPECT_EQ(merge.lock()->secondaryParentVersion(), watched[1].lock());
     root.reset();
     for (std::size_t i = 0; i < watched.size(); ++i) EXPECT_TRUE(watched[i].expired()) << i;
+}
+
+// A long history freed from its root: each version releases the ones it
+// owns in turn, so a line released version by version through the
+// destructors would need a stack frame per version. On a thread with a small
+// stack the whole line (and a branch off it) still goes.
+TEST(KesVersionTest, ALongLineIsFreedOnASmallStack)
+{
+    KesVersionPtr root = version("root", nullptr, true);
+    KesVersionWeakPtr side, last;
+    {
+        const KesVersionPtr sideStart = version("side", chain(root, 10000), true);
+        side = sideStart;
+        last = chain(sideStart, 10000);
+    }
+    ASSERT_FALSE(last.expired());
+    QThread *const releasing = QThread::create([held = std::move(root)]() mutable { held.reset(); });
+    releasing->setStackSize(128 * 1024);
+    releasing->start();
+    ASSERT_TRUE(releasing->wait(60000));
+    delete releasing;
+    EXPECT_TRUE(last.expired());
+    EXPECT_TRUE(side.expired());
 }
 
 TEST(KesVersionTest, ANewerOrdinaryChildTakesOverTheLineAndTheOldOneBranchesOff)

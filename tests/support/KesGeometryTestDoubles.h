@@ -3,7 +3,10 @@
 
 #include "KesTestTransformer.h"
 #include "geometry/KesInterface.h"
+#include "geometry/KesMagnet.h"
 #include "geometry/KesMagnetOrigin.h"
+
+#include <vector>
 
 // A rectangle-shaped origin that can disappear from newer models.
 class KesTestMagnetOrigin final : public KesMagnetOrigin {
@@ -25,3 +28,19 @@ private:
     cg::Rect m_rect;
     bool m_onlyOutline, m_survives;
 };
+
+// The guide lines a layer's frame offers a snapping step, as a canvas full of
+// layers gives them: its four edges and two centre lines, infinite guides of
+// priority 1, each with the layer as its origin.
+inline void KesTestAddFrameGuideLines(std::vector<KesMagnetPtr> &magnets, cg::Rect r, const KesMagnetOriginPtr &origin)
+{
+    const auto add = [&](KesPoint2D a, KesPoint2D b, KesMagnetLineKind kind) {
+        magnets.push_back(KesMagnet_Line::magnetWithLine({a, b}, kind, true, 1, origin, KesMagnetStatus_Guide));
+    };
+    add({r.minX(), r.minY()}, {r.minX(), r.maxY()}, KesMagnetLineKind_VerticalEdge);
+    add({r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, KesMagnetLineKind_VerticalEdge);
+    add({r.minX(), r.minY()}, {r.maxX(), r.minY()}, KesMagnetLineKind_HorizontalEdge);
+    add({r.minX(), r.maxY()}, {r.maxX(), r.maxY()}, KesMagnetLineKind_HorizontalEdge);
+    add({r.midX(), r.minY()}, {r.midX(), r.maxY()}, KesMagnetLineKind_VerticalCenterLine);
+    add({r.minX(), r.midY()}, {r.maxX(), r.midY()}, KesMagnetLineKind_HorizontalCenterLine);
+}
