@@ -174,7 +174,7 @@ void KesApplicationServices::installDocumentRoles()
     kesServicesProvide<KesSceneThumbnailProviderFactory>([] { return std::make_shared<KesSceneThumbnailProviderMaker>(); });
     // The export command's roles: the files of each export, its progress sheet and the panel's settings.
     kesServicesProvide<KesResourcesProviderFactory>([] { return std::make_shared<KesSceneExporterResourcesProviderMaker>(); });
-    kesServicesProvide<KesSceneExporterDelegateFactory>([] { return std::make_shared<KesExportProgressControllerMaker>(); });
+    kesServicesProvide<KesExportProgressControllerFactory>([] { return std::make_shared<KesExportProgressControllerMaker>(); });
     kesServicesProvide<KesExportAccessorySourceFactory>([] { return std::make_shared<KesExportAccessoryViewMaker>(); });
 
     kesServicesProvide<KesGradientGizmoFactory>([] { return std::make_shared<KesGizmoFactory_Gradient>(); });
@@ -257,7 +257,7 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesSceneImageExporter, P::DocumentRoles, "copied scenes carry a PNG at twice their size (the PNG kind)"),
         KES_SERVICE_ROLE(KesSceneThumbnailProviderFactory, P::DocumentRoles, "scene pictures rendered on the GPU (KesSceneThumbnailProviderMaker)"),
         KES_SERVICE_ROLE(KesResourcesProviderFactory, P::DocumentRoles, "the exporters of each kind (KesSceneExporterResourcesProviderMaker)"),
-        KES_SERVICE_ROLE(KesSceneExporterDelegateFactory, P::DocumentRoles, "the export's progress sheet with Cancel (KesExportProgressControllerMaker)"),
+        KES_SERVICE_ROLE(KesExportProgressControllerFactory, P::DocumentRoles, "the export's progress sheet with Cancel (KesExportProgressControllerMaker)"),
         KES_SERVICE_ROLE(KesExportAccessorySourceFactory, P::DocumentRoles, "the export panel's settings (KesExportAccessoryViewMaker)"),
         KES_SERVICE_ROLE(KesDocumentWindowMaker, P::DocumentRoles, "the document window with its controller and mirroring (KesTirraWindowMaker in KesMirrorWindowMaker)"),
 

@@ -80,9 +80,9 @@ public:
 };
 using KesSceneExporterDelegatePtr = std::shared_ptr<KesSceneExporterDelegate>;
 
-class KesSceneExporterDelegateFactory {
+class KesExportProgressControllerFactory {
 public:
-    virtual ~KesSceneExporterDelegateFactory() = default;
+    virtual ~KesExportProgressControllerFactory() = default;
     // The progress of one export of the document whose window is given.
     virtual KesSceneExporterDelegatePtr exportProgressControllerForDocumentWindow(QWidget *documentWindow) = 0;
 };

@@ -28,4 +28,5 @@ private:
     std::unique_ptr<KesBrowserController> m_controller;
     QPointer<KesBrowserBackgroundView> m_background;
     QPointer<KesBrowserView> m_browserView;
+    QMetaObject::Connection m_browserViewGone;
 };

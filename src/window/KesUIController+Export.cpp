@@ -208,7 +208,7 @@ void KesUIController::exportScenes(const KesSceneArray &scenes, const std::optio
         KesInstalled<KesAlertPresenter>::current()->beginSheetModalForWindow(sheetWindow, alert, [](KesModalResponse) {});
         return;
     }
-    const auto progressControllers = KesInstalled<KesSceneExporterDelegateFactory>::current();
+    const auto progressControllers = KesInstalled<KesExportProgressControllerFactory>::current();
     const KesSceneExporterDelegatePtr progress =
         progressControllers ? progressControllers->exportProgressControllerForDocumentWindow(sheetWindow) : nullptr;
     const KesResourcesProviderPtr provider = providers->sceneExporterResourcesProvider(scenes, kind, context, progress);

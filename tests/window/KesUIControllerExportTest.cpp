@@ -86,7 +86,7 @@ struct Made {
     std::shared_ptr<ScriptedProvider> provider;
 };
 
-struct ScriptedExport final : KesResourcesProviderFactory, KesSceneExporterDelegateFactory {
+struct ScriptedExport final : KesResourcesProviderFactory, KesExportProgressControllerFactory {
     std::optional<QStringList> names; // else "<scene>.png" per scene
     std::vector<Made> made;
     std::shared_ptr<ProgressLog> progress = std::make_shared<ProgressLog>();
@@ -227,7 +227,7 @@ protected:
     std::shared_ptr<AccessoryFactory> accessories = std::make_shared<AccessoryFactory>();
     std::shared_ptr<ScriptedPanel> panel = std::make_shared<ScriptedPanel>();
     KesInstalled<KesResourcesProviderFactory>::Override providerRole{exporter};
-    KesInstalled<KesSceneExporterDelegateFactory>::Override progressRole{exporter};
+    KesInstalled<KesExportProgressControllerFactory>::Override progressRole{exporter};
     KesInstalled<KesExportAccessorySourceFactory>::Override accessoryRole{accessories};
     KesInstalled<KesExportPanel>::Override panelRole{panel};
     KesUsageEventRecorder usage;

@@ -26,9 +26,10 @@ KesSystemEventStreamPtr KesAction_EditPlayhead::executeEventStream(const KesSyst
 {
     const KesPointerTargetPtr &gizmo = stream->currentEvent()->gizmo();
     KesInterfacePtr request;
-    if (gizmo && typeid(*gizmo) == typeid(KesGizmo_TimelinePlayhead))
+    const KesPointerTarget *target = gizmo.get();
+    if (target && typeid(*target) == typeid(KesGizmo_TimelinePlayhead))
         request = KesInterface_EditPlayheadTime::interfaceWithPlayhead(std::dynamic_pointer_cast<const KesGizmo_TimelinePlayhead>(gizmo));
-    else if (gizmo && typeid(*gizmo) == typeid(KesGizmo_HookPlayhead))
+    else if (target && typeid(*target) == typeid(KesGizmo_HookPlayhead))
         request = KesInterface_EditPlayheadValue::interfaceWithPlayhead(std::dynamic_pointer_cast<const KesGizmo_HookPlayhead>(gizmo));
     delegate.setInterfaces(KesInterfacesAfter(context ? context->interfaces() : nullptr, {}, {request}));
     return nullptr;

@@ -12,7 +12,7 @@ public:
                                                            const KesSceneExporterDelegatePtr &delegate) override;
 };
 
-class KesExportProgressControllerMaker final : public KesSceneExporterDelegateFactory {
+class KesExportProgressControllerMaker final : public KesExportProgressControllerFactory {
 public:
     KesSceneExporterDelegatePtr exportProgressControllerForDocumentWindow(QWidget *documentWindow) override;
 };

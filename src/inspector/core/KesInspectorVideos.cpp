@@ -37,7 +37,8 @@ bool KesInspectorVideos::showsVideoOfKind(const KesObjectPtr &object, bool isFil
     if (!layer) return false;
     const bool visible = isFill ? (layer->fill() && layer->fill()->isVisible()) : (layer->stroke() && layer->stroke()->isVisible());
     if (!visible) return false;
-    const KesPaintPtr paint = paintOfLayer(*layer, isFill);
+    const KesPaintPtr paintHeld = paintOfLayer(*layer, isFill);
+    const KesPaint *paint = paintHeld.get();
     if (videoKind == KesVideoKind_Manual) return paint && typeid(*paint) == typeid(KesPaintVideoManual);
     return paint && typeid(*paint) == typeid(KesPaintVideoAutomatic);
 }

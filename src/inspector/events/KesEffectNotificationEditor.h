@@ -36,6 +36,8 @@ public:
     bool isFlipped() const override { return true; }
 
     void setEvent(const KesEventPtr &event);
+    // The widget's own event handler stays reachable beside the edited event.
+    using KesPlatformView::event;
     KesEventPtr event() const { return m_event.lock(); }
     const KesEffectNotification *effect() const;
 

@@ -30,6 +30,8 @@ public:
     ~KesEffectTransitionEditor() override;
 
     void setEvent(const KesEventPtr &event);
+    // The widget's own event handler stays reachable beside the edited event.
+    using KesPlatformView::event;
     KesEventPtr event() const { return m_event.lock(); }
     KesAttributePopUpButton *targetPopUpButton() const { return m_targetPopUpButton; }
     // Rebuilds the target menu from the delegate's scenes.

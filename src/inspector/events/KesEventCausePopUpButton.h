@@ -14,6 +14,8 @@ public:
 
     void awakeFromNib();
     // Set by the card once it has built the cause menu.
+    // The widget's own event handler stays reachable beside the edited event.
+    using KesPopUpButton::event;
     const KesEventPtr &event() const { return m_event; }
     void setEvent(const KesEventPtr &event) { m_event = event; }
 

@@ -88,7 +88,9 @@ struct KesTimelineView::Private {
     std::function<bool()> windowActive;
     ca::LayerRef layer;
     std::shared_ptr<KesTimelineCameraForwarder> forwarder;
-    QPointer<KesScrollView> observedScrollView;
+    // Held as a plain widget: it is compared while the scroll view is being
+    // destroyed, when it is no longer a scroll view.
+    QPointer<QWidget> observedScrollView;
     QPointer<QWidget> observedViewport;
     bool animationRepaintPending = false;
     bool syncingScroller = false;

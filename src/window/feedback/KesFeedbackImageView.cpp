@@ -250,6 +250,7 @@ void KesFeedbackImageView::dropEvent(QDropEvent *event)
 void KesFeedbackImageView::keyDown(const KesPlatformEvent &event)
 {
     if (event.charactersIgnoringModifiers == QStringLiteral(" ")) togglePreviewPanel();
+    else KesPlatformImageView::keyDown(event);
 }
 
 void KesFeedbackImageView::keyPressEvent(QKeyEvent *event)

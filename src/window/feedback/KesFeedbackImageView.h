@@ -91,7 +91,8 @@ public:
     static QUrl acceptableFileInMimeData(const QMimeData *data, const QString &uti);
 
     // ---- events
-    void keyDown(const KesPlatformEvent &event);
+    // Space toggles the preview; every other key goes on to the superview.
+    void keyDown(const KesPlatformEvent &event) override;
     void mouseDown(const KesPlatformEvent &event) override;
 
 protected:

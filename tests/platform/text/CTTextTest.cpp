@@ -401,7 +401,8 @@ TEST(CTTextLayout, AnEditedLongTextLaysOutAsAFreshLayoutOfIt)
     runs.emplace_back("in a long paragraph's middle", TextAlignment::Justified);
     for (const auto &[name, alignment] : runs) {
         SCOPED_TRACE(name);
-        const auto &c = *std::find_if(std::begin(cases), std::end(cases), [&](const auto &k) { return std::string(k.name) == name; });
+        const char *runName = name; // a lambda may not capture a structured binding in every compiler
+        const auto &c = *std::find_if(std::begin(cases), std::end(cases), [&](const auto &k) { return std::string(k.name) == runName; });
         SCOPED_TRACE(alignment == TextAlignment::Justified ? "justified" : "centred");
         width += 1;
         const TextAttributes a = attributes(12, LineBreakMode::WordWrapping, alignment);

@@ -23,8 +23,10 @@
 #include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QStyleHints>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <gtest/gtest.h>
@@ -288,7 +290,11 @@ TEST_F(FeedbackImageViewTest, SpaceTogglesThePreviewWindowWhichTheViewControlsWh
 {
     attachScreenshot();
     view->setFocus();
-    QTest::keyClick(view, Qt::Key_A);
+    // Any other key is not the view's: it goes on to the window (the menu's
+    // shortcuts and the sheet's own keys depend on that).
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(view, &press);
+    EXPECT_FALSE(press.isAccepted());
     EXPECT_FALSE(previewShows());
 
     QTest::keyClick(view, Qt::Key_Space);
