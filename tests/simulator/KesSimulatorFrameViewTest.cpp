@@ -1,7 +1,10 @@
 #include "KesSimulatorTestSupport.h"
 #include "KesTestGPU.h"
+#include "KesTestMovie.h"
 
+#include "Orvo/Device/KesVideoPlayer.h"
 #include "Orvo/Device/OrvoRasterizer.h"
+#include "Orvo/Device/OrvoResourceContext.h"
 #include "Orvo/Paints/OrvoTextureKeys.h"
 #include "Orvo/Pipelines/OrvoRenderer.h"
 #include "platform/runloop/KesRunLoop.h"
@@ -11,6 +14,8 @@
 #include "simulator/KesSimulatorFrameView.h"
 #include "styles/KesFill.h"
 #include "styles/KesPaintColor.h"
+#include "styles/KesPaintVideo.h"
+#include "values/KesNumber.h"
 #include "values/KesColor.h"
 
 #include <QtCore/QDir>
@@ -236,3 +241,27 @@ TEST_F(KesSimulatorFrameViewTest, TheWidgetSizesTheGPUViewAndPaintsItsNewestFram
 }
 
 } // namespace
+
+TEST_F(KesSimulatorFrameViewTest, DeactivatingStopsTheFilmsThePrototypePlays)
+{
+    if (!device) return;
+    const KesImagePtr movie = KesImage::imageWithResource(
+        KesImageResource::imageResourceWithMovieUTI(QStringLiteral("public.mpeg-4"), KesMakeTestMovie({}), 1.0));
+    const KesLayerPtr film = rect("Film", 0, 0, 80, 60)->replacingFill(KesFill::fillWithPaint(
+        KesPaintVideoAutomatic::paintVideoWithVideo(movie, 0, {.volume = KesNumber::numberWithValue(0), .speed = 1}, KesAttributeFillPrefix), true,
+        KesAttributeFillPrefix));
+    simulator->setBaseModel(modelWithEvents({scene("A", {film}, cg::Rect(0, 0, 80, 60))}, {}));
+    simulator->play();
+    frameAfter(1.0 / 60);
+    frameAfter(1.0 / 60);
+    const auto players = [&] { return simulator->orvoView()->renderer()->resourceContext()->allVideoPlayers(); };
+    ASSERT_FALSE(players().empty()) << "the film was never drawn";
+    const auto playing = [&] {
+        int count = 0;
+        for (const KesVideoPlayerPtr &player : players()) count += player->isPlaying();
+        return count;
+    };
+    ASSERT_GT(playing(), 0);
+    simulator->deactivate();
+    EXPECT_EQ(playing(), 0);
+}
