@@ -92,9 +92,9 @@ TEST_F(KesInspectorGeometryBoxesTest, ALineDisablesTheSecondFieldOfItsAxis)
     };
     const Case cases[] = {
         {"a rectangle", layer(KesLayerKind_Rectangle, "R", {{"width", 50}, {"height", 20}}), true, true},
-        {"a vertical line", line("V", KesPoint2D(10, 0), KesPoint2D(10, 40)), false, true},
-        {"a horizontal line", line("H", KesPoint2D(0, 10), KesPoint2D(40, 10)), true, false},
-        {"a point", line("P", KesPoint2D(10, 10), KesPoint2D(10, 10)), false, false},
+        {"a vertical line", line("V", KesPoint2D{10, 0}, KesPoint2D{10, 40}), false, true},
+        {"a horizontal line", line("H", KesPoint2D{0, 10}, KesPoint2D{40, 10}), true, false},
+        {"a point", line("P", KesPoint2D{10, 10}, KesPoint2D{10, 10}), false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

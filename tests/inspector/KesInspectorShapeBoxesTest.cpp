@@ -218,7 +218,7 @@ TEST_F(KesInspectorShapeBoxesTest, ABezierWhosePointsAreEditedShowsNoPositionTra
     const KesLayerPtr made = layer(KesLayerKind_Bezier, "Curve");
     const auto geometry = kes_cast<KesGeometryBezier>(made->geometry());
     const KesLayerPtr editing =
-        made->replacingGeometry(geometry->replacingPath(KesPath::pathWithLineFromPoint(KesPoint2D(0, 0), KesPoint2D(40, 30))->replacingIsEdited(true)));
+        made->replacingGeometry(geometry->replacingPath(KesPath::pathWithLineFromPoint(KesPoint2D{0, 0}, KesPoint2D{40, 30})->replacingIsEdited(true)));
     const KesModelPtr document = model({scene("Home", {editing, rect("Card")})});
     const KesModelPtr edited = KesModelNavigator::navigatorWithModel(document)->editScene(document->scenes().front());
     const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(edited)->navigatorToDeepestEditedLayer();
@@ -242,7 +242,7 @@ KesModelPtr kesPointsEditedDocument(bool firstPointSelected, bool bezierIsMask, 
     // Neither clipping (a new layer clips its sublayers) nor masking unless asked.
     KesLayerPtr made = layer(KesLayerKind_Bezier, "Curve")->replacingIsClipping(false)->replacingIsMask(bezierIsMask);
     const auto geometry = kes_cast<KesGeometryBezier>(made->geometry());
-    KesPathPtr path = KesPath::pathWithLineFromPoint(KesPoint2D(10, 20), KesPoint2D(40, 30))->replacingIsEdited(true);
+    KesPathPtr path = KesPath::pathWithLineFromPoint(KesPoint2D{10, 20}, KesPoint2D{40, 30})->replacingIsEdited(true);
     if (firstPointSelected) path = path->updatingSelectionUsingPoints(KesPathPointSet({path->contours().front()->points().front()}), false);
     made = made->replacingGeometry(geometry->replacingPath(path));
     const KesModelPtr document = model({scene("Home", {made, rect("Card")->replacingIsClipping(rectIsClipping)})});

@@ -238,8 +238,8 @@ TEST_F(KesInspectorStyleBoxesTest, AShadowEditorDragIsOneUndoStep)
     const std::size_t before = harness.undoTitles().size();
     TrackingEditor editor;
     editor.tracking = true;
-    const auto first = KesShadow::shadowWithColor(KesColor::colorWithRed(1, 0, 0, 1), KesVector2D(2, 2), 4);
-    const auto second = KesShadow::shadowWithColor(KesColor::colorWithRed(1, 0, 0, 1), KesVector2D(6, 6), 4);
+    const auto first = KesShadow::shadowWithColor(KesColor::colorWithRed(1, 0, 0, 1), KesVector2D{2, 2}, 4);
+    const auto second = KesShadow::shadowWithColor(KesColor::colorWithRed(1, 0, 0, 1), KesVector2D{6, 6}, 4);
     shadow->styleEditorDidChangeStyles(&editor, {first});
     shadow->styleEditorDidChangeStyles(&editor, {second});
     EXPECT_EQ(harness.undoTitles().size(), before) << "the drag's steps only show the model";

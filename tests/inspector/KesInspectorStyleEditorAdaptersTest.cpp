@@ -194,7 +194,7 @@ TEST_F(KesInspectorStyleEditorAdaptersTest, TheStrokeAndShadowPopoversOpenTheirE
     EXPECT_EQ(shadow->shadowEditor()->valueProvider(), firstLayer()->outerShadow()->shadow()) << "the first layer's shadow provider";
     before = harness.undoTitles().size();
     harness.ran.clear();
-    const auto moved = KesShadow::shadowWithColor(KesColor::colorWithRed(0, 0, 1, 1), KesVector2D(5, -3), 7);
+    const auto moved = KesShadow::shadowWithColor(KesColor::colorWithRed(0, 0, 1, 1), KesVector2D{5, -3}, 7);
     shadow->shadowEditor()->shadowSpreaderControllerDidUpdateShadow(*shadow->shadowEditor()->shadowSpreader(), moved);
     EXPECT_EQ(harness.ran, QStringList{"KesAction_AdjustAttributeValue"});
     EXPECT_EQ(harness.undoTitles().size(), before + 1);

@@ -347,7 +347,7 @@ TEST_F(KesBrowserControllerTest, ALayerInPointEditingIsTheOnlySelectedRow)
     // Home: a bezier "Curve" and a rectangle "Card", both selected in the scene.
     const KesLayerPtr made = kes_test_document::layer(KesLayerKind_Bezier, "Curve");
     const auto geometry = kes_cast<KesGeometryBezier>(made->geometry());
-    const KesLayerPtr curve = made->replacingGeometry(geometry->replacingPath(KesPath::pathWithLineFromPoint(KesPoint2D(0, 0), KesPoint2D(40, 30))));
+    const KesLayerPtr curve = made->replacingGeometry(geometry->replacingPath(KesPath::pathWithLineFromPoint(KesPoint2D{0, 0}, KesPoint2D{40, 30})));
     const KesModelPtr plain = model({scene("Home", {curve, rect("Card")})});
     const KesModelPtr edited = KesModelNavigator::navigatorWithModel(plain)->editScene(plain->scenes().front());
     const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(edited)->navigatorToDeepestEditedLayer();
