@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"DocumentWithoutLayerTextStyles", Record::Document, [] { return documentWith([](SketchJSON &d) { d.erase("layerTextStyles"); }); }, 2,
                    "Expecting key layerTextStyles in: SketchDocument"},
         RecordCase{"DocumentWithALibrarySymbol", Record::Document,
-                   [] { return documentWith([](SketchJSON &d) { d["foreignSymbols"] = {SketchJSON::object()}; }); }, 2,
+                   [] { return documentWith([](SketchJSON &d) { d["foreignSymbols"] = SketchJSON::array({SketchJSON::object()}); }); }, 2,
                    "Library symbols are not supported yet in: SketchForeignSymbol"},
         RecordCase{"PageComplete", Record::Page, [] { return sketchPage("P1"); }, -1, ""},
         RecordCase{"PageWithoutVerticalRulerData", Record::Page, [] { return pageWith([](SketchJSON &p) { p.erase("verticalRulerData"); }); }, 2,

@@ -36,9 +36,11 @@ KesGradientPtr gradientOf(const KesPaintPtr &paint)
 
 SketchJSON stop(double position, SketchJSON color) { return {{"_class", "gradientStop"}, {"color", std::move(color)}, {"position", position}}; }
 
-SketchJSON gradient(int type, SketchJSON stops, const char *from = "{0.5, 0}", const char *to = "{0.5, 1}", double elipseLength = 0)
+// The stops are a vector: a braced list of one JSON value would be that value
+// itself, not an array of it, with some compilers.
+SketchJSON gradient(int type, const std::vector<SketchJSON> &stops, const char *from = "{0.5, 0}", const char *to = "{0.5, 1}", double elipseLength = 0)
 {
-    return {{"_class", "gradient"}, {"elipseLength", elipseLength}, {"from", from}, {"gradientType", type}, {"stops", std::move(stops)}, {"to", to}};
+    return {{"_class", "gradient"}, {"elipseLength", elipseLength}, {"from", from}, {"gradientType", type}, {"stops", SketchJSON(stops)}, {"to", to}};
 }
 
 const SketchJSON A = sketchColor(1, 0, 0, 1);
@@ -181,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         ColorCase{"UnknownType", true, gradient(3, {stop(0, A), stop(1, B)}),
                   [](const Result &r) { EXPECT_EQ(r.gradient->KesPaintWithAttributePrefix("fill_", *r.importer), nullptr); }},
-        ColorCase{"NoStops", true, gradient(0, SketchJSON::array()),
+        ColorCase{"NoStops", true, gradient(0, {}),
                   [](const Result &r) {
                       ASSERT_NE(r.gradient, nullptr);
                       EXPECT_EQ(r.gradient->KesPaintWithAttributePrefix("fill_", *r.importer), nullptr);

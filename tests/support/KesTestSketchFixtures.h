@@ -60,17 +60,19 @@ inline SketchJSON sketchForeignLayerStyle(SketchJSON local)
             {"remoteStyleID", "R"},                     {"sourceLibraryName", "Lib"}, {"symbolPrivate", false}};
 }
 
-inline SketchJSON sketchDocument(SketchJSON layerStyles = SketchJSON::array(), SketchJSON foreignLayerStyles = SketchJSON::array(),
-                                 SketchJSON textStyles = SketchJSON::array())
+// The lists are vectors: a braced list of one JSON value would be that value
+// itself, not an array of it, with some compilers.
+inline SketchJSON sketchDocument(const std::vector<SketchJSON> &layerStyles = {}, const std::vector<SketchJSON> &foreignLayerStyles = {},
+                                 const std::vector<SketchJSON> &textStyles = {})
 {
     return {{"_class", "document"},
             {"assets", SketchJSON::object()},
-            {"layerStyles", {{"_class", "sharedStyleContainer"}, {"objects", std::move(layerStyles)}}},
+            {"layerStyles", {{"_class", "sharedStyleContainer"}, {"objects", SketchJSON(layerStyles)}}},
             {"pages", SketchJSON::array()},
             {"foreignSymbols", SketchJSON::array()},
             {"currentPageIndex", 0},
-            {"foreignLayerStyles", std::move(foreignLayerStyles)},
-            {"layerTextStyles", {{"_class", "sharedTextStyleContainer"}, {"objects", std::move(textStyles)}}},
+            {"foreignLayerStyles", SketchJSON(foreignLayerStyles)},
+            {"layerTextStyles", {{"_class", "sharedTextStyleContainer"}, {"objects", SketchJSON(textStyles)}}},
             {"colorSpace", 1},
             {"do_objectID", "DOC"},
             {"layerSymbols", SketchJSON::object()}};

@@ -36,9 +36,14 @@ struct MemoryZip {
     void add(const KesTestZipEntry &entry, zip_int32_t method)
     {
         // libzip copies nothing until it closes: each entry keeps its own bytes.
-        void *copy = std::malloc(std::size_t(entry.bytes.size()) + 1);
-        std::memcpy(copy, entry.bytes.constData(), std::size_t(entry.bytes.size()));
-        zip_source_t *source = zip_source_buffer(archive, copy, zip_uint64_t(entry.bytes.size()), 1);
+        // An empty entry gets no buffer: libzip does not take one of length 0
+        // and would never free it.
+        void *copy = nullptr;
+        if (!entry.bytes.isEmpty()) {
+            copy = std::malloc(std::size_t(entry.bytes.size()));
+            std::memcpy(copy, entry.bytes.constData(), std::size_t(entry.bytes.size()));
+        }
+        zip_source_t *source = zip_source_buffer(archive, copy, zip_uint64_t(entry.bytes.size()), copy ? 1 : 0);
         if (!source) fail("zip entry source");
         const zip_int64_t index = zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
