@@ -32,6 +32,7 @@
 
 #include <QtCore/QRandomGenerator>
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace kes_magic_move_scene {
@@ -211,6 +212,11 @@ KesValueProviderPtr KesSimulationSceneBuilder::parametrizedValueProviderIfNeeded
 KesValueProvider_KeyframedPtr KesSimulationSceneBuilder::keyframeFrom(const KesValueProviderPtr &from, const KesValueProviderPtr &to,
                                                                       KesTimeInterval interval, const KesTimingFunctionPtr &timingFunction)
 {
+    // Keyframe times must grow, which no NaN bound does: such an interval
+    // holds the from value, as one of no length does.
+    if (std::isnan(interval.min) || std::isnan(interval.max))
+        return KesTransitionModelMixerSnapshots::keyframeFrom(from, to, {std::isnan(interval.min) ? 0 : interval.min, std::isnan(interval.min) ? 0 : interval.min},
+                                                              timingFunction);
     return KesTransitionModelMixerSnapshots::keyframeFrom(from, to, interval, timingFunction);
 }
 

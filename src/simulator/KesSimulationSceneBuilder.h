@@ -91,7 +91,7 @@ public:
     KesValueProviderPtr parametrizedValueProviderIfNeeded(const KesValueProviderPtr &value, bool fromSourceScene,
                                                           const std::optional<QString> &layerName, const QString &attributeName) const;
     // Copies of both values at the interval's ends, velocity-adapting; the
-    // from value alone for an interval of no duration (a NaN one has two).
+    // from value alone for an interval of no duration or with a NaN bound.
     static KesValueProvider_KeyframedPtr keyframeFrom(const KesValueProviderPtr &from, const KesValueProviderPtr &to, KesTimeInterval interval,
                                                       const KesTimingFunctionPtr &timingFunction);
     // The source layer's axis layout's value for a layout attribute name; nil otherwise.

@@ -201,6 +201,21 @@ TEST_F(MagicMoveSceneTest, EachPairOfLayersMovesAsItsBuildsSay)
              ASSERT_TRUE(start);
              EXPECT_TRUE(start->isEqualForAnimationTo(colour(0, 0, 1).get()));
          }},
+        {"A's stroke visible, B's hidden: shrinks to width 0 in A's colour", {with(stroked("Card", true), {{"stroke_color", colour(1, 0, 0)}})},
+         {stroked("Card", false)}, nullptr, "Card", "stroke_width", {0, 0.15, 0.3}, {4, NAN, 0}, {},
+         [](const KesScenePtr &scene, const KesSimulationSceneBuilder &) {
+             EXPECT_TRUE(flagOf(scene->layerWithName(qs("Card"))->attributeValueForName(qs("stroke_isVisible"))));
+             const auto end = kes_cast<KesColor>(valueAt(scene, qs("Card"), "stroke_color", 0.3));
+             ASSERT_TRUE(end);
+             EXPECT_TRUE(end->isEqualForAnimationTo(colour(1, 0, 0).get()));
+         }},
+        {"A's outer shadow visible, B's hidden: fades into a plain shadow of A's colour", {shadowed("Card", true)}, {shadowed("Card", false)}, nullptr,
+         "Card", "outerShadow_shadow", {0, 0.15, 0.3}, {5, NAN, 0}, shadowBlur},
+        {"neither shows a stroke: both hidden", {stroked("Card", false)}, {stroked("Card", false)}, nullptr, "Card", "stroke_width", {0, 0.15, 0.3},
+         {4, 4, 4}, {},
+         [](const KesScenePtr &scene, const KesSimulationSceneBuilder &) {
+             EXPECT_FALSE(flagOf(scene->layerWithName(qs("Card"))->attributeValueForName(qs("stroke_isVisible"))));
+         }},
         {"A's outer shadow hidden, B's visible: grows from a plain shadow of B's colour", {shadowed("Card", false)}, {shadowed("Card", true)}, nullptr,
          "Card", "outerShadow_shadow", {0, 0.15, 0.3}, {0, NAN, 5}, shadowBlur,
          [](const KesScenePtr &scene, const KesSimulationSceneBuilder &) {
@@ -430,6 +445,15 @@ TEST_F(MagicMoveSceneTest, AMissingTargetGivesNoSceneAndWrongBuildsFailTheirAsse
     auto client = std::make_shared<MagicMoveClient>(model, model->scenes().front());
     KesSimulationSceneBuilder builder(client);
     EXPECT_KES_ASSERTION(builder.transitionSourceLayer(nullptr, nullptr), "Transition from nil to nil");
+    // An interval with a NaN bound holds the from value as one of no length
+    // does: two keyframes at a NaN time would break the keyframes' order.
+    const auto ease = KesTimingFunction_EaseInEaseOut::timingFunction();
+    for (const KesTimeInterval interval : {KesTimeInterval{0.2, 0.2}, KesTimeInterval{0.2, NAN}, KesTimeInterval{NAN, 0.4}}) {
+        const auto held = KesSimulationSceneBuilder::keyframeFrom(num(3), num(1), interval, ease);
+        ASSERT_EQ(held->times().size(), 1u) << interval.min << " " << interval.max;
+        EXPECT_DOUBLE_EQ(numberOf(held->values().front()), 3);
+    }
+    EXPECT_EQ(KesSimulationSceneBuilder::keyframeFrom(num(3), num(1), {0, 0.4}, ease)->times().size(), 2u);
     struct Row {
         KesBuildKind kind;
         KesLayerArray a, b;

@@ -246,7 +246,8 @@ TEST_F(KesSimulationSymbolUnitsTest, APointerIsCarriedIntoTheSymbolsScene)
 
 TEST_F(KesSimulationSymbolUnitsTest, EventsReachTheChildrenTheyBelongTo)
 {
-    const KesSimulationUnitPtr root = playing(buttonsModel({symbolAt("Left", "Button Scene", 0), symbolAt("Right", "Button Scene", 200)}), "Home");
+    const KesModelPtr model = buttonsModel({symbolAt("Left", "Button Scene", 0), symbolAt("Right", "Button Scene", 200)});
+    const KesSimulationUnitPtr root = playing(model, "Home");
     ASSERT_EQ(root->symbolUnits().size(), 2u);
     const KesSimulationUnitPtr left = root->symbolUnitWithName(qs("Left")), right = root->symbolUnitWithName(qs("Right"));
     ASSERT_TRUE(left && right);
@@ -286,6 +287,11 @@ TEST_F(KesSimulationSymbolUnitsTest, EventsReachTheChildrenTheyBelongTo)
     // A click beside the symbols reaches the layer behind.
     root->interpretSystemEvent(pointerEvent(KesSystemEventType_PointerUp, 150, 25, 1));
     EXPECT_EQ(beeps.beeps, 1);
+    // The document is untouched: every unit plays the very model it was given.
+    EXPECT_EQ(root->baseModel(), model);
+    EXPECT_EQ(left->baseModel(), model);
+    EXPECT_EQ(left->runningScene()->name(), qs("Pressed"));
+    EXPECT_EQ(model->sceneWithName(qs("Button Scene"))->layerWithName(qs("Knob"))->name(), qs("Knob"));
 }
 
 TEST_F(KesSimulationSymbolUnitsTest, ASymbolThatForbidsInteractionOnlyPlays)
