@@ -98,8 +98,9 @@ void BM_SimulatorIdleTick(benchmark::State &state)
 }
 BENCHMARK(BM_SimulatorIdleTick)->Unit(benchmark::kMicrosecond);
 
-// The card scene on screen at scene time 0; the base model holds it and,
-// as "Moved", its copy with one layer moved.
+// The card scene on screen at scene time 0; the base model holds, as
+// "Moved", its copy with one layer moved (the same layer identities, so the
+// two are never held by one model).
 class KesBenchBuilderClient final : public KesSimulationSceneBuilderClient {
 public:
     KesBenchBuilderClient()
@@ -107,7 +108,7 @@ public:
         const KesModelPtr cards = kesBenchModelOfLayers(1000);
         running = cards->scenes().front();
         target = kesBenchWithOneLayerMoved(cards)->scenes().front()->replacingName(QStringLiteral("Moved"));
-        m_base = KesContext::emptyContext()->replacingModel(KesModel::modelWithScenes({running, target}, {}));
+        m_base = KesContext::emptyContext()->replacingModel(KesModel::modelWithScenes({target}, {}));
         m_running = KesContext::emptyContext()->replacingModel(KesModel::modelWithScenes({running}, {}));
     }
     KesModelPtr baseModel() const override { return m_base->model(); }
@@ -128,13 +129,12 @@ void BM_MagicMoveSceneBuild(benchmark::State &state)
 {
     auto client = std::make_shared<KesBenchBuilderClient>();
     const auto effect = KesEffectTransition_MagicMove::transitionFromSceneNamed(client->running->name(), client->target->name());
-    std::size_t layers = 0;
     for (auto _ : state) {
         const KesSimulationSceneBuilderPtr builder = KesSimulationSceneBuilder::buildSceneForTransitionEffect(*effect, client);
-        layers = builder->scene()->allTransitiveLayers().size();
         benchmark::DoNotOptimize(builder);
     }
-    state.counters["layers"] = double(layers);
+    const KesSimulationSceneBuilderPtr last = KesSimulationSceneBuilder::buildSceneForTransitionEffect(*effect, client);
+    state.counters["layers"] = double(last->scene()->allTransitiveLayers().size());
 }
 BENCHMARK(BM_MagicMoveSceneBuild)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include "simulator/KesSimulationSceneBuilder.h"
 
 #include "animation/KesAttribute.h"
+#include "animation/KesAttributeVisit.h"
 #include "animation/KesParametrizedValueProvider.h"
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProvider_Keyframed.h"
@@ -30,6 +31,7 @@
 #include "values/KesNumber.h"
 #include "values/KesShadow.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QRandomGenerator>
 #include <algorithm>
 #include <cmath>
@@ -62,7 +64,24 @@ KesValuePtr neutralShadowLike(const KesValuePtr &shadowValue)
 
 KesValuePtr copyOfValue(const KesValuePtr &value) { return value ? kes_cast<KesValue>(value->duplicate()) : nullptr; }
 
-KesValueProviderPtr providerOf(const KesAttribute &attribute) { return kes_cast<KesValueProvider>(attribute.value()); }
+struct NamedProvider {
+    QString name;
+    KesValueProviderPtr provider;
+};
+
+// The layer's attributes that hold providers, in its attribute order, read
+// in place (no descriptors: a magic move walks every layer of two scenes).
+std::vector<NamedProvider> providersOf(const KesLayer &layer, bool onlyAnimated)
+{
+    std::vector<NamedProvider> providers;
+    providers.reserve(48);
+    layer.visitAttributes([&](const KesAttributeView &view) {
+        if (onlyAnimated && !view.isAnimated()) return;
+        KesValueProviderPtr provider = view.providerField() ? *view.providerField() : kes_cast<KesValueProvider>(view.value());
+        if (provider) providers.push_back({view.name(), std::move(provider)});
+    });
+    return providers;
+}
 
 std::optional<QString> optionalName(const QString &name) { return name.isNull() ? std::nullopt : std::optional<QString>(name); }
 
@@ -227,12 +246,9 @@ KesSimulationSceneBuilder::AttributeChanges KesSimulationSceneBuilder::buildInAt
     const KesSimulationSceneBuilderClientPtr client = m_client.lock();
     const KesContextPtr context = client ? client->baseContext() : nullptr;
     if (!context) return entries;
-    for (const KesAttributePtr &attribute : layer->attributes()) {
-        if (!attribute->isAnimated()) continue;
-        const KesValueProviderPtr provider = providerOf(*attribute);
-        const KesValuePtr value = provider ? provider->valueInContext(context.get()) : nullptr;
+    for (const auto &[name, provider] : providersOf(*layer, true)) {
+        const KesValuePtr value = provider->valueInContext(context.get());
         if (!value) continue;
-        const QString &name = attribute->name();
         const KesValueProviderPtr end = parametrizedValueProviderIfNeeded(value, false, optionalName(layer->name()), name);
         const KesMagicMoveBuildPtr build = m_magicMove->magicBuildForLayerName(layer->name(), KesBuildKind_BuildIn, name);
         if (!build) {
@@ -258,12 +274,9 @@ KesSimulationSceneBuilder::AttributeChanges KesSimulationSceneBuilder::buildOutA
     const KesSimulationSceneBuilderClientPtr client = m_client.lock();
     const KesContextPtr context = client ? client->runningContext() : nullptr;
     if (!context) return entries;
-    for (const KesAttributePtr &attribute : layer->attributes()) {
-        if (!attribute->isAnimated()) continue;
-        const KesValueProviderPtr provider = providerOf(*attribute);
-        const KesValuePtr value = provider ? provider->valueInContext(context.get()) : nullptr;
+    for (const auto &[name, provider] : providersOf(*layer, true)) {
+        const KesValuePtr value = provider->valueInContext(context.get());
         if (!value) continue;
-        const QString &name = attribute->name();
         const KesValueProviderPtr start = parametrizedValueProviderIfNeeded(value, true, optionalName(layer->name()), name);
         const KesMagicMoveBuildPtr build = m_magicMove->magicBuildForLayerName(layer->name(), KesBuildKind_BuildOut, name);
         if (!build) {
@@ -289,12 +302,9 @@ KesSimulationSceneBuilder::AttributeChanges KesSimulationSceneBuilder::continuin
     const KesSimulationSceneBuilderClientPtr client = m_client.lock();
     const KesContextPtr context = client ? client->runningContext() : nullptr;
     if (!context) return entries;
-    for (const KesAttributePtr &attribute : layer->attributes()) {
-        if (!attribute->isAnimated()) continue;
-        const KesValueProviderPtr provider = providerOf(*attribute);
-        const KesValuePtr now = provider ? provider->valueInContext(context.get()) : nullptr;
+    for (const auto &[name, provider] : providersOf(*layer, true)) {
+        const KesValuePtr now = provider->valueInContext(context.get());
         if (!now) continue;
-        const QString &name = attribute->name();
         const auto keyframed = kes_cast<KesValueProvider_Keyframed>(provider);
         if (!keyframed || keyframed->values().empty()) {
             entries.insert(name, now);
@@ -322,17 +332,12 @@ KesSimulationSceneBuilder::AttributeChanges KesSimulationSceneBuilder::rebuildAt
     const KesContextPtr running = client ? client->runningContext() : nullptr;
     const KesContextPtr base = client ? client->baseContext() : nullptr;
     if (!running || !base) return entries;
-    QMap<QString, KesValueProviderPtr> sourceProviders;
-    for (const KesAttributePtr &attribute : source->attributes())
-        if (const KesValueProviderPtr provider = providerOf(*attribute)) sourceProviders.insert(attribute->name(), provider);
+    QHash<QString, KesValueProviderPtr> sourceProviders;
+    for (auto &[name, provider] : providersOf(*source, false)) sourceProviders.insert(name, std::move(provider));
     const bool sourceShadow = showsOuterShadow(*source), destinationShadow = showsOuterShadow(*destination);
     const bool sourceStroke = showsStroke(*source), destinationStroke = showsStroke(*destination);
     const KesMagicMoveLayerKey defaultKey(source->name(), KesBuildKind_Rebuild);
-    for (const KesAttributePtr &attribute : destination->attributes()) {
-        if (!attribute->isAnimated()) continue;
-        const QString &name = attribute->name();
-        const KesValueProviderPtr provider = providerOf(*attribute);
-        if (!provider) continue;
+    for (const auto &[name, provider] : providersOf(*destination, true)) {
         const KesValueProviderPtr sourceProvider = sourceProviders.value(name);
         KesValuePtr from;
         if (sourceProvider)
