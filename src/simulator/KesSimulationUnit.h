@@ -10,11 +10,12 @@
 // lazily, when read after a change, at most once per change.
 //
 // Transitions: a snapshot one shows its transition scene for its duration
-// with input and timers off, then the target takes over on the first time
-// step at or after its end; an instant one, one of no duration, a magic move
-// (until its scene is built) and one whose target the model lacks switch at
-// once. At most one transition starts per time step. The scene-appeared bits
-// (1 at a transition's start, 2 at its end) wait while input is off.
+// with input and timers off, a magic move its merged scene with input on
+// (new input may start the next transition) and timers off; then the target
+// takes over on the first time step at or after its end. An instant one, one
+// of no duration and one whose target the model lacks switch at once. At
+// most one transition starts per time step. The scene-appeared bits (1 at a
+// transition's start, 2 at its end) wait while input is off.
 //
 // Every symbol layer of the scene shown gets a child unit that plays the
 // symbol's scene as a prototype of its own; the unit is the delegate of its

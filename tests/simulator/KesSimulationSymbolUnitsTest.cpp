@@ -294,6 +294,31 @@ TEST_F(KesSimulationSymbolUnitsTest, EventsReachTheChildrenTheyBelongTo)
     EXPECT_EQ(model->sceneWithName(qs("Button Scene"))->layerWithName(qs("Knob"))->name(), qs("Knob"));
 }
 
+TEST_F(KesSimulationSymbolUnitsTest, AChildChangingItsParentDuringTheSearchIsTakenInAfterIt)
+{
+    // Entering the pad switches the first child's scene while the move is
+    // still being offered to the second, whose position reads the parent's
+    // running state: it is rebuilt in the search, and its interactor takes
+    // the new configuration only after it.
+    const KesScenePtr hover = scene("Hover Scene", {rect("Pad", 0, 0, 100, 50)}, cg::Rect(0, 0, 100, 50));
+    const KesModelPtr model = buttonsModel({symbolAt("First", "Hover Scene", 0), symbolAt("Second", "Hover Scene", 200)}, {hover},
+                                           {event("Hover Scene", on<KesCausePointerEnter>("Pad"), instant("Hover Scene", "Pressed"))});
+    const KesSimulationUnitPtr root = playing(model, "Home");
+    ASSERT_EQ(root->symbolUnits().size(), 2u);
+    const KesContextPtr before = root->runningContext();
+    for (const char *name : {"First", "Second"}) {
+        SCOPED_TRACE(name);
+        const KesSimulationUnitPtr entered = root->symbolUnitWithName(qs(name));
+        const double x = entered == root->symbolUnitWithName(qs("First")) ? 25 : 225;
+        root->interpretSystemEvent(pointerEvent(KesSystemEventType_PointerMoved, x, 25));
+        EXPECT_EQ(entered->runningScene()->name(), qs("Pressed"));
+        // Whatever the parent rebuilt on the way is its interactor's now.
+        EXPECT_EQ(root->interactor().context(), root->runningContext());
+        EXPECT_EQ(root->interactor().scene(), root->runningScene());
+    }
+    EXPECT_NE(root->runningContext(), before);
+}
+
 TEST_F(KesSimulationSymbolUnitsTest, ASymbolThatForbidsInteractionOnlyPlays)
 {
     const KesSimulationUnitPtr root = playing(buttonsModel({symbolAt("Button", "Button Scene", 0)}), "Home");
