@@ -88,7 +88,8 @@ std::optional<QString> optionalName(const QString &name) { return name.isNull() 
 KesValueProvider_KeyframedPtr withVelocities(const KesValueProvider_KeyframedPtr &provider, const QString &attributeName, const KesValuePtr &entering,
                                              const KesValuePtr &exiting)
 {
-    if (!KesLayer::isAttributeCompatibleWithVelocityTransitions(attributeName)) return provider;
+    // Without either velocity the keyframes stay as they are (no second provider).
+    if ((!entering && !exiting) || !KesLayer::isAttributeCompatibleWithVelocityTransitions(attributeName)) return provider;
     return provider->replacingEnteringVelocity(entering, exiting);
 }
 
