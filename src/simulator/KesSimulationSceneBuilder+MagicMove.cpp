@@ -173,8 +173,10 @@ KesLayerPtr KesSimulationSceneBuilder::transitionSourceLayer(const KesLayerPtr &
     } else if (destination) {
         attributes = rebuildAttributesFromLayer(source, destination);
         using namespace kes_magic_move_scene;
-        attributes.insert(QStringLiteral("outerShadow_isVisible"), ns::Number::numberWithBool(showsOuterShadow(*source) || showsOuterShadow(*destination)));
-        attributes.insert(QStringLiteral("stroke_isVisible"), ns::Number::numberWithBool(showsStroke(*source) || showsStroke(*destination)));
+        const bool shadow = showsOuterShadow(*source) || showsOuterShadow(*destination);
+        const bool stroke = showsStroke(*source) || showsStroke(*destination);
+        attributes.insert(QStringLiteral("outerShadow_isVisible"), ns::Number::numberWithBool(shadow));
+        attributes.insert(QStringLiteral("stroke_isVisible"), ns::Number::numberWithBool(stroke));
         base = destination;
     } else {
         const KesSimulationSceneBuilderClientPtr client = m_client.lock();
@@ -234,9 +236,10 @@ KesValueProvider_KeyframedPtr KesSimulationSceneBuilder::keyframeFrom(const KesV
 {
     // Keyframe times must grow, which no NaN bound does: such an interval
     // holds the from value, as one of no length does.
-    if (std::isnan(interval.min) || std::isnan(interval.max))
-        return KesTransitionModelMixerSnapshots::keyframeFrom(from, to, {std::isnan(interval.min) ? 0 : interval.min, std::isnan(interval.min) ? 0 : interval.min},
-                                                              timingFunction);
+    if (std::isnan(interval.min) || std::isnan(interval.max)) {
+        const double start = std::isnan(interval.min) ? 0 : interval.min;
+        return KesTransitionModelMixerSnapshots::keyframeFrom(from, to, {start, start}, timingFunction);
+    }
     return KesTransitionModelMixerSnapshots::keyframeFrom(from, to, interval, timingFunction);
 }
 
@@ -290,7 +293,8 @@ KesSimulationSceneBuilder::AttributeChanges KesSimulationSceneBuilder::buildOutA
             entries.insert(name, start);
             continue;
         }
-        const KesValueProvider_KeyframedPtr keyframes = keyframeFrom(start, buildOut->endValue(), buildOut->timeInterval(), buildOut->timingFunction());
+        const KesValueProvider_KeyframedPtr keyframes =
+            keyframeFrom(start, buildOut->endValue(), buildOut->timeInterval(), buildOut->timingFunction());
         entries.insert(name, withVelocities(keyframes, name, provider->velocityInContext(context.get()), KesNumber::numberWithValue(0)));
     }
     return entries;
@@ -367,7 +371,8 @@ KesSimulationSceneBuilder::AttributeChanges KesSimulationSceneBuilder::rebuildAt
             interval = build->timeInterval();
             timingFunction = build->timingFunction();
         } else {
-            interval = m_defaultTimeIntervalProvider ? m_defaultTimeIntervalProvider->defaultTimeIntervalForMagicMoveKey(defaultKey) : KesTimeInterval{0, 0.3};
+            interval = m_defaultTimeIntervalProvider ? m_defaultTimeIntervalProvider->defaultTimeIntervalForMagicMoveKey(defaultKey)
+                                                     : KesTimeInterval{0, 0.3};
             timingFunction = KesTimingFunction_EaseInEaseOut::timingFunction();
         }
         const KesValueProvider_KeyframedPtr keyframes = keyframeFrom(fromProvider, toProvider, interval, timingFunction);

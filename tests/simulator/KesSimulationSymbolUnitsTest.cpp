@@ -27,9 +27,9 @@ KesLayerPtr symbolAt(const char *name, const char *sceneName, double left, doubl
     return placed(symbolLayer(name, sceneName), left, top, 100, 50);
 }
 
-KesEffectTransitionPtr instant(const char *from, const char *to) { return KesEffectTransition_Instant::transitionFromSceneNamed(qs(from), qs(to)); }
+KesEffectTransitionPtr instantBetween(const char *from, const char *to) { return KesEffectTransition_Instant::transitionFromSceneNamed(qs(from), qs(to)); }
 
-KesEffectTransition_MagicMovePtr magicMove(const char *from, const char *to, double duration = 0.3)
+KesEffectTransition_MagicMovePtr magicMoveBetween(const char *from, const char *to, double duration = 0.3)
 {
     return KesEffectTransition_MagicMove::transitionFromSceneNamed(qs(from), qs(to))->replacingDefaultTransitionInterval({0, duration});
 }
@@ -43,7 +43,7 @@ KesModelPtr buttonsModel(const KesLayerArray &homeLayers, const KesSceneArray &m
     KesSceneArray scenes = {scene("Home", layers), scene("Button Scene", {rect("Knob", 0, 0, 50, 50)}, cg::Rect(0, 0, 100, 50)),
                             scene("Pressed", {rect("Lit", 0, 0, 50, 50)}, cg::Rect(0, 0, 100, 50)), scene("Other")};
     scenes.insert(scenes.end(), more.begin(), more.end());
-    KesEventArray events = {beepOn("Home", click("Behind")), event("Button Scene", click("Knob"), instant("Button Scene", "Pressed")),
+    KesEventArray events = {beepOn("Home", click("Behind")), event("Button Scene", click("Knob"), instantBetween("Button Scene", "Pressed")),
                             event("Button Scene", on<KesCausePointerEnter>("Knob"), KesEffectNull::effect())};
     events.insert(events.end(), moreEvents.begin(), moreEvents.end());
     return modelWithEvents(scenes, events);
@@ -83,9 +83,9 @@ TEST_F(KesSimulationSymbolUnitsTest, WhichLayersGetUnitsAndWhichUnitsTheyKeep)
                                                       {num(0), num(10)}, {0, 0.1}, {KesTimingFunction_Linear::timingFunction()})}});
         const KesSimulationUnitPtr root = playing(buttonsModel({button}), "Home");
         const KesSimulationUnitPtr child = root->symbolUnits().front();
-        perform(child, instant("Button Scene", "Pressed"));
+        perform(child, instantBetween("Button Scene", "Pressed"));
         advance(root, 0.5);
-        perform(root, instant("Home", "Home"));
+        perform(root, instantBetween("Home", "Home"));
         ASSERT_TRUE(root->dirtyState().symbolLayersDidChange());
         root->runningState();
         ASSERT_EQ(root->symbolUnits().size(), 1u);
@@ -100,8 +100,8 @@ TEST_F(KesSimulationSymbolUnitsTest, WhichLayersGetUnitsAndWhichUnitsTheyKeep)
         SCOPED_TRACE(movedOn ? "moved on" : "still on its scene");
         const KesSimulationUnitPtr root = playing(buttonsModel({symbolAt("Button", "Button Scene", 0)}), "Home");
         const KesSimulationUnitPtr child = root->symbolUnits().front();
-        if (movedOn) perform(child, instant("Button Scene", "Pressed"));
-        perform(root, magicMove("Home", "Other"));
+        if (movedOn) perform(child, instantBetween("Button Scene", "Pressed"));
+        perform(root, magicMoveBetween("Home", "Other"));
         root->runningState();
         const QString renamed = root->dirtyState().renamedBuildOutLayerNames()->value(qs("Button"));
         ASSERT_TRUE(renamed.startsWith(qs("Button(")));
@@ -302,7 +302,7 @@ TEST_F(KesSimulationSymbolUnitsTest, AChildChangingItsParentDuringTheSearchIsTak
     // the new configuration only after it.
     const KesScenePtr hover = scene("Hover Scene", {rect("Pad", 0, 0, 100, 50)}, cg::Rect(0, 0, 100, 50));
     const KesModelPtr model = buttonsModel({symbolAt("First", "Hover Scene", 0), symbolAt("Second", "Hover Scene", 200)}, {hover},
-                                           {event("Hover Scene", on<KesCausePointerEnter>("Pad"), instant("Hover Scene", "Pressed"))});
+                                           {event("Hover Scene", on<KesCausePointerEnter>("Pad"), instantBetween("Hover Scene", "Pressed"))});
     const KesSimulationUnitPtr root = playing(model, "Home");
     ASSERT_EQ(root->symbolUnits().size(), 2u);
     const KesContextPtr before = root->runningContext();
@@ -331,7 +331,7 @@ TEST_F(KesSimulationSymbolUnitsTest, ASymbolThatForbidsInteractionOnlyPlays)
     root->interpretSystemEvent(pointerEvent(KesSystemEventType_PointerUp, 25, 25, 1));
     EXPECT_EQ(child->runningScene()->name(), qs("Button Scene"));
     EXPECT_EQ(beeps.beeps, 1);
-    perform(child, magicMove("Button Scene", "Pressed"));
+    perform(child, magicMoveBetween("Button Scene", "Pressed"));
     EXPECT_FALSE(child->evaluateTimers());
     EXPECT_FALSE(child->processPendingSceneAppearance());
     EXPECT_EQ(child->pendingSceneAppearEvent(), 1u);
@@ -366,7 +366,7 @@ TEST_F(KesSimulationSymbolUnitsTest, ChildrenKeepTheirParentRenderingAndSwitchFi
     const KesModelPtr switching = buttonsModel({symbolAt("Button", "Button Scene", 0)}, {scene("Details", {symbolAt("Button", "Button Scene", 50)})});
     const KesSimulationUnitPtr parent = playing(switching, "Home");
     const KesSimulationUnitPtr child = parent->symbolUnits().front();
-    perform(parent, magicMove("Home", "Details", 0.3));
+    perform(parent, magicMoveBetween("Home", "Details", 0.3));
     parent->runningState();
     ASSERT_EQ(parent->symbolUnits().size(), 1u);
     EXPECT_EQ(parent->symbolUnits().front(), child);
@@ -391,7 +391,7 @@ TEST_F(KesSimulationSymbolUnitsTest, NestedUnitsNameTheirPath)
     EXPECT_EQ(card->symbolUnits().front()->loggingIdentifier(), qs("Root > Card > Button"));
     // The grandchild's running scene is what the root's context shows for it.
     const KesSimulationUnitPtr button = card->symbolUnits().front();
-    perform(button, instant("Button Scene", "Pressed"));
+    perform(button, instantBetween("Button Scene", "Pressed"));
     advance(root, 1.0 / 60);
     KesScenePtr cardScene;
     KesContextPtr cardContext;
@@ -405,10 +405,10 @@ TEST_F(KesSimulationSymbolUnitsTest, AMagicMoveOnTheUnit)
 {
     // A: a button (its click beeps) and a card; B: the card moved, a title, and a button to C.
     const KesModelPtr model = modelWithEvents({scene("A", {rect("Card", 0), rect("Button", 0, 300, 50, 50)}), scene("B", {rect("Card", 100), rect("Go", 0, 300, 50, 50)}), scene("C")},
-                                              {beepOn("A", click("Button")), event("B", click("Go"), magicMove("B", "C", 0.5))});
+                                              {beepOn("A", click("Button")), event("B", click("Go"), magicMoveBetween("B", "C", 0.5))});
     const KesSimulationUnitPtr unit = playing(model, "A");
     const double started = clock->now();
-    perform(unit, magicMove("A", "B", 0.5));
+    perform(unit, magicMoveBetween("A", "B", 0.5));
     EXPECT_EQ(unit->pendingSceneAppearEvent(), 1u);
     EXPECT_TRUE(unit->shouldInterpretEvents());
     EXPECT_FALSE(unit->shouldEvaluateTimers());
@@ -434,7 +434,7 @@ TEST_F(KesSimulationSymbolUnitsTest, AMagicMoveOnTheUnit)
 
     // Input during a magic move starts the next one, which interrupts the scheduled switch.
     const KesSimulationUnitPtr again = playing(model, "A");
-    perform(again, magicMove("A", "B", 0.5));
+    perform(again, magicMoveBetween("A", "B", 0.5));
     advance(again, 0.2);
     again->runningState();
     EXPECT_TRUE(again->interpretSystemEvent(pointerEvent(KesSystemEventType_PointerUp, 20, 320, 1)));
