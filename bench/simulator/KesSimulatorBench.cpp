@@ -6,17 +6,27 @@
 // its own timer, not counted). The floor beside it: the same prototype past
 // its freeze time, with no events. The run loop's clock is a manual one moved
 // by 1/60 s a tick, so the timers never fire and only the tick is measured.
+//
+// The magic-move build (KesSimulationSceneBuilder, inside the tick of the
+// click that starts the transition) from the card scene on screen to its
+// copy with one layer moved, every card a rebuild; beside it, the
+// continuing build of the same target, the floor of any scene switch.
 
+#include "simulator/KesSimulationSceneBuilder.h"
 #include "simulator/KesSimulator.h"
 
 #include "Orvo/Device/OrvoDevice.h"
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProvider_Keyframed.h"
+#include "editor/KesContext.h"
 #include "editor/KesSystemEvent.h"
+#include "interaction/KesEffectTransition_MagicMove.h"
+#include "model/KesModelSettings.h"
 #include "platform/runloop/KesRunLoop.h"
 #include "platform/runloop/KesTimeSource.h"
 
 #include "KesBenchCardScene.h"
+#include "KesBenchMovedLayer.h"
 #include "KesBenchWidgetMain.h"
 
 namespace {
@@ -87,6 +97,56 @@ void BM_SimulatorIdleTick(benchmark::State &state)
     for (auto _ : state) player.tick();
 }
 BENCHMARK(BM_SimulatorIdleTick)->Unit(benchmark::kMicrosecond);
+
+// The card scene on screen at scene time 0; the base model holds, as
+// "Moved", its copy with one layer moved (the same layer identities, so the
+// two are never held by one model).
+class KesBenchBuilderClient final : public KesSimulationSceneBuilderClient {
+public:
+    KesBenchBuilderClient()
+    {
+        const KesModelPtr cards = kesBenchModelOfLayers(1000);
+        running = cards->scenes().front();
+        target = kesBenchWithOneLayerMoved(cards)->scenes().front()->replacingName(QStringLiteral("Moved"));
+        m_base = KesContext::emptyContext()->replacingModel(KesModel::modelWithScenes({target}, {}));
+        m_running = KesContext::emptyContext()->replacingModel(KesModel::modelWithScenes({running}, {}));
+    }
+    KesModelPtr baseModel() const override { return m_base->model(); }
+    KesContextPtr baseContext() const override { return m_base; }
+    KesModelPtr runningModel() override { return m_running->model(); }
+    KesContextPtr runningContext() override { return m_running; }
+    KesScenePtr runningScene() override { return running; }
+    KesSize2D runningSceneSize() override { return {0, 0}; }
+    bool isLayerBuildingOut(const KesLayerPtr &) override { return false; }
+    KesImagePtr makeSnapshotOfScene(const KesScenePtr &, const KesContextPtr &) override { return nullptr; }
+    KesScenePtr running, target;
+
+private:
+    KesContextPtr m_base, m_running;
+};
+
+void BM_MagicMoveSceneBuild(benchmark::State &state)
+{
+    auto client = std::make_shared<KesBenchBuilderClient>();
+    const auto effect = KesEffectTransition_MagicMove::transitionFromSceneNamed(client->running->name(), client->target->name());
+    for (auto _ : state) {
+        const KesSimulationSceneBuilderPtr builder = KesSimulationSceneBuilder::buildSceneForTransitionEffect(*effect, client);
+        benchmark::DoNotOptimize(builder);
+    }
+    const KesSimulationSceneBuilderPtr last = KesSimulationSceneBuilder::buildSceneForTransitionEffect(*effect, client);
+    state.counters["layers"] = double(last->scene()->allTransitiveLayers().size());
+}
+BENCHMARK(BM_MagicMoveSceneBuild)->Unit(benchmark::kMillisecond);
+
+void BM_ContinuingSceneBuild(benchmark::State &state)
+{
+    auto client = std::make_shared<KesBenchBuilderClient>();
+    for (auto _ : state) {
+        const KesSimulationSceneBuilderPtr builder = KesSimulationSceneBuilder::buildContinuingScene(client->target, client);
+        benchmark::DoNotOptimize(builder);
+    }
+}
+BENCHMARK(BM_ContinuingSceneBuild)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

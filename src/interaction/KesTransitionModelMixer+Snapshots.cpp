@@ -29,12 +29,6 @@ KesLayerPtr withAttribute(const KesLayerPtr &layer, const QString &name, const K
     return layer->changingAttributes(changes);
 }
 
-KesValuePtr copyOf(const KesValuePtr &value)
-{
-    if (!value) return nullptr;
-    return kes_cast<KesValue>(value->duplicate());
-}
-
 // The push and the slide-in: the incoming picture arrives from the side
 // opposite to the motion; in a push the outgoing picture leaves with it.
 KesLayerArray movingLayers(double duration, KesDirection direction, KesSize2D sceneSize, const KesImagePtr &fromImage,
@@ -170,13 +164,16 @@ cg::Rect KesTransitionModelMixerSnapshots::neighbouringRect(cg::Rect rect, long 
     }
 }
 
-KesValueProvider_KeyframedPtr KesTransitionModelMixerSnapshots::keyframeFrom(const KesValuePtr &startValue, const KesValuePtr &endValue,
+KesValueProvider_KeyframedPtr KesTransitionModelMixerSnapshots::keyframeFrom(const KesValueProviderPtr &startValue, const KesValueProviderPtr &endValue,
                                                                              KesTimeInterval interval, const KesTimingFunctionPtr &timingFunction)
 {
+    const auto copyOfProvider = [](const KesValueProviderPtr &value) {
+        return value ? kes_cast<KesValueProvider>(value->duplicate()) : nullptr;
+    };
     const double duration = interval.max - interval.min;
     // A NaN duration is "not 0": two keyframes.
     if (duration != 0)
-        return KesValueProvider_Keyframed::keyframeProviderWithValueProviders({copyOf(startValue), copyOf(endValue)}, {interval.min, interval.max},
-                                                                            {timingFunction->velocityAdaptingFunction()});
-    return KesValueProvider_Keyframed::keyframeProviderWithValueProviders({copyOf(startValue)}, {interval.min}, {});
+        return KesValueProvider_Keyframed::keyframeProviderWithValueProviders({copyOfProvider(startValue), copyOfProvider(endValue)},
+                                                                            {interval.min, interval.max}, {timingFunction->velocityAdaptingFunction()});
+    return KesValueProvider_Keyframed::keyframeProviderWithValueProviders({copyOfProvider(startValue)}, {interval.min}, {});
 }

@@ -53,9 +53,10 @@ public:
     static cg::Rect neighbouringRect(cg::Rect rect, long direction);
     // Two keyframes (copies of both values) at the interval's ends, shaped by
     // the function's velocity-adapting form; one keyframe of the start value
-    // for an interval of no duration.
-    static KesValueProvider_KeyframedPtr keyframeFrom(const KesValuePtr &startValue, const KesValuePtr &endValue, KesTimeInterval interval,
-                                                      const KesTimingFunctionPtr &timingFunction);
+    // for an interval of no duration. The values may be providers (the
+    // simulator's magic move keyframes parametrized values).
+    static KesValueProvider_KeyframedPtr keyframeFrom(const KesValueProviderPtr &startValue, const KesValueProviderPtr &endValue,
+                                                      KesTimeInterval interval, const KesTimingFunctionPtr &timingFunction);
     // A model of the one scene, selected and edited: what a mixed transition
     // is shown as.
     static KesModelPtr modelShowingScene(const KesScenePtr &scene);

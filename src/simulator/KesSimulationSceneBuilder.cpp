@@ -106,13 +106,6 @@ KesSimulationSceneBuilder &KesSimulationSceneBuilder::buildSceneForSnapshotTrans
     return finalizeWithScene(scene);
 }
 
-KesSimulationSceneBuilder &KesSimulationSceneBuilder::buildSceneForMagicMoveTransition(const KesEffectTransition_MagicMove &)
-{
-    // The magic-move scene comes with its own builder later; until then the
-    // transition switches at once, like an instant one.
-    return finalizeWithScene(nullptr);
-}
-
 KesSimulationSceneBuilder &KesSimulationSceneBuilder::finalizeWithScene(const KesScenePtr &scene)
 {
     m_scene = scene;

@@ -304,12 +304,17 @@ KesSimulationUnitPtr KesSimulationUnit::symbolUnitWithName(const QString &name)
     return nullptr;
 }
 
-KesSystemEventPtr KesSimulationUnit::systemEventForSymbolUnit(const KesSystemEventPtr &event, KesSimulationUnit &)
+KesSystemEventPtr KesSimulationUnit::systemEventForSymbolUnit(const KesSystemEventPtr &event, KesSimulationUnit &unit)
 {
-    // Symbol units map the pointer into their scene with the symbol units' state, later.
     const KesMutableSystemEventPtr mapped = event->duplicateEvent();
-    mapped->setPointerPosition({0, 0, 0});
+    mapped->setPointerPosition(pointerPositionForSymbolUnit(event->pointerPosition(), unit));
     return mapped;
+}
+
+KesPoint3D KesSimulationUnit::pointerPositionForSymbolUnit(KesPoint3D position, const KesSimulationUnit &unit)
+{
+    const KesSimulationUnitRunningStatePtr &state = runningState();
+    return state ? state->pointerPosition(position, unit) : KesPoint3D{0, 0, 0};
 }
 
 bool KesSimulationUnit::interactorPropagateSystemEventToAllChildren(KesSimulationInteractor &, const KesSystemEventPtr &event)
@@ -326,10 +331,10 @@ bool KesSimulationUnit::interactorPropagateSystemEventToChildForLayerName(KesSim
     return unit && unit->interpretSystemEvent(systemEventForSymbolUnit(event, *unit));
 }
 
-bool KesSimulationUnit::interactorPropagatePointerPositionToAllChildren(KesSimulationInteractor &, KesPoint3D)
+bool KesSimulationUnit::interactorPropagatePointerPositionToAllChildren(KesSimulationInteractor &, KesPoint3D position)
 {
     bool result = false;
-    for (const KesSimulationUnitPtr &unit : symbolUnits()) result |= unit->updateHoversForPointerPosition({0, 0, 0});
+    for (const KesSimulationUnitPtr &unit : symbolUnits()) result |= unit->updateHoversForPointerPosition(pointerPositionForSymbolUnit(position, *unit));
     return result;
 }
 

@@ -10,14 +10,17 @@
 // lazily, when read after a change, at most once per change.
 //
 // Transitions: a snapshot one shows its transition scene for its duration
-// with input and timers off, then the target takes over on the first time
-// step at or after its end; an instant one, one of no duration, a magic move
-// (until its scene is built) and one whose target the model lacks switch at
-// once. At most one transition starts per time step. The scene-appeared bits
-// (1 at a transition's start, 2 at its end) wait while input is off.
+// with input and timers off, a magic move its merged scene with input on
+// (new input may start the next transition) and timers off; then the target
+// takes over on the first time step at or after its end. An instant one, one
+// of no duration and one whose target the model lacks switch at once. At
+// most one transition starts per time step. The scene-appeared bits (1 at a
+// transition's start, 2 at its end) wait while input is off.
 //
-// Symbol units are not made yet: a symbol layer shows its symbol's scene as
-// the canvas shows it, without a prototype of its own.
+// Every symbol layer of the scene shown gets a child unit that plays the
+// symbol's scene as a prototype of its own; the unit is the delegate of its
+// children and passes them events and pointer positions mapped into their
+// scenes.
 
 #include "simulator/KesSimulationInteractorDelegate.h"
 #include "simulator/KesSimulationSceneBuilderClient.h"
@@ -68,7 +71,9 @@ public:
     // ---- between units
     void receiveCommandFromParent(const QString &command);
     KesSimulationUnitPtr symbolUnitWithName(const QString &name);
+    // The event with its pointer carried into the child's scene ((0, 0, 0) without a running state).
     KesSystemEventPtr systemEventForSymbolUnit(const KesSystemEventPtr &event, KesSimulationUnit &unit);
+    KesPoint3D pointerPositionForSymbolUnit(KesPoint3D position, const KesSimulationUnit &unit);
 
     // ---- fields and derived values
     const KesSimulationUnitRunningStatePtr &runningState();
@@ -83,6 +88,7 @@ public:
     bool shouldEvaluateTimers() const { return m_shouldEvaluateTimers; }
     bool alreadyStartedTransitionOnThisTime() const { return m_alreadyStartedTransitionOnThisTime; }
     const std::optional<QString> &layerName() const { return m_layerName; }
+    const KesRedovovIDPtr &layerID() const { return m_layerID; }
     const std::optional<QString> &initialSceneName() const { return m_initialSceneName; }
     bool allowsInteraction() const { return m_allowsInteraction; }
     void setAllowsInteraction(bool allows) { m_allowsInteraction = allows; }
@@ -96,6 +102,7 @@ public:
     KesContextPtr baseContext() const override { return m_baseContext; }
     KesModelPtr baseModel() const override;
     double absoluteTime() const override { return m_absoluteTime; }
+    KesSimulationUnitDelegatePtr delegateForSymbolUnits() override { return shared_from_this(); }
     KesModelPtr runningModel() override;
     KesContextPtr runningContext() override;
     KesScenePtr runningScene() override;

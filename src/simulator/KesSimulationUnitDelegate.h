@@ -4,7 +4,8 @@
 // changed, a notification it sends upward, and a request for a picture of a
 // scene (the unit that asked is passed up unchanged, so the driver knows
 // whether to draw the scene's background). The owner of a running state also
-// supplies the base context and the absolute time the state is built at.
+// supplies the base context and the absolute time the state is built at, and
+// itself as the delegate of the symbol units made for the state.
 
 #include "model/KesScene.h"
 
@@ -32,4 +33,6 @@ class KesSimulationUnitRunningStateOwner : public KesSimulationUnitDelegate {
 public:
     virtual KesContextPtr baseContext() const = 0;
     virtual double absoluteTime() const = 0;
+    // The owner as the delegate of the symbol units its states make.
+    virtual KesSimulationUnitDelegatePtr delegateForSymbolUnits() = 0;
 };

@@ -171,10 +171,3 @@ KesContextPtr KesSimulationUnitDirtyState::buildContextForTime(double absoluteTi
     const KesSimulationOverridePtr override = m_override ? m_override->updatingVideoTimesForScene(scene, absoluteTime) : nullptr;
     return base->replacingModel(model, settings, noInterfaces, override, symbolProvider);
 }
-
-std::vector<KesSimulationUnitPtr> KesSimulationUnitDirtyState::buildSymbolUnitsForOwner(KesSimulationUnitRunningStateOwner &) const
-{
-    // Symbol layers get prototypes of their own with the symbol units; until
-    // then a symbol layer shows its symbol's scene as the canvas does.
-    return {};
-}

@@ -74,9 +74,16 @@ public:
     // The running context at the time: nil without a scene; the previous
     // context itself when nothing changed.
     KesContextPtr buildContextForTime(double absoluteTime, const KesContextSymbolProviderPtr &symbolProvider) const;
-    // The child units of the next state. Symbol layers get no prototype of
-    // their own yet: they show their symbol's scene as the canvas does.
+    // ---- symbol units (KesSimulationUnitDirtyState+Symbols.cpp)
+    // The child units of the next state, in the order of the symbol layers:
+    // the original state's own while the symbol layers did not change.
     std::vector<KesSimulationUnitPtr> buildSymbolUnitsForOwner(KesSimulationUnitRunningStateOwner &owner) const;
+    // The unit that plays the layer's symbol: none for a symbol scene the
+    // base context lacks or one that holds the layer's own scene; else the
+    // original state's unit of the layer's identifier, else the last one of
+    // its name (or its name before the transition renamed it) still on the
+    // symbol's scene, else a new unit at the symbol's scene.
+    KesSimulationUnitPtr symbolUnitForLayer(const KesLayerPtr &layer, KesSimulationUnitRunningStateOwner &owner) const;
 
 private:
     KesSimulationUnitRunningStatePtr m_originalState;

@@ -33,14 +33,6 @@ KesSimulationUnitRunningState::KesSimulationUnitRunningState(const KesSimulation
     m_presentationTime = dirtyState.presentationTime();
 }
 
-KesContextSymbolProviderPtr KesSimulationUnitRunningState::buildSymbolProviderWithSymbolUnits(const std::vector<KesSimulationUnitPtr> &,
-                                                                                              const KesContextPtr &baseContext)
-{
-    // Symbol units bring their own provider later; a context is a provider
-    // of the symbol scenes of its model.
-    return baseContext;
-}
-
 KesModelPtr KesSimulationUnitRunningState::model() const { return m_context ? m_context->model() : nullptr; }
 
 KesScenePtr KesSimulationUnitRunningState::scene() const

@@ -20,7 +20,9 @@
 
 class KesContext;
 class KesContextSymbolProvider;
+class KesLayerNavigator;
 class KesSimulationUnitRunningStateOwner;
+using KesLayerNavigatorPtr = std::shared_ptr<const KesLayerNavigator>;
 using KesContextPtr = std::shared_ptr<const KesContext>;
 using KesContextSymbolProviderPtr = std::shared_ptr<const KesContextSymbolProvider>;
 
@@ -29,10 +31,16 @@ public:
     // Built from the dirty state at the owner's absolute time.
     KesSimulationUnitRunningState(const KesSimulationUnitDirtyState &dirtyState, KesSimulationUnitRunningStateOwner &owner);
 
-    // The symbol provider of the units' contexts. Without units of their
-    // own, symbol layers take their scenes from the base context.
+    // ---- symbol units (KesSimulationUnitRunningState+Symbols.cpp)
+    // The provider of the children's running contexts, by the identifiers of
+    // their layers (reading a child's context builds its running state).
     static KesContextSymbolProviderPtr buildSymbolProviderWithSymbolUnits(const std::vector<KesSimulationUnitPtr> &symbolUnits,
                                                                           const KesContextPtr &baseContext);
+    // The navigator to the unit's symbol layer in the scene shown; nil without one.
+    KesLayerNavigatorPtr navigatorToSymbolUnit(const KesSimulationUnit &unit) const;
+    // A point of the scene shown carried into the unit's symbol scene; (0, 0, 0)
+    // when the unit's layer is not shown.
+    KesPoint3D pointerPosition(KesPoint3D position, const KesSimulationUnit &unit) const;
 
     double absoluteTime() const { return m_absoluteTime; }
     const KesContextPtr &context() const { return m_context; }

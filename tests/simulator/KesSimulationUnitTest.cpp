@@ -35,7 +35,8 @@ TEST_F(KesSimulationUnitTest, InstantAndZeroLengthTransitionsSwitchAtOnceAndOnly
     const Case cases[] = {
         {"instant", KesEffectTransition_Instant::transitionFromSceneNamed(qs("A"), qs("B"))},
         {"snapshot of no duration", snapshot("A", "B", KesTransitionSnapshotStyle_CrossFade, 0)},
-        {"magic move, built later", KesEffectTransition_MagicMove::transitionFromSceneNamed(qs("A"), qs("B"))},
+        {"magic move of no duration",
+         KesEffectTransition_MagicMove::transitionFromSceneNamed(qs("A"), qs("B"))->replacingDefaultTransitionInterval({0, 0})},
     };
     for (const Case &c : cases) {
         const KesSimulationUnitPtr unit = playing(twoScenes(), "A");
