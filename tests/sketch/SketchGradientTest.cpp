@@ -36,11 +36,16 @@ KesGradientPtr gradientOf(const KesPaintPtr &paint)
 
 SketchJSON stop(double position, SketchJSON color) { return {{"_class", "gradientStop"}, {"color", std::move(color)}, {"position", position}}; }
 
+SketchJSON gradientWithStopsValue(int type, SketchJSON stops, const char *from = "{0.5, 0}", const char *to = "{0.5, 1}", double elipseLength = 0)
+{
+    return {{"_class", "gradient"}, {"elipseLength", elipseLength}, {"from", from}, {"gradientType", type}, {"stops", std::move(stops)}, {"to", to}};
+}
+
 // The stops are a vector: a braced list of one JSON value would be that value
 // itself, not an array of it, with some compilers.
 SketchJSON gradient(int type, const std::vector<SketchJSON> &stops, const char *from = "{0.5, 0}", const char *to = "{0.5, 1}", double elipseLength = 0)
 {
-    return {{"_class", "gradient"}, {"elipseLength", elipseLength}, {"from", from}, {"gradientType", type}, {"stops", SketchJSON(stops)}, {"to", to}};
+    return gradientWithStopsValue(type, SketchJSON(stops), from, to, elipseLength);
 }
 
 const SketchJSON A = sketchColor(1, 0, 0, 1);
@@ -199,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Result &r) { expectFailure(r, "Expecting key color in: SketchGradientStop"); }},
         ColorCase{"StopWithABadColor", true, gradient(0, {stop(0, A), stop(1, without(B, "blue"))}),
                   [](const Result &r) { expectFailure(r, "Expecting number for key: blue, got: (null) in: SketchColor"); }},
-        ColorCase{"StopsNotAnArray", true, gradient(0, 1), [](const Result &r) { expectFailure(r, "Expecting array for key: stops, got: 1 in: SketchGradient"); }}),
+        ColorCase{"StopsNotAnArray", true, gradientWithStopsValue(0, 1), [](const Result &r) { expectFailure(r, "Expecting array for key: stops, got: 1 in: SketchGradient"); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SketchGradient, TheDefaultPaintRunsFromWhiteAtTheTopToBlackAtTheBottom)
