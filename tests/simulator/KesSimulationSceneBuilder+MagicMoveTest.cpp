@@ -136,7 +136,7 @@ TEST_F(MagicMoveSceneTest, EachPairOfLayersMovesAsItsBuildsSay)
         const char *attribute;
         double times[3];
         double values[3]; // NaN: strictly between the first and the last
-        std::function<double(const KesObjectPtr &)> read; // numbers when empty
+        std::function<double(const KesObjectPtr &)> read = {}; // numbers when empty
         Check more = nullptr;
     };
     const auto keyframes = [](KesTimeInterval interval, const KesTimingFunctionPtr &function) -> Check {
