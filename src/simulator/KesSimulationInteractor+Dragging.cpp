@@ -28,6 +28,9 @@ constexpr double kDiscreteScrollEndDelay = 0.2;
 // Scrolls glide far and bounce softly; dragged layers stop soon and bounce hard.
 constexpr double kScrollDeceleration = 0.998, kScrollBouncing = 9;
 constexpr double kDragDeceleration = 0.98, kDragBouncing = 25;
+// Below this cosine between the pointer's ray and the drag plane's normal the
+// ray runs along the plane.
+constexpr double kDragPlaneGrazingCosine = 1e-6;
 
 bool kesDraggingIsFinite(KesPoint3D p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -103,8 +106,11 @@ KesPoint3D KesSimulationInteractor::overridenPositionOfDraggedLayerForPointerPos
     if (const auto *parent = dynamic_cast<const KesNavigatorWithTransform *>(navigator->parent().get()))
         ray = parent->transformRayFromRootParentInContext(ray, *m_context);
     if (KesLine3DIsBad(ray)) return info->initialPoint;
+    // A ray parallel to the drag plane meets it nowhere, and one that is
+    // nearly so meets it too far away to mean anything: the layer stays where it is.
+    const KesVector3D direction = KesVector3DNormalize(KesVector3DDifference(ray.b, ray.a));
+    if (!(std::fabs(KesVector3DDotProduct(direction, info->workingPlane.normal)) > kDragPlaneGrazingCosine)) return KesPoint3DBad;
     const KesPoint3D intersection = KesPlane3DIntersectionWithLine(ray, info->workingPlane);
-    // A ray parallel to the drag plane meets it nowhere: the layer stays where it is.
     if (!kesDraggingIsFinite(intersection)) return KesPoint3DBad;
     KesVector3D deltaInParentSpace = KesVector3DDifference(intersection, info->workingPlane.p);
     KES_ASSERT_TEXT(KesEqual(deltaInParentSpace.z, 0), "KesEqual(deltaInParentSpace.z, 0)", "You are holding it wrong. This must not have Z value: %@",

@@ -246,19 +246,24 @@ TEST_F(KesSimulationInteractorDraggingTest, ANewSceneKeepsOrDropsDragsAndEngines
 
 TEST_F(KesSimulationInteractorDraggingTest, RaysThatMeetNoPlaneLeaveTheLayerWhereItIs)
 {
-    // The card stands in a holder turned 90° about X and is turned back to face the viewer:
-    // it is hit, but the plane it is dragged in, its parent's, is seen edge on.
-    const KesLayerPtr turned = layer(KesLayerKind_Rectangle, "Card", {{"left", 100}, {"top", 100}, {"width", 40}, {"height", 40}, {"rotationX", -90}})
-                                   ->replacingBehavior(KesLayerBehavior_DraggableXY);
-    const KesLayerPtr holder = group("Holder", {turned}, {{"rotationX", 90}});
-    const KesModelPtr model = modelWithEvents({scene("A", {holder, card("Flat", 200, 300)})}, {});
+    // The card's holder turns 90° about X while the card is dragged: the
+    // plane it is dragged in, its parent's, is then seen edge on, and the
+    // scene's perspective makes the pointer's rays graze it far away.
+    const auto holding = [](double rotationX) { return scene("A", {group("Holder", {card("Card", 100, 100)}, {{"rotationX", rotationX}}), card("Flat", 200, 300)}); };
+    const KesModelPtr model = modelWithEvents({holding(0)}, {});
     const FakeUnitPtr unit = FakeUnit::make(model, "A");
     unit->interactor->interpretSystemEvent(pointerEvent(KesSystemEventType_PointerDown, 120, 120));
-    if (unit->interactor->draggingInfo()) {
-        unit->interactor->interpretSystemEvent(pointerEvent(KesSystemEventType_PointerDragged, 150, 150));
-        for (const FakeUnit::Update &update : unit->dragUpdates) EXPECT_TRUE(std::isfinite(update.value)) << update.value;
-        EXPECT_TRUE(KesPoint3DIsBad(unit->interactor->overridenPositionOfDraggedLayerForPointerPosition({150, 150, 0})));
-    }
+    ASSERT_TRUE(unit->interactor->draggingInfo());
+    const double startX = unit->interactor->draggingInfo()->initialPoint.x;
+    unit->interactor->interpretSystemEvent(pointerEvent(KesSystemEventType_PointerDragged, 130, 120));
+    ASSERT_FALSE(unit->dragUpdates.empty());
+    EXPECT_DOUBLE_EQ(unit->dragUpdates.back().value, startX + 10);
+    unit->show(QString(), holding(90));
+    ASSERT_TRUE(unit->interactor->draggingInfo());
+    const std::size_t before = unit->dragUpdates.size();
+    for (const double x : {150.0, 170.0}) unit->interactor->interpretSystemEvent(pointerEvent(KesSystemEventType_PointerDragged, x, 160));
+    // No invalid value reaches the overrides.
+    for (std::size_t i = before; i < unit->dragUpdates.size(); ++i) EXPECT_TRUE(std::isfinite(unit->dragUpdates[i].value)) << unit->dragUpdates[i].value;
     unit->interactor->interpretSystemEvent(pointerEvent(KesSystemEventType_PointerUp, 150, 150));
 
     // A ray with a NaN coordinate puts the layer at its initial position.
