@@ -202,6 +202,27 @@ TEST_F(KesSimulationInteractorDraggingTest, ScrollGesturesAndWheelSteps)
     EXPECT_FALSE(interactor.discreteScrollTimer());
 }
 
+TEST_F(KesSimulationInteractorDraggingTest, DragsAndScrollsCarryOverToTheMatchingLayersOfTheNextScene)
+{
+    const KesModelPtr model = modelWithEvents({scene("A", {card("Card", 100, 300), scrollArea("Scroll", false)}), scene("B", {card("Card", 100, 300), scrollArea("Scroll", false)})},
+                                              {event("A", on<KesCausePointerDown>("Scroll"), KesEffectTransition_Instant::transitionFromSceneNamed(qs("A"), qs("B")))});
+    const KesSimulationUnitPtr unit = playing(model, "A");
+    const KesPoint3D start = positionOf(unit, "Card");
+    interpret(unit, pointerEvent(KesSystemEventType_PointerDown, 120, 320));
+    interpret(unit, pointerEvent(KesSystemEventType_PointerDragged, 170, 300));
+    interpret(unit, pointerEvent(KesSystemEventType_PointerUp, 170, 300));
+    interpret(unit, scrollEvent(KesSystemEventGesturePhase_Begin, 100, 100, -30, -40));
+    interpret(unit, scrollEvent(KesSystemEventGesturePhase_End, 100, 100, 0, 0));
+    // The scroll area's press goes to B (a press on a scroll area that is not draggable scrolls it too).
+    frame(unit);
+    interpret(unit, pointerEvent(KesSystemEventType_PointerDown, 100, 100));
+    ASSERT_EQ(unit->runningScene()->name(), qs("B"));
+    EXPECT_DOUBLE_EQ(positionOf(unit, "Card").x, start.x + 50);
+    EXPECT_DOUBLE_EQ(positionOf(unit, "Card").y, start.y - 20);
+    EXPECT_DOUBLE_EQ(scrollOffsetOf(unit, "Scroll").x, 30);
+    EXPECT_DOUBLE_EQ(scrollOffsetOf(unit, "Scroll").y, 40);
+}
+
 TEST_F(KesSimulationInteractorDraggingTest, ALayerKeepsItsEnginesWithTheLengthsOfItsFirstDrag)
 {
     const KesSimulationUnitPtr unit = playing(modelWithEvents({scene("A", {card("Card", 100, 100)})}, {}), "A");
