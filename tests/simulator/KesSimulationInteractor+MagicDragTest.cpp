@@ -199,4 +199,27 @@ TEST_F(KesSimulationInteractorMagicDragTest, TheDragIsKeptOnlyWhileTheSceneIsIts
     EXPECT_FALSE(unit->interactor->isMagicDragActive());
 }
 
+TEST_F(KesSimulationInteractorMagicDragTest, TheUnitGoesOnWhereTheDragFinished)
+{
+    const KesModelPtr model = modelWithEvents({scene("A"), scene("B"), scene("C")}, {});
+    struct Case {
+        bool inDestination;
+        const char *scene;
+        double sceneTime;
+        unsigned appearBits;
+    };
+    const Case cases[] = {{true, "B", 0, 3}, {false, "A", 0.4, 0}};
+    for (const Case &c : cases) {
+        const KesSimulationUnitPtr unit = KesSimulatorTest::playing(model, "A");
+        advance(unit, 1);
+        unit->interactorFinishMagicDragInSceneNamed(unit->interactor(), qs(c.scene), c.sceneTime, c.inDestination);
+        EXPECT_EQ(unit->runningScene()->name(), qs(c.scene));
+        EXPECT_NEAR(unit->runningState()->sceneTime(), c.sceneTime, 1e-9) << c.scene;
+        EXPECT_EQ(unit->pendingSceneAppearEvent(), c.appearBits) << c.scene;
+        // Back in the source, no other transition starts in that time step.
+        unit->interactor().performEffects({KesEffectTransition_Instant::transitionFromSceneNamed(qs(c.scene), qs("C"))});
+        EXPECT_EQ(unit->runningScene()->name(), qs(c.inDestination ? "C" : c.scene)) << c.scene;
+    }
+}
+
 } // namespace
