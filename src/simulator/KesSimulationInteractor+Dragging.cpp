@@ -179,8 +179,10 @@ KesEffectArray KesSimulationInteractor::findEffectsToPerformForGestureSystemEven
     case KesSystemEventGesturePhase_Instant: {
         if (m_draggingInfo && !m_draggingInfo->isDiscrete) return {};
         if (m_discreteScrollTimer) m_discreteScrollTimer->invalidate();
-        m_discreteScrollTimer = KesWeakTimer::scheduledTimerWithTimeInterval<KesSimulationInteractor>(
-            kDiscreteScrollEndDelay, shared_from_this(), &KesSimulationInteractor::finishDiscreteScroll, nullptr, false, true);
+        m_discreteScrollTimer.reset();
+        if (const KesSimulationInteractorPtr self = weak_from_this().lock())
+            m_discreteScrollTimer = KesWeakTimer::scheduledTimerWithTimeInterval<KesSimulationInteractor>(
+                kDiscreteScrollEndDelay, self, &KesSimulationInteractor::finishDiscreteScroll, nullptr, false, true);
         if (!m_draggingInfo) return beginScrollingWithGestureSystemEvent(event, true);
         return {KesEffectScroll::effectWithLayerName(m_draggingInfo->layerName, event.scrollOffset())};
     }
@@ -242,7 +244,7 @@ std::shared_ptr<KesInertialEngine2D> KesSimulationInteractor::makeInertialEngine
         engine.setVisibleLength(visibleLength);
         engine.pageLength = pageLength;
         engine.userInfo = ns::String::string(info.layerName);
-        engine.delegate = std::static_pointer_cast<KesInertialEngineDelegate>(std::const_pointer_cast<KesSimulationInteractor>(shared_from_this()));
+        engine.delegate = std::static_pointer_cast<KesInertialEngineDelegate>(std::const_pointer_cast<KesSimulationInteractor>(weak_from_this().lock()));
     };
     configure(*pair->x, visible.width, content.width, page.width);
     configure(*pair->y, visible.height, content.height, page.height);

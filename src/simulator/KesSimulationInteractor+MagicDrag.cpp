@@ -75,7 +75,7 @@ void KesSimulationInteractor::beginMagicDrag(const KesEffectMagicDrag &effect)
     engine->pageLength = length;
     engine->setVisibleLength(length);
     engine->userInfo = ns::String::string(info->layerName);
-    engine->delegate = std::static_pointer_cast<KesInertialEngineDelegate>(shared_from_this());
+    engine->delegate = std::static_pointer_cast<KesInertialEngineDelegate>(weak_from_this().lock());
     engine->beginDragAt(0);
     info->inertialEngine = engine;
 }
