@@ -199,6 +199,22 @@ TEST_F(KesSimulationInteractorMagicDragTest, TheDragIsKeptOnlyWhileTheSceneIsIts
     EXPECT_FALSE(unit->interactor->isMagicDragActive());
 }
 
+TEST_F(KesSimulationInteractorMagicDragTest, AUnitDraggedToTheEndOfItsMagicMoveEndsInTheDestination)
+{
+    const KesModelPtr model = modelWithEvents({scene("A", {rect("Card", 0, 0, 50, 50)}), scene("B", {rect("Card", 100, 0, 50, 50)})},
+                                              {event("A", on<KesCausePointerMagicDrag>("Card"), magicMove("A", "B"))});
+    const KesSimulationUnitPtr unit = KesSimulatorTest::playing(model, "A");
+    advance(unit, kTick);
+    for (const auto &[type, x] : {std::pair{KesSystemEventType_PointerDown, 25.0}, {KesSystemEventType_PointerDragged, 75.0},
+                                  {KesSystemEventType_PointerDragged, 125.0}, {KesSystemEventType_PointerUp, 125.0}}) {
+        unit->interpretSystemEvent(pointerEvent(type, x, 25));
+        unit->runningState();
+    }
+    EXPECT_EQ(unit->runningScene()->name(), qs("B"));
+    EXPECT_FALSE(unit->interactor().isMagicDragActive());
+    EXPECT_EQ(unit->baseModel(), model);
+}
+
 TEST_F(KesSimulationInteractorMagicDragTest, TheUnitGoesOnWhereTheDragFinished)
 {
     const KesModelPtr model = modelWithEvents({scene("A"), scene("B"), scene("C")}, {});
