@@ -1,6 +1,7 @@
 #include "KesSimulatorDragFixtures.h"
 
 #include "foundation/KesWeakTimer.h"
+#include "geometry/KesGeometryScene.h"
 
 namespace {
 
@@ -285,6 +286,19 @@ TEST_F(KesSimulationInteractorDraggingTest, RaysThatMeetNoPlaneLeaveTheLayerWher
     for (const double x : {150.0, 170.0}) unit->interactor->interpretSystemEvent(pointerEvent(KesSystemEventType_PointerDragged, x, 160));
     // No invalid value reaches the overrides.
     for (std::size_t i = before; i < unit->dragUpdates.size(); ++i) EXPECT_TRUE(std::isfinite(unit->dragUpdates[i].value)) << unit->dragUpdates[i].value;
+
+    // Without the perspective the rays run along the edge-on plane: those pointer events move nothing.
+    const auto flat = [](const KesScenePtr &scene) {
+        const auto geometry = kes_cast<KesGeometryScene>(scene->rootLayer()->geometry());
+        return scene->replacingRootLayer(scene->rootLayer()->replacingGeometry(geometry->replacingPerspective(nullptr)));
+    };
+    unit->show(QString(), flat(holding(0)));
+    unit->show(QString(), flat(holding(90)));
+    ASSERT_TRUE(unit->interactor->draggingInfo());
+    const std::size_t flatBefore = unit->dragUpdates.size();
+    for (const double x : {150.0, 170.0}) unit->interactor->interpretSystemEvent(pointerEvent(KesSystemEventType_PointerDragged, x, 160));
+    EXPECT_EQ(unit->dragUpdates.size(), flatBefore);
+    EXPECT_TRUE(KesPoint3DIsBad(unit->interactor->overridenPositionOfDraggedLayerForPointerPosition({150, 160, 0})));
     unit->interactor->interpretSystemEvent(pointerEvent(KesSystemEventType_PointerUp, 150, 150));
 
     // A ray with a NaN coordinate puts the layer at its initial position.
