@@ -48,16 +48,32 @@ KesModelPtr kesBenchAnimatedCards(bool animated)
     return KesModel::modelWithScenes({scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(sublayers))}, {});
 }
 
+// The card scene with every card draggable.
+KesModelPtr kesBenchDraggableCards()
+{
+    const KesScenePtr scene = kesBenchModelOfLayers(1000)->scenes().front();
+    KesLayerArray cards = scene->rootLayer()->sublayers();
+    for (KesLayerPtr &card : cards) card = card->replacingBehavior(KesLayerBehavior_DraggableXY);
+    return KesModel::modelWithScenes({scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(cards))}, {});
+}
+
 struct KesBenchPlayer {
     std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>(1000.0);
     KesSimulatorPtr simulator;
-    explicit KesBenchPlayer(bool animated)
+    explicit KesBenchPlayer(bool animated) : KesBenchPlayer(kesBenchAnimatedCards(animated)) {}
+    explicit KesBenchPlayer(const KesModelPtr &model)
     {
         KesRunLoop::main().reset();
         KesRunLoop::main().setClock(clock);
         simulator = KesSimulator::simulator();
-        simulator->setBaseModel(kesBenchAnimatedCards(animated));
+        simulator->setBaseModel(model);
         simulator->play();
+    }
+    void queue(std::uint64_t type, double x, double y)
+    {
+        const KesMutableSystemEventPtr event = KesSystemEvent::eventWithType(type, nullptr, nullptr);
+        event->setPointerPosition({x, y, 0});
+        simulator->handleSystemEvent(event);
     }
     ~KesBenchPlayer()
     {
@@ -147,6 +163,38 @@ void BM_ContinuingSceneBuild(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ContinuingSceneBuild)->Unit(benchmark::kMillisecond);
+
+// The first card pressed between its children, then one primary drag queued
+// per tick moving it back and forth: the follow-pointer effect performed, the
+// engine moved, the drag-position override updated, the next running state and
+// context built and the surface composed. The engines' own timers never fire
+// (the run loop is not run), so only the tick is measured.
+void BM_SimulatorDragTick(benchmark::State &state)
+{
+    if (!OrvoDevice::device()) return state.SkipWithError("no GPU device");
+    KesBenchPlayer player(kesBenchDraggableCards());
+    player.tick();
+    player.queue(KesSystemEventType_PointerDown, 25, 26);
+    player.tick();
+    bool right = false;
+    for (auto _ : state) {
+        right = !right;
+        player.queue(KesSystemEventType_PointerDragged, right ? 65 : 25, 26);
+        player.tick();
+    }
+    state.counters["layers"] = 1000;
+}
+BENCHMARK(BM_SimulatorDragTick)->Unit(benchmark::kMillisecond);
+
+// The floor beside it: the same draggable prototype with no events.
+void BM_SimulatorDragIdleTick(benchmark::State &state)
+{
+    if (!OrvoDevice::device()) return state.SkipWithError("no GPU device");
+    KesBenchPlayer player(kesBenchDraggableCards());
+    for (int i = 0; i < 30; ++i) player.tick();
+    for (auto _ : state) player.tick();
+}
+BENCHMARK(BM_SimulatorDragIdleTick)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

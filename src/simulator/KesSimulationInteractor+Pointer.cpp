@@ -7,6 +7,8 @@
 #include "interaction/KesCausePointer.h"
 #include "interaction/KesEffectDrag.h"
 #include "interaction/KesEffectNull.h"
+#include "simulator/KesSimulatorLayerDraggingInfo.h"
+#include "simulator/KesSimulatorMagicDragInfo.h"
 
 #include <cmath>
 
@@ -28,10 +30,17 @@ KesEffectArray KesSimulationInteractor::findEffectsToPerformForPointerSystemEven
     switch (event.type()) {
     case KesSystemEventType_PointerDown: {
         m_layerNamesForPointerDownEvent = namesUnderPointer;
-        for (const QString &name : namesUnderPointer) {
+        for (const KesLayerNavigatorPtr &navigator : navigatorsToLayersUnderPointerPosition(m_lastPointerPosition, 1)) {
+            const QString name = navigator->layer()->name();
             if (offerToChild(name)) return {KesEffectPerformedByChildInteractor::effect()};
-            // Magic drags and drags of the layer are found by their own handlers, later.
-            KesEffectArray effects = effectsWithCauseForLayerNamed<KesCausePointerDown>(name);
+            KesEffectArray effects;
+            if (KesEffectPtr magicDrag = magicDragEffectForPointerPosition(m_lastPointerPosition, navigator->layer())) effects.push_back(std::move(magicDrag));
+            if (const auto drag = draggingInfoForPointerPosition(m_lastPointerPosition, navigator, false)) {
+                beginDragging(drag);
+                effects.push_back(KesEffectHandledAsDrag::effect());
+            }
+            const KesEffectArray downs = effectsWithCauseForLayerNamed<KesCausePointerDown>(name);
+            effects.insert(effects.end(), downs.begin(), downs.end());
             if (!effects.empty()) return effects;
         }
         return {};
@@ -39,6 +48,8 @@ KesEffectArray KesSimulationInteractor::findEffectsToPerformForPointerSystemEven
     case KesSystemEventType_PointerUp: {
         updateMagicDragForEndedDragging();
         updateInertialEngineForEndedDragging();
+        m_draggingInfo.reset();
+        m_gestureScroll.reset();
         m_layerNamesForPointerDownEvent.clear();
         for (const QString &name : pressedNames) {
             if (offerToChild(name)) return {KesEffectPerformedByChildInteractor::effect()};
@@ -55,9 +66,12 @@ KesEffectArray KesSimulationInteractor::findEffectsToPerformForPointerSystemEven
         }
         return {};
     }
-    case KesSystemEventType_PointerDragged:
-        // Without a drag or a magic drag of a layer, nothing follows the pointer.
-        return {};
+    case KesSystemEventType_PointerDragged: {
+        // The magic drag's layer first; without a drag of either kind, nothing follows the pointer.
+        const QString dragged = m_magicDragInfo ? m_magicDragInfo->layerName : m_draggingInfo ? m_draggingInfo->layerName : QString();
+        if (!m_magicDragInfo && !m_draggingInfo) return {};
+        return {KesEffectFollowPointer::effectWithLayerName(dragged, m_lastPointerPosition)};
+    }
     case KesSystemEventType_SecondaryPointerUp:
         for (const QString &name : pressedNames) {
             if (offerToChild(name)) return {KesEffectPerformedByChildInteractor::effect()};

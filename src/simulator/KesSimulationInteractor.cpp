@@ -9,6 +9,9 @@
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
 #include "platform/core/KesAssert.h"
+#include "foundation/KesWeakTimer.h"
+#include "simulator/KesSimulatorLayerDraggingInfo.h"
+#include "simulator/KesSimulatorMagicDragInfo.h"
 
 namespace {
 
@@ -32,6 +35,8 @@ KesSimulationInteractor::KesSimulationInteractor(const KesSimulationInteractorDe
 {
     KES_ASSERT_TEXT(delegate != nullptr, "delegate != nil");
 }
+
+KesSimulationInteractor::~KesSimulationInteractor() = default;
 
 void KesSimulationInteractor::updateScene(const KesScenePtr &scene, const KesEventArray &events, const KesContextPtr &context)
 {
@@ -58,16 +63,29 @@ void KesSimulationInteractor::applyWaitingConfiguration()
 
 void KesSimulationInteractor::updateDraggingForNewScene()
 {
-    // Timer trigger times, drags, inertial engines and magic drags are kept
-    // by their own handlers; a new scene has nothing of them to carry yet.
+    // Every timer of the new scene counts afresh.
+    m_lastTriggerTimesForTimerCauses.clear();
+    if (m_draggingInfo) {
+        const KesLayerPtr dragged = m_scene->layerWithName(m_draggingInfo->layerName);
+        if (!dragged || (!dragged->isDraggable() && !dragged->isScrollable())) m_draggingInfo.reset();
+    }
+    // Engines of layers the new scene lacks stay, for a scene that has them again.
+    for (const KesLayerPtr &layer : m_scene->allTransitiveLayers())
+        if (!layer->isDraggable() && !layer->isScrollable()) m_inertialEnginesPerLayer.erase(layer->name());
+    if (m_magicDragInfo && m_scene->name() != m_magicDragInfo->destinationSceneName) m_magicDragInfo.reset();
 }
 
 void KesSimulationInteractor::reset()
 {
+    m_lastTriggerTimesForTimerCauses.clear();
     KesEffectArray effects = effectsForNewModifiers(0);
     kesInteractorAppend(effects, effectsForNewKeys(nullptr));
     kesInteractorAppend(effects, effectsForUnhoveringLayer(m_hoveredLayerName, nullptr, std::nullopt));
     updateInertialEngineForEndedDragging();
+    m_draggingInfo.reset();
+    m_gestureScroll.reset();
+    // The unit is not told: it resets its own scene.
+    m_magicDragInfo.reset();
     for (const QString &name : std::as_const(m_layerNamesForPointerDownEvent)) {
         const KesEffectArray up = effectsWithCauseForLayerNamed<KesCausePointerUp>(name);
         if (up.empty()) continue;
@@ -95,8 +113,8 @@ KesEffectArray KesSimulationInteractor::findEffectsForSystemEvent(const KesSyste
     KesEffectArray effects;
     const std::uint64_t type = event->type();
     if (kesInteractorTypeLiesIn(type, kInteractorPointerMask)) kesInteractorAppend(effects, findEffectsToPerformForPointerSystemEvent(*event));
-    if (kesInteractorTypeLiesIn(type, kInteractorKeyboardMask)) kesInteractorAppend(effects, findEffectsForKeyboardSystemEvent(*event));
-    if (kesInteractorTypeLiesIn(type, kInteractorGestureMask)) kesInteractorAppend(effects, findEffectsForGestureSystemEvent(*event));
+    if (kesInteractorTypeLiesIn(type, kInteractorKeyboardMask)) kesInteractorAppend(effects, findEffectsToPerformForKeyboardSystemEvent(*event));
+    if (kesInteractorTypeLiesIn(type, kInteractorGestureMask)) kesInteractorAppend(effects, findEffectsToPerformForGestureSystemEvent(*event));
     kesInteractorAppend(effects, effectsForUpdatedHover());
     if (shouldPropagateEventToChildren(*event)) {
         const KesSimulationInteractorDelegatePtr unit = delegate();
@@ -174,9 +192,12 @@ void KesSimulationInteractor::performEffect(const KesEffectPtr &effect)
 {
     if (const auto *transition = dynamic_cast<const KesEffectTransition *>(effect.get())) {
         if (const KesSimulationInteractorDelegatePtr unit = delegate()) unit->interactorPerformTransitionEffect(*this, *transition);
-    } else if (dynamic_cast<const KesEffectFollowPointer *>(effect.get()) || dynamic_cast<const KesEffectScroll *>(effect.get()) ||
-               dynamic_cast<const KesEffectMagicDrag *>(effect.get())) {
-        // Drags, scrolls and magic drags are run by their own handlers, which come later.
+    } else if (const auto *follow = dynamic_cast<const KesEffectFollowPointer *>(effect.get())) {
+        performFollowPointerEffect(*follow);
+    } else if (const auto *scroll = dynamic_cast<const KesEffectScroll *>(effect.get())) {
+        performScrollEffect(*scroll);
+    } else if (const auto *magicDrag = dynamic_cast<const KesEffectMagicDrag *>(effect.get())) {
+        beginMagicDrag(*magicDrag);
     } else if (auto command = std::dynamic_pointer_cast<const KesEffectCommand>(effect)) {
         m_commandsSent.push_back(std::move(command));
     } else if (auto notification = std::dynamic_pointer_cast<const KesEffectNotification>(effect)) {
@@ -187,35 +208,4 @@ void KesSimulationInteractor::performEffect(const KesEffectPtr &effect)
     } else {
         KES_FAIL("Unsupported effect yet: %@", effect->description());
     }
-}
-
-// ---- handlers that come with their own inputs later
-
-KesEffectArray KesSimulationInteractor::findEffectsForKeyboardSystemEvent(const KesSystemEvent &) { return {}; }
-KesEffectArray KesSimulationInteractor::findEffectsForGestureSystemEvent(const KesSystemEvent &) { return {}; }
-KesEffectArray KesSimulationInteractor::effectsForNewModifiers(std::uint64_t modifiers)
-{
-    m_pressedModifiers = modifiers;
-    return {};
-}
-KesEffectArray KesSimulationInteractor::effectsForNewKeys(const QSet<char16_t> *keys)
-{
-    m_pressedKeys = keys ? *keys : QSet<char16_t>();
-    return {};
-}
-bool KesSimulationInteractor::performSceneTransitionStart() { return false; }
-bool KesSimulationInteractor::performSceneTransitionEnd() { return false; }
-bool KesSimulationInteractor::evaluateTimersForSceneTime(double) { return false; }
-bool KesSimulationInteractor::dispatchSentCommandsAndNotifications() { return false; }
-bool KesSimulationInteractor::interpretReceivedCommandsAndNotifications() { return false; }
-bool KesSimulationInteractor::discardReceivedCommandsAndNotifications()
-{
-    m_commandsReceived.clear();
-    m_notificationsReceived.clear();
-    return false;
-}
-void KesSimulationInteractor::receiveCommandFromParent(const QString &command) { m_commandsReceived << command; }
-void KesSimulationInteractor::receiveNotificationFromChildNamed(const QString &notification, const QString &layerName)
-{
-    m_notificationsReceived.emplace_back(notification, layerName);
 }

@@ -11,10 +11,11 @@
 // Handlers by event type: the pointer handler for 0x181ff (pointer buttons,
 // moves, enter and exit, content dragged and dropped), the keyboard handler
 // for 0xe00, the gesture handler for 0x4000, then always the hover for the
-// last pointer position. Keyboard, scroll gesture, timer, scene-appeared,
-// command and notification handling, drags and magic drags come with their
-// own handlers later: until then their entry points answer no effects and
-// NO, and follow-pointer, scroll and magic-drag effects do nothing.
+// last pointer position. Timers, scene appearance, commands and
+// notifications (+Timers), keys (+Keyboard), drags, scrolls and their
+// inertial engines (+Dragging) and magic drags (+MagicDrag) have their own
+// files. The interactor is its engines' delegate and the target of its
+// wheel timer, so it lives in a shared pointer (the unit makes it so).
 //
 // A configuration given while effects are being found (a nested unit may
 // rebuild this unit's state) waits until the search has ended.
@@ -22,9 +23,12 @@
 #include "simulator/KesSimulationInteractorDelegate.h"
 #include "simulator/KesSimulatorForward.h"
 
+#include "animation/KesInertialEngine.h"
+
 #include "editor/KesContext.h"
 #include "interaction/KesCause.h"
 #include "interaction/KesEffect.h"
+#include "interaction/KesCauseMessage.h"
 #include "interaction/KesEffectCommand.h"
 #include "interaction/KesEvent.h"
 #include "model/KesScene.h"
@@ -33,15 +37,26 @@
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
+class KesCauseTimer;
+class KesEffectFollowPointer;
+class KesEffectMagicDrag;
+class KesEffectScroll;
+class KesRunLoopTimer;
+class KesSimulatorLayerDraggingInfo;
+class KesSimulatorMagicDragInfo;
+class KesWeakTimer;
+
 using KesEffectArray = std::vector<KesEffectPtr>;
 
-class KesSimulationInteractor {
+class KesSimulationInteractor : public KesInertialEngineDelegate, public std::enable_shared_from_this<KesSimulationInteractor> {
 public:
     // The delegate must not be nil ("delegate != nil"); it is held weakly.
     explicit KesSimulationInteractor(const KesSimulationInteractorDelegatePtr &delegate);
+    ~KesSimulationInteractor() override;
 
     // ---- configuration
     // Asserts "scene != nil" and "[context isValidForScene: scene]".
@@ -70,8 +85,9 @@ public:
     void receiveCommandFromParent(const QString &command);
     void receiveNotificationFromChildNamed(const QString &notification, const QString &layerName);
 
-    bool isRunning() const { return false; }
-    bool isMagicDragActive() const { return false; }
+    // While an inertial engine of a layer or of the magic drag moves.
+    bool isRunning() const { return isInertialEngineRunning(); }
+    bool isMagicDragActive() const { return m_magicDragInfo != nullptr; }
 
     // ---- input state
     const QStringList &layerNamesForPointerDownEvent() const { return m_layerNamesForPointerDownEvent; }
@@ -79,6 +95,16 @@ public:
     KesPoint3D lastPointerPosition() const { return m_lastPointerPosition; }
     const std::vector<std::shared_ptr<const KesEffectCommand>> &commandsSent() const { return m_commandsSent; }
     const std::vector<std::shared_ptr<const KesEffectNotification>> &notificationsSent() const { return m_notificationsSent; }
+    const std::vector<KesCauseCommandPtr> &commandsReceived() const { return m_commandsReceived; }
+    const std::vector<KesCauseNotificationPtr> &notificationsReceived() const { return m_notificationsReceived; }
+    const QSet<char16_t> &pressedKeys() const { return m_pressedKeys; }
+    std::uint64_t pressedModifiers() const { return m_pressedModifiers; }
+    // Timer causes by identity, with the scene time of their last firing.
+    const std::map<std::shared_ptr<const KesCause>, double> &lastTriggerTimesForTimerCauses() const { return m_lastTriggerTimesForTimerCauses; }
+    const std::shared_ptr<KesSimulatorLayerDraggingInfo> &draggingInfo() const { return m_draggingInfo; }
+    const std::shared_ptr<KesSimulatorMagicDragInfo> &magicDragInfo() const { return m_magicDragInfo; }
+    const std::map<QString, std::shared_ptr<KesInertialEngine2D>> &inertialEnginesPerLayer() const { return m_inertialEnginesPerLayer; }
+    const KesWeakTimer *discreteScrollTimer() const { return m_discreteScrollTimer.get(); }
 
     // ---- lookup
     KesEffectArray findEffectsForSystemEvent(const KesSystemEventPtr &event);
@@ -120,14 +146,53 @@ public:
     KesEffectArray effectsForUnhoveringLayer(const std::optional<QString> &oldName, const KesEventPtr &hoverEvent,
                                              const std::optional<QString> &newName);
 
-private:
-    KesEffectArray findEffectsForKeyboardSystemEvent(const KesSystemEvent &event);
-    KesEffectArray findEffectsForGestureSystemEvent(const KesSystemEvent &event);
-    KesEffectArray effectsForNewModifiers(std::uint64_t modifiers);
+    // ---- timers and scene appearance (KesSimulationInteractor+Timers.cpp)
+    bool evaluateTimerCauseForTime(const std::shared_ptr<const KesCauseTimer> &cause, double sceneTime);
+
+    // ---- keys and modifiers (KesSimulationInteractor+Keyboard.cpp)
+    KesEffectArray findEffectsToPerformForKeyboardSystemEvent(const KesSystemEvent &event);
+    // nil: no key is held any more.
     KesEffectArray effectsForNewKeys(const QSet<char16_t> *keys);
-    void updateInertialEngineForEndedDragging() {}
-    void updateMagicDragForEndedDragging() {}
+    KesEffectArray effectsForNewModifiers(std::uint64_t modifiers);
+
+    // ---- drags, scrolls and inertia (KesSimulationInteractor+Dragging.cpp)
+    std::shared_ptr<KesSimulatorLayerDraggingInfo> draggingInfoForPointerPosition(KesPoint3D position, const KesLayerNavigatorPtr &navigator,
+                                                                                   bool discrete) const;
+    std::shared_ptr<KesSimulatorLayerDraggingInfo> draggingInfoForPointerPosition(KesPoint3D position, const KesLayerNavigatorArray &navigators,
+                                                                                   bool discrete) const;
+    std::shared_ptr<KesSimulatorLayerDraggingInfo> draggingInfoForDragging(const KesLayerNavigatorPtr &navigator, KesPoint3D hit, bool discrete) const;
+    std::shared_ptr<KesSimulatorLayerDraggingInfo> draggingInfoForScrolling(const KesLayerNavigatorPtr &navigator, KesPoint3D hit, bool discrete) const;
+    // The NaN point when the pointer's ray runs parallel to the drag plane.
+    KesPoint3D overridenPositionOfDraggedLayerForPointerPosition(KesPoint3D position) const;
+    KesPoint3D overridenOffsetOfScrolledLayerForPointerPosition(KesPoint3D position) const;
+    KesEffectArray findEffectsToPerformForGestureSystemEvent(const KesSystemEvent &event);
+    KesEffectArray beginScrollingWithGestureSystemEvent(const KesSystemEvent &event, bool discrete);
+    void finishDiscreteScroll();
+    void finishDiscreteScroll(KesRunLoopTimer &) { finishDiscreteScroll(); }
+    void beginDragging(const std::shared_ptr<KesSimulatorLayerDraggingInfo> &info);
+    void updateInertialEngineForBeginDragging();
+    void updateInertialEngineForMovedDraggingToPoint(KesPoint3D point);
+    void updateInertialEngineForMovedDraggingByInverseVector(KesVector2D vector);
+    void updateInertialEngineForEndedDragging();
+    std::shared_ptr<KesInertialEngine2D> makeInertialEngineForDraggingInfo(const KesSimulatorLayerDraggingInfo &info) const;
+    void inertialEngine(KesInertialEngine *engine, double value) override;
+    bool isInertialEngineRunning() const;
+    void performFollowPointerEffect(const KesEffectFollowPointer &effect);
+    void performScrollEffect(const KesEffectScroll &effect);
+
+    // ---- magic drags (KesSimulationInteractor+MagicDrag.cpp)
+    KesEffectPtr magicDragEffectForPointerPosition(KesPoint3D position, const KesLayerPtr &layer) const;
+    void beginMagicDrag(const KesEffectMagicDrag &effect);
+    double magicDragDistanceForPointerPosition(KesPoint3D position) const;
+    double magicDragTimeForDistance(double distance) const;
+    void updateMagicDragFromInertialEngine();
+    void updateMagicDragForEndedDragging();
+    void finishMagicDragIfPossible();
+    void finishMagicDragInTheDestinationScene(bool inDestination);
+
+private:
     KesSimulationInteractorDelegatePtr delegate() const { return m_delegate.lock(); }
+    KesLayerNavigatorPtr navigatorToLayerNamed(const QString &name) const;
 
     bool m_isConfigurationFrozen = false;
     KesSimulationInteractorDelegateWeakPtr m_delegate;
@@ -143,8 +208,15 @@ private:
     std::uint64_t m_pressedModifiers = 0;
     std::vector<std::shared_ptr<const KesEffectCommand>> m_commandsSent;
     std::vector<std::shared_ptr<const KesEffectNotification>> m_notificationsSent;
-    QStringList m_commandsReceived;
-    std::vector<std::pair<QString, QString>> m_notificationsReceived;
+    std::vector<KesCauseCommandPtr> m_commandsReceived;
+    std::vector<KesCauseNotificationPtr> m_notificationsReceived;
+    std::map<std::shared_ptr<const KesCause>, double> m_lastTriggerTimesForTimerCauses;
+    std::shared_ptr<KesSimulatorLayerDraggingInfo> m_draggingInfo;
+    // The scroll a gesture's begin started: only it follows the gesture's deltas and end.
+    std::weak_ptr<KesSimulatorLayerDraggingInfo> m_gestureScroll;
+    std::unique_ptr<KesWeakTimer> m_discreteScrollTimer;
+    std::shared_ptr<KesSimulatorMagicDragInfo> m_magicDragInfo;
+    std::map<QString, std::shared_ptr<KesInertialEngine2D>> m_inertialEnginesPerLayer;
     KesPoint3D m_lastPointerPosition{NAN, NAN, NAN};
     // The last hit test: scenes and contexts are immutable, so the same
     // point in the same scene and context hits the same layers (the pointer

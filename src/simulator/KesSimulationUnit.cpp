@@ -237,15 +237,36 @@ bool KesSimulationUnit::processPendingSceneAppearance()
 
 bool KesSimulationUnit::processCommandsAndNotifications()
 {
+    // The whole tree dispatches before any unit interprets, so that what is
+    // sent in a tick arrives, and is taken, in the next one.
+    bool result = dispatchSentCommandsAndNotifications();
+    if (m_allowsInteraction && m_shouldInterpretEvents)
+        result |= interpretReceivedCommandsAndNotifications();
+    else
+        discardReceivedCommandsAndNotifications();
+    return result;
+}
+
+bool KesSimulationUnit::dispatchSentCommandsAndNotifications()
+{
     bool result = m_interactor->dispatchSentCommandsAndNotifications();
-    for (const KesSimulationUnitPtr &unit : symbolUnits()) result |= unit->m_interactor->dispatchSentCommandsAndNotifications();
-    if (m_allowsInteraction && m_shouldInterpretEvents) {
-        result |= m_interactor->interpretReceivedCommandsAndNotifications();
-        for (const KesSimulationUnitPtr &unit : symbolUnits()) result |= unit->m_interactor->interpretReceivedCommandsAndNotifications();
-    } else {
-        m_interactor->discardReceivedCommandsAndNotifications();
-        for (const KesSimulationUnitPtr &unit : symbolUnits()) unit->m_interactor->discardReceivedCommandsAndNotifications();
-    }
+    for (const KesSimulationUnitPtr &unit : symbolUnits()) result |= unit->dispatchSentCommandsAndNotifications();
+    return result;
+}
+
+bool KesSimulationUnit::interpretReceivedCommandsAndNotifications()
+{
+    // A unit that takes no input keeps what it received until a discard reaches it.
+    if (!m_allowsInteraction || !m_shouldInterpretEvents) return false;
+    bool result = m_interactor->interpretReceivedCommandsAndNotifications();
+    for (const KesSimulationUnitPtr &unit : symbolUnits()) result |= unit->interpretReceivedCommandsAndNotifications();
+    return result;
+}
+
+bool KesSimulationUnit::discardReceivedCommandsAndNotifications()
+{
+    bool result = m_interactor->discardReceivedCommandsAndNotifications();
+    for (const KesSimulationUnitPtr &unit : symbolUnits()) result |= unit->discardReceivedCommandsAndNotifications();
     return result;
 }
 
@@ -407,7 +428,7 @@ KesPoint2D KesSimulationUnit::interactorPositionInSceneForLayer(KesSimulationInt
     return navigator ? navigator->positionInRootParentInContext(*context) : KesPoint2D{NAN, NAN};
 }
 
-// ---- magic drags come with their own handler; these are its entry points
+// ---- magic drags: the unit holds the transition scene at the time the drag gives
 
 QString KesSimulationUnit::interactorWillBeginMagicDragFromLayerNamed(KesSimulationInteractor &, const QString &layerName,
                                                                       const KesEffectTransition_MagicMove &magicMove)
@@ -417,7 +438,9 @@ QString KesSimulationUnit::interactorWillBeginMagicDragFromLayerNamed(KesSimulat
     dirtyState().updatePresentationTimeToFixedAt(0);
     m_alreadyStartedTransitionOnThisTime = true;
     m_shouldEvaluateTimers = false;
-    const auto &renames = dirtyState().renamedBuildOutLayerNames();
+    const auto renames = dirtyState().renamedBuildOutLayerNames();
+    // The interactor looks the layer up in the transition scene right after this.
+    runningState();
     return renames && renames->contains(layerName) ? renames->value(layerName) : layerName;
 }
 

@@ -58,6 +58,10 @@ public:
     void updateAbsoluteTime(double absoluteTime);
     bool processPendingSceneAppearance();
     bool processCommandsAndNotifications();
+    // Each over this unit and, recursively, its symbol units.
+    bool dispatchSentCommandsAndNotifications();
+    bool interpretReceivedCommandsAndNotifications();
+    bool discardReceivedCommandsAndNotifications();
     bool evaluateTimers();
     bool interpretSystemEvent(const KesSystemEventPtr &event);
     bool updateHoversForLastPointerPosition();

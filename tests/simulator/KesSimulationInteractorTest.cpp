@@ -135,12 +135,12 @@ TEST_F(KesSimulationInteractorTest, AssertionsAndUnknownEffects)
     const KesScenePtr other = contextOf(modelWithEvents({scene("B")}, {}))->model()->scenes().front();
     EXPECT_KES_ASSERTION(fresh.updateScene(other, {}, unit->runningContext()), "[context isValidForScene: scene]");
     EXPECT_KES_ASSERTION(unit->interactor().performEffect(std::make_shared<const UnknownEffect>()), "Unsupported effect yet: ");
-    // Follow-pointer, scroll and magic-drag effects are accepted and do nothing yet.
+    // Follow-pointer and scroll effects without a drag of their layer do nothing.
     const KesScenePtr shown = unit->runningScene();
     unit->interactor().performEffect(KesEffectFollowPointer::effectWithLayerName(qs("Button"), {1, 2, 0}));
     unit->interactor().performEffect(KesEffectScroll::effectWithLayerName(qs("Button"), {1, 2}));
-    unit->interactor().performEffect(magicDrag());
     EXPECT_EQ(unit->runningScene(), shown);
+    EXPECT_FALSE(unit->interactor().isRunning());
 }
 
 } // namespace
