@@ -12,6 +12,7 @@
 #include "PDF/Bridge/VVPDFBridge.h"
 #include "PDF/Content/VVPDFContent.h"
 #include "PDF/VVPDFDocument.h"
+#include "platform/core/NSScalars.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -141,8 +141,8 @@ ns::MutableArrayPtr bridgeArrayEntries(const cg::PDFObject &array)
 ns::MutableDictionaryPtr bridgeDictionaryEntries(const cg::PDFObject &dictionary)
 {
     auto result = ns::MutableDictionary::dictionary();
-    for (const QByteArray &key : dictionary.dictionaryKeys())
-        VVPDFBridgeDictionaryFunction(key.constData(), dictionary.dictionaryObjectForKey(key), result);
+    dictionary.enumerateDictionary(
+        [&](const QByteArray &key, const cg::PDFObject &value) { VVPDFBridgeDictionaryFunction(key.constData(), value, result); });
     return result;
 }
 

@@ -261,6 +261,21 @@ PDFObject PDFObject::dictionaryObjectForKey(const QByteArray &key) const
     });
 }
 
+void PDFObject::enumerateDictionary(const std::function<void(const QByteArray &key, const PDFObject &value)> &body) const
+{
+    if (!m_handle) return;
+    // The entries are gathered first, so that the body runs outside the guard.
+    using Entries = std::vector<std::pair<QByteArray, PDFObject>>;
+    const Entries entries = guarded(m_handle->state, Entries(), [&] {
+        Entries result;
+        QPDFObjectHandle o = m_handle->object;
+        if (!o.isDictionary()) return result;
+        for (auto item : o.ditems()) result.emplace_back(withoutSlash(item.first), wrap(m_handle->state, item.second));
+        return result;
+    });
+    for (const auto &[key, value] : entries) body(key, value);
+}
+
 PDFObject PDFObject::streamDictionary() const
 {
     if (!m_handle) return PDFObject();

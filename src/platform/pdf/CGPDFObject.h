@@ -12,6 +12,7 @@
 #include <QtCore/QByteArray>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
     // Dictionaries, and the dictionary of a stream: keys without their slash.
     std::vector<QByteArray> dictionaryKeys() const;
     PDFObject dictionaryObjectForKey(const QByteArray &key) const;
+    // Every entry in key order, without a lookup per key.
+    void enumerateDictionary(const std::function<void(const QByteArray &key, const PDFObject &value)> &body) const;
 
     // Streams: the stream's dictionary, and its data with every filter
     // applied but DCT and JPX (whose data stays encoded); data past
