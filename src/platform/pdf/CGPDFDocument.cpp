@@ -90,16 +90,17 @@ Rect rectFromArray(QPDFObjectHandle array)
 // stops qpdf's decoding.
 class CappedBuffer final : public Pipeline {
 public:
-    CappedBuffer() : Pipeline("capped buffer", nullptr) {}
+    explicit CappedBuffer(std::size_t limit) : Pipeline("capped buffer", nullptr), limit(limit) {}
     void write(unsigned char const *data, size_t length) override
     {
-        if (static_cast<std::size_t>(bytes.size()) + length > kPDFStreamDataLimit) {
+        if (static_cast<std::size_t>(bytes.size()) + length > limit) {
             overflow = true;
             throw std::length_error("stream data exceeds the limit");
         }
         bytes.append(reinterpret_cast<const char *>(data), static_cast<qsizetype>(length));
     }
     void finish() override {}
+    std::size_t limit;
     QByteArray bytes;
     bool overflow = false;
 };
@@ -286,7 +287,7 @@ PDFObject PDFObject::streamDictionary() const
     });
 }
 
-PDFStreamData PDFObject::streamData() const
+PDFStreamData PDFObject::streamData(std::size_t limit) const
 {
     if (!m_handle || !m_handle->state) return {};
     return guarded(m_handle->state, PDFStreamData(), [&] {
@@ -301,7 +302,7 @@ PDFStreamData PDFObject::streamData() const
             else if (last == "/JPXDecode") result.format = PDFDataFormat::JPEG2000;
             if (result.format != PDFDataFormat::Raw) kept = filters.size() - 1;
         }
-        CappedBuffer buffer;
+        CappedBuffer buffer(limit);
         bool ok = false;
         try {
             ok = decode(&m_handle->state->qpdf, o, kept, &buffer);
@@ -309,7 +310,7 @@ PDFStreamData PDFObject::streamData() const
             ok = false;
         }
         if (buffer.overflow) {
-            KesLog("PDF reader error: stream data past %lu bytes left out.", static_cast<unsigned long>(kPDFStreamDataLimit));
+            KesLog("PDF reader error: stream data past %lu bytes left out.", static_cast<unsigned long>(limit));
             return PDFStreamData();
         }
         if (!ok) return PDFStreamData();

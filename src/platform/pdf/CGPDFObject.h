@@ -62,10 +62,10 @@ public:
 
     // Streams: the stream's dictionary, and its data with every filter
     // applied but DCT and JPX (whose data stays encoded); data past
-    // kPDFStreamDataLimit, or filters the reader cannot decode (CCITT,
-    // JBIG2), read as not ok.
+    // the limit (kPDFStreamDataLimit unless given), or filters the reader
+    // cannot decode (CCITT, JBIG2), read as not ok.
     PDFObject streamDictionary() const;
-    PDFStreamData streamData() const;
+    PDFStreamData streamData(std::size_t limit = kPDFStreamDataLimit) const;
 
     // Nonzero for an object that has an object number in its file (the same
     // number for every handle of it); 0 for a direct object.

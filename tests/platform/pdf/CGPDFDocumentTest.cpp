@@ -141,6 +141,22 @@ TEST(CGPDFDocumentTest, decodesStreamDataButLeavesJPEGEncoded)
     EXPECT_FALSE(streams.arrayObjectAtIndex(4).streamData().ok); // damaged data
 }
 
+TEST(CGPDFDocumentTest, streamDataPastTheLimitReadsAsMissing)
+{
+    KesTestPDFDocument document = onePage();
+    document.objects.push_back(kesTestPDFStream("/Filter /FlateDecode", deflated(QByteArray(10000, '\0'))));
+    document.pages[0].entries = "/S 1 0 R";
+    const auto pdf = cg::PDFDocument::createWithData(kesTestPDFWrite(document));
+    ASSERT_NE(pdf, nullptr);
+    const cg::PDFObject stream = pdf->page(1)->dictionary.dictionaryObjectForKey("S");
+    KesLogCapture log;
+    EXPECT_FALSE(stream.streamData(1000).ok);
+    EXPECT_TRUE(log.contains("stream data past 1000 bytes left out."));
+    const cg::PDFStreamData whole = stream.streamData(10000);
+    EXPECT_TRUE(whole.ok);
+    EXPECT_EQ(whole.bytes.size(), 10000);
+}
+
 TEST(CGPDFDocumentTest, damagedFilesGiveNoDocumentOrAReadableOne)
 {
     KesTestPDFDocument two;
