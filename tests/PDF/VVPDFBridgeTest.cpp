@@ -90,3 +90,18 @@ TEST(VVPDFBridgeTest, stopsAtCyclesAndDeepNesting)
     EXPECT_LE(depth, 512);
     EXPECT_TRUE(log.contains("nested deeper than 512 levels"));
 }
+
+TEST(VVPDFBridgeTest, objectsReachedManyTimesOverAreBridgedWithinABudget)
+{
+    // Each level refers to the next twice: 2^24 paths without the budget.
+    std::vector<QByteArray> levels;
+    for (int i = 1; i <= 24; ++i) levels.push_back("[" + QByteArray::number(i + 1) + " 0 R " + QByteArray::number(i + 1) + " 0 R]");
+    levels.push_back("0");
+    const auto pdf = documentWith("/Fan 1 0 R", levels);
+    ASSERT_NE(pdf, nullptr);
+    KesLogCapture log;
+    const ns::MutableDictionaryPtr page = VVPDFBridgeDictionary(pdf->page(1)->dictionary);
+    EXPECT_NE(page->objectForKey(QStringLiteral("Fan")), nullptr);
+    EXPECT_TRUE(log.contains("Failed to bridge object: more than 1000000 objects."));
+    EXPECT_LT(log.lines.size(), 10); // one line for the budget, not one per element left out
+}

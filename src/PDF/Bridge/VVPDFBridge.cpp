@@ -130,7 +130,8 @@ ns::MutableArrayPtr bridgeArrayEntries(const cg::PDFObject &array)
     for (std::size_t i = 0; i < count; ++i) {
         KesObjectPtr value = VVPDFBridgeObject(array.arrayObjectAtIndex(i));
         if (!value) {
-            VVLogImportError("Failed to get object from array.");
+            // Past the budget, the one line said so already.
+            if (!bridgeWalk.budgetLogged) VVLogImportError("Failed to get object from array.");
             continue;
         }
         result->addObject(std::move(value));
