@@ -6,6 +6,7 @@
 #include "foundation/KesStoredRange.h"
 #include "foundation/KesMath.h"
 #include "platform/color/CGColorSpace.h"
+#include "platform/color/NSColor+WDMAdditions.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSScalars.h"
 
@@ -62,7 +63,15 @@ KesColorPtr KesColor::colorWithCGColor(const cg::Color &color)
 KesColorPtr KesColor::colorWithNSColor(const cg::Color &color)
 {
     const cg::ColorSpace *extended = cg::ColorSpaceGetNamed(cg::ColorSpaceName::ExtendedSRGB);
-    if (color.space && color.space->model() == cg::ColorSpaceModel::Gray && !color.components.empty()) {
+    const bool plainGray = color.space && color.space->model() == cg::ColorSpaceModel::Gray && !color.space->isICCBased()
+                           && !color.space->separationTarget();
+    const bool rgb = color.space && color.space->model() == cg::ColorSpaceModel::RGB && !color.space->isICCBased();
+    if (color.space && !plainGray && !rgb) {
+        // CMYK, indexed, Lab, separation and ICC colours go through their sRGB form, unclamped.
+        double rgba[4];
+        if (cg::ColorGetSRGBComponents(color, rgba)) return colorWithCGColor(cg::Color{extended, {rgba[0], rgba[1], rgba[2]}, color.alpha});
+    }
+    if (plainGray && !color.components.empty()) {
         // A grey of the sRGB curve is the same grey in each RGB channel.
         const double g = color.components[0];
         return colorWithCGColor(cg::Color{extended, {g, g, g}, color.alpha});

@@ -31,6 +31,7 @@ set(KES_ORDER_OF_BUILDING
   foundation  1
   language    17
   artwork     14-16
+  PDF         "28 (headless, the PDF reader)"
   values      2
   animation   3
   styles      2

@@ -1,5 +1,8 @@
 #include "platform/color/CGColorSpace.h"
 
+#include "platform/color/CGGradient.h"
+#include "platform/core/KesLog.h"
+
 #include <lcms2.h>
 
 #include <algorithm>
@@ -63,6 +66,11 @@ Spaces &spaces()
         cmsXYZ2xyY(&labWhite, &labWhiteXYZ);
         add(ColorSpaceName::Lab, ColorSpaceModel::Lab, T::Linear, cmsCreateLab4Profile(&labWhite));
         add(ColorSpaceName::Pattern, ColorSpaceModel::Pattern, T::Linear, nullptr);
+        // Device CMYK has no profile: it converts by the plain formula.
+        add(ColorSpaceName::DeviceCMYK, ColorSpaceModel::CMYK, T::Linear, nullptr);
+        cmsToneCurve *genericGray = cmsBuildGamma(nullptr, 1.0);
+        add(ColorSpaceName::GenericGray, ColorSpaceModel::Gray, T::SRGB, cmsCreateGrayProfile(&white, genericGray));
+        cmsFreeToneCurve(genericGray);
         return result;
     }();
     return *s;
@@ -82,6 +90,18 @@ float sRGBEncode(float v)
     return float(v < 0 ? -e : e);
 }
 
+cmsHTRANSFORM makeTransform(const ColorSpace *source, const ColorSpace *target)
+{
+    // No optimisation: the optimiser may replace the analytic curves by
+    // sampled tables, which would clip wide colours. No cache: the one-pixel
+    // cache is not safe across threads.
+    const auto format = [](const ColorSpace *space) -> cmsUInt32Number {
+        return space->model() == ColorSpaceModel::Lab ? TYPE_LabA_FLT : TYPE_RGBA_FLT;
+    };
+    return cmsCreateTransform(source->profile(), format(source), target->profile(), format(target), INTENT_PERCEPTUAL,
+                              cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE | cmsFLAGS_COPY_ALPHA);
+}
+
 cmsHTRANSFORM transformFor(const ColorSpace *source, const ColorSpace *target)
 {
     Spaces &s = spaces();
@@ -89,14 +109,7 @@ cmsHTRANSFORM transformFor(const ColorSpace *source, const ColorSpace *target)
     const auto key = std::make_pair(source, target);
     auto it = s.transforms.find(key);
     if (it != s.transforms.end()) return it->second;
-    // No optimisation: the optimiser may replace the analytic curves by
-    // sampled tables, which would clip wide colours. No cache: the one-pixel
-    // cache is not safe across threads.
-    const auto format = [](const ColorSpace *space) -> cmsUInt32Number {
-        return space->model() == ColorSpaceModel::Lab ? TYPE_LabA_FLT : TYPE_RGBA_FLT;
-    };
-    cmsHTRANSFORM t = cmsCreateTransform(source->profile(), format(source), target->profile(), format(target), INTENT_PERCEPTUAL,
-                                         cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE | cmsFLAGS_COPY_ALPHA);
+    cmsHTRANSFORM t = makeTransform(source, target);
     s.transforms.emplace(key, t);
     return t;
 }
@@ -120,6 +133,18 @@ QString ColorSpace::description() const
     case ColorSpaceName::DeviceGray: return QStringLiteral("Device Gray");
     case ColorSpaceName::Lab: return QStringLiteral("Lab");
     case ColorSpaceName::Pattern: return QStringLiteral("Pattern");
+    case ColorSpaceName::DeviceCMYK: return QStringLiteral("Device CMYK");
+    case ColorSpaceName::GenericGray: return QStringLiteral("Generic Gray");
+    case ColorSpaceName::Custom: break;
+    }
+    if (!m_parts.separationName.isEmpty() || m_parts.separationTarget) return QStringLiteral("Separation ") + m_parts.separationName;
+    switch (m_model) {
+    case ColorSpaceModel::Indexed: return QStringLiteral("Indexed");
+    case ColorSpaceModel::Pattern: return QStringLiteral("Pattern");
+    case ColorSpaceModel::CMYK: return QStringLiteral("ICC CMYK");
+    case ColorSpaceModel::RGB: return QStringLiteral("ICC RGB");
+    case ColorSpaceModel::Gray: return m_profile ? QStringLiteral("ICC Gray") : QStringLiteral("Gray");
+    case ColorSpaceModel::Lab: return QStringLiteral("ICC Lab");
     }
     return QString();
 }
@@ -129,6 +154,58 @@ const ColorSpace *ColorSpaceGetNamed(ColorSpaceName name)
     return spaces().byName.at(name);
 }
 
+ColorSpaceRef ColorSpaceRefGetNamed(ColorSpaceName name)
+{
+    // The named spaces live for the process: the reference never frees them.
+    return ColorSpaceRef(ColorSpaceGetNamed(name), [](const ColorSpace *) {});
+}
+
+ColorSpaceRef ColorSpaceCreateWithICCProfile(const QByteArray &profile)
+{
+    if (profile.isEmpty()) return nullptr;
+    cmsHPROFILE handle = cmsOpenProfileFromMem(profile.constData(), static_cast<cmsUInt32Number>(profile.size()));
+    if (!handle) return nullptr;
+    ColorSpaceModel model;
+    switch (cmsGetColorSpace(handle)) {
+    case cmsSigRgbData: model = ColorSpaceModel::RGB; break;
+    case cmsSigGrayData: model = ColorSpaceModel::Gray; break;
+    case cmsSigCmykData: model = ColorSpaceModel::CMYK; break;
+    case cmsSigLabData: model = ColorSpaceModel::Lab; break;
+    default: cmsCloseProfile(handle); return nullptr;
+    }
+    return std::make_shared<const ColorSpace>(ColorSpaceName::Custom, model, ColorTransfer::Linear, handle);
+}
+
+ColorSpaceRef ColorSpaceCreatePattern(ColorSpaceRef base)
+{
+    if (!base) return ColorSpaceRefGetNamed(ColorSpaceName::Pattern);
+    return std::make_shared<const ColorSpace>(ColorSpaceName::Custom, ColorSpaceModel::Pattern, ColorTransfer::Linear, nullptr,
+                                              ColorSpaceParts{.base = std::move(base)});
+}
+
+ColorSpaceRef ColorSpaceCreateIndexed(ColorSpaceRef base, std::size_t highestIndex, const QByteArray &lookup)
+{
+    if (!base || base->model() == ColorSpaceModel::Pattern || base->model() == ColorSpaceModel::Indexed || highestIndex > 255)
+        return nullptr;
+    const std::size_t needed = (highestIndex + 1) * base->numberOfComponents();
+    if (static_cast<std::size_t>(lookup.size()) < needed) {
+        KesLog("Indexed colour space refused: its table holds %ld bytes of the %lu it needs.", static_cast<long>(lookup.size()),
+               static_cast<unsigned long>(needed));
+        return nullptr;
+    }
+    ColorSpaceParts parts{.base = std::move(base), .highestIndex = highestIndex};
+    parts.lookup.assign(lookup.constBegin(), lookup.constBegin() + static_cast<qsizetype>(needed));
+    return std::make_shared<const ColorSpace>(ColorSpaceName::Custom, ColorSpaceModel::Indexed, ColorTransfer::Linear, nullptr,
+                                              std::move(parts));
+}
+
+ColorSpaceRef ColorSpaceCreateSeparation(ColorSpaceRef target, std::shared_ptr<const Gradient> palette, const QString &name)
+{
+    return std::make_shared<const ColorSpace>(
+        ColorSpaceName::Custom, ColorSpaceModel::Gray, ColorTransfer::SRGB, nullptr,
+        ColorSpaceParts{.separationTarget = std::move(target), .separationPalette = std::move(palette), .separationName = name});
+}
+
 bool ColorConvertRGBAPixels(const ColorSpace *source, const ColorSpace *target, float *pixels, std::size_t count)
 {
     const auto convertible = [](const ColorSpace *space) {
@@ -136,8 +213,17 @@ bool ColorConvertRGBAPixels(const ColorSpace *source, const ColorSpace *target, 
     };
     if (!convertible(source) || !convertible(target)) return false;
     if (source == target) return true;
-    cmsHTRANSFORM t = transformFor(source, target);
+    if (!source->profile() || !target->profile()) return false;
+    // A space made at run time may be freed and its address reused: its
+    // transforms are made for the one call, never cached by address.
+    const bool transient = source->name() == ColorSpaceName::Custom || target->name() == ColorSpaceName::Custom;
+    cmsHTRANSFORM t = transient ? makeTransform(source, target) : transformFor(source, target);
     if (!t) return false;
+    struct Release {
+        cmsHTRANSFORM t;
+        bool transient;
+        ~Release() { if (transient) cmsDeleteTransform(t); }
+    } release{t, transient};
     if (source->transfer() == ColorTransfer::SRGB)
         for (std::size_t i = 0; i < count; ++i)
             for (int c = 0; c < 3; ++c) pixels[i * 4 + c] = sRGBDecode(pixels[i * 4 + c]);

@@ -1,5 +1,9 @@
 #include "platform/color/NSColor+WDMAdditions.h"
 
+#include "platform/color/NSGradient+Manipulation.h"
+
+#include <lcms2.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -37,14 +41,83 @@ void ColorHSBToRGB(double hue, double saturation, double brightness, double *red
     *red = rgb[sector][0], *green = rgb[sector][1], *blue = rgb[sector][2];
 }
 
-bool ColorGetSRGBComponents(const Color &color, double rgba[4])
+namespace {
+
+// A colour of an ICC profile's space in sRGB, through a transform made for
+// the one colour (run-time spaces are never cached by address).
+bool iccToSRGB(const Color &color, double rgb[3])
 {
-    if (!color.space) return false;
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsUInt32Number format = TYPE_RGB_DBL;
+    double input[4] = {0, 0, 0, 0};
+    const auto component = [&](std::size_t i) { return i < color.components.size() ? color.components[i] : 0.0; };
+    switch (color.space->model()) {
+    case ColorSpaceModel::RGB: format = TYPE_RGB_DBL; for (int i = 0; i < 3; ++i) input[i] = component(i); break;
+    case ColorSpaceModel::Gray: format = TYPE_GRAY_DBL; input[0] = component(0); break;
+    case ColorSpaceModel::CMYK: format = TYPE_CMYK_DBL; for (int i = 0; i < 4; ++i) input[i] = component(i) * 100.0; break;
+    case ColorSpaceModel::Lab: format = TYPE_Lab_DBL; for (int i = 0; i < 3; ++i) input[i] = component(i); break;
+    default: cmsCloseProfile(srgb); return false;
+    }
+    cmsHTRANSFORM t = cmsCreateTransform(static_cast<cmsHPROFILE>(color.space->profile()), format, srgb, TYPE_RGB_DBL,
+                                         INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
+    cmsCloseProfile(srgb);
+    if (!t) return false;
+    cmsDoTransform(t, input, rgb, 1);
+    cmsDeleteTransform(t);
+    return true;
+}
+
+bool srgbComponents(const Color &color, double rgba[4], int depth);
+
+} // namespace
+
+bool ColorGetSRGBComponents(const Color &color, double rgba[4]) { return srgbComponents(color, rgba, 0); }
+
+namespace {
+
+bool srgbComponents(const Color &color, double rgba[4], int depth)
+{
+    if (!color.space || depth > 4) return false;
+    const ColorSpace &space = *color.space;
     const auto component = [&](std::size_t i) { return i < color.components.size() ? color.components[i] : 0.0; };
     rgba[3] = color.alpha;
-    switch (color.space->model()) {
+    if (space.separationTarget() && space.separationPalette()) {
+        // A tint is the palette's colour in the target space.
+        Color target = GradientInterpolatedColorAtLocation(*space.separationPalette(), component(0));
+        target.alpha = color.alpha;
+        return srgbComponents(target, rgba, depth + 1);
+    }
+    if (space.isICCBased()) {
+        double rgb[3];
+        if (!iccToSRGB(color, rgb)) return false;
+        rgba[0] = rgb[0], rgba[1] = rgb[1], rgba[2] = rgb[2];
+        return true;
+    }
+    switch (space.model()) {
     case ColorSpaceModel::Gray: rgba[0] = rgba[1] = rgba[2] = component(0); return true;
     case ColorSpaceModel::Pattern: return false;
+    case ColorSpaceModel::CMYK: {
+        const double k = component(3);
+        rgba[0] = 1 - std::min(1.0, component(0) + k);
+        rgba[1] = 1 - std::min(1.0, component(1) + k);
+        rgba[2] = 1 - std::min(1.0, component(2) + k);
+        return true;
+    }
+    case ColorSpaceModel::Indexed: {
+        const ColorSpaceRef &base = space.baseColorSpace();
+        if (!base) return false;
+        const std::size_t n = base->numberOfComponents();
+        const double index = std::clamp(std::round(component(0)), 0.0, double(space.highestIndex()));
+        const std::size_t at = std::size_t(index) * n;
+        if (at + n > space.lookupTable().size()) return false;
+        Color entry{.space = base.get(), .alpha = color.alpha, .spaceOwner = base};
+        for (std::size_t k = 0; k < n; ++k) {
+            const double byte = space.lookupTable()[at + k] / 255.0;
+            // Lab tables hold L over 0 … 100 and a, b over −128 … 127.
+            entry.components.push_back(base->model() == ColorSpaceModel::Lab ? (k == 0 ? byte * 100 : byte * 255 - 128) : byte);
+        }
+        return srgbComponents(entry, rgba, depth + 1);
+    }
     case ColorSpaceModel::RGB:
     case ColorSpaceModel::Lab: {
         float pixel[4] = {float(component(0)), float(component(1)), float(component(2)), float(color.alpha)};
@@ -64,6 +137,8 @@ bool ColorGetSRGBComponents(const Color &color, double rgba[4])
     }
     return false;
 }
+
+} // namespace
 
 namespace {
 Color kesSRGBColor(double red, double green, double blue, double alpha)

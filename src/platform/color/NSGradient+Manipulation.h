@@ -16,6 +16,10 @@ Gradient GradientWithColorsAndLocations(const std::vector<Color> &colors, const 
 // The stop colours and locations, in stop order.
 std::vector<Color> GradientColors(const Gradient &gradient);
 std::vector<double> GradientLocations(const Gradient &gradient);
+// The colour at a location: the stops' components and alpha interpolated
+// linearly between the two stops around it, the end stops' colours outside
+// them (the gradient's space; a gradient without stops gives a colour of no space).
+Color GradientInterpolatedColorAtLocation(const Gradient &gradient, double location);
 // The same locations and space, every colour at the alpha.
 Gradient GradientCopyWithOpacity(const Gradient &gradient, double alpha);
 
