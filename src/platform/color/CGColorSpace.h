@@ -41,12 +41,12 @@ enum class ColorSpaceName { DeviceRGB, GenericRGB, SRGB, DisplayP3, LinearSRGB, 
 
 // What a space made at run time carries besides its model.
 struct ColorSpaceParts {
-    ColorSpaceRef base;                  // pattern and indexed spaces
+    ColorSpaceRef base = {};             // pattern and indexed spaces
     std::size_t highestIndex = 0;        // indexed: entries 0 … highestIndex
-    std::vector<unsigned char> lookup;   // indexed: (highestIndex + 1) × base components bytes
-    ColorSpaceRef separationTarget;      // separation: the alternate space
-    std::shared_ptr<const Gradient> separationPalette; // separation: the target's colours for tints 0 … 1
-    QString separationName;              // separation: the colourant
+    std::vector<unsigned char> lookup = {}; // indexed: (highestIndex + 1) × base components bytes
+    ColorSpaceRef separationTarget = {}; // separation: the alternate space
+    std::shared_ptr<const Gradient> separationPalette = {}; // separation: the target's colours for tints 0 … 1
+    QString separationName = {};         // separation: the colourant
 };
 
 class ColorSpace {
@@ -124,7 +124,7 @@ bool ColorConvertRGBAPixels(const ColorSpace *source, const ColorSpace *target, 
 // A platform colour: a space, its components and alpha.
 struct Color {
     const ColorSpace *space = nullptr;
-    std::vector<double> components; // without alpha
+    std::vector<double> components = {}; // without alpha
     double alpha = 1;
     ColorSpaceRef spaceOwner = nullptr; // keeps a space made at run time alive
 };
