@@ -14,6 +14,8 @@
 #include "paths/KesPathContour.h"
 #include "paths/KesPathPoint.h"
 #include "styles/KesFill.h"
+#include "styles/KesShadowContainer.h"
+#include "styles/KesStroke.h"
 #include "styles/KesPaintColor.h"
 #include "values/KesColor.h"
 
