@@ -94,6 +94,11 @@ private:
 
     QSet<QString> m_takenSceneNames;
     QHash<QString, QSet<QString>> m_takenLayerNamesForSceneName;
+    // Per scene name and name stem, the first number after the stem not yet
+    // known to be taken: names are only ever added, so every number below it
+    // stays taken, and a document of thousands of layers named alike is not
+    // searched from 2 again for each of them.
+    QHash<QString, QHash<QString, long>> m_nextNumberForStemForSceneName;
     QHash<QString, KesImageResourcePtr> m_imageResourceForRef;
     QString m_sketchFileURL;
     std::shared_ptr<KesZipArchive> m_archive;
