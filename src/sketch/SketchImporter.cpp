@@ -2,6 +2,7 @@
 
 #include "sketch/SketchError.h"
 #include "sketch/SketchFileReference.h"
+#include "sketch/SketchTextMeasurer.h"
 
 #include "foundation/KesStringAdditions.h"
 #include "model/KesModel.h"
@@ -10,7 +11,7 @@
 #include "platform/core/KesFormat.h"
 #include "platform/core/KesJSONText.h"
 
-SketchImporter::SketchImporter() = default;
+SketchImporter::SketchImporter() : m_textMeasurer(SketchTextMeasurer::builtIn()) {}
 SketchImporter::~SketchImporter() = default;
 
 void SketchImporter::addWarning(const QString &warning)

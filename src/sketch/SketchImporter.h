@@ -18,6 +18,9 @@
 // Sketch application's command-line tool. That tool does not exist on this
 // system and is not looked for: imageDataForSketchLayerWithID answers the
 // missing-tool error at once, and such layers are converted normally.
+//
+// Texts are measured by the importer's text measurer, the platform's text
+// layout unless one is handed in.
 
 #include "sketch/SketchForward.h"
 
@@ -32,6 +35,7 @@
 #include <optional>
 
 class KesZipArchive;
+class SketchTextMeasurer;
 
 class SketchImporter {
 public:
@@ -79,6 +83,10 @@ public:
     void setTextStyleForID(std::optional<QHash<QString, SketchStylePtr>> map) { m_textStyleForID = std::move(map); }
     const std::optional<QHash<QString, SketchStylePtr>> &textStyleMap() const { return m_textStyleForID; }
 
+    // How texts are measured: the platform's text layout unless replaced.
+    const std::shared_ptr<const SketchTextMeasurer> &textMeasurer() const { return m_textMeasurer; }
+    void setTextMeasurer(std::shared_ptr<const SketchTextMeasurer> measurer) { m_textMeasurer = std::move(measurer); }
+
     QString availableSceneNameForProposedSceneName(const QString &proposedName);
     QString availableLayerNameForProposedLayerName(const QString &proposedName, const QString &sceneName);
 
@@ -108,4 +116,5 @@ private:
     QStringList m_warnings;
     QSet<QString> m_warningSet;
     std::vector<SketchFileReferencePtr> m_originalDataReferences;
+    std::shared_ptr<const SketchTextMeasurer> m_textMeasurer;
 };

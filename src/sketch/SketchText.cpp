@@ -9,44 +9,20 @@
 #include "sketch/SketchRecordReader.h"
 #include "sketch/SketchRect.h"
 #include "sketch/SketchStyle.h"
+#include "sketch/SketchTextMeasurer.h"
 #include "sketch/SketchTextStyle.h"
 
 #include "foundation/KesMath.h"
 #include "geometry/KesGeometryFactories.h"
 #include "geometry/KesGeometryShapes.h"
-#include "platform/core/KesInstalled.h"
 #include "platform/core/NSScalars.h"
-#include "platform/text/CTAttributedString.h"
-#include "platform/text/CTFont.h"
 #include "styles/KesText.h"
 #include "values/KesNumber.h"
 #include "values/KesString.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
-
-class SketchTextLayoutMeasurer final : public SketchTextMeasurer {
-public:
-    double naturalWidth(const QString &string, const QString &fontName, double fontSize) const override
-    {
-        return ct::AttributedStringBoundingSize(attributed(string, fontName, fontSize), std::numeric_limits<double>::infinity()).width;
-    }
-    double lineHeight(const QString &string, const QString &fontName, double fontSize, double width) const override
-    {
-        const std::vector<ct::AttributedLine> lines = ct::AttributedStringLayout(attributed(string, fontName, fontSize), width);
-        return lines.empty() ? 0 : lines.front().height;
-    }
-
-private:
-    static ct::AttributedString attributed(const QString &string, const QString &fontName, double fontSize)
-    {
-        ct::FontRef font = ct::Font::create(fontName, fontSize);
-        if (!font) font = ct::Font::createSystemFont(fontSize);
-        return ct::AttributedString(string, font);
-    }
-};
 
 bool measurable(double fontSize) { return fontSize > 0 && fontSize <= SketchTextMeasurer::largestSize; }
 
@@ -61,12 +37,6 @@ long horizontalModeForAlignment(std::int64_t alignment)
 }
 
 } // namespace
-
-std::shared_ptr<SketchTextMeasurer> SketchTextMeasurer::builtIn()
-{
-    static const auto measurer = std::make_shared<SketchTextLayoutMeasurer>();
-    return measurer;
-}
 
 bool SketchText::initWithJSON(SketchRecordReader &r)
 {
@@ -144,7 +114,7 @@ KesLayerArray SketchText::KesLayersWithOffset(cg::Point offset, const QString &s
     }
 
     if (measurable(fontSize) && (textBehaviour == 0 || textBehaviour == 1)) {
-        const auto measurer = KesInstalled<SketchTextMeasurer>::current();
+        const auto measurer = importer.textMeasurer();
         if (textBehaviour == 1) {
             const double height = measurer->lineHeight(characters, fontName, fontSize, rect.size.width);
             if (height > rect.size.height) rect.size.height = height;

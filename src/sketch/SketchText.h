@@ -12,22 +12,10 @@
 // face of the name through the substitution table, or the system face when
 // none is installed, at the size; the model keeps the name as read. Sizes
 // that are not a positive number up to SketchTextMeasurer::largestSize are
-// not measured: the frame stays as read.
+// not measured: the frame stays as read. The importer holds the measurer
+// (SketchTextMeasurer), which tests replace.
 
 #include "sketch/SketchShapeLayer.h"
-
-// How the conversion measures: an automatic-width text's natural width (the
-// widest of its lines, unwrapped), and the height of a text as one line in
-// a width. Tests install stand-ins through KesInstalled.
-class SketchTextMeasurer {
-public:
-    static constexpr double largestSize = 4096;
-    virtual ~SketchTextMeasurer() = default;
-    virtual double naturalWidth(const QString &string, const QString &fontName, double fontSize) const = 0;
-    virtual double lineHeight(const QString &string, const QString &fontName, double fontSize, double width) const = 0;
-    // The platform's text layout.
-    static std::shared_ptr<SketchTextMeasurer> builtIn();
-};
 
 class SketchText final : public SketchShapeLayer {
 public:

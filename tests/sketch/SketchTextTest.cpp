@@ -3,8 +3,8 @@
 // and the fill of the text's colour.
 
 #include "sketch/SketchText.h"
+#include "sketch/SketchTextMeasurer.h"
 
-#include "platform/core/KesInstalled.h"
 #include "platform/core/NSScalars.h"
 #include "styles/KesText.h"
 
@@ -60,8 +60,8 @@ protected:
         EXPECT_EQ(c.layers.size(), 1u);
         return c.layers.empty() ? nullptr : c.layers.front();
     }
+    SketchTextTest() { importer.setTextMeasurer(measurer); }
     std::shared_ptr<KesTestTextMeasurer> measurer = std::make_shared<KesTestTextMeasurer>();
-    KesInstalled<SketchTextMeasurer>::Override installed{measurer};
     SketchImporter importer;
 };
 
@@ -238,6 +238,8 @@ TEST(SketchTextMeasuring, TheBuiltInMeasurerLaysOutInTheSubstitutedFace)
     EXPECT_GT(measurer->lineHeight("Hello", "Helvetica", 14, 200), 14);
     SketchImporter importer;
     KesLogCapture quiet;
+    // An importer measures by the text layout unless told otherwise.
+    EXPECT_EQ(importer.textMeasurer(), measurer);
     const KesLayerPtr layer = sketchOnlyLayer(textWithStyle("Hello, designer", sketchTextStyle(sketchEncodedAttributes("Helvetica", 14))), importer);
     EXPECT_EQ(sketchSizeOf(layer->geometry()).width, std::max(80.0, KesCeil(width + 10)));
     EXPECT_EQ(layer->text()->fontNameInContext(nullptr), "Helvetica");
