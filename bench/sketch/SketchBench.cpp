@@ -1,23 +1,25 @@
 // Reading a generated Sketch document of 5,000 layers (one page: nested
-// groups of rectangles and texts, each with a style) from its zip archive
-// into records: the archive inflated in memory, meta.json, document.json and
-// the page read as JSON trees, and every layer read by the record rules with
-// its frame and style. Beside it, nlohmann's parse of the same page text, the
-// peer of the goal (reading at most 1.5 times the peer). The shares of
-// inflating the page and of reading its text into a tree are measured apart.
+// groups of rectangles, texts and shape groups, each with a style) from its
+// zip archive into records: the archive inflated in memory, meta.json,
+// document.json and the page read as JSON trees, and every layer read by its
+// record class with its frame and style. Beside it, nlohmann's parse of the
+// same page text, the peer of the goal (reading at most 1.5 times the peer).
+// The shares of inflating the page and of reading its text into a tree are
+// measured apart.
 //
-// The layer records of groups, rectangles and texts are built later; until
-// then each layer is read through the tests' record class, which reads the
-// keys every layer carries and its style, and the walk descends into the
-// "layers" of groups itself.
+// Converting the records of that page into model layers (shape stacks, texts
+// measured by the text layout, groups and shape groups' outlines) is measured
+// against the reading, from the same run: at most 1 times it.
 
 #include "platform/archive/KesZipArchive.h"
 #include "sketch/SketchDocument.h"
 #include "sketch/SketchFile.h"
 #include "sketch/SketchImporter.h"
+#include "sketch/SketchGroup.h"
+#include "sketch/SketchPage.h"
+#include "sketch/SketchShapeGroup.h"
 
 #include "KesTestSketchFixtures.h"
-#include "KesTestSketchRecord.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -49,21 +51,42 @@ SketchJSON styleOf(int i)
     return style;
 }
 
+SketchJSON textStyleOf()
+{
+    SketchJSON attributes = sketchEncodedAttributes("Inter-Regular", 14);
+    attributes["MSAttributedStringColorAttribute"] = sketchColor(0, 0, 0, 1);
+    attributes["kerning"] = 0;
+    return sketchTextStyle(attributes);
+}
+
 SketchJSON leaf(int i)
 {
     const bool text = i % 2 == 1;
-    SketchJSON layer = sketchLayer(text ? "text" : "rectangle", "L" + std::to_string(i), (text ? "Label " : "Box ") + std::to_string(i),
-                                   sketchRect(i % 300, i % 500, 40 + i % 60, 20 + i % 30));
+    const SketchJSON frame = sketchRect(i % 300, i % 500, 40 + i % 60, 20 + i % 30);
+    SketchJSON layer = text ? sketchTextLayer("L" + std::to_string(i), "Hello " + std::to_string(i), frame)
+                            : sketchShape("rectangle", "L" + std::to_string(i), "Box " + std::to_string(i), frame, sketchCornerPoints(4, 4, 4, 4));
     layer["resizingConstraint"] = 9 + i % 50;
     layer["style"] = styleOf(i);
     if (text) {
-        layer["style"]["textStyle"] = {{"_class", "textStyle"}, {"verticalAlignment", 0},
-                                       {"encodedAttributes", {{"MSAttributedStringFontAttribute",
-                                                               {{"_class", "fontDescriptor"}, {"attributes", {{"name", "Inter-Regular"}, {"size", 14}}}}},
-                                                              {"MSAttributedStringColorAttribute", sketchColor(0, 0, 0, 1)}, {"kerning", 0}}}};
-        layer["attributedString"] = {{"_class", "attributedString"}, {"attributes", SketchJSON::array()}, {"string", "Hello " + std::to_string(i)}};
+        layer["name"] = "Label " + std::to_string(i);
+        layer["style"]["textStyle"] = textStyleOf();
+    } else {
+        // Two fills, one border and one shadow: a stack of two model layers.
+        layer["style"]["fills"].push_back(sketchFill(0, 0, 1, 0.5));
     }
     return layer;
+}
+
+// A shape group of two overlapping rectangles, the second subtracted.
+SketchJSON shapeGroup(int i)
+{
+    SketchJSON second = sketchShape("rectangle", "SB" + std::to_string(i), "B", sketchRect(10, 10, 30, 30));
+    second["booleanOperation"] = 1;
+    SketchJSON group = sketchGroupLayer("SG" + std::to_string(i), "Cut " + std::to_string(i),
+                                        {sketchShape("rectangle", "SA" + std::to_string(i), "A", sketchRect(0, 0, 30, 30)), second},
+                                        sketchRect(i % 300, i % 500, 40, 40), "shapeGroup");
+    group["style"] = styleOf(i);
+    return group;
 }
 
 // 40 groups of 4 groups of 30 layers: 5,000 layers in all.
@@ -74,16 +97,16 @@ SketchJSON generatedPage()
     for (int g = 0; g < 40; ++g) {
         SketchJSON inner = SketchJSON::array();
         for (int h = 0; h < 4; ++h) {
+            // 27 shapes and texts and a shape group of two: 30 records.
             SketchJSON leaves = SketchJSON::array();
-            for (int i = 0; i < 30; ++i) leaves.push_back(leaf(n++));
-            SketchJSON group = sketchLayer("group", "G" + std::to_string(g) + "-" + std::to_string(h), "Row", sketchRect(0, h * 60, 400, 60));
+            for (int i = 0; i < 27; ++i) leaves.push_back(leaf(n++));
+            leaves.push_back(shapeGroup(n++));
+            SketchJSON group = sketchGroupLayer("G" + std::to_string(g) + "-" + std::to_string(h), "Row", std::move(leaves), sketchRect(0, h * 60, 400, 60));
             group["style"] = sketchStyle();
-            group["layers"] = std::move(leaves);
             inner.push_back(std::move(group));
         }
-        SketchJSON group = sketchLayer("group", "G" + std::to_string(g), "Card", sketchRect(0, g * 300, 400, 240));
+        SketchJSON group = sketchGroupLayer("G" + std::to_string(g), "Card", std::move(inner), sketchRect(0, g * 300, 400, 240));
         group["style"] = sketchStyle();
-        group["layers"] = std::move(inner);
         outer.push_back(std::move(group));
     }
     return sketchPage("P1", std::move(outer));
@@ -106,22 +129,31 @@ const Document &document()
     return d;
 }
 
-// Every layer below the array, read as a record; answers how many.
-std::size_t readLayers(const ns::Array &layers, SketchImporter &importer, std::vector<std::shared_ptr<KesTestSketchRecord>> *records)
+// The records of a layer and everything below it.
+std::size_t countRecords(const SketchLayer &layer)
 {
-    std::size_t count = 0;
-    for (const auto &json : layers) {
-        auto record = std::make_shared<KesTestSketchRecord>();
-        const auto *dictionary = dynamic_cast<const ns::Dictionary *>(json.get());
-        record->acceptedClass = KesDescribe(dictionary->objectForKey(QStringLiteral("_class")));
-        SketchErrorPtr error;
-        if (!SketchLayer::readRecord(*record, json, importer, &error)) std::abort();
-        records->push_back(std::move(record));
-        ++count;
-        if (const auto *children = dynamic_cast<const ns::Array *>(dictionary->objectForKey(QStringLiteral("layers")).get()))
-            count += readLayers(*children, importer, records);
-    }
+    std::size_t count = 1;
+    const std::vector<SketchLayerPtr> *children = nullptr;
+    if (const auto *group = dynamic_cast<const SketchGroup *>(&layer)) children = &group->layers;
+    if (const auto *shapes = dynamic_cast<const SketchShapeGroup *>(&layer)) children = &shapes->layers;
+    if (const auto *page = dynamic_cast<const SketchPage *>(&layer)) children = &page->layers;
+    if (children)
+        for (const auto &child : *children) count += countRecords(*child);
     return count;
+}
+
+// The document read into its records, as the import reads a file.
+SketchPagePtr readDocument(const Document &d, SketchImporter &importer)
+{
+    SketchErrorPtr error;
+    QString failure;
+    importer.setTemporaryFileURL(KesZipArchive::openData(d.archive, &failure));
+    const SketchFilePtr file = SketchFile::newWithJSON(importer.jsonObjectForURL(QStringLiteral("meta.json"), &error), importer, &error);
+    const SketchDocumentPtr doc = SketchDocument::newWithJSON(importer.jsonObjectForURL(QStringLiteral("document.json"), &error), importer, &error);
+    SketchPagePtr page = SketchPage::pageFromURL(QStringLiteral("pages/P1.json"), importer, &error);
+    if (!file || !doc || !page) std::abort();
+    page->tirratizeResizingConstraints();
+    return page;
 }
 
 void BM_SketchReadRecords(benchmark::State &state)
@@ -130,24 +162,39 @@ void BM_SketchReadRecords(benchmark::State &state)
     std::size_t layers = 0;
     for (auto _ : state) {
         SketchImporter importer;
-        SketchErrorPtr error;
-        QString failure;
-        importer.setTemporaryFileURL(KesZipArchive::openData(d.archive, &failure));
-        const SketchFilePtr file = SketchFile::newWithJSON(importer.jsonObjectForURL(QStringLiteral("meta.json"), &error), importer, &error);
-        const SketchDocumentPtr doc = SketchDocument::newWithJSON(importer.jsonObjectForURL(QStringLiteral("document.json"), &error), importer, &error);
-        const KesObjectPtr page = importer.jsonObjectForURL(QStringLiteral("pages/P1.json"), &error);
-        if (!file || !doc || !page) std::abort();
-        std::vector<std::shared_ptr<KesTestSketchRecord>> records;
-        records.reserve(5000);
-        const auto *pageLayers = dynamic_cast<const ns::Array *>(static_cast<const ns::Dictionary &>(*page).objectForKey(QStringLiteral("layers")).get());
-        layers = readLayers(*pageLayers, importer, &records);
-        benchmark::DoNotOptimize(records.data());
+        const SketchPagePtr page = readDocument(d, importer);
+        layers = countRecords(*page) - 1;
+        benchmark::DoNotOptimize(page.get());
     }
     if (layers != 5000) state.SkipWithError("the document does not hold 5,000 layers");
     state.counters["layers"] = double(layers);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(d.pageText.size()));
 }
 BENCHMARK(BM_SketchReadRecords)->Unit(benchmark::kMillisecond);
+
+// The page's records (read once) into model layers, each top-level layer
+// through the conversion entry a page hands its layers to.
+void BM_SketchConvertLayers(benchmark::State &state)
+{
+    const Document &d = document();
+    SketchImporter reader;
+    const SketchPagePtr page = readDocument(d, reader);
+    std::size_t converted = 0;
+    for (auto _ : state) {
+        SketchImporter importer;
+        KesLayerArray layers;
+        for (const SketchLayerPtr &layer : page->layers) {
+            SketchErrorPtr error;
+            for (auto &model : layer->KesLayersMaybeRenderedBySketchWithOffset({0, 0}, QStringLiteral("Page"), {0, 0}, {}, importer, &error))
+                layers.push_back(std::move(model));
+            if (error) std::abort();
+        }
+        converted = layers.size();
+        benchmark::DoNotOptimize(layers.data());
+    }
+    state.counters["top-level layers"] = double(converted);
+}
+BENCHMARK(BM_SketchConvertLayers)->Unit(benchmark::kMillisecond);
 
 void BM_NlohmannParseSketchJSON(benchmark::State &state)
 {

@@ -41,6 +41,11 @@ class SketchForeignLayerStyle;
 class SketchForeignSymbol;
 class SketchFileReference;
 class SketchSymbolMaster;
+class SketchPoint;
+class SketchShapeLayer;
+class SketchAttributedString;
+class SketchStringAttribute;
+class SketchFlow;
 
 using SketchErrorPtr = std::shared_ptr<const SketchError>;
 using SketchFilePtr = std::shared_ptr<SketchFile>;
@@ -70,6 +75,10 @@ using SketchForeignLayerStylePtr = std::shared_ptr<const SketchForeignLayerStyle
 using SketchForeignSymbolPtr = std::shared_ptr<const SketchForeignSymbol>;
 using SketchFileReferencePtr = std::shared_ptr<const SketchFileReference>;
 using SketchSymbolMasterPtr = std::shared_ptr<SketchSymbolMaster>;
+using SketchPointPtr = std::shared_ptr<const SketchPoint>;
+using SketchAttributedStringPtr = std::shared_ptr<const SketchAttributedString>;
+using SketchStringAttributePtr = std::shared_ptr<const SketchStringAttribute>;
+using SketchFlowPtr = std::shared_ptr<const SketchFlow>;
 
 // What symbol instances pass down the conversion: override name → value.
 using SketchOverrides = QHash<QString, std::shared_ptr<const KesObject>>;

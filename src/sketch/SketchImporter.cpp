@@ -2,14 +2,16 @@
 
 #include "sketch/SketchError.h"
 #include "sketch/SketchFileReference.h"
+#include "sketch/SketchTextMeasurer.h"
 
+#include "foundation/KesStringAdditions.h"
 #include "model/KesModel.h"
 #include "platform/archive/KesZipArchive.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
 #include "platform/core/KesJSONText.h"
 
-SketchImporter::SketchImporter() = default;
+SketchImporter::SketchImporter() : m_textMeasurer(SketchTextMeasurer::builtIn()) {}
 SketchImporter::~SketchImporter() = default;
 
 void SketchImporter::addWarning(const QString &warning)
@@ -70,7 +72,22 @@ QString SketchImporter::availableSceneNameForProposedSceneName(const QString &pr
 
 QString SketchImporter::availableLayerNameForProposedLayerName(const QString &proposedName, const QString &sceneName)
 {
-    return KesModel::availableLayerNamesForProposedNames({proposedName}, m_takenLayerNamesForSceneName[sceneName]).value(0);
+    // The model's rule (the name itself when free, else the stem and the
+    // first free number from 2), searched from where the last search of the
+    // stem ended.
+    QSet<QString> &taken = m_takenLayerNamesForSceneName[sceneName];
+    QString name = proposedName;
+    if (taken.contains(name)) {
+        const QString stem = kes::stringWithoutNumericAndSpaceSuffix(proposedName);
+        long &number = m_nextNumberForStemForSceneName[sceneName][stem];
+        if (number < 2) number = 2;
+        for (;; ++number) {
+            name = stem + QStringLiteral(" %1").arg(number);
+            if (!taken.contains(name)) break;
+        }
+    }
+    taken.insert(name);
+    return name;
 }
 
 void SketchImporter::addKesImageResource(const KesImageResourcePtr &resource, const QString &ref)

@@ -18,6 +18,9 @@
 // Sketch application's command-line tool. That tool does not exist on this
 // system and is not looked for: imageDataForSketchLayerWithID answers the
 // missing-tool error at once, and such layers are converted normally.
+//
+// Texts are measured by the importer's text measurer, the platform's text
+// layout unless one is handed in.
 
 #include "sketch/SketchForward.h"
 
@@ -32,6 +35,7 @@
 #include <optional>
 
 class KesZipArchive;
+class SketchTextMeasurer;
 
 class SketchImporter {
 public:
@@ -79,6 +83,10 @@ public:
     void setTextStyleForID(std::optional<QHash<QString, SketchStylePtr>> map) { m_textStyleForID = std::move(map); }
     const std::optional<QHash<QString, SketchStylePtr>> &textStyleMap() const { return m_textStyleForID; }
 
+    // How texts are measured: the platform's text layout unless replaced.
+    const std::shared_ptr<const SketchTextMeasurer> &textMeasurer() const { return m_textMeasurer; }
+    void setTextMeasurer(std::shared_ptr<const SketchTextMeasurer> measurer) { m_textMeasurer = std::move(measurer); }
+
     QString availableSceneNameForProposedSceneName(const QString &proposedName);
     QString availableLayerNameForProposedLayerName(const QString &proposedName, const QString &sceneName);
 
@@ -94,6 +102,11 @@ private:
 
     QSet<QString> m_takenSceneNames;
     QHash<QString, QSet<QString>> m_takenLayerNamesForSceneName;
+    // Per scene name and name stem, the first number after the stem not yet
+    // known to be taken: names are only ever added, so every number below it
+    // stays taken, and a document of thousands of layers named alike is not
+    // searched from 2 again for each of them.
+    QHash<QString, QHash<QString, long>> m_nextNumberForStemForSceneName;
     QHash<QString, KesImageResourcePtr> m_imageResourceForRef;
     QString m_sketchFileURL;
     std::shared_ptr<KesZipArchive> m_archive;
@@ -103,4 +116,5 @@ private:
     QStringList m_warnings;
     QSet<QString> m_warningSet;
     std::vector<SketchFileReferencePtr> m_originalDataReferences;
+    std::shared_ptr<const SketchTextMeasurer> m_textMeasurer;
 };

@@ -1,7 +1,18 @@
 #include "sketch/SketchLayer.h"
 
 #include "sketch/SketchImporter.h"
+#include "sketch/SketchGroup.h"
+#include "sketch/SketchHotspot.h"
+#include "sketch/SketchOval.h"
 #include "sketch/SketchPage.h"
+#include "sketch/SketchPolygon.h"
+#include "sketch/SketchRectangle.h"
+#include "sketch/SketchShapeGroup.h"
+#include "sketch/SketchShapePath.h"
+#include "sketch/SketchSlice.h"
+#include "sketch/SketchStar.h"
+#include "sketch/SketchText.h"
+#include "sketch/SketchTriangle.h"
 #include "sketch/SketchRecordReader.h"
 #include "sketch/SketchRect.h"
 #include "sketch/SketchStyle.h"
@@ -19,28 +30,27 @@ namespace {
 using LayerFactory = std::function<SketchLayerPtr()>;
 
 // Every "_class" of a layer with its record class. The records without a
-// factory are read by the later parts of the import (shapes, text and
-// groups; bitmaps, artboards and symbols); until then their class is an
-// unknown layer class.
+// factory (bitmaps, artboards and symbols) are read by a later part of the
+// import; until then their class is an unknown layer class.
 const std::vector<std::pair<QString, LayerFactory>> &dispatchTable()
 {
     static const std::vector<std::pair<QString, LayerFactory>> table = {
         {QStringLiteral("artboard"), nullptr},
-        {QStringLiteral("group"), nullptr},
+        {QStringLiteral("group"), [] { return std::make_shared<SketchGroup>(); }},
         {QStringLiteral("page"), [] { return std::make_shared<SketchPage>(); }},
         {QStringLiteral("symbolInstance"), nullptr},
-        {QStringLiteral("rectangle"), nullptr},
-        {QStringLiteral("text"), nullptr},
-        {QStringLiteral("shapePath"), nullptr},
+        {QStringLiteral("rectangle"), [] { return std::make_shared<SketchRectangle>(); }},
+        {QStringLiteral("text"), [] { return std::make_shared<SketchText>(); }},
+        {QStringLiteral("shapePath"), [] { return std::make_shared<SketchShapePath>(); }},
         {QStringLiteral("symbolMaster"), nullptr},
-        {QStringLiteral("shapeGroup"), nullptr},
+        {QStringLiteral("shapeGroup"), [] { return std::make_shared<SketchShapeGroup>(); }},
         {QStringLiteral("bitmap"), nullptr},
-        {QStringLiteral("slice"), nullptr},
-        {QStringLiteral("oval"), nullptr},
-        {QStringLiteral("star"), nullptr},
-        {QStringLiteral("polygon"), nullptr},
-        {QStringLiteral("triangle"), nullptr},
-        {QStringLiteral("MSImmutableHotspotLayer"), nullptr},
+        {QStringLiteral("slice"), [] { return std::make_shared<SketchSlice>(); }},
+        {QStringLiteral("oval"), [] { return std::make_shared<SketchOval>(); }},
+        {QStringLiteral("star"), [] { return std::make_shared<SketchStar>(); }},
+        {QStringLiteral("polygon"), [] { return std::make_shared<SketchPolygon>(); }},
+        {QStringLiteral("triangle"), [] { return std::make_shared<SketchTriangle>(); }},
+        {QStringLiteral("MSImmutableHotspotLayer"), [] { return std::make_shared<SketchHotspot>(); }},
     };
     return table;
 }

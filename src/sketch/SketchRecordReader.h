@@ -26,6 +26,8 @@
 
 #include <cstdint>
 
+namespace ns { class Number; }
+
 class SketchRecordReader {
 public:
     // How the dictionary check words its failure: "… in %@" or "… in: %@".

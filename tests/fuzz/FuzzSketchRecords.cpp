@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as the parts of a Sketch document, as an import reads
 // a file the user picks: the first byte chooses what the rest is (meta.json,
-// document.json, a page, a style, a layer of the tests' record class with its
-// conversion and resizing constraints, or the bytes of a whole zip archive),
+// document.json, a page, a style, a layer record of any class the dispatch
+// reads with its conversion and resizing constraints, or the bytes of a whole
+// zip archive),
 // the rest is read through the records. Any crash, assertion, hang or
 // undefined behaviour is a fault: a damaged document owes the user an error.
 //
@@ -20,7 +21,6 @@
 #include "sketch/SketchStyle.h"
 
 #include "KesTestSketchFixtures.h"
-#include "KesTestSketchRecord.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -55,7 +55,7 @@ void writeSeeds(const QString &folder)
                          {"isEnabled", true}, {"offsetX", 1}, {"offsetY", 2}, {"spread", 1}}};
     style["blur"] = {{"_class", "blur"}, {"center", "{0.5, 0.5}"}, {"isEnabled", true}, {"motionAngle", 0}, {"radius", 10}, {"type", 3}};
     style["contextSettings"] = sketchContextSettings(1, 0.5);
-    SketchJSON layer = sketchLayer("rectangle", "R", "Card", sketchRect(10, 20, 30, 40));
+    SketchJSON layer = sketchShape("rectangle", "R", "Card", sketchRect(10, 20, 30, 40), sketchCornerPoints(4, 0, 4, 0));
     layer["style"] = style;
     layer["resizingConstraint"] = 45;
     layer["rotation"] = 30;
@@ -65,6 +65,25 @@ void writeSeeds(const QString &folder)
     writeSeed(folder, "page", Page, sketchText(sketchPage("P1")));
     writeSeed(folder, "style", Style, sketchText(style));
     writeSeed(folder, "layer", Layer, sketchText(layer));
+    // One of each class the layer dispatch converts.
+    SketchJSON hole = sketchShape("rectangle", "B", "B", sketchRect(5, 5, 10, 10));
+    hole["booleanOperation"] = 3;
+    SketchJSON shapeGroup = sketchGroupLayer("SG", "SG", {sketchShape("oval", "A", "A"), hole}, sketchRect(0, 0, 40, 40), "shapeGroup");
+    shapeGroup["style"] = style;
+    SketchJSON text = sketchTextLayer("T", "Hello", sketchRect(0, 0, 40, 20));
+    text["style"] = sketchStyle();
+    text["style"]["textStyle"] = sketchTextStyle();
+    text["rotation"] = 10;
+    SketchJSON hotspot = sketchLayer("MSImmutableHotspotLayer", "H", "H");
+    hotspot["flow"] = {{"_class", "MSImmutableFlowConnection"}, {"animationType", 0}};
+    SketchJSON slice = sketchLayer("slice", "S", "S");
+    slice["backgroundColor"] = sketchColor();
+    slice["hasBackgroundColor"] = true;
+    SketchJSON pinned = sketchShape("star", "St", "St");
+    pinned["resizingConstraint"] = 12;
+    const SketchJSON group = sketchGroupLayer("G", "G", {shapeGroup, text, hotspot, slice, pinned, sketchShape("triangle", "Tr", "Tr"),
+                                                         sketchShape("polygon", "P", "P"), sketchShape("shapePath", "SP", "SP")});
+    writeSeed(folder, "group", Layer, sketchText(group));
     writeSeed(folder, "archive", Archive, sketchArchive(sketchMeta({"P1"}), document, {{"P1", sketchPage("P1")}}));
 }
 
@@ -112,11 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         break;
     case Style: convert(SketchStyle::newWithJSON(json, importer, &error), importer); break;
     case Layer: {
-        KesTestSketchRecord record;
-        if (!SketchLayer::readRecord(record, json, importer, &error)) break;
-        record.tirratizeResizingConstraints();
+        const SketchLayerPtr record = SketchLayer::newWithJSON(json, importer, &error);
+        if (!record) break;
+        record->tirratizeResizingConstraints();
         for (const cg::Size parent : {cg::Size(0, 0), cg::Size(0, 100), cg::Size(320, 480)})
-            record.KesLayersMaybeRenderedBySketchWithOffset({5, 5}, QStringLiteral("Scene"), parent, {}, importer, &error);
+            record->KesLayersMaybeRenderedBySketchWithOffset({5, 5}, QStringLiteral("Scene"), parent, {}, importer, &error);
         break;
     }
     default: break;

@@ -9,6 +9,7 @@
 #include "sketch/SketchRect.h"
 #include "sketch/SketchStyle.h"
 
+#include "model/KesModel.h"
 #include "platform/archive/KesZipArchive.h"
 #include "platform/system/KesBundle.h"
 
@@ -188,6 +189,19 @@ TEST(SketchImporter, HandsOutDistinctSceneNamesAndDistinctLayerNamesPerScene)
     EXPECT_NE(b, a);
     // Another scene has names of its own.
     EXPECT_EQ(importer.availableLayerNameForProposedLayerName("Card", "Settings"), "Card");
+}
+
+// The importer remembers where each stem's search for a free number ended;
+// the names stay those of the model's rule, whatever the order of proposals.
+TEST(SketchImporter, LayerNamesFollowTheModelsRuleInEveryOrder)
+{
+    const QStringList proposals = {"Box", "Box", "Box 3", "Box", "Box 2", "Box", "Box 7", "Box 5", "Box", "Box", "Box", "Other", "Other 2", "Other",
+                                   "Box 9", "Box"};
+    SketchImporter importer;
+    QSet<QString> taken;
+    for (const QString &proposal : proposals)
+        EXPECT_EQ(importer.availableLayerNameForProposedLayerName(proposal, "Home"), KesModel::availableLayerNamesForProposedNames({proposal}, taken).value(0))
+            << proposal.toStdString();
 }
 
 TEST(SketchImporter, AnOriginalDataReferenceMustCarryData)

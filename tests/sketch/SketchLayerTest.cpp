@@ -35,10 +35,18 @@ TEST(SketchLayerDispatch, NamesEveryLayerClassAndReadsThoseBuilt)
             ASSERT_NE(std::dynamic_pointer_cast<SketchPage>(layer), nullptr);
             continue;
         }
-        // The other records arrive with the shapes, text and groups, and with
-        // the bitmaps, artboards and symbols; until then their class is unknown.
-        ASSERT_EQ(layer, nullptr) << name.toStdString();
-        EXPECT_EQ(error->info(), "Unknown layer class: " + name);
+        // Bitmaps, artboards and symbols arrive with a later part of the
+        // import; until then their class is unknown. The others are read by
+        // their own records (these keys are too few for most of them).
+        const bool later = name == "artboard" || name == "symbolInstance" || name == "symbolMaster" || name == "bitmap";
+        if (later) {
+            ASSERT_EQ(layer, nullptr) << name.toStdString();
+            EXPECT_EQ(error->info(), "Unknown layer class: " + name);
+        } else if (!layer) {
+            EXPECT_FALSE(error->info().startsWith("Unknown layer class")) << name.toStdString();
+        } else {
+            EXPECT_EQ(layer->jsonClassName(), name);
+        }
     }
 }
 

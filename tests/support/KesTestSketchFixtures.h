@@ -140,3 +140,131 @@ inline QByteArray sketchArchiveOfPages(const std::vector<std::string> &pageIDs, 
     for (const auto &id : pageIDs) pages.emplace_back(id, sketchPage(id));
     return sketchArchive(sketchMeta(pageIDs, compatibilityVersion), sketchDocument(), pages);
 }
+
+// ---- styles, shapes, texts and groups
+
+inline SketchJSON sketchFill(double red = 1, double green = 0, double blue = 0, double alpha = 1)
+{
+    return {{"_class", "fill"},  {"color", sketchColor(red, green, blue, alpha)}, {"fillType", 0}, {"isEnabled", true},
+            {"noiseIndex", 0},   {"noiseIntensity", 0}, {"patternFillType", 1}, {"patternTileScale", 1}};
+}
+
+inline SketchJSON sketchBorder(double red = 0, double green = 0, double blue = 0, double thickness = 2)
+{
+    return {{"_class", "border"}, {"color", sketchColor(red, green, blue, 1)}, {"fillType", 0}, {"isEnabled", true}, {"position", 1},
+            {"thickness", thickness}};
+}
+
+inline SketchJSON sketchShadow(double offsetY = 3, double alpha = 0.5)
+{
+    return {{"_class", "shadow"}, {"color", sketchColor(0, 0, 0, alpha)}, {"blurRadius", 8}, {"contextSettings", sketchContextSettings()},
+            {"isEnabled", true},  {"offsetX", 0},                          {"offsetY", offsetY}, {"spread", 0}};
+}
+
+// Blur types: 0 layer (Gaussian), 3 background.
+inline SketchJSON sketchBlur(int type, double radius = 10)
+{
+    return {{"_class", "blur"}, {"center", "{0.5, 0.5}"}, {"isEnabled", true}, {"motionAngle", 0}, {"radius", radius}, {"type", type}};
+}
+
+// A style of these fills, borders and shadows.
+inline SketchJSON sketchStyleWith(SketchJSON fills, SketchJSON borders = SketchJSON::array(), SketchJSON shadows = SketchJSON::array())
+{
+    SketchJSON style = sketchStyle();
+    style["borders"] = std::move(borders);
+    style["fills"] = std::move(fills);
+    style["shadows"] = std::move(shadows);
+    return style;
+}
+
+inline std::string sketchPointText(double x, double y)
+{
+    const auto text = [](double v) {
+        std::string s = std::to_string(v);
+        s.erase(s.find_last_not_of('0') + 1);
+        if (s.back() == '.') s.pop_back();
+        return s;
+    };
+    return "{" + text(x) + ", " + text(y) + "}";
+}
+
+inline SketchJSON sketchCurvePoint(double x, double y, double radius = 0)
+{
+    const std::string at = sketchPointText(x, y);
+    return {{"_class", "curvePoint"}, {"cornerRadius", radius}, {"curveFrom", at},     {"curveMode", 1}, {"curveTo", at},
+            {"hasCurveFrom", false},  {"hasCurveTo", false},    {"point", at}};
+}
+
+// The four corners from the top-left, clockwise, with their radii.
+inline SketchJSON sketchCornerPoints(double topLeft = 0, double topRight = 0, double bottomRight = 0, double bottomLeft = 0)
+{
+    return {sketchCurvePoint(0, 0, topLeft), sketchCurvePoint(1, 0, topRight), sketchCurvePoint(1, 1, bottomRight), sketchCurvePoint(0, 1, bottomLeft)};
+}
+
+// A shape layer of the class with its points and the keys its class needs.
+inline SketchJSON sketchShape(const std::string &jsonClass, const std::string &id, const std::string &name, SketchJSON frame = sketchRect(0, 0, 100, 50),
+                              SketchJSON points = sketchCornerPoints())
+{
+    SketchJSON layer = sketchLayer(jsonClass, id, name, std::move(frame));
+    layer["booleanOperation"] = -1;
+    layer["isClosed"] = true;
+    layer["pointRadiusBehaviour"] = 1;
+    layer["points"] = std::move(points);
+    if (jsonClass == "rectangle") {
+        layer["fixedRadius"] = 0;
+        layer["hasConvertedToNewRoundCorners"] = true;
+    } else if (jsonClass == "star") {
+        layer["numberOfPoints"] = 5;
+        layer["radius"] = 0.5;
+    } else if (jsonClass == "polygon") {
+        layer["numberOfPoints"] = 6;
+    } else if (jsonClass == "triangle") {
+        layer["isEquilateral"] = false;
+    }
+    return layer;
+}
+
+inline SketchJSON sketchFontDescriptor(const std::string &name, double size)
+{
+    return {{"_class", "fontDescriptor"}, {"attributes", {{"name", name}, {"size", size}}}};
+}
+
+inline SketchJSON sketchEncodedAttributes(const std::string &font = "Inter-Regular", double size = 14)
+{
+    return {{"MSAttributedStringFontAttribute", sketchFontDescriptor(font, size)}};
+}
+
+inline SketchJSON sketchTextStyle(SketchJSON encodedAttributes = sketchEncodedAttributes(), int verticalAlignment = 0)
+{
+    return {{"_class", "textStyle"}, {"verticalAlignment", verticalAlignment}, {"encodedAttributes", std::move(encodedAttributes)}};
+}
+
+inline SketchJSON sketchStringAttribute(int location, int length, SketchJSON attributes = sketchEncodedAttributes())
+{
+    return {{"_class", "stringAttribute"}, {"attributes", std::move(attributes)}, {"length", length}, {"location", location}};
+}
+
+// A text layer of the characters in one run; behaviour 0 automatic width,
+// 1 fixed width, 2 fixed size.
+inline SketchJSON sketchTextLayer(const std::string &id, const std::string &characters, SketchJSON frame = sketchRect(0, 0, 100, 20), int behaviour = 0)
+{
+    SketchJSON layer = sketchLayer("text", id, characters, std::move(frame));
+    layer["glyphBounds"] = "{{0, 3}, {100, 14}}";
+    layer["lineSpacingBehaviour"] = 2;
+    layer["textBehaviour"] = behaviour;
+    layer["attributedString"] = {{"_class", "attributedString"},
+                                 {"attributes", {sketchStringAttribute(0, int(characters.size()))}},
+                                 {"string", characters}};
+    layer["automaticallyDrawOnUnderlyingPath"] = false;
+    return layer;
+}
+
+inline SketchJSON sketchGroupLayer(const std::string &id, const std::string &name, SketchJSON layers, SketchJSON frame = sketchRect(0, 0, 200, 100),
+                                   const std::string &jsonClass = "group")
+{
+    SketchJSON group = sketchLayer(jsonClass, id, name, std::move(frame));
+    group["hasClickThrough"] = false;
+    group["layers"] = std::move(layers);
+    if (jsonClass == "shapeGroup") group["windingRule"] = 1;
+    return group;
+}

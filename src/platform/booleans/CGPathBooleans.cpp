@@ -230,6 +230,15 @@ std::optional<Geom::PathVector> combineUnchecked(const Geom::PathVector &a, cons
         if (std::abs(areaOf(result) + common - areaA) > tolerance) return std::nullopt;
         break;
     }
+    case PathOperation::ExclusiveOr: {
+        // Each operand without the other, side by side: the two parts
+        // never overlap, so together they cover exactly one operand's area.
+        result = graph.getAminusB();
+        const Geom::PathVector other = graph.getBminusA();
+        if (std::abs(areaOf(result) + common - areaA) > tolerance || std::abs(areaOf(other) + common - areaB) > tolerance) return std::nullopt;
+        result.insert(result.end(), other.begin(), other.end());
+        break;
+    }
     }
     if (common < -tolerance || common > std::min(areaA, areaB) + tolerance) return std::nullopt;
     // Missed crossings make the graph read an operand as wholly inside or
@@ -244,7 +253,7 @@ std::optional<Geom::PathVector> combineUnchecked(const Geom::PathVector &a, cons
 
 Geom::PathVector combine(const Geom::PathVector &a, const Geom::PathVector &b, PathOperation operation)
 {
-    if (a.empty()) return operation == PathOperation::Union ? b : Geom::PathVector();
+    if (a.empty()) return operation == PathOperation::Union || operation == PathOperation::ExclusiveOr ? b : Geom::PathVector();
     if (b.empty()) return operation == PathOperation::Intersection ? Geom::PathVector() : a;
     if (std::optional<Geom::PathVector> result = combineChecked(a, b, operation)) return *result;
     // Edges that run along each other, or cross at curve ends, mislead the
@@ -400,6 +409,21 @@ PathRef PathByCombining(const PathRef &first, FillRule firstRule, const PathRef 
     } catch (...) {
         return nullptr;
     }
+}
+
+PathRef PathByCombiningNonEmpty(const PathRef &first, FillRule firstRule, const PathRef &second, FillRule secondRule, PathOperation operation)
+{
+    const auto enclosesNothing = [](const PathRef &path) { return !path || path->boundingBox().isEmpty(); };
+    const auto asIs = [](const PathRef &path) { return path ? path : std::make_shared<const Path>(std::vector<PathElement>{}); };
+    const bool firstEmpty = enclosesNothing(first), secondEmpty = enclosesNothing(second);
+    if (!firstEmpty && !secondEmpty) return PathByCombining(first, firstRule, second, secondRule, operation);
+    switch (operation) {
+    case PathOperation::Union:
+    case PathOperation::ExclusiveOr: return asIs(firstEmpty ? second : first);
+    case PathOperation::Difference: return asIs(first);
+    case PathOperation::Intersection: return asIs(firstEmpty ? first : second);
+    }
+    return nullptr;
 }
 
 } // namespace cg

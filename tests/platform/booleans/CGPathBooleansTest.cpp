@@ -45,6 +45,7 @@ TEST(CGPathBooleans, TheThreeOperationsOnOverlappingSquares)
         {"union", PathOperation::Union, 175, {12, 12}, {2, 12}},
         {"intersection", PathOperation::Intersection, 25, {7, 7}, {2, 2}},
         {"difference", PathOperation::Difference, 75, {2, 2}, {7, 7}},
+        {"exclusive or", PathOperation::ExclusiveOr, 150, {12, 12}, {7, 7}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,6 +57,40 @@ TEST(CGPathBooleans, TheThreeOperationsOnOverlappingSquares)
         EXPECT_TRUE(result->containsPoint(c.inside));
         EXPECT_FALSE(result->containsPoint(c.outside));
     }
+}
+
+// Outlines combined one after another: an operand that encloses nothing
+// (no subpath, a line, a lone point) gives an operand back as it is.
+TEST(CGPathBooleans, NonEmptyCombiningAnswersOperandsOfEmptyBoxesAsTheyAre)
+{
+    const PathRef square = rect(0, 0, 10, 10);
+    MutablePath line;
+    line.moveTo({0, 20});
+    line.lineTo({30, 20});
+    const PathRef flat = line.copy();
+    const PathRef none = std::make_shared<const Path>(std::vector<PathElement>{});
+    const struct {
+        const char *name;
+        PathRef first, second;
+        PathOperation operation;
+        PathRef expected;
+    } cases[] = {
+        {"union, empty second", square, flat, PathOperation::Union, square},
+        {"union, empty first", flat, square, PathOperation::Union, square},
+        {"exclusive or, empty second", square, none, PathOperation::ExclusiveOr, square},
+        {"exclusive or, empty first", none, square, PathOperation::ExclusiveOr, square},
+        {"difference, empty second", square, flat, PathOperation::Difference, square},
+        {"difference, empty first", flat, square, PathOperation::Difference, flat},
+        {"intersection, empty second", square, flat, PathOperation::Intersection, flat},
+        {"intersection, empty first", none, square, PathOperation::Intersection, none},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PathByCombiningNonEmpty(c.first, FillRule::Winding, c.second, FillRule::EvenOdd, c.operation), c.expected);
+    }
+    EXPECT_TRUE(PathByCombiningNonEmpty(nullptr, FillRule::Winding, nullptr, FillRule::Winding, PathOperation::Union)->isEmpty());
+    // Both enclosing something: the computation.
+    EXPECT_NEAR(areaOf(PathByCombiningNonEmpty(square, FillRule::Winding, rect(5, 5, 10, 10), FillRule::Winding, PathOperation::ExclusiveOr)), 150, 1e-9);
 }
 
 TEST(CGPathBooleans, CurvesStayCurves)
@@ -116,7 +151,7 @@ TEST(CGPathBooleans, EmptyDegenerateAndCoincidentOperands)
     lone.moveTo({3, 3});
     const PathRef others[] = {rect(10, 0, 10, 10), rect(0, 0, 10, 10), rect(0, 0, 10, 5), sliver.copy(), lone.copy()};
     for (const PathRef &other : others)
-        for (PathOperation operation : {PathOperation::Union, PathOperation::Intersection, PathOperation::Difference}) {
+        for (PathOperation operation : {PathOperation::Union, PathOperation::Intersection, PathOperation::Difference, PathOperation::ExclusiveOr}) {
             const PathRef result = PathByCombining(square, other, operation);
             if (result && operation == PathOperation::Union) {
                 EXPECT_GE(areaOf(result), 100 - 1e-9);
