@@ -7,6 +7,7 @@
 #include "platform/ui/KesInputState.h"
 #include "platform/ui/NSWindow+WDMAdditions.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -399,6 +400,19 @@ void KesPlatformView::trackPointer(cg::Point screenPoint, bool moved)
 void KesPlatformView::resyncTrackingAreas()
 {
     if (!m_tracking.empty()) trackPointer(KesInputState::pointerLocation(), false);
+}
+
+void KesPlatformView::resyncTrackingAreasOfWindow(QWidget *window)
+{
+    if (!window) return;
+    // Held weakly: an area's entered or exited may close views of the window.
+    std::vector<QPointer<KesPlatformView>> views;
+    if (auto *view = dynamic_cast<KesPlatformView *>(window)) views.emplace_back(view);
+    // The views have no meta-object of their own: Qt's typed search would take every widget for one.
+    for (QWidget *child : window->findChildren<QWidget *>())
+        if (auto *view = dynamic_cast<KesPlatformView *>(child)) views.emplace_back(view);
+    for (const QPointer<KesPlatformView> &view : views)
+        if (view) view->resyncTrackingAreas();
 }
 
 void KesPlatformView::mouseEntered(const KesPlatformEvent &, int) {}
