@@ -65,8 +65,6 @@ KesInspectorBoxDescriptionArray KesInspectorController::eventBoxes()
         const std::optional<QString> layerName = selected->cause() ? selected->cause()->layerName() : std::nullopt;
         const bool background = layerName == KesSceneBackgroundLayerName;
         header->setLabel(background || !layerName ? selected->sceneName() : *layerName);
-        header->sectionButton()->setShowDisclosureArrow(false);
-        header->sectionButton()->setShowProxy(false);
         const KesInspectorBoxDescriptionPtr description = m_eventBoxCache.boxForEvent(selected, [&] { return makeEventBox(*selected, section, this); });
         if (const auto box = std::dynamic_pointer_cast<KesInspectorBox_Event>(description)) {
             box->setSectionName(section);

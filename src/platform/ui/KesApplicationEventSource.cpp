@@ -25,14 +25,6 @@ public:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
-            // A window hands its mouse input on to its widgets and keeps the
-            // book of which widget holds the press. Taken from the window
-            // itself, the release of a tracked click never closes that
-            // press, and the widget pressed goes on getting every later
-            // move (the canvas then never sees the pointer until the next
-            // click). The widget's copy is taken instead.
-            if (!watched->isWidgetType()) return false;
-            break;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::Wheel:

@@ -195,7 +195,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    // Tracks the pointer, then hands a stray move on (handOnMoveOutside).
     void mouseMoveEvent(QMouseEvent *event) override;
+    // A move without a button outside the view goes to the view under the
+    // pointer that follows moves, in the same window.
+    void handOnMoveOutside(const QMouseEvent &event);
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;

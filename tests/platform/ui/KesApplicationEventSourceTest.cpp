@@ -98,10 +98,10 @@ TEST_F(KesApplicationEventSourceTest, PeriodicEventsComeFromTheRunLoopClock)
     EXPECT_FALSE(source.periodicEventsStarted());
 }
 
-// A button tracks its click to the release: through the window, as the
-// window system delivers them. The window's own book of the press is closed
-// by that release, so the next moves go to the view under the pointer, not
-// to the button.
+// A button tracks its click to the release, through the window as the
+// window system delivers them. The window still routes the next moves to
+// the button pressed; the button hands those outside it on to the view
+// under the pointer.
 TEST_F(KesApplicationEventSourceTest, AfterATrackedClickTheMovesGoToTheViewUnderThePointer)
 {
     const KesInstalled<KesEventSource>::Override installed(std::make_shared<KesApplicationEventSource>());
@@ -109,6 +109,8 @@ TEST_F(KesApplicationEventSourceTest, AfterATrackedClickTheMovesGoToTheViewUnder
     window.resize(300, 100);
     KesPlatformButton button(&window);
     button.setGeometry(10, 10, 60, 30);
+    // A hover look, as the inspector's and the toolbar's buttons have: the button follows moves.
+    button.addTrackingArea({button.bounds(), KesTrackingMouseEnteredAndExited | KesTrackingActiveAlways, 1});
     int clicks = 0;
     const auto target = std::make_shared<KesActionTarget>();
     target->addAction(QStringLiteral("click:"), [&](QObject *) { ++clicks; });
