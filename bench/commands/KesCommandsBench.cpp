@@ -11,10 +11,16 @@
 // Rubber band: one drag step of KesAction_SelectLayer's selection rectangle
 // over the edited root of a scene of 10,000 rectangles.
 //
+// Timeline: one drag step of KesAction_MoveSelectionInTimeline, a keyframe
+// pressed in the animation timeline of a scene of 100 or 1,000 animated
+// layers, through an origin whose handles are the real builder's list.
+//
 // The events come from a source of this program that hands the loop one
 // event each time it waits and counts the benchmark's iterations there, so
 // an iteration is exactly one step of the loop; the clock is a manual one.
 
+#include "animation/KesTimingFunction_SimpleCurve.h"
+#include "animation/KesValueProvider_Keyframed.h"
 #include "commands/KesCommandClasses.h"
 #include "document/KesDocument.h"
 #include "editor/KesCommandRegistry.h"
@@ -27,6 +33,11 @@
 #include "platform/runloop/KesTimeSource.h"
 #include "platform/ui/KesEventSource.h"
 #include "platform/ui/KesInputState.h"
+#include "platform/core/NSIndexSet.h"
+#include "timelines/core/builders/KesTimelineGizmoBuilders.h"
+#include "timelines/core/gizmos/KesGizmo_Keyframe.h"
+#include "timelines/core/layout/KesTimelineTransformer.h"
+#include "values/KesNumber.h"
 
 #include "KesBenchEditSteps.h"
 #include "KesEditorTestSupport.h"
@@ -95,7 +106,9 @@ protected:
 // input state and the step source installed, and a camera of zoom 1.
 class BenchCanvas {
 public:
-    explicit BenchCanvas(const KesModelPtr &model)
+    explicit BenchCanvas(const KesModelPtr &model, KesSystemEventOriginPtr pressOrigin = std::make_shared<KesTestOrigin>(),
+                         KesTransformerPtr pressTransformer = std::make_shared<KesTestTransformer>(1, KesVector2D{0, 0}, cg::Rect(-1000, -1000, 4000, 4000)))
+        : origin(std::move(pressOrigin)), transformer(std::move(pressTransformer))
     {
         if (!KesCommandRegistry::hasApplicationClasses()) KesCommandRegistry::setApplicationClasses(KesCommandClasses());
         KesRunLoop::main().reset();
@@ -115,13 +128,22 @@ public:
         input->setPointerLocation(where);
         source->postEvent(event);
     }
-    // A press at the model point, processed until the command's loop ends.
+    // A press at the model point, processed until the command's loop ends;
+    // it carries the origin's handle under the point, as a view's hit test gives.
     void press(double x, double y)
     {
         clock->advance(0.05);
-        input->setPointerLocation({x, y});
+        const KesPoint3D view = transformer->viewPointForModelPoint({x, y, 0});
+        input->setPointerLocation({view.x, view.y});
         auto event = KesSystemEvent::eventWithType(KesSystemEventType_PointerDown, origin, transformer);
         event->setPointerPosition({x, y, 0});
+        event->setPointerPressCount(1);
+        const KesContext *context = document->documentContext().get();
+        for (const KesPointerTargetPtr &gizmo : origin->gizmosForContext(context))
+            if (gizmo && gizmo->containsPoint({x, y, 0}, context, transformer.get())) {
+                event->setGizmo(gizmo);
+                break;
+            }
         document->processEventStream(KesSystemEventStream::eventStreamWithCurrentEvent(event, transformer, nullptr));
     }
     std::size_t versions() const { return document->repository()->allVersions().size(); }
@@ -129,8 +151,8 @@ public:
     std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>(1000.0);
     std::shared_ptr<KesManualInputState> input = std::make_shared<KesManualInputState>();
     std::shared_ptr<BenchStepSource> source = std::make_shared<BenchStepSource>();
-    std::shared_ptr<KesTestOrigin> origin = std::make_shared<KesTestOrigin>();
-    std::shared_ptr<const KesTestTransformer> transformer = std::make_shared<KesTestTransformer>(1, KesVector2D{0, 0}, cg::Rect(-1000, -1000, 4000, 4000));
+    KesSystemEventOriginPtr origin;
+    KesTransformerPtr transformer;
     KesInstalled<KesInputStateSource>::Override installedInput{input};
     KesInstalled<KesEventSource>::Override installedSource{source};
     KesDocumentPtr document;
@@ -142,17 +164,18 @@ constexpr int benchWarmSteps = 3;
 
 // Runs one gesture from the press, each drag step one iteration: the pointer
 // goes to `pointAt(step)`; the release comes once the benchmark is done.
-void benchTimeDragSteps(benchmark::State &state, BenchCanvas &canvas, cg::Point press, const std::function<cg::Point(int)> &pointAt)
+void benchTimeDragSteps(benchmark::State &state, BenchCanvas &canvas, cg::Point press, const std::function<cg::Point(int)> &pointAt,
+                        int warmSteps = benchWarmSteps)
 {
     int step = 0;
     canvas.source->next = [&] {
         ++step;
-        const bool more = step <= benchWarmSteps || state.KeepRunning();
+        const bool more = step <= warmSteps || state.KeepRunning();
         const cg::Point p = pointAt(step);
         canvas.post(more ? KesPlatformEventType_LeftMouseDragged : KesPlatformEventType_LeftMouseUp, p.x, p.y, more ? 0 : 1);
     };
     canvas.press(press.x, press.y);
-    if (step <= benchWarmSteps) state.SkipWithError(QStringLiteral("the press ended after %1 steps").arg(step).toUtf8().constData());
+    if (step <= warmSteps) state.SkipWithError(QStringLiteral("the press ended after %1 steps").arg(step).toUtf8().constData());
 }
 
 // The selected layer: the middle of scene 0's grid, its centre at (160, 160).
@@ -241,6 +264,91 @@ void BM_SelectLayerRubberBandStep(benchmark::State &state)
     state.counters["layers"] = static_cast<double>(layers);
 }
 BENCHMARK(BM_SelectLayerRubberBandStep)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+
+// ---- The timeline
+
+// The animation timeline as the commands see it: its handles are the real
+// builder's list for the edited scene, made once per model as the view's are.
+class BenchTimelineOrigin final : public KesSystemEventOrigin {
+public:
+    KesSystemEventOriginKind originKind() const override { return KesSystemEventOriginKind_AnimationEditor; }
+    std::vector<KesPointerTargetPtr> gizmosForContext(const KesContext *context) const override
+    {
+        if (!context || !context->model()) return {};
+        if (context->model() == m_model) return m_targets;
+        m_model = context->model();
+        m_targets.clear();
+        if (const KesSceneNavigatorPtr scene = KesModelNavigator::navigatorWithModel(m_model)->navigatorToEditedScene())
+            for (const KesInterfacePtr &gizmo : animationTimelineGizmos(scene))
+                if (auto target = std::dynamic_pointer_cast<const KesPointerTarget>(gizmo)) m_targets.push_back(target);
+        return m_targets;
+    }
+
+private:
+    mutable KesModelPtr m_model;
+    mutable std::vector<KesPointerTargetPtr> m_targets;
+};
+
+// Linear keyframes of "left", 0 to 100, at the two times.
+KesValueProviderPtr benchKeys(double first, double second)
+{
+    const KesValueProvider_Keyframed::Values values{KesNumber::numberWithValue(0), KesNumber::numberWithValue(100)};
+    return KesValueProvider_Keyframed::keyFrameValueProviderWithType(KesTypeNumber, nullptr, values, {first, second},
+                                                                     {KesTimingFunction_Linear::timingFunction()}, ns::IndexSet::indexSet(),
+                                                                     ns::IndexSet::indexSet());
+}
+
+// One edited scene of animated rectangles, one timeline row each: "left"
+// keyed from 0.5 to 2.3 s and from 2.5 to 3.5 s in steps of 0.3 and 0.25 s,
+// so the keyframes of the other rows are magnets the dragged one passes.
+KesModelPtr benchAnimatedScene(int layers)
+{
+    KesLayerArray rows = benchGridOfRectangles(0, layers, 100);
+    for (int i = 0; i < layers; ++i) {
+        auto changes = ns::MutableDictionary::dictionary();
+        changes->setObject(benchKeys(0.5 + (i % 7) * 0.3, 2.5 + (i % 5) * 0.25), QStringLiteral("left"));
+        rows[static_cast<std::size_t>(i)] = rows[static_cast<std::size_t>(i)]->changingAttributes(changes);
+    }
+    const KesModelPtr model = kes_test_document::model({kes_test_document::scene("Scene 0", rows, cg::Rect(0, 0, 100 * benchPitch, 100 * benchPitch))});
+    return KesModelNavigator::navigatorWithModel(model)->editScene(model->scenes().front());
+}
+
+// The first keyframe of the first row, in the timeline's model space (time, row).
+KesPoint3D benchFirstKeyframe(const BenchCanvas &canvas)
+{
+    for (const KesPointerTargetPtr &gizmo : canvas.origin->gizmosForContext(canvas.document->documentContext().get()))
+        if (const auto keyframe = std::dynamic_pointer_cast<const KesGizmo_Keyframe>(gizmo); keyframe && keyframe->index() == 0)
+            return keyframe->keyframeCenter();
+    return {std::nan(""), std::nan(""), 0};
+}
+
+// One drag step of a pressed keyframe, at zoom 100 (a view point is 0.01 s):
+// the pointer goes 0.6 and 0.95 s right of the keyframe at 0.5 s by turns
+// (the keyframe snaps to the other rows' keyframes at 1.1 and 1.4 s). The
+// stream keeps back drags within 2 model units (here seconds) of the press
+// in its first 0.2 s, so the untimed warm-up runs past them. The release
+// registers the move: one version.
+void BM_MoveSelectionInTimelineDragStep(benchmark::State &state)
+{
+    const int layers = static_cast<int>(state.range(0));
+    auto timeline = std::make_shared<KesTimelineTransformer>(0, 100);
+    timeline->setSize({1000, 20.0 * layers + 100});
+    BenchCanvas canvas(benchAnimatedScene(layers), std::make_shared<BenchTimelineOrigin>(), timeline);
+    const KesPoint3D key = benchFirstKeyframe(canvas);
+    if (std::isnan(key.x)) return state.SkipWithError("no keyframe handle in the timeline");
+    const std::size_t versionsBefore = canvas.versions();
+    const auto viewOf = [&](double t, double y) {
+        const KesPoint3D v = timeline->viewPointForModelPoint({t, y, 0});
+        return cg::Point{v.x, v.y};
+    };
+    constexpr int warm = 6;
+    benchTimeDragSteps(state, canvas, {key.x, key.y}, [&](int step) { return viewOf(key.x + (step % 2 ? 0.6 : 0.95), key.y); }, warm);
+    if (canvas.versions() != versionsBefore + 1)
+        state.SkipWithError(QStringLiteral("the drag added %1 versions").arg(canvas.versions() - versionsBefore).toUtf8().constData());
+    state.counters["layers"] = static_cast<double>(layers);
+}
+BENCHMARK(BM_MoveSelectionInTimelineDragStep)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

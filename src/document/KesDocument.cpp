@@ -168,7 +168,16 @@ bool KesDocument::canCloseDocument()
     return true;
 }
 
-void KesDocument::commitPendingBranchUndoIfNeeded() { m_repository->commitPendingBranchUndoIfNeeded(); }
+void KesDocument::commitPendingBranchUndoIfNeeded()
+{
+    const bool wasEdited = isDocumentEdited();
+    m_repository->commitPendingBranchUndoIfNeeded();
+    // The commit is a focus change and marks the document changed; saved
+    // since the undo, the designer has no change to be asked about. A
+    // failed write leaves it edited, and the close asks as usual.
+    if (wasEdited || !isDocumentEdited() || fileURL().isEmpty()) return;
+    saveToURL(fileURL(), fileType().isEmpty() ? documentType() : fileType(), KesSaveOperation::AutosaveInPlace, nullptr);
+}
 
 // ---- processing and versions
 

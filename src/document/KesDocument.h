@@ -106,6 +106,10 @@ public:
     bool revertToContentsOfURL(const QUrl &url, const QString &type, KesPlatformErrorPtr *outError) override;
     // Makes a pending branch undo permanent; then the document may close.
     bool canCloseDocument();
+    // The repository makes a pending branch undo permanent. A document whose
+    // file held every change before (saved after the undo) writes the
+    // commit in place at once and stays unedited: the commit only records
+    // the undo that was saved, and the file then opens on what it showed.
     void commitPendingBranchUndoIfNeeded();
 
     // ---- processing and versions

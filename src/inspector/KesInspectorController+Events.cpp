@@ -54,6 +54,25 @@ KesInspectorBoxDescriptionArray KesInspectorController::eventBoxes()
         return boxes;
     }
     const KesObjectPtr &object = m_selectedObjects.front();
+    // A selected event (a transition picked on the canvas, or one just
+    // added): its card alone, in the layer-events section, without a header.
+    if (const auto selected = std::dynamic_pointer_cast<const KesEvent>(object)) {
+        m_eventBoxCache.onlyKeep({selected});
+        const QString section = QStringLiteral("layerEvents");
+        if (!m_eventsHeaders[0])
+            m_eventsHeaders[0] = KesInspectorBox::inspectorBoxWithNibName<KesInspectorBox_EventsHeader>(QStringLiteral("KesInspectorBox_EventsHeader"), section, this);
+        auto *header = static_cast<KesInspectorBox_EventsHeader *>(m_eventsHeaders[0].get());
+        const std::optional<QString> layerName = selected->cause() ? selected->cause()->layerName() : std::nullopt;
+        const bool background = layerName == KesSceneBackgroundLayerName;
+        header->setLabel(background || !layerName ? selected->sceneName() : *layerName);
+        const KesInspectorBoxDescriptionPtr description = m_eventBoxCache.boxForEvent(selected, [&] { return makeEventBox(*selected, section, this); });
+        if (const auto box = std::dynamic_pointer_cast<KesInspectorBox_Event>(description)) {
+            box->setSectionName(section);
+            box->setEvent(selected);
+            if (box->isCompatibleWithObject(object, m_context.get())) boxes.push_back(box);
+        }
+        return boxes;
+    }
     KesModelEventSourceArray events;
     for (const KesModelEventSourcePtr &source : m_context->model()->events())
         if (const auto event = std::dynamic_pointer_cast<const KesEvent>(source); event && event->showsForObject(object.get())) events.push_back(event);

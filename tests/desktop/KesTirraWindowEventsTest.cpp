@@ -70,10 +70,11 @@ protected:
     // The card's picture, from its top to its height.
     QImage cardOf(const QImage &shown) const { return shown.copy(QRect(left, cardTop, kesInspectorColumn, kesTransitionCardHeight)); }
     // Opens the card's pop-up at the point and walks its menu with the keys,
-    // then Return, and rests the pointer on the workspace, off the card (a
-    // card under the pointer shows its delete button). The menu opens with
-    // its current item under the pointer and no item active for the keys:
-    // the first Down is its first item.
+    // then Return. The pointer leaves the card while the menu is open and
+    // rests on the workspace: once the menu is gone the card shows no hover
+    // look, as after the pointer comes back over it and leaves again. The
+    // menu opens with its current item under the pointer and no item active
+    // for the keys: the first Down is its first item.
     void chooseInPopUp(QPoint at, int downs, const QString &pictures)
     {
         const QStringList known = kesVisibleWindowsOf(desktop, tirra->pid());
@@ -83,14 +84,19 @@ protected:
         ASSERT_FALSE(menu.isEmpty()) << "no menu opened at " << at.x() << "," << at.y() << "\n" << tirra->output().toStdString();
         ASSERT_TRUE(kesWaitUntilDrawn(desktop, menu, QDir(home.root()).filePath(pictures + QStringLiteral("-wait.png"))));
         grab(menu, pictures);
+        ASSERT_TRUE(desktop.xdotool(moveTo(offTheCard)));
         for (int down = 0; down < downs; ++down) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Down")));
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
-        // Moved off only once the menu is gone: a pointer that leaves the
-        // card while the menu holds it leaves the card's hover on.
         QElapsedTimer closing;
         closing.start();
         while (kesVisibleWindowsOf(desktop, tirra->pid()) != known && closing.elapsed() < kesTestDesktopGuardMilliseconds) QThread::msleep(20);
+        const QImage closed = grabSettled(pictures + QStringLiteral("-closed"));
+        ASSERT_TRUE(desktop.xdotool(moveTo(QPoint(left + kesInspectorColumn / 2, cardTop + 30))));
+        QThread::msleep(200);
         ASSERT_TRUE(desktop.xdotool(moveTo(offTheCard)));
+        const QImage afterLeaving = grabSettled(pictures + QStringLiteral("-left"));
+        EXPECT_TRUE(kesImagesMatch(cardOf(closed), cardOf(afterLeaving), KesImageTolerance{.channelTolerance = 2, .pixelBudget = 0}))
+            << "the card kept its hover look after its menu closed with the pointer off it";
     }
 
     std::unique_ptr<KesTestDesktopProgram> tirra;
@@ -152,7 +158,12 @@ TEST_F(KesTirraWindowEventsTest, AnEventAddedAndEditedInItsCardIsSaved)
     //    the new transition.
     ASSERT_TRUE(desktop.xdotool(moveTo(detailScene.center() + QPoint(-20, 0))));
     ASSERT_TRUE(desktop.xdotool(moveTo(detailScene.center())));
-    grabSettled(QStringLiteral("events-3-cable"));
+    // Each move draws the cable from Button's add-event button to the
+    // pointer and Detail, under it, as the target (tinted; white without).
+    const QImage cable = grabSettled(QStringLiteral("events-3-cable"));
+    const QColor target = cable.pixelColor(detailScene.center() + QPoint(0, 120));
+    EXPECT_FALSE(kesNearColour(target, kesSceneGround, 4)) << "Detail is not drawn as the target: " << target.name().toStdString();
+    EXPECT_LT(target.blue() + 15, target.red()) << "Detail is not drawn as the target: " << target.name().toStdString();
     ASSERT_TRUE(desktop.xdotool(QStringList{QStringLiteral("click"), QStringLiteral("1")}));
     grabSettled(QStringLiteral("events-4-added"));
 
@@ -184,9 +195,7 @@ TEST_F(KesTirraWindowEventsTest, AnEventAddedAndEditedInItsCardIsSaved)
 
     // 7. Each change is one undo step: Undo leaves the Double Click card, Redo
     // leaves the undone one, and the saved file below says which cause is
-    // kept. The cards are not compared with earlier pictures: a card can keep
-    // its hover look (delete button, accent title) after a pop-up's menu
-    // closes, so an earlier picture may show the same card hovered.
+    // kept.
     const KesImageTolerance same{.channelTolerance = 2, .pixelBudget = 0};
     ASSERT_TRUE(desktop.focusWindow(window));
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+z")));

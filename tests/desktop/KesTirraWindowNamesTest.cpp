@@ -3,7 +3,7 @@
 // taken name given the next free one with a help tag, a text's size typed
 // and an iPad preset chosen for the scene; the saved file holds each. Then
 // the same with a symbol instance's tint chosen from the palette, and the
-// tint and the size undone one at a time.
+// four edits undone one at a time.
 
 #include "KesTirraWindowFixture.h"
 
@@ -253,13 +253,12 @@ TEST_F(KesTirraWindowNamesTest, RenamesATextSizeAndAPresetAreKeptInTheSavedFile)
 
 // Box renamed in both scenes, Card to a taken name, Home to the iPad
 // portrait, the Badge instance's Tint from the palette's sixth swatch; then
-// Ctrl+Z undoes the tint and the size, one step each, and the saved file
-// keeps the renames. Grabs: the question; the help tag; the iPad scene; the
-// tint's popover and the red instance; each undo.
-// Disabled until two faults it shows are mended: after the two undos a
-// third Ctrl+Z leaves Card's rename in place, and after Save As the quit
-// still asks whether to save the changes, so the application does not exit.
-TEST_F(KesTirraWindowNamesTest, DISABLED_AnArgumentsTintAndAPresetAreUndoneOneByOne)
+// Ctrl+Z four times undoes the tint, the size, Card's name and Box's name in
+// both scenes, one step each, and the file saved after them (and quit
+// without a question) holds the document as it was opened. Grabs: the
+// question; the help tag; the iPad scene; the tint's popover and the red
+// instance; each undo.
+TEST_F(KesTirraWindowNamesTest, AnArgumentsTintAPresetAndTwoRenamesAreUndoneOneByOne)
 {
     openDocument(kesBadgeDocument(), QStringLiteral("Badge.tirra"), QStringLiteral("undo"));
     ASSERT_FALSE(HasFatalFailure());
@@ -296,7 +295,7 @@ TEST_F(KesTirraWindowNamesTest, DISABLED_AnArgumentsTintAndAPresetAreUndoneOneBy
     const QImage closed = grabUntil(QStringLiteral("undo-4-closed"), [&](const QImage &shown) { return !kesAreaOfColour(shown, kesSwatchSix, belowSample).isValid(); });
     EXPECT_FALSE(kesAreaOfColour(closed, kesSwatchSix, belowSample).isValid()) << "the popover closed";
 
-    // 5. Ctrl+Z, one edit each: the tint, then the size.
+    // 5. Ctrl+Z, one edit each: the tint, the size, Card's name, Box's name.
     const auto undo = [&] {
         ASSERT_TRUE(desktop.focusWindow(window));
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+z")));
@@ -309,9 +308,20 @@ TEST_F(KesTirraWindowNamesTest, DISABLED_AnArgumentsTintAndAPresetAreUndoneOneBy
     const QImage narrow = grabUntil(QStringLiteral("undo-5-2-size"), [&](const QImage &shown) { return !homeCoversTheGap(shown); });
     EXPECT_FALSE(homeCoversTheGap(narrow)) << "Home is 320 points wide again";
     EXPECT_TRUE(kesNearColour(narrow.pixelColor(instance), kesBadgeGreen, 4));
+    // The names show in the layer list at the window's left: each of the
+    // next two steps changes a row there.
+    const QRect layerList(0, 72, scene.left() - 20, scene.height());
+    undo();
+    const QImage cardBack = grabUntil(QStringLiteral("undo-5-3-card"), [&](const QImage &shown) { return shown.copy(layerList) != narrow.copy(layerList); });
+    EXPECT_NE(cardBack.copy(layerList), narrow.copy(layerList)) << "the third step gives Card its name back";
+    EXPECT_FALSE(homeCoversTheGap(cardBack));
+    undo();
+    const QImage boxBack = grabUntil(QStringLiteral("undo-5-4-box"), [&](const QImage &shown) { return shown.copy(layerList) != cardBack.copy(layerList); });
+    EXPECT_NE(boxBack.copy(layerList), cardBack.copy(layerList)) << "the fourth step gives Box its name back";
 
     const QString saved = QDir(home.root()).filePath(QStringLiteral("Undone.tirra"));
     saveAsThroughTheDialogAndQuit(*tirra, window, saved, QStringLiteral("undo-6"));
+    KesRegisterInteractionClasses();
     std::string reason;
     const KesDocumentPtr document = kesOpenSavedDocument(saved, &reason);
     ASSERT_NE(document, nullptr) << reason;
@@ -319,8 +329,9 @@ TEST_F(KesTirraWindowNamesTest, DISABLED_AnArgumentsTintAndAPresetAreUndoneOneBy
     const KesScenePtr homeScene = model->sceneWithName(QStringLiteral("Home"));
     const KesScenePtr detail = model->sceneWithName(QStringLiteral("Detail"));
     ASSERT_TRUE(homeScene && detail);
-    EXPECT_TRUE(homeScene->layerWithName(QStringLiteral("Button")) && detail->layerWithName(QStringLiteral("Button"))) << "Box renamed in both scenes";
-    EXPECT_TRUE(homeScene->layerWithName(QStringLiteral("Button 2"))) << "Card took the next free name";
+    EXPECT_TRUE(homeScene->layerWithName(QStringLiteral("Box")) && detail->layerWithName(QStringLiteral("Box"))) << "Box is Box in both scenes again";
+    EXPECT_TRUE(homeScene->layerWithName(QStringLiteral("Card"))) << "Card is Card again";
+    EXPECT_FALSE(homeScene->layerWithName(QStringLiteral("Button")) || homeScene->layerWithName(QStringLiteral("Button 2")));
     EXPECT_EQ(homeScene->sizeWithoutContext().width, 320);
     EXPECT_EQ(homeScene->sizeWithoutContext().height, 480);
     const KesLayerPtr badge = homeScene->layerWithName(QStringLiteral("Badge 1"));

@@ -250,4 +250,33 @@ TEST_F(KesInspectorEventBoxTest, ASceneShowsItsOwnEventsBeforeItsLayersEvents)
     EXPECT_EQ(kes_cast<ns::Number>(bridge->sent.back().data)->integerValue(), long(KesDisclosedSection_SceneEvents));
 }
 
+// A selected event (the transition just added is one): its card alone, in
+// the layer-events section, with no events header above it; in the
+// transition mode not even the card.
+TEST_F(KesInspectorEventBoxTest, ASelectedEventShowsItsCardWithoutAHeader)
+{
+    const KesModelPtr document = cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail")),
+                                            kn::event("Home", kn::click("Scene Background"), jump("Home", "More"))});
+    const struct {
+        const char *name;
+        std::size_t event;
+        KesModelSettingsPtr settings;
+        QStringList rows;
+    } cases[] = {
+        {"a layer's event", 0, KesTestSettings(), {QStringLiteral("layerEvents Click")}},
+        {"the scene background's", 1, KesTestSettings(), {QStringLiteral("layerEvents Click")}},
+        {"transition mode", 0, KesTestSettings()->replacingUIMode(KesUIMode_Transition), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const KesModelPtr none = selectingLayers(document, {});
+        const KesModelPtr selected = KesModelNavigator::navigatorWithModel(none)->selectEvents({none->events()[c.event]});
+        bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(selected, c.settings));
+        inspector->setContextBridge(bridge);
+        inspector->update();
+        EXPECT_EQ(eventRows(), c.rows);
+        for (const auto &card : cards()) EXPECT_EQ(card->event(), selected->events()[c.event]);
+    }
+}
+
 } // namespace

@@ -463,3 +463,26 @@ TEST_F(KesInspectorEventBoxTest, ACardShownUnderARestingPointerShowsItsDeleteBut
     card->view()->show(); // no pointer movement
     EXPECT_FALSE(card->deleteButton()->isHidden());
 }
+
+// The pointer leaves the card while a pop-up's menu holds it (the card is
+// told nothing then): once the menu closes, the card hides its delete button.
+TEST_F(KesInspectorEventBoxTest, ACardLeftWhileItsMenuWasOpenLosesItsHoverWhenTheMenuCloses)
+{
+    show(cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail"))}));
+    ASSERT_EQ(cards().size(), 1u);
+    const auto card = cards().front();
+    input->setPointerLocation(card->backgroundView()->convertPointToScreen({60, 30}));
+    card->backgroundView()->updateTrackingAreas();
+    ASSERT_FALSE(card->deleteButton()->isHidden());
+
+    auto presenter = std::make_shared<KesTestMenuPresenter>();
+    const KesInstalled<KesMenuPresenter>::Override installed(presenter);
+    // Closed without a choice, the pointer now far off the card.
+    presenter->choose = [&](QMenu &) -> QAction * {
+        input->setPointerLocation(cg::Point(-500, -500));
+        return nullptr;
+    };
+    card->eventButton()->mouseDown(KesPlatformEvent{});
+    ASSERT_EQ(presenter->shown.size(), 1u) << "the cause menu opened";
+    EXPECT_TRUE(card->deleteButton()->isHidden());
+}

@@ -12,12 +12,15 @@
 #include "editor/KesLayerCreationPlacement.h"
 #include "editor/KesSystemEvent.h"
 #include "geometry/KesMagnetTypes.h"
+#include "handles/KesGizmo_AddEvent.h"
 #include "handles/KesGizmoFactory_Bezier.h"
 #include "handles/KesGizmoFactory_Gradient.h"
 #include "handles/KesNavigator+Gizmos.h"
 #include "model/KesCommand.h"
 #include "model/KesModelSettings.h"
+#include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
+#include "navigators/KesSceneNavigator.h"
 #include "platform/core/NSScalars.h"
 #include "platform/defaults/KesDefaults.h"
 #include "platform/runloop/KesRunLoop.h"
@@ -211,4 +214,31 @@ TEST_F(KesCanvasRoadTest, ARectangleDrawnMovedUndoneAndRedoneThroughTheCanvas)
     ASSERT_NE(rectangle, nullptr);
     expectFrame(frameOf(rectangle), {70, 80, 100, 50});
     EXPECT_EQ(document->undoActionName(), "Move Rectangle 1");
+}
+
+// The selected layer's add-event button takes the presses within its circle
+// of 12.5 points about its centre, through the canvas's own hit test: up to
+// 11.5 points below the centre a click opens its menu, 13 and 17 points
+// below it does not. (The presses land on whole widget points, at most half
+// a point further right and down than asked.)
+TEST_F(KesCanvasRoadTest, TheAddEventButtonTakesOnlyPressesWithinItsCircle)
+{
+    command(KesCommand_ToggleSnapSetting, KesSnapSettings_Guides);
+    command(KesCommand_ToggleSnapSetting, KesSnapSettings_PixelGrid);
+    command(KesCommand_ChangeTool, KesTool_Rectangle);
+    drag({40, 60}, {140, 110});
+    ASSERT_EQ(selectedNames(), QStringList{"Rectangle 1"});
+    const KesLayerNavigatorPtr layer = sceneRoot()->navigatorToSublayerAtIndex(0);
+    const KesPoint3D centre = KesGizmo_AddEvent::gizmoWithLayerNavigator(layer)->positionInViewSpaceInContext(*document->documentContext(), view().get());
+    const struct {
+        double below;
+        bool opens;
+    } cases[] = {{0, true}, {11.5, true}, {13, false}, {17, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.below);
+        usageEvents.names.clear();
+        const KesPoint3D at = view()->modelPointForViewPoint({centre.x, centre.y + c.below, 0});
+        drag({at.x, at.y}, {at.x, at.y});
+        EXPECT_EQ(usageEvents.names.contains(QStringLiteral("show_add_event_menu")), c.opens) << usageEvents.names.join(QStringLiteral(", ")).toStdString();
+    }
 }

@@ -500,6 +500,56 @@ TEST_F(KesDocumentActionsTest, ClosingAnEditedDocumentAsksAndFollowsEachAnswer)
     }
 }
 
+// Undone and then saved, the document has nothing left to ask about: the
+// close (or the quit) commits the undo, writes that commit into the file it
+// was saved to, and closes without a question; the file then opens on what
+// was saved, not on the undone edit. Undone and not saved, it still asks.
+TEST_F(KesDocumentActionsTest, UndoneAndSavedTheDocumentClosesAndQuitsWithoutAQuestion)
+{
+    struct Case {
+        const char *name;
+        bool savedAfterUndo;
+        bool quit;
+    };
+    const Case cases[] = {
+        {"close after Save As", true, false},
+        {"quit after Save As", true, true},
+        {"close, the undo not saved", false, false},
+    };
+    int fileNumber = 0;
+    for (const Case &c : cases) {
+        const QUrl first = url(QStringLiteral("undone%1.tirra").arg(++fileNumber));
+        const QUrl second = url(QStringLiteral("undone%1-as.tirra").arg(fileNumber));
+        KesDocumentPtr document = newDocument();
+        edit(document, {"Kept"});
+        edit(document, {"Kept", "Undone"});
+        panel->answerSaveWith(first);
+        ASSERT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), true) << c.name;
+        document->undo();
+        ASSERT_EQ(kesActionsSceneNames(*document), QStringList{"Kept"}) << c.name;
+        if (c.savedAfterUndo) {
+            panel->answerSaveWith(second);
+            ASSERT_EQ(outcome([&](auto done) { actionsOf(document).saveAs(done); }), true) << c.name;
+            EXPECT_FALSE(document->isDocumentEdited()) << c.name;
+        }
+        const std::size_t asked = alerts->shownAlerts().size();
+        const int quitsBefore = quits;
+        alerts->answerWith({KesAlertSecondButtonReturn}); // Don't Save, should it ask
+        if (c.quit) {
+            EXPECT_EQ(outcome([&](auto done) { controllerActions.terminate(done); }), true) << c.name;
+            EXPECT_EQ(quits, quitsBefore + 1) << c.name;
+        } else {
+            EXPECT_EQ(outcome([&](auto done) { actionsOf(document).close(done); }), true) << c.name;
+        }
+        EXPECT_TRUE(controller().documents().empty()) << c.name;
+        EXPECT_EQ(alerts->shownAlerts().size(), asked + (c.savedAfterUndo ? 0 : 1)) << c.name;
+        if (c.savedAfterUndo) EXPECT_EQ(scenesInFile(second), QStringList{"Kept"}) << c.name << ": the file opens on what was saved";
+        else EXPECT_EQ(scenesInFile(first), (QStringList{"Kept", "Undone"})) << c.name << ": Don't Save writes nothing";
+        document.reset();
+        settle();
+    }
+}
+
 // With the message box itself: Escape on the question answers Cancel, so the
 // window stays and the file is not written.
 TEST_F(KesDocumentActionsTest, EscapeOnTheSaveQuestionClosesNothingAndWritesNothing)

@@ -93,17 +93,22 @@ KesSystemEventStreamPtr KesAction_MoveScene::executeEventStream(const KesSystemE
         delegate.setSettings(settings->replacingRunloopType(5));
     }
     delegate.setSettings(settings->replacingRunloopType(0));
-    QString undoTitle = QStringLiteral("Move Scene");
+    // A click selects the scene alone (its layers deselected). Selection is
+    // no undo step, here as in the scene selection before it: an undo would
+    // otherwise only give a layer its selection back and leave the edit the
+    // designer wanted undone.
+    bool selectedOnly = false;
     if (!moved && !press->isShiftPressed()) {
         KES_ASSERT(title != nullptr, "Gizmo should be a KesGizmo_SceneTitleArea.");
         const KesModelPtr selected = modelNavigator->selectAndEditScene(title->sceneNavigator()->scene(), true);
         if (selected != startModel) {
             delegate.setModel(selected);
-            undoTitle = QStringLiteral("Select Scene");
+            selectedOnly = true;
         }
     }
     delegate.setInterfaces(KesInterfacesAfter(I0, {}, {hover}));
-    delegate.registerUndoWithName(undoTitle);
+    if (selectedOnly) delegate.makeCurrentModelBaseForUndo();
+    else delegate.registerUndoWithName(QStringLiteral("Move Scene"));
     KesSendUsageEvent(QStringLiteral("move_scene"));
     return nullptr;
 }

@@ -358,5 +358,10 @@ QAction *KesPopUpMenuPositioningItem(QMenu &menu, QAction *item, cg::Point locat
     KesMenuPrepareItems(menu);
     const cg::Point screen = view.convertPointToScreen(location);
     const QPoint global(int(std::lround(screen.x)), int(std::lround(screen.y)));
-    return KesInstalled<KesMenuPresenter>::current()->popUpMenu(menu, item, global);
+    const QPointer<QWidget> window = view.window();
+    QAction *chosen = KesInstalled<KesMenuPresenter>::current()->popUpMenu(menu, item, global);
+    // The menu held the pointer: the views it left or entered meanwhile
+    // learn where it is now, so that a hover look does not outlast it.
+    KesPlatformView::resyncTrackingAreasOfWindow(window);
+    return chosen;
 }

@@ -7,11 +7,13 @@
 #include "platform/ui/KesInputState.h"
 #include "platform/ui/NSWindow+WDMAdditions.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QToolTip>
 #include <cmath>
 
@@ -401,6 +403,19 @@ void KesPlatformView::resyncTrackingAreas()
     if (!m_tracking.empty()) trackPointer(KesInputState::pointerLocation(), false);
 }
 
+void KesPlatformView::resyncTrackingAreasOfWindow(QWidget *window)
+{
+    if (!window) return;
+    // Held weakly: an area's entered or exited may close views of the window.
+    std::vector<QPointer<KesPlatformView>> views;
+    if (auto *view = dynamic_cast<KesPlatformView *>(window)) views.emplace_back(view);
+    // The views have no meta-object of their own: Qt's typed search would take every widget for one.
+    for (QWidget *child : window->findChildren<QWidget *>())
+        if (auto *view = dynamic_cast<KesPlatformView *>(child)) views.emplace_back(view);
+    for (const QPointer<KesPlatformView> &view : views)
+        if (view) view->resyncTrackingAreas();
+}
+
 void KesPlatformView::mouseEntered(const KesPlatformEvent &, int) {}
 void KesPlatformView::mouseExited(const KesPlatformEvent &, int) {}
 void KesPlatformView::mouseMovedInArea(const KesPlatformEvent &, int) {}
@@ -411,6 +426,24 @@ void KesPlatformView::mouseMoveEvent(QMouseEvent *event)
     trackPointer({global.x(), global.y()}, true);
     updateCursorForPoint(pointFromQtPoint(event->position()));
     QWidget::mouseMoveEvent(event);
+    handOnMoveOutside(*event);
+}
+
+void KesPlatformView::handOnMoveOutside(const QMouseEvent &event)
+{
+    // A click tracked to its release (a button's, a slider's) leaves the
+    // window routing every later move to the view pressed, as if the press
+    // still held, until the next press: the view under the pointer, a
+    // canvas waiting for the pointer among them, would see none. A move
+    // without a button that lands outside this view goes on to the view
+    // under the pointer that follows moves.
+    if (event.buttons() != Qt::NoButton || rect().contains(event.position().toPoint())) return;
+    const QPoint global = event.globalPosition().toPoint();
+    QWidget *under = QApplication::widgetAt(global);
+    while (under && !under->hasMouseTracking()) under = under->isWindow() ? nullptr : under->parentWidget();
+    if (!under || under == this || under->window() != window()) return;
+    QMouseEvent moved(QEvent::MouseMove, QPointF(under->mapFromGlobal(global)), event.globalPosition(), Qt::NoButton, Qt::NoButton, event.modifiers());
+    QCoreApplication::sendEvent(under, &moved);
 }
 
 void KesPlatformView::leaveEvent(QEvent *event)

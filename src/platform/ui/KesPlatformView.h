@@ -153,6 +153,10 @@ public:
     // Sends the view entered or exited for each area by where the pointer
     // is now. Runs after every change of the view's geometry.
     void resyncTrackingAreas();
+    // The same for every view of the window (and the window itself, when
+    // it is one): run after a menu closes, since a pointer that crossed a
+    // view's edge while the menu held it told that view nothing.
+    static void resyncTrackingAreasOfWindow(QWidget *window);
     // Sends mouseEntered or mouseExited for the tag, by whether the pointer
     // is in the bounds now, whatever was sent before: the hover resync a
     // view runs after replacing its tracking area.
@@ -191,7 +195,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    // Tracks the pointer, then hands a stray move on (handOnMoveOutside).
     void mouseMoveEvent(QMouseEvent *event) override;
+    // A move without a button outside the view goes to the view under the
+    // pointer that follows moves, in the same window.
+    void handOnMoveOutside(const QMouseEvent &event);
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;

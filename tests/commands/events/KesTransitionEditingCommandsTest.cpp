@@ -5,7 +5,14 @@
 #include "../../editor/KesTransitionMixing.h"
 #include "KesEventFixtures.h"
 
+#include "commands/KesCommandClasses.h"
 #include "commands/events/KesAction_EditTransition.h"
+#include "document/KesDocument.h"
+#include "editor/KesCommandRegistry.h"
+#include "editor/KesTransitionModelContainer.h"
+#include "foundation/WDMNotificationCenter.h"
+#include "model/KesLayer.h"
+#include "storage/KesVersion.h"
 #include "handles/KesGizmo_SceneTransition.h"
 #include "interaction/KesEvent.h"
 #include "model/KesScene.h"
@@ -225,4 +232,90 @@ TEST_F(KesTransitionEditingCommandsTest, ADoubleClickOnACableThroughTheWholeRegi
             EXPECT_FALSE(usageEvents.names.contains(QStringLiteral("edit_transition")));
         }
     }
+}
+
+namespace {
+
+// The window's part in a transition's editing: each new model of the
+// container goes into the document as command 62 with the nested context,
+// and the version the container's processor asks for is the document's.
+class ContainerController final : public KesTransitionModelContainerDelegate {
+public:
+    explicit ContainerController(KesDocumentPtr document) : m_document(std::move(document)) {}
+    ~ContainerController() override { WDMNotificationCenter::removeObserver(this); }
+    void follow(const std::shared_ptr<KesTransitionModelContainer> &container)
+    {
+        m_model = container->transitionContext()->model();
+        KesContextBridgeChangeObservation(this, nullptr, container.get(), [this, weak = std::weak_ptr(container)](const KesNotification *posted) {
+            const auto shown = weak.lock();
+            if (!posted || !shown || shown->transitionContext()->model() == m_model) return;
+            m_model = shown->transitionContext()->model();
+            m_document->processEventStream(
+                KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(KesCommand_MergeTransitionContext, shown->transitionContext())));
+        });
+    }
+    bool transitionModelContainer(KesTransitionModelContainer &, const QString &info) override
+    {
+        return m_document->addNewVersionForCurrentModelWithInfo(info);
+    }
+
+private:
+    KesDocumentPtr m_document;
+    KesModelPtr m_model;
+};
+
+} // namespace
+
+// An edit inside the transition's container (here the mask of the rebuilt
+// "Card") reaches the document as one version: titled by the edit, its model
+// the document's with the edit written back into both scenes; the document
+// stays in the transition mode with the transition edited.
+TEST(KesTransitionContainerVersion, AnEditInsideTheContainerAddsOneVersionOfTheDocumentHoldingIt)
+{
+    using namespace kes_navigators;
+    if (!KesCommandRegistry::hasApplicationClasses()) KesCommandRegistry::setApplicationClasses(KesCommandClasses());
+    KesDocumentEnvironment environment;
+    environment.actionClasses = KesCommandRegistry::actionClasses();
+    environment.prepareRepository = [](KesRepository &repository) {
+        repository.setUsageEventSink([](const QString &) {});
+        repository.setUserNameSource([] { return QStringLiteral("ada"); });
+    };
+    KesUsageEventRecorder usage;
+    const KesDocumentPtr document = KesDocument::documentWithContext(contextOf(transitionModel({rect("Card")}, {rect("Card")})), environment);
+    document->processEventStream(toggleCommand());
+    const KesContextPtr entered = document->documentContext();
+    ASSERT_EQ(entered->settings()->uiMode(), KesUIMode_Transition);
+    const std::size_t versionsBefore = document->repository()->allVersions().size();
+
+    const KesModelPtr mixedModel = KesTransitionModelMixer::transitionModelWithModel(entered->model(), *entered);
+    ASSERT_TRUE(mixedModel);
+    const auto controller = std::make_shared<ContainerController>(document);
+    const auto container = KesTransitionModelContainer::transitionModelContainerWithContext(
+        entered->replacingModel(mixedModel, entered->settings(), KesEmptyInterfaceArray(), nullptr, entered), controller);
+    controller->follow(container);
+    const KesModelPtr masked = KesModelNavigator::navigatorWithModel(mixedModel)->replaceSublayersByTransitiveMapping(
+        [](const KesLayerPtr &mapped, const KesLayerPtr &) { return mapped->name() == qs("Card###REBUILD") ? with(mapped, {{"isMask", yes()}}) : mapped; });
+    const KesActionClass edit(
+        QStringLiteral("KesTestMaskEdit"), [](const KesSystemEventStreamPtr &, const KesContext *, KesActionDelegate &) { return true; },
+        [&](const KesSystemEventStreamPtr &, const KesContext *, KesActionDelegate &delegate) -> KesSystemEventStreamPtr {
+            delegate.setModel(masked);
+            delegate.registerUndoWithName(QStringLiteral("Change Mask"));
+            return nullptr;
+        });
+    container->setEventProcessor(KesSystemEventProcessor::eventProcessorWithDelegate(container, {&edit}));
+    container->processEventStream(KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(54)));
+
+    const KesRepository &repository = *document->repository();
+    ASSERT_EQ(repository.allVersions().size(), versionsBefore + 1) << "one version for the one edit";
+    const KesVersionPtr &added = repository.focusedVersion();
+    EXPECT_EQ(added->info(), QStringLiteral("Change Mask"));
+    EXPECT_EQ(document->undoActionName(), QStringLiteral("Change Mask"));
+    for (const char *sceneName : {"A", "B"}) {
+        const KesLayerPtr card = added->model()->sceneWithName(qs(sceneName))->layerWithName(qs("Card"));
+        ASSERT_TRUE(card) << sceneName;
+        EXPECT_TRUE(card->isMask()) << sceneName << ": the edit is written back";
+    }
+    EXPECT_EQ(document->documentContext()->model(), added->model()) << "the document shows the version it added";
+    EXPECT_EQ(document->documentContext()->settings()->uiMode(), KesUIMode_Transition);
+    EXPECT_EQ(document->documentContext()->model()->editedEvent(), document->documentContext()->model()->events().front());
 }

@@ -17,6 +17,8 @@
 #include "handles/KesGizmo_SceneResize.h"
 #include "handles/KesGizmo_SceneTitleArea.h"
 #include "model/KesTool.h"
+#include "model/KesLayer.h"
+#include "navigators/KesLayerNavigator.h"
 #include "navigators/KesSceneNavigator.h"
 #include "platform/core/NSCollections.h"
 
@@ -208,13 +210,27 @@ TEST_F(KesSceneCommandsTest, MovingScenesByTheirTitles)
     EXPECT_TRUE(kesNear(frameOfScene(finalModel(), "B"), cg::Rect(1000, 0, 100, 100)));
     EXPECT_EQ(undoTitles(), QStringList{"Move Scene"});
 
-    // A click on the title of one of several selected scenes selects it alone, as an undo step.
+    // A click on the title of one of several selected scenes selects it
+    // alone; a selection is no undo step.
     SetUp();
     press(twoSelected, classes, {1050, -5}, Gizmo::Title, "B", {});
     EXPECT_EQ(selectedSceneNames(finalModel()), QStringList{"B"});
     EXPECT_EQ(editedSceneName(finalModel()), "B");
-    EXPECT_EQ(undoTitles(), QStringList{"Select Scene"});
+    EXPECT_TRUE(undoTitles().isEmpty()) << undoTitles().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(bridge->versions.empty());
     EXPECT_EQ(usageEvents.names, (QStringList{"select_scene", "move_scene"}));
+
+    // So does a click on the title of the scene whose layer is selected: the
+    // layer is deselected, and the next undo still reaches the last edit.
+    SetUp();
+    const KesModelPtr sceneOfA = selectingScenes(document, {"A"}, "A");
+    const KesLayerNavigatorPtr rootOfA = sceneNavigatorTo(sceneOfA, "A")->navigatorToRootLayer();
+    const KesModelPtr layerSelected = kes_cast<KesModel>(rootOfA->editAllParentsAndSelectSublayers({rootOfA->layer()->sublayers().front()}));
+    press(layerSelected, classes, {50, -5}, Gizmo::Title, "A", {});
+    EXPECT_EQ(selectedSceneNames(finalModel()), QStringList{"A"});
+    EXPECT_TRUE(sceneNavigatorTo(finalModel(), "A")->navigatorToRootLayer()->layer()->orderedSelectedSublayers().empty()) << "L is deselected";
+    EXPECT_TRUE(undoTitles().isEmpty()) << undoTitles().join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(bridge->versions.empty());
 
     // With Shift the same click changes nothing here (the toggle ended the walk before).
     SetUp();

@@ -1,9 +1,12 @@
 #include "KesUiTestSupport.h"
 
 #include "platform/ui/KesApplicationEventSource.h"
+#include "platform/ui/KesActionRoad.h"
+#include "platform/ui/KesPlatformButton.h"
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QWidget>
@@ -19,6 +22,16 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *) override { ++presses; }
     void keyPressEvent(QKeyEvent *) override { ++keys; }
+};
+
+// Counts the pointer moves that reach it.
+class MoveCountingWidget final : public QWidget {
+public:
+    explicit MoveCountingWidget(QWidget *parent) : QWidget(parent) { setMouseTracking(true); }
+    int moves = 0;
+
+protected:
+    void mouseMoveEvent(QMouseEvent *) override { ++moves; }
 };
 
 QMouseEvent *press(QPointF global)
@@ -83,4 +96,38 @@ TEST_F(KesApplicationEventSourceTest, PeriodicEventsComeFromTheRunLoopClock)
     EXPECT_DOUBLE_EQ(tick.timestamp, 1000.1);
     source.stopPeriodicEvents();
     EXPECT_FALSE(source.periodicEventsStarted());
+}
+
+// A button tracks its click to the release, through the window as the
+// window system delivers them. The window still routes the next moves to
+// the button pressed; the button hands those outside it on to the view
+// under the pointer.
+TEST_F(KesApplicationEventSourceTest, AfterATrackedClickTheMovesGoToTheViewUnderThePointer)
+{
+    const KesInstalled<KesEventSource>::Override installed(std::make_shared<KesApplicationEventSource>());
+    QWidget window;
+    window.resize(300, 100);
+    KesPlatformButton button(&window);
+    button.setGeometry(10, 10, 60, 30);
+    // A hover look, as the inspector's and the toolbar's buttons have: the button follows moves.
+    button.addTrackingArea({button.bounds(), KesTrackingMouseEnteredAndExited | KesTrackingActiveAlways, 1});
+    int clicks = 0;
+    const auto target = std::make_shared<KesActionTarget>();
+    target->addAction(QStringLiteral("click:"), [&](QObject *) { ++clicks; });
+    button.setTarget(target);
+    button.setAction(QStringLiteral("click:"));
+    MoveCountingWidget canvas(&window);
+    canvas.setGeometry(150, 0, 150, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWindow *handle = window.windowHandle();
+    QTest::mouseMove(handle, QPoint(30, 20));
+    // The release comes while the button's loop waits for it.
+    QTimer::singleShot(0, &window, [handle] { QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(30, 20)); });
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(30, 20));
+    EXPECT_EQ(clicks, 1);
+    const int before = canvas.moves;
+    QTest::mouseMove(handle, QPoint(200, 50));
+    QTest::mouseMove(handle, QPoint(220, 60));
+    EXPECT_GT(canvas.moves, before) << "the moves went to the button clicked before";
 }
