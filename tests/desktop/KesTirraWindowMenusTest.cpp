@@ -34,11 +34,21 @@ TEST_F(KesTirraWindowTest, EveryToolbarButtonAndInsertEntryLeavesTheApplicationR
         ASSERT_TRUE(tirra->isRunning()) << name << "\n" << tirra->output().toStdString();
         ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint(16, 8))));
         EXPECT_FALSE(kesNextWindowOf(desktop, pid, alone).isEmpty()) << name << "\n" << tirra->output().toStdString();
-        ASSERT_TRUE(kesEscapeBackTo(desktop, pid, alone)) << name;
+        if (!kesEscapeBackTo(desktop, pid, alone)) {
+            // Name what stayed, and keep its picture.
+            for (const QString &left : kesVisibleWindowsOf(desktop, pid)) {
+                if (alone.contains(left)) continue;
+                const std::optional<QRect> frame = desktop.windowGeometry(left);
+                grab(left, QStringLiteral("every-button-left-open"));
+                ADD_FAILURE() << name << ": still shown " << desktop.windowName(left).toStdString() << " at "
+                              << (frame ? QStringLiteral("%1,%2 %3x%4").arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height()).toStdString() : "?");
+            }
+            FAIL() << name;
+        }
         ASSERT_TRUE(tirra->isRunning()) << name << "\n" << tirra->output().toStdString();
     };
 
-    enum class Shows { Nothing, Menu };
+    enum class Shows { Nothing, Menu, Popover };
     const struct {
         const char *name;
         QPoint at;
@@ -48,8 +58,8 @@ TEST_F(KesTirraWindowTest, EveryToolbarButtonAndInsertEntryLeavesTheApplicationR
         {"Oval", middle(2), Shows::Nothing}, {"Text", middle(3), Shows::Nothing},  {"Bezier", middle(4), Shows::Nothing},
         {"Scene", middle(5), Shows::Nothing}, {"Symbol", middle(6), Shows::Menu},  {"Group", middle(7), Shows::Nothing},
         {"Align", middle(8), Shows::Nothing}, {"Combine", middle(9), Shows::Nothing}, {"ZoomTo", middle(11), Shows::Menu},
-        // Its popover closes on the next press elsewhere.
-        {"Mirror", middle(12), Shows::Nothing},
+        // Its popover shows once the click is handled; Escape closes it.
+        {"Mirror", middle(12), Shows::Popover},
         // Last: the simulator's window may cover the toolbar.
         {"Simulator", middle(10), Shows::Nothing},
     };
@@ -71,6 +81,11 @@ TEST_F(KesTirraWindowTest, EveryToolbarButtonAndInsertEntryLeavesTheApplicationR
                     for (int x = 0; x < picture.width(); ++x) ink += picture.pixelColor(x, y).lightness() < 100;
                 EXPECT_GT(ink, 20) << "the entry's title";
             }
+            ASSERT_TRUE(kesEscapeBackTo(desktop, pid, alone)) << button.name;
+        }
+        if (button.shows == Shows::Popover) {
+            // Waited for: a press made before it shows would not close it.
+            ASSERT_FALSE(kesNextWindowOf(desktop, pid, alone).isEmpty()) << button.name << "\n" << tirra->output().toStdString();
             ASSERT_TRUE(kesEscapeBackTo(desktop, pid, alone)) << button.name;
         }
         if (std::string(button.name) == "Simulator") {

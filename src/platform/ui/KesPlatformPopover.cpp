@@ -109,6 +109,16 @@ protected:
             if (behavior == KesPopoverBehavior_Transient && m_popover->isShown()) m_popover->close();
             return false;
         }
+        // The popover's window shows without taking the keyboard, so Escape
+        // typed in its owner's window is the popover's to close it.
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType() && behavior != KesPopoverBehavior_ApplicationDefined &&
+            m_popover->isShown() && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            const QWidget *owner = m_popover->m_positioningView ? m_popover->m_positioningView->window() : nullptr;
+            if (owner && static_cast<QWidget *>(watched)->window() == owner) {
+                m_popover->close();
+                return true;
+            }
+        }
         if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType()) return false;
         if (behavior == KesPopoverBehavior_ApplicationDefined || !m_popover->isShown()) return false;
         const auto *pressed = static_cast<QWidget *>(watched);

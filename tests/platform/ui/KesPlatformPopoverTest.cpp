@@ -129,6 +129,13 @@ TEST(KesPlatformPopoverTest, SemitransientAndTransientPopoversCloseWhenTheDesign
          [](KesPopoverOwner &o, KesPlatformPopover &) { QTest::mouseClick(o.view, Qt::LeftButton, {}, QPoint(300, 20)); }, true},
         {"Escape in the popover", KesPopoverBehavior_Semitransient,
          [](KesPopoverOwner &, KesPlatformPopover &p) { QTest::keyClick(p.popoverWindow(), Qt::Key_Escape); }, true},
+        // It shows without taking the keyboard: Escape typed where the focus stayed closes it.
+        {"Escape in the owner's window", KesPopoverBehavior_Semitransient,
+         [](KesPopoverOwner &o, KesPlatformPopover &) { QTest::keyClick(o.view, Qt::Key_Escape); }, true},
+        {"Escape in the owner's window, transient", KesPopoverBehavior_Transient,
+         [](KesPopoverOwner &o, KesPlatformPopover &) { QTest::keyClick(o.view, Qt::Key_Escape); }, true},
+        {"Escape in the owner's window, application-defined", KesPopoverBehavior_ApplicationDefined,
+         [](KesPopoverOwner &o, KesPlatformPopover &) { QTest::keyClick(o.view, Qt::Key_Escape); }, false},
         {"a press inside the popover", KesPopoverBehavior_Semitransient,
          [](KesPopoverOwner &, KesPlatformPopover &p) {
              QTest::mouseClick(p.contentViewController()->popoverContentView(), Qt::LeftButton, {}, QPoint(5, 5));
