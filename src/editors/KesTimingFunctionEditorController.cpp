@@ -1,5 +1,7 @@
 #include "editors/KesTimingFunctionEditorController.h"
 
+#include "controls/containers/KesInspectorMetrics.h"
+
 #include "editors/core/KesTimingFunctionPresets.h"
 
 #include "animation/KesCustomTimingFunctionStorage.h"
@@ -17,6 +19,7 @@
 
 
 #include <QtCore/QEvent>
+#include <algorithm>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -29,11 +32,14 @@ namespace {
 
 constexpr int kesEditorMargin = 8;
 constexpr int kesRowHeight = 20;
-constexpr int kesCurveSide = 106;
 // A curve field: its value over its label.
 constexpr int kesCurveFieldHeight = 36;
-constexpr int kesColumnX = kesEditorMargin + kesCurveSide + 8;
-constexpr int kesColumnWidth = int(KesTimingFunctionEditorController::kViewWidth) - kesColumnX - kesEditorMargin;
+// The column right of the curve: the period field, two curve fields side by
+// side, the save or delete button. The curve takes what the inspector's
+// column leaves of its width, at most the 106 points the height allows.
+constexpr int kesColumnWidth = 76;
+int kesCurveSide() { return std::min(106, int(KesTimingFunctionEditorController::viewWidth()) - 3 * kesEditorMargin - kesColumnWidth); }
+int kesColumnX() { return kesEditorMargin + kesCurveSide() + kesEditorMargin; }
 
 // Asserts a positive duration once the editor's view is shown.
 class KesTimingShowWatch final : public QObject {
@@ -80,18 +86,20 @@ KesTimingFunctionEditorController::~KesTimingFunctionEditorController()
 
 QWidget *KesTimingFunctionEditorController::view() { return KesViewController::view(); }
 
+double KesTimingFunctionEditorController::viewWidth() { return KesInspectorWidth(); }
+
 QWidget *KesTimingFunctionEditorController::loadView()
 {
     auto *root = new QWidget();
     root->setObjectName(QStringLiteral("KesTimingFunctionEditorController"));
-    root->resize(int(kViewWidth), int(kViewHeight));
+    root->resize(int(viewWidth()), int(kViewHeight));
     m_showWatch = new KesTimingShowWatch([this] { KES_ASSERT_TEXT(m_duration > 0, "self.duration > 0", "Set before displaying."); }, root);
     root->installEventFilter(m_showWatch);
     const std::shared_ptr<KesActionTarget> target = shared_from_this();
     const std::weak_ptr<KesTimingFunctionEditorController> weak = weak_from_this();
 
     m_popup = new KesPopUpButton(root);
-    m_popup->setGeometry(kesEditorMargin, kesEditorMargin, int(kViewWidth) - 2 * kesEditorMargin, kesRowHeight);
+    m_popup->setGeometry(kesEditorMargin, kesEditorMargin, int(viewWidth()) - 2 * kesEditorMargin, kesRowHeight);
     auto *menu = new QMenu(m_popup);
     for (long tag = 1; tag <= KesTimingFunctionPresets::lastPresetTag; ++tag) {
         if (tag == 7 || tag == 8) menu->addSeparator();
@@ -106,13 +114,13 @@ QWidget *KesTimingFunctionEditorController::loadView()
 
     const int top = kesEditorMargin + kesRowHeight + 6;
     m_curveView = new KesTimingFunctionCurveView(root);
-    m_curveView->setGeometry(kesEditorMargin, top, kesCurveSide, kesCurveSide);
+    m_curveView->setGeometry(kesEditorMargin, top, kesCurveSide(), kesCurveSide());
     m_curveView->setDelegate(std::static_pointer_cast<KesTimingFunctionEditorController>(shared_from_this()));
 
     m_periodField = new KesTextField(root);
     m_periodField->awakeFromNib();
     m_periodField->setObjectName(QStringLiteral("periodTextField"));
-    m_periodField->setGeometry(kesColumnX, top, kesColumnWidth, kesRowHeight);
+    m_periodField->setGeometry(kesColumnX(), top, kesColumnWidth, kesRowHeight);
     m_periodField->setFormatter(KesNumberFormatter::numberFormatterWithFractions(2, 1, QStringLiteral(" s")));
     m_periodField->setCanChangeValueWithMouse(true);
     m_periodField->setDragHorizontal(true);
@@ -122,7 +130,7 @@ QWidget *KesTimingFunctionEditorController::loadView()
 
     m_curveFieldsView = new QWidget(root);
     m_curveFieldsView->setObjectName(QStringLiteral("customCurveFieldsView"));
-    m_curveFieldsView->setGeometry(kesColumnX, top, kesColumnWidth, 2 * kesCurveFieldHeight + 4);
+    m_curveFieldsView->setGeometry(kesColumnX(), top, kesColumnWidth, 2 * kesCurveFieldHeight + 4);
     const char *labels[] = {"X1", "Y1", "X2", "Y2"};
     const int half = (kesColumnWidth - 4) / 2;
     for (int i = 0; i < 4; ++i) {
@@ -142,7 +150,7 @@ QWidget *KesTimingFunctionEditorController::loadView()
     auto makeButton = [&](const QString &title, const QString &action) {
         auto *button = new KesButton(root);
         button->setTitle(title);
-        button->setGeometry(kesColumnX, top + kesCurveSide - kesRowHeight, kesColumnWidth, kesRowHeight);
+        button->setGeometry(kesColumnX(), top + kesCurveSide() - kesRowHeight, kesColumnWidth, kesRowHeight);
         button->setAction(action);
         button->setTarget(target);
         return button;

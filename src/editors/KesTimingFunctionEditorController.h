@@ -47,7 +47,8 @@ class KesTimingFunctionEditorController : public KesViewController,
                                           public KesTimingFunctionCurveViewDelegate,
                                           public std::enable_shared_from_this<KesTimingFunctionEditorController> {
 public:
-    static constexpr double kViewWidth = 232;
+    // As wide as the inspector's column it sits in (KesInspectorWidth()).
+    static double viewWidth();
     static constexpr double kViewHeight = 146;
 
     static std::shared_ptr<KesTimingFunctionEditorController> make();

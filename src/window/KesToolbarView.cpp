@@ -77,6 +77,9 @@ void KesToolbarView::updateUI()
                                           m_recordButton.data(), m_loopButton.data()}) {
             KesViewAnimator::setAlphaValue(button, isShown(button) ? 1 : 0);
             button->setEnabled(isShown(button));
+            // A hidden button keeps its place, often over a shown one (the
+            // editor buttons start at one frame): it lets presses through.
+            button->setAttribute(Qt::WA_TransparentForMouseEvents, !isShown(button));
         }
 
         m_hookButton->setMainColor(KesArtSheetEditor::hookColor());

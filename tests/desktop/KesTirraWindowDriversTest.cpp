@@ -45,38 +45,13 @@ KesModelPtr kesDriversDocument(bool withTransition)
     return kes_cast<KesModel>(KesModelNavigator::navigatorWithModel(withEvent)->selectEvents({withEvent->events()[0]}));
 }
 
-// The middle of a button of the mode strip in the toolbar row (its
-// coloured pills between the tools and the arrange buttons), counted from
-// the left; none when it is not shown.
-std::optional<QPoint> kesModeButton(const QImage &shown, int which = 0)
-{
-    int top = -1, bottom = -1, middle = 0;
-    for (int y = 28; y < 62; ++y) {
-        std::vector<std::pair<int, int>> runs;
-        for (int x = 350; x < shown.width() - 350; ++x) {
-            const QColor c = shown.pixelColor(x, y);
-            if (std::max({c.red(), c.green(), c.blue()}) < 150) continue;
-            if (runs.empty() || x > runs.back().second + 4) runs.emplace_back(x, x);
-            runs.back().second = x;
-        }
-        std::vector<std::pair<int, int>> wide;
-        for (const auto &run : runs)
-            if (run.second - run.first > 40) wide.push_back(run);
-        if (int(wide.size()) <= which) continue;
-        if (top < 0) top = y;
-        bottom = y;
-        middle = (wide[which].first + wide[which].second) / 2;
-    }
-    if (top < 0) return std::nullopt;
-    return QPoint(middle, (top + bottom) / 2);
-}
-
 } // namespace
 
-// The magic move written selected (the strip offers "Edit Transition"):
-// Animations or Transition (Ctrl+Alt+A) covers the canvas with the
-// transition canvas, which shows the start scene's picture at 0 s where the
-// target scene stands; the key again takes it away.
+// The magic move written selected (the strip offers "Edit Transition"): a
+// click on the strip's button covers the canvas with the transition canvas,
+// which shows the start scene's picture at 0 s where the target scene
+// stands, inside the scene's outline; a click on the button again ("Stop
+// Editing Transition") takes it away.
 TEST_F(KesTirraWindowTest, ASelectedMagicMoveIsEditedOnTheTransitionCanvas)
 {
     const QString path = QDir(home.root()).filePath(QStringLiteral("Transition.tirra"));
@@ -88,13 +63,15 @@ TEST_F(KesTirraWindowTest, ASelectedMagicMoveIsEditedOnTheTransitionCanvas)
     const QImage opened = grab(window, QStringLiteral("transition-opened"));
     const QRect canvas = kesCanvasArea(opened);
     ASSERT_GT(canvas.width(), 400);
-    ASSERT_TRUE(kesModeButton(opened).has_value()) << "the strip's Edit Transition button";
+    const std::optional<QPoint> edit = kesModeButton(opened);
+    ASSERT_TRUE(edit.has_value()) << "the strip's Edit Transition button";
     // Where the second scene stands: its white ground right of the middle.
     const QRect second = kesAreaOfColour(opened, kesSceneGround, QRect(canvas.center().x(), canvas.top(), canvas.width() / 2, canvas.height()));
     ASSERT_GT(second.width(), 200);
 
+    // A click on the strip's button, as a designer enters transition editing.
     ASSERT_TRUE(desktop.focusWindow(window));
-    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+alt+a")));
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, *edit)));
     // The canvas fades out under the transition canvas, which shows the
     // start scene (the playhead stands at 0 s) alone, on its own ground.
     const auto transitionShown = [&](const QImage &picture) {
@@ -112,10 +89,12 @@ TEST_F(KesTirraWindowTest, ASelectedMagicMoveIsEditedOnTheTransitionCanvas)
     const QRect blue = kesAreaOfColour(editing, kesRectangleOneColour, canvas);
     EXPECT_TRUE(kesNearColour(editing.pixelColor(blue.right() + 10, blue.center().y()), kesSceneGround)) << "the scene's ground around it";
     EXPECT_NEAR(double(blue.width()) / blue.height(), 2, 0.1) << "120 by 60, at one zoom both ways";
-    EXPECT_TRUE(kesModeButton(editing).has_value()) << "the strip's Stop Editing Transition button";
+    const std::optional<QPoint> stop = kesModeButton(editing);
+    ASSERT_TRUE(stop.has_value()) << "the strip's Stop Editing Transition button";
 
+    // The same button, now "Stop Editing Transition", leaves it.
     ASSERT_TRUE(desktop.focusWindow(window));
-    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+alt+a")));
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, *stop)));
     // The canvas again, with both scenes: the second scene's rectangle in its place.
     QImage closed;
     guard.restart();

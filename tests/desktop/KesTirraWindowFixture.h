@@ -26,9 +26,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -423,3 +425,29 @@ inline QStringList kesMoveTo(const QString &window, QPoint at)
 }
 
 inline QStringList kesClickAt(const QString &window, QPoint at) { return kesMoveTo(window, at) + QStringList{QStringLiteral("click"), QStringLiteral("1")}; }
+
+// The middle of a button of the mode strip in the toolbar row (its
+// coloured pills between the tools and the arrange buttons), counted from
+// the left; none when it is not shown.
+inline std::optional<QPoint> kesModeButton(const QImage &shown, int which = 0)
+{
+    int top = -1, bottom = -1, middle = 0;
+    for (int y = 28; y < 62; ++y) {
+        std::vector<std::pair<int, int>> runs;
+        for (int x = 350; x < shown.width() - 350; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) < 150) continue;
+            if (runs.empty() || x > runs.back().second + 4) runs.emplace_back(x, x);
+            runs.back().second = x;
+        }
+        std::vector<std::pair<int, int>> wide;
+        for (const auto &run : runs)
+            if (run.second - run.first > 40) wide.push_back(run);
+        if (int(wide.size()) <= which) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        middle = (wide[which].first + wide[which].second) / 2;
+    }
+    if (top < 0) return std::nullopt;
+    return QPoint(middle, (top + bottom) / 2);
+}

@@ -8,7 +8,10 @@
 #include "KesTirraWindowFixture.h"
 
 #include "KesTestImageComparison.h"
+#include "animation/KesValueProvider_Keyframed.h"
 #include "artwork/KesArtSheetEditor.h"
+#include "values/KesNumber.h"
+
 
 namespace {
 
@@ -72,6 +75,42 @@ int kesPlayheadX(const QImage &shown, const KesTimelineGeometry &rows)
         }
     }
     return first < 0 ? -1 : (first + last) / 2;
+}
+
+// The middle of the record button: right of the strip's pill, the last run
+// of its red on a row above the disc's dark centre, 12 to 40 pixels wide
+// (the pill's own red run is wider).
+std::optional<QPoint> kesRecordButton(const QImage &shown, QPoint pill)
+{
+    const int y = pill.y() - 7;
+    std::vector<std::pair<int, int>> runs;
+    for (int x = pill.x(); x < std::min(shown.width(), pill.x() + 320); ++x) {
+        const QColor c = shown.pixelColor(x, y);
+        if (!(c.red() > 180 && c.green() < 150 && c.blue() < 150)) continue;
+        if (runs.empty() || x > runs.back().second + 3) runs.emplace_back(x, x);
+        runs.back().second = x;
+    }
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+        if (run->second - run->first >= 8 && run->second - run->first < 40) return QPoint((run->first + run->second) / 2, pill.y());
+    return std::nullopt;
+}
+
+// The plate of a keyframe on the timeline's rows just right of the column
+// (where a playhead's line does not cover it), light or, selected, blue: its
+// middle, the first from the top below the ruler; none when none lies there.
+bool kesKeyframeInk(const QColor &c) { return c.lightness() > 170 || (c.blue() > 200 && c.red() < 150); }
+
+std::optional<QPoint> kesKeyframePlate(const QImage &shown, const KesTimelineGeometry &rows, int column)
+{
+    for (int y = rows.rulerY() + 20; y < shown.height() - 40; ++y) {
+        int light = 0;
+        for (int x = column + 2; x < column + 12; ++x) light += kesKeyframeInk(shown.pixelColor(x, y));
+        if (light < 6) continue;
+        int bottom = y;
+        while (bottom < shown.height() - 40 && kesKeyframeInk(shown.pixelColor(column + 6, bottom + 1))) ++bottom;
+        return QPoint(column + 6, (y + bottom) / 2);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -143,5 +182,133 @@ TEST_F(KesTirraWindowTimelineTest, EditAnimationShowsTheTimelineWhoseRulerMovesT
     // Zoomed in about a point right of it, the playhead moves left, still in view.
     EXPECT_GT(zoomedX, rows.left);
     EXPECT_LT(zoomedX, rows.xOfTime(1) - 5);
+    ASSERT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
+}
+
+// The designer's road through the animation timeline: the strip's Edit
+// Animations, the record button off and on, the playhead moved to 1 s and
+// Rectangle 1 dragged on the canvas (recording makes its keyframes), the
+// keyframe at the playhead dragged a second later in the rows, the file
+// saved and read again, and one undo taking the drag back.
+TEST_F(KesTirraWindowTimelineTest, ARecordedMoveIsDraggedSavedAndUndone)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Recorded.tirra"));
+    kesWriteTwoRectanglesDocument(path);
+    tirra = launch({path});
+    window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const QImage opened = grabUntil(QStringLiteral("road-0-opened"), [](const QImage &shown) { return !kesSceneOnScreen(shown).isEmpty(); });
+    const std::optional<QPoint> animations = kesModeButton(opened, 0);
+    ASSERT_TRUE(animations.has_value()) << "the strip's Edit Animations button";
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.xdotool(clickAt(*animations)));
+    // The split opens animated: laid out once two pictures agree.
+    QImage last;
+    const QImage timeline = grabUntil(QStringLiteral("road-1-edit-animations"), [&](const QImage &shown) {
+        const bool still = !last.isNull() && kesImageDifference(shown, last, 0).pixelsOver == 0;
+        last = shown;
+        return still && kesNearColour(shown.pixelColor(kesSidebarColumn + 20, shown.height() - 60), kesTimelineGround, 3);
+    });
+    ASSERT_TRUE(kesNearColour(timeline.pixelColor(kesSidebarColumn + 20, timeline.height() - 60), kesTimelineGround, 3)) << tirra->output().toStdString();
+    const KesTimelineGeometry rows = kesTimelineGeometry(timeline);
+    ASSERT_GT(rows.rowsWidth, 400);
+
+    // Recording is on as the editor opens (the playhead in the record
+    // colour); the record button turns it off (a white playhead) and on again.
+    const auto playheadRed = [&](const QImage &shown) {
+        const QColor c = shown.pixelColor(rows.xOfTime(0), rows.rulerY());
+        return c.red() > 200 && c.green() < 160;
+    };
+    EXPECT_TRUE(playheadRed(timeline)) << "recording as the editor opens";
+    const std::optional<QPoint> stop = kesModeButton(timeline, 0);
+    ASSERT_TRUE(stop.has_value());
+    const std::optional<QPoint> record = kesRecordButton(timeline, *stop);
+    ASSERT_TRUE(record.has_value()) << "the record button beside the strip's pill";
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.xdotool(clickAt(*record)));
+    const QImage off = grabUntil(QStringLiteral("road-2-not-recording"), [&](const QImage &shown) { return !playheadRed(shown); });
+    EXPECT_FALSE(playheadRed(off)) << "the record button stops recording";
+    ASSERT_TRUE(desktop.xdotool(clickAt(*record)));
+    const QImage on = grabUntil(QStringLiteral("road-2-recording"), playheadRed);
+    ASSERT_TRUE(playheadRed(on)) << "and starts it again";
+
+    // The playhead to 1 s from the ruler.
+    ASSERT_TRUE(desktop.xdotool(clickAt(QPoint(rows.xOfTime(1), rows.rulerY()))));
+    grabUntil(QStringLiteral("road-3-playhead-at-1s"), [&](const QImage &shown) { return kesPlayheadX(shown, rows) == rows.xOfTime(1); });
+
+    // Rectangle 1 dragged 45 points to the right on the canvas: recording, the move makes keyframes.
+    const QRect red = kesAreaOfColour(timeline, kesBoxColour, kesCanvasArea(timeline));
+    ASSERT_FALSE(red.isEmpty());
+    QStringList drag = moveTo(red.center()) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int step = 1; step <= 9; ++step)
+        drag += moveTo(red.center() + QPoint(5 * step, 0)) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.03")};
+    drag += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
+    ASSERT_TRUE(desktop.xdotool(drag));
+    const QImage recorded = grabUntil(QStringLiteral("road-4-recorded"), [&](const QImage &shown) {
+        const int at = kesPlayheadX(shown, rows);
+        return at > 0 && kesKeyframePlate(shown, rows, at).has_value();
+    });
+    // The keyframe at the playhead: its light plate on a row of the timeline, right of the playhead's line.
+    const int playhead = kesPlayheadX(recorded, rows);
+    ASSERT_GT(playhead, 0);
+    const std::optional<QPoint> key = kesKeyframePlate(recorded, rows, playhead);
+    ASSERT_TRUE(key.has_value()) << "a keyframe recorded at the playhead\n" << tirra->output().toStdString();
+
+    // Dragged one second later in the rows.
+    const int seconds = rows.xOfTime(1) - rows.xOfTime(0);
+    QStringList moveKey = moveTo(*key) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int step = 1; step <= 10; ++step)
+        moveKey += moveTo(*key + QPoint(seconds * step / 10, 0)) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.03")};
+    moveKey += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
+    ASSERT_TRUE(desktop.xdotool(moveKey));
+    const QPoint moved = *key + QPoint(seconds, 0);
+    const QImage dragged = grabUntil(QStringLiteral("road-5-keyframe-dragged"), [&](const QImage &shown) {
+        return kesKeyframePlate(shown, rows, moved.x() - 8).has_value();
+    });
+    ASSERT_TRUE(kesKeyframePlate(dragged, rows, moved.x() - 8).has_value()) << "the keyframe a second later";
+
+    // Saved: "left" of Rectangle 1 keyed at 0 s and a second after the playhead, the typed 150 there.
+    const auto save = [&](const QString &picture) {
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+s")));
+        QElapsedTimer guard;
+        guard.start();
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && desktop.windowName(window).contains(QLatin1Char('*'))) QThread::msleep(20);
+        grab(window, picture);
+        ASSERT_FALSE(desktop.windowName(window).contains(QLatin1Char('*'))) << "saved";
+    };
+    const auto savedLeft = [&]() -> std::pair<std::vector<double>, std::vector<double>> {
+        std::string reason;
+        const KesDocumentPtr saved = kesOpenSavedDocument(path, &reason);
+        EXPECT_NE(saved, nullptr) << reason;
+        if (!saved) return {};
+        const KesLayerPtr one = saved->documentContext()->model()->scenes().front()->layerWithName(QStringLiteral("Rectangle 1"));
+        const auto keyed = one ? kes_cast<KesValueProvider_Keyframed>(one->attributeValueForName(QStringLiteral("left"))) : nullptr;
+        if (!keyed) return {};
+        std::vector<double> values;
+        for (const auto &value : keyed->values())
+            if (const auto number = kes_cast<KesNumber>(value)) values.push_back(number->doubleValue());
+        return {std::vector<double>(keyed->times().begin(), keyed->times().end()), values};
+    };
+    // Saved: "left" of Rectangle 1 keyed at 0 s and a second after the playhead, before and after the move.
+    save(QStringLiteral("road-6-saved"));
+    ASSERT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
+    const double recordedAt = (playhead - rows.xOfTime(0)) / double(seconds);
+    const auto [times, values] = savedLeft();
+    ASSERT_EQ(times.size(), 2u) << "two keyframes of left";
+    EXPECT_NEAR(times[0], 0, 1e-6);
+    EXPECT_NEAR(times[1], recordedAt + 1, 0.05) << "the dragged keyframe";
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0], kesBoxFrame.left()) << "the value before the move";
+    EXPECT_NEAR(values[1], kesBoxFrame.left() + 45, 1) << "the recorded move";
+
+    // One undo takes the keyframe's drag back on screen.
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+z")));
+    const QImage undone = grabUntil(QStringLiteral("road-7-undone"), [&](const QImage &shown) {
+        return kesKeyframePlate(shown, rows, playhead).has_value() && !kesKeyframePlate(shown, rows, moved.x() - 8).has_value();
+    });
+    EXPECT_TRUE(kesKeyframePlate(undone, rows, playhead).has_value()) << "the keyframe back at the playhead";
+    EXPECT_FALSE(kesKeyframePlate(undone, rows, moved.x() - 8).has_value());
     ASSERT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
 }

@@ -7,7 +7,10 @@
 #include "animation/KesCustomTimingFunctionStorage.h"
 #include "animation/KesTimingFunction_Custom.h"
 #include "animation/KesTimingFunction_SimpleCurve.h"
+#include "artwork/KesArtSheet.h"
+#include "artwork/KesInspectorArtSheet.h"
 #include "controls/text/KesAttributeTextField.h"
+#include "controls/text/KesAttributeTextFieldCell.h"
 #include "model/KesCommand.h"
 #include "platform/bindings/KesKeyValueObserving.h"
 #include "platform/core/NSCollections.h"
@@ -51,10 +54,21 @@ TEST_F(KesTimelineInspectorTest, TheBoxesFollowTheSelectionAndStackFromTheTop)
     EXPECT_FALSE(multiFor("time"));
     EXPECT_EQ(inspector().timeField()->stringValue(), QStringLiteral("3"));
 
+    // The field's look follows the mixed flag: the accent colour and the
+    // upright font for one time, the mixed colour and italic for several.
+    const auto looksMixed = [&](bool mixed) {
+        KesAttributeTextField *field = inspector().timeField();
+        EXPECT_EQ(field->attributeCell()->textColor(), (mixed ? KesInspectorArtSheet::multipleColor() : KesInspectorArtSheet::accentColor())->rgba());
+        EXPECT_EQ(field->font()->postScriptName(),
+                  (mixed ? KesArtSheet::inspectorSectionFontItalic() : KesArtSheet::inspectorSectionFont())->postScriptName());
+    };
+    looksMixed(false);
+
     // Two keyframes at different times: the time is mixed.
     bridge->setContext(contextOf(leftKeyframedAt({1, 3}, {0, 1})));
     advance(KesAnimationTimelineController::kReloadInterval);
     EXPECT_TRUE(multiFor("time"));
+    looksMixed(true);
 
     // A keyframe and a segment: the interval box and the easing, no time box.
     bridge->setContext(contextOf(leftKeyframedAt({1, 3}, {0}, {0})));
@@ -206,6 +220,22 @@ TEST_F(KesTimelineInspectorTest, TheBackgroundIsTheInspectorsWidthAtTheRightEdge
     QApplication::sendEvent(background, &press);
     EXPECT_TRUE(press.isAccepted());
     EXPECT_TRUE(bridge->sent.empty());
+}
+
+TEST_F(KesTimelineInspectorTest, TheTimingEditorFitsTheInspectorsColumn)
+{
+    // A segment selected: the easing shows, as wide as the column, every control inside it.
+    open(contextOf(leftKeyframedAt({1, 3}, {}, {0})));
+    QWidget *editor = inspector().timingFunctionBox();
+    ASSERT_TRUE(shown(editor));
+    EXPECT_EQ(editor->width(), int(KesInspectorWidth()));
+    EXPECT_LE(editor->x() + editor->width(), inspector().backgroundView()->width());
+    for (QWidget *child : editor->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        SCOPED_TRACE(child->metaObject()->className());
+        EXPECT_GE(child->x(), 0);
+        EXPECT_LE(child->x() + child->width(), editor->width());
+        EXPECT_LE(child->y() + child->height(), editor->height());
+    }
 }
 
 } // namespace

@@ -189,3 +189,17 @@ TEST_F(KesToolbarViewTest, AShownStripPaintsItsFadedButtonsWithoutWarnings)
     EXPECT_NEAR(picture.pixelColor(face).redF(), red.r, 0.02);
     EXPECT_NEAR(picture.pixelColor(face).greenF(), red.g, 0.02);
 }
+
+TEST_F(KesToolbarViewTest, APressReachesTheShownButtonNotAHiddenOneOverIt)
+{
+    strip->awakeFromNib();
+    for (int mode = 2; mode <= 8; ++mode) {
+        SCOPED_TRACE(mode);
+        strip->setMode(mode);
+        settle();
+        for (QWidget *button : std::initializer_list<QWidget *>{animation, transition, hook, play, record, loop}) {
+            if (KesViewAnimator::alphaValue(button) < 1) continue;
+            EXPECT_EQ(strip->childAt(button->geometry().center()), button) << button->metaObject()->className();
+        }
+    }
+}

@@ -59,7 +59,9 @@ KesSystemEventStreamPtr KesAction_AdjustTimelineAttributeValue::executeEventStre
     // A request without a value (the inspector had none to give) changes nothing.
     const KesObjectPtr value = data->objectForKey(QStringLiteral("attributeValue"));
     const auto timingFunction = std::dynamic_pointer_cast<const KesTimingFunction>(value);
-    if (!value || ns::isNull(value.get()) || (!timingFunction && !dynamic_cast<const KesDuplicable *>(value.get()))) return nullptr;
+    // Duplicable as the platform has it: the inspector's bound fields send
+    // the platform's numbers, which copy without adopting the interface.
+    if (!value || ns::isNull(value.get()) || (!timingFunction && !KesConformsToDuplicable(value.get()))) return nullptr;
     if (name == QLatin1String("timingFunction")) KES_ASSERT(timingFunction != nullptr, "The new value does not conform to KesTimingFunction protocol");
     double number = timingFunction ? NAN : adjustedNumberOf(value.get());
     if (!timingFunction && std::isnan(number)) return nullptr;

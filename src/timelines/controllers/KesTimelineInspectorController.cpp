@@ -5,6 +5,7 @@
 #include "animation/KesValueProvider_Keyframed.h"
 #include "model/KesModel.h"
 #include "controls/core/KesNumberFormatter.h"
+#include "controls/core/KesValueTransformers.h"
 #include "controls/text/KesAttributeTextField.h"
 #include "editor/KesSystemEvent.h"
 #include "platform/bindings/KesKeyValueObserving.h"
@@ -17,6 +18,8 @@
 namespace {
 
 const QString kMultiSuffix = QStringLiteral("__MULTI");
+const QString kTextColorBinding = QStringLiteral("textColor");
+const QString kFontBinding = QStringLiteral("font");
 constexpr double kBoxHeight = 56;
 constexpr double kFieldWidth = 78;
 constexpr double kFieldHeight = 40;
@@ -34,6 +37,15 @@ KesAttributeTextField *boxField(QWidget *box, double x, const QString &label, Ke
     field->setFormatter(formatter);
     field->awakeFromNib();
     field->bind(NSValueBinding, observed, key, kes::kestor_defaultBindingOptions());
+    // A mixed selection shows in the field's colour and italic font, as in
+    // the attribute inspector, not as the first keyframe's value alone.
+    const auto options = [](const KesObjectPtr &transformer) {
+        const ns::MutableDictionaryPtr made = kes::kestor_defaultBindingOptions()->mutableCopy();
+        made->setObject(transformer, NSValueTransformerBindingOption);
+        return made;
+    };
+    field->bind(kTextColorBinding, observed, key + kMultiSuffix, options(std::make_shared<KesMultipleToColorValueTransformer>()));
+    field->bind(kFontBinding, observed, key + kMultiSuffix, options(std::make_shared<KesMultipleToFontValueTransformer>()));
     return field;
 }
 
@@ -55,7 +67,8 @@ std::shared_ptr<KesTimelineInspectorController> KesTimelineInspectorController::
 KesTimelineInspectorController::~KesTimelineInspectorController()
 {
     for (KesAttributeTextField *field : {m_startField.data(), m_durationField.data(), m_timeField.data()})
-        if (field) field->unbind(NSValueBinding);
+        if (field)
+            for (const QString &binding : {NSValueBinding, kTextColorBinding, kFontBinding}) field->unbind(binding);
 }
 
 KesAttributeTextField *KesTimelineInspectorController::startTimeField() const { return m_startField.data(); }

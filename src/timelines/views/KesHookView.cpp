@@ -12,6 +12,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 
@@ -23,6 +24,8 @@ namespace {
 
 // The scroller's integer range for the normalised value 0 to 1.
 constexpr int scrollerRange = 10000;
+// How far one autoscroll step moves the rows, as in the timelines.
+constexpr int autoscrollStep = 10;
 
 } // namespace
 
@@ -54,6 +57,20 @@ public:
     QWidget *hookViewWidget() override { return m_view; }
     bool hookViewHasSuperview() const override { return m_view->parentWidget() != nullptr; }
     cg::Point hookViewMouseLocation() const override { return m_view->mouseLocation(); }
+    // The driver views stack in the rows view of a vertical scroll area: a
+    // drag above or below its visible part scrolls it a step per event.
+    void hookViewAutoscroll(const KesPlatformEvent &event) override
+    {
+        if (event.type != KesPlatformEventType_LeftMouseDragged && event.type != KesPlatformEventType_Periodic) return;
+        QAbstractScrollArea *area = nullptr;
+        for (QWidget *up = m_view->parentWidget(); up && !area; up = up->parentWidget()) area = qobject_cast<QAbstractScrollArea *>(up);
+        if (!area) return;
+        const cg::Point screen = KesMouseLocationOnScreen(event);
+        const QPoint inViewport = area->viewport()->mapFromGlobal(QPointF(screen.x, screen.y)).toPoint();
+        QScrollBar *bar = area->verticalScrollBar();
+        if (inViewport.y() < 0) bar->setValue(bar->value() - autoscrollStep);
+        else if (inViewport.y() > area->viewport()->height()) bar->setValue(bar->value() + autoscrollStep);
+    }
 
 private:
     KesHookView *m_view;

@@ -340,7 +340,10 @@ std::vector<KesPointerTargetPtr> KesHookViewCore::gizmosForContext(const KesCont
     return gizmosForHookInScene(master->parentLayer()->navigatorToParentScene(), *hook, context);
 }
 
-void KesHookViewCore::eventStream(KesSystemEventStreamProtocol &, const KesPlatformEvent &) {}
+void KesHookViewCore::eventStream(KesSystemEventStreamProtocol &, const KesPlatformEvent &event)
+{
+    if (m_host) m_host->hookViewAutoscroll(event);
+}
 
 // ---- overlay client
 

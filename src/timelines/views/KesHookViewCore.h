@@ -70,6 +70,8 @@ public:
     virtual bool hookViewHasSuperview() const = 0;
     // The pointer now, in the view's coordinates.
     virtual cg::Point hookViewMouseLocation() const = 0;
+    // An event pulled during a drag: beyond the visible rows they scroll.
+    virtual void hookViewAutoscroll(const KesPlatformEvent &) {}
 };
 
 class KesHookViewCore : public std::enable_shared_from_this<KesHookViewCore>,

@@ -5,6 +5,7 @@
 #include "KesTimelineCommandsTestSupport.h"
 
 #include "animation/KesTimingFunction_SimpleCurve.h"
+#include "platform/core/NSScalars.h"
 #include "values/KesNumber.h"
 
 using namespace kes_timeline_commands_test;
@@ -47,6 +48,9 @@ TEST_F(KesTimelineValueCommandsTest, TheInspectorsFieldsEditTheSelection)
         {"timing function", KesUIMode_Animation, timedDocument({}, {0}), "timingFunction", KesTimingFunction_EaseIn::timingFunction(), {1, 3},
          "Change Timing Function"},
         {"duration in the driver mode", KesUIMode_Hooks, timedDocument({}, {0}), "duration", KesNumber::numberWithValue(4), {1, 5}, "Change Duration"},
+        // The inspector's bound fields hand on the platform's own numbers.
+        {"duration as a field's number", KesUIMode_Animation, timedDocument({}, {0}), "duration", ns::num(4), {1, 5}, "Change Duration"},
+        {"time as a field's number", KesUIMode_Animation, timedDocument({0}), "time", ns::num(2.5), {2.5, 3}, "Change Time"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
