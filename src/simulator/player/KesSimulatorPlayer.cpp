@@ -1,0 +1,38 @@
+#include "simulator/player/KesSimulatorPlayer.h"
+
+#include "simulator/player/KesSimulatorView.h"
+#include "simulator/player/KesSimulatorWindow.h"
+
+KesSimulatorPlayer::KesSimulatorPlayer(const std::shared_ptr<KesContextBridge> &bridge, std::function<QString()> documentDisplayName)
+    : m_parts(KesSimulatorWindowBuilder::makeWindow()), m_window(m_parts.window)
+{
+    m_parts.view->documentDisplayName = std::move(documentDisplayName);
+    m_parts.view->setContextBridge(bridge);
+}
+
+KesSimulatorPlayer::~KesSimulatorPlayer()
+{
+    if (m_window) {
+        if (m_window->isVisible()) m_window->closeAction();
+        delete m_window.data();
+    }
+}
+
+bool KesSimulatorPlayer::isVisible() const { return m_window && m_window->isVisible(); }
+
+void KesSimulatorPlayer::makeKeyAndOrderFront()
+{
+    if (m_window) m_window->makeKeyAndOrderFront();
+}
+
+void KesSimulatorPlayer::orderOut()
+{
+    // Hidden is closed for the player: the engine goes and the next showing
+    // sizes the window afresh.
+    if (m_window && m_window->isVisible()) m_window->closeAction();
+}
+
+void KesSimulatorPlayer::close()
+{
+    if (m_window) m_window->closeAction();
+}
