@@ -10,6 +10,7 @@
 #include "controls/text/KesZoomLabel.h"
 #include "editor/KesSystemEvent.h"
 #include "foundation/KesUserDefaults.h"
+#include "foundation/WDMNotificationCenter.h"
 #include "model/KesModel.h"
 #include "platform/core/KesAssert.h"
 #include "platform/ui/KesAlert.h"
@@ -56,7 +57,7 @@ KesSimulatorView::KesSimulatorView(QWidget *parent)
 
 KesSimulatorView::~KesSimulatorView()
 {
-    if (m_observedBridge) KesContextBridgeChangeObservation(this, m_observedBridge, nullptr, [](const KesNotification *) {});
+    WDMNotificationCenter::removeObserver(this);
     if (m_simulator) {
         m_simulator->stop();
         m_simulator->setDelegate(nullptr);
@@ -93,6 +94,10 @@ void KesSimulatorView::setContextBridge(const std::shared_ptr<KesContextBridge> 
     const KesContextBridge *previous = m_observedBridge;
     m_contextBridge = bridge;
     m_observedBridge = bridge.get();
+    if (!bridge) {
+        if (previous) WDMNotificationCenter::removeObserver(this, KesContextBridgeContextDidChangeNotification, previous);
+        return;
+    }
     const QPointer<KesSimulatorView> self(this);
     KesContextBridgeChangeObservation(this, previous, bridge.get(), [self](const KesNotification *) {
         if (self) self->contextDidChange();
@@ -292,9 +297,15 @@ void KesSimulatorView::updateViewWithScene(const KesScenePtr &scene)
     window->setContentSize(
         constrainedSizeForSize({std::ceil(m_currentSceneSize.width) + 2 * m, std::ceil(m_currentSceneSize.height) + 2 * m}));
     const cg::Size content = window->contentSize();
-    const cg::Rect fitted = KesCGRectAspectFitIntoRect({0, 0, m_currentSceneSize.width, m_currentSceneSize.height},
-                                                       cg::Rect{0, 0, content.width, content.height}.insetBy(m, m));
-    KES_ASSERT_TEXT(KesEqual(fitted.size.width, content.width - 2 * m) || KesEqual(fitted.size.height, content.height - 2 * m),
+    const cg::Rect inner = cg::Rect{0, 0, content.width, content.height}.insetBy(m, m);
+    cg::Rect fitted = KesCGRectAspectFitIntoRect({0, 0, m_currentSceneSize.width, m_currentSceneSize.height}, inner);
+    // A scene smaller than the minimum content size stays at 100 %, centred,
+    // instead of being blown up to fill it.
+    const bool atFullSize = fitted.size.width > m_currentSceneSize.width || fitted.size.height > m_currentSceneSize.height;
+    if (atFullSize)
+        fitted = {inner.origin.x + (inner.size.width - m_currentSceneSize.width) / 2, inner.origin.y + (inner.size.height - m_currentSceneSize.height) / 2,
+                  m_currentSceneSize.width, m_currentSceneSize.height};
+    KES_ASSERT_TEXT(atFullSize || KesEqual(fitted.size.width, content.width - 2 * m) || KesEqual(fitted.size.height, content.height - 2 * m),
                     "KesEqual(newFrame.size.width, correctedContentSize.width - 2 * SIMULATOR_MIN_MARGIN) || KesEqual(newFrame.size.height, "
                     "correctedContentSize.height - 2 * SIMULATOR_MIN_MARGIN)");
     m_preciseFrameSize = fitted.size;
