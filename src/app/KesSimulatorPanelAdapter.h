@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QWidget;
+
 class KesSimulatorPanelAdapter final : public KesSimulatorPanel {
 public:
     explicit KesSimulatorPanelAdapter(std::unique_ptr<KesSimulatorPlayer> player) : m_player(std::move(player)) {}
@@ -14,6 +16,7 @@ public:
     bool isVisible() const override { return m_player->isVisible(); }
     void orderOut() override { m_player->orderOut(); }
     void makeKeyAndOrderFront() override { m_player->makeKeyAndOrderFront(); }
+    QWidget *panelWindow() const override;
     KesSimulatorPlayer &player() const { return *m_player; }
 
 private:

@@ -16,6 +16,8 @@ std::shared_ptr<KesSimulatorPanel> KesSimulatorPanelMaker::simulatorPanelForDocu
     return std::make_shared<KesSimulatorPanelAdapter>(std::move(player));
 }
 
+QWidget *KesSimulatorPanelAdapter::panelWindow() const { return m_player->window(); }
+
 void KesAppScreenRecordingPreferences::openScreenRecordingSystemPreferences()
 {
     if (KesAppDelegate *delegate = KesAppDelegate::shared()) delegate->openScreenRecordingSystemPreferences();

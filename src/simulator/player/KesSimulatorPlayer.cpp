@@ -8,6 +8,11 @@ KesSimulatorPlayer::KesSimulatorPlayer(const std::shared_ptr<KesContextBridge> &
 {
     m_parts.view->documentDisplayName = std::move(documentDisplayName);
     m_parts.view->setContextBridge(bridge);
+    // Ctrl+Alt+3 in the player closes it, as the View menu's item does.
+    const QPointer<KesSimulatorWindow> window = m_window;
+    m_window->setHideHandler([window] {
+        if (window) window->closeAction();
+    });
 }
 
 KesSimulatorPlayer::~KesSimulatorPlayer()

@@ -19,23 +19,22 @@
 
 namespace {
 
-// Places the title bar's controls whenever its width changes: the transport
-// on the left, record and options on the right, the title between them.
+// Places the title bar's controls whenever its width changes: the scene
+// title across the top, below it the transport on the left and record and
+// options on the right.
 void layoutTitleBar(KesSimulatorWindowParts &parts, int width)
 {
-    const int h = int(KesSimulatorWindowBuilder::titleBarHeight);
-    const int buttonH = 22, y = (h - buttonH) / 2;
+    const int buttonH = 25, y = 24;
     int x = 8;
-    for (auto [button, w] : {std::pair{parts.playButton, 52}, std::pair{parts.resetButton, 50}, std::pair{parts.zoomButton, 46}}) {
+    for (auto [button, w] : {std::pair{parts.playButton, 58}, std::pair{parts.resetButton, 62}, std::pair{parts.zoomButton, 60}}) {
         button->setGeometry(x, y, w, buttonH);
-        x += w + 6;
+        x += w + 4;
     }
     int right = width - 8;
-    parts.optionsButton->setGeometry(right - 30, y, 30, buttonH);
-    right -= 30 + 6;
-    parts.recordButton->setGeometry(right - 100, y, 100, buttonH);
-    right -= 100 + 6;
-    parts.title->setGeometry(x, y - 1, std::max(0, right - x), buttonH + 2);
+    parts.optionsButton->setGeometry(right - 28, y, 28, buttonH);
+    right -= 28 + 4;
+    parts.recordButton->setGeometry(right - 108, y, 108, buttonH);
+    parts.title->setGeometry(8, 2, std::max(0, width - 16), 20);
 }
 } // namespace
 
@@ -80,6 +79,8 @@ KesSimulatorWindowParts KesSimulatorWindowBuilder::makeWindow()
     parts.view = view;
     parts.zoomLabel = new KesZoomLabel(content);
     parts.zoomLabel->hideAnimated(false);
+    // Shown over the prototype, it takes none of its clicks.
+    parts.zoomLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     window->setSimulatorTitleBarView(titleBar);
     window->setContentView(content);

@@ -1,7 +1,7 @@
 #pragma once
 // Makes the player window in code: the frameless window, its title bar
-// (play and stop, reset, zoom to 100 %, the scene title with its menu, record
-// and options), the content with the player view and the zoom label, the
+// (the scene title with its menu across the top; below it play and stop,
+// reset, zoom to 100 %, record and options), the content with the player view and the zoom label, the
 // options menu (tags: arrow 1 and touch 2; home scene 1 and selected scene
 // 0) and the recording settings panel, every control wired to the view.
 
@@ -36,8 +36,8 @@ struct KesSimulatorWindowParts {
 
 class KesSimulatorWindowBuilder {
 public:
-    static constexpr double titleBarHeight = 32;
-    static constexpr double minimumContentWidth = 320;
+    static constexpr double titleBarHeight = 54;
+    static constexpr double minimumContentWidth = 360;
     static constexpr double minimumContentHeight = 200;
 
     static KesSimulatorWindowParts makeWindow();

@@ -173,7 +173,7 @@ TEST_F(KesSimulatorPlayerTest, SizingTheWindowAroundTheScene)
     view->simulatorDidChangeScene(*view->simulator(), tall()->sceneWithName(qs("Small")));
     EXPECT_EQ(parts.window->contentSize(), (cg::Size{KesSimulatorWindowBuilder::minimumContentWidth, KesSimulatorWindowBuilder::minimumContentHeight}));
     EXPECT_DOUBLE_EQ(view->zoom(), 1);
-    EXPECT_EQ(view->geometry(), QRect(110, 60, 100, 80));
+    EXPECT_EQ(view->geometry(), QRect(130, 60, 100, 80));
     EXPECT_EQ(parts.window->windowTitle(), qs("Small"));
 }
 
@@ -328,6 +328,10 @@ TEST_F(KesSimulatorPlayerTest, InputReachesTheEngineAsSystemEvents)
     EXPECT_FALSE(view->isTrackingPress());
     EXPECT_EQ(KesRunLoop::main().currentMode(), KesRunLoopMode::Default);
     EXPECT_EQ(view->simulator()->systemEventsSinceLastTick().back()->type(), KesSystemEventType_PointerUp);
+    // The press and release were a click on Go: the next tick follows its transition.
+    clock->advance(1.0 / 60);
+    view->simulator()->tick();
+    EXPECT_EQ(view->lastScene()->name(), qs("Same"));
 }
 
 TEST_F(KesSimulatorPlayerTest, ClosingDropsTheEngineAndTheLastScene)
