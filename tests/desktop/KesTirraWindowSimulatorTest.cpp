@@ -41,9 +41,6 @@ TEST_F(KesTirraWindowTest, ThePlayerPlaysThePrototypeAndRecordsAMovie)
     if (!kesTestFFprobeAvailable()) GTEST_SKIP() << "ffprobe is missing";
     const QString path = QDir(home.root()).filePath(QStringLiteral("Flow.tirra"));
     kesWriteTwoScenesDocument(path);
-    QFile::remove(QStringLiteral("/tmp/player101-Flow.tirra"));
-    QFile::copy(path, QStringLiteral("/tmp/player101-Flow.tirra"));
-    if (qEnvironmentVariableIsSet("PLAYER101_ONLY_WRITE")) return;
     const auto tirra = launch({path});
     const QString window = firstWindow(*tirra);
     ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
@@ -107,7 +104,8 @@ TEST_F(KesTirraWindowTest, ThePlayerPlaysThePrototypeAndRecordsAMovie)
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
 
     // The movie, rendered again from the session: the scene at 2 × (the
-    // default scale), a few seconds long, ending on the second scene.
+    // default scale) with the watermark's band below it (on by default), a
+    // few seconds long, beginning on the first scene and ending on the second.
     KesTestFFprobe probe;
     QElapsedTimer wait;
     wait.start();
@@ -118,12 +116,21 @@ TEST_F(KesTirraWindowTest, ThePlayerPlaysThePrototypeAndRecordsAMovie)
     ASSERT_TRUE(probe.ok) << probe.message.toStdString() << tirra->output().toStdString();
     EXPECT_EQ(probe.codec, QStringLiteral("h264"));
     EXPECT_EQ(probe.width, 400);
-    EXPECT_EQ(probe.height, 600);
+    EXPECT_EQ(probe.height, 640);
     EXPECT_GT(probe.duration, 1.5);
+    const QImage opening = kesTestFFmpegFrame(movie, 0);
     const QImage last = kesTestFFmpegFrame(movie, probe.frames - 1);
+    ASSERT_FALSE(opening.isNull());
     ASSERT_FALSE(last.isNull());
+    opening.save(QStringLiteral(KES_DESKTOP_SCREENSHOTS "/simulator-movie-first.png"));
     last.save(QStringLiteral(KES_DESKTOP_SCREENSHOTS "/simulator-movie-last.png"));
+    // The red box at its place, 2 ×.
+    const QRect redInMovie = kesAreaOfColour(opening, kesBoxColour, {}, 24);
+    EXPECT_NEAR(redInMovie.left(), 2 * kesGoFrame.left(), 2);
+    EXPECT_NEAR(redInMovie.top(), 2 * kesGoFrame.top(), 2);
+    EXPECT_NEAR(redInMovie.width(), 2 * kesGoFrame.width(), 2);
     EXPECT_FALSE(kesAreaOfColour(last, kesSecondColour, {}, 24).isEmpty());
+    EXPECT_TRUE(kesAreaOfColour(last, kesBoxColour, {}, 24).isEmpty());
 
     // The key again closes the player; the document window is key again.
     ASSERT_TRUE(desktop.focusWindow(player));

@@ -10,6 +10,7 @@
 #include "foundation/KesUserDefaults.h"
 #include "platform/ui/KesAlert.h"
 #include "platform/ui/KesFilePanel.h"
+#include "platform/runloop/KesRunLoop.h"
 #include "platform/ui/KesSheet.h"
 
 #include <QtCore/QDir>
@@ -235,13 +236,19 @@ void KesSimulatorView::startRenderingSamples(const KesVideoRendererSampleArray &
         reserved.open(QIODevice::WriteOnly);
     }
     const std::shared_ptr<KesProgressWindowController> progressWindow = KesProgressWindowController::controller();
-    progressWindow->showProgressPanelOnWindow(nullptr);
+    progressWindow->showProgressPanelOnWindow(window());
     if (QDialog *dialog = progressWindow->window()) dialog->setWindowTitle(QStringLiteral("Simulator Recording Export"));
     progressWindow->updateProgress(0, QStringLiteral("Preparing…"));
     const QPointer<KesSimulatorView> self(this);
     QWidget *const sheetWindow = window();
+    // The export holds its renderer until it has ended; the view holds none,
+    // so several exports may run at once. The last reference goes after the
+    // renderer's own end has returned.
+    const auto keep = std::make_shared<KesVideoRendererPtr>(renderer);
+    const auto letGo = [keep] { KesRunLoop::main().perform([held = std::move(*keep)] {}); };
     const std::shared_ptr<KesProgress> progress = renderer->beginExportWithCompletion(
-        [self, progressWindow, destination, sheetWindow](const QUrl &url, const std::optional<KesError> &error) {
+        [self, progressWindow, destination, sheetWindow, letGo](const QUrl &url, const std::optional<KesError> &error) {
+            letGo();
             const QString path = destination.toLocalFile();
             progressWindow->hideProgressPanel();
             const auto failed = [&](const QString &info) {
@@ -255,12 +262,13 @@ void KesSimulatorView::startRenderingSamples(const KesVideoRendererSampleArray &
             KesSimulatorView::notifyAboutFinishedExportAtURL(destination);
         });
     const std::weak_ptr<KesVideoRenderer> weakRenderer = renderer;
-    progress->addCallback([weakRenderer, progressWindow, destination](const KesProgressSource &source, double) {
+    progress->addCallback([weakRenderer, progressWindow, destination, letGo](const KesProgressSource &source, double) {
         const auto *progress = dynamic_cast<const KesProgress *>(&source);
         if (progressWindow->didClickCancel()) {
             progressWindow->updateProgress(source.progress(), QStringLiteral("Cancelling export…"));
             if (const KesVideoRendererPtr renderer = weakRenderer.lock())
-                renderer->cancelExportWithCompletion([progressWindow, destination] {
+                renderer->cancelExportWithCompletion([progressWindow, destination, letGo] {
+                    letGo();
                     QFile::remove(destination.toLocalFile());
                     progressWindow->hideProgressPanel();
                 });

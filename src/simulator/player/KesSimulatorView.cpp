@@ -460,9 +460,7 @@ void KesSimulatorView::showSimulatorAlert(const KesAlert &alert, std::function<v
 void KesSimulatorView::sendEvent(const KesPlatformEvent &event)
 {
     if (!m_simulator) return;
-    const auto e = KesSystemEvent::eventWithNSEvent(event, m_space, m_space);
-    fprintf(stderr, "DEBUGSIM type %llu at %g %g zoom %g running %d\n", (unsigned long long)e->type(), e->pointerPosition().x, e->pointerPosition().y, zoom(), int(m_simulator->isRunning()));
-    m_simulator->handleSystemEvent(e);
+    m_simulator->handleSystemEvent(KesSystemEvent::eventWithNSEvent(event, m_space, m_space));
 }
 
 void KesSimulatorView::mousePressEvent(QMouseEvent *event)
