@@ -71,7 +71,7 @@ TEST_F(KesTirraWindowTest, ThePlayerPlaysThePrototypeAndRecordsAMovie)
     if (!reference.isNull()) EXPECT_TRUE(kesImagesMatch(first, reference, {.channelTolerance = 8, .pixelBudget = 400}));
 
     // Record a few seconds, clicking the button meanwhile.
-    const QPoint record(first.width() - 8 - 28 - 4 - 54, 24 + 12);
+    const QPoint record(first.width() - 8 - 28 - 4 - 60, 24 + 12);
     ASSERT_TRUE(desktop.xdotool(kesClickAt(player, record)));
     QThread::msleep(800);
     ASSERT_TRUE(desktop.xdotool(kesClickAt(player, red.center())));

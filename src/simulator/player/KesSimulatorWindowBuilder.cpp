@@ -33,7 +33,7 @@ void layoutTitleBar(KesSimulatorWindowParts &parts, int width)
     int right = width - 8;
     parts.optionsButton->setGeometry(right - 28, y, 28, buttonH);
     right -= 28 + 4;
-    parts.recordButton->setGeometry(right - 108, y, 108, buttonH);
+    parts.recordButton->setGeometry(right - 120, y, 120, buttonH);
     parts.title->setGeometry(8, 2, std::max(0, width - 16), 20);
 }
 } // namespace
