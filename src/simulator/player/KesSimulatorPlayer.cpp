@@ -23,6 +23,8 @@ KesSimulatorPlayer::~KesSimulatorPlayer()
     }
 }
 
+KesSimulatorWindow *KesSimulatorPlayer::window() const { return m_window.data(); }
+
 bool KesSimulatorPlayer::isVisible() const { return m_window && m_window->isVisible(); }
 
 void KesSimulatorPlayer::makeKeyAndOrderFront()

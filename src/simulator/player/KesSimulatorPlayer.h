@@ -19,7 +19,7 @@ public:
     KesSimulatorPlayer(const KesSimulatorPlayer &) = delete;
     KesSimulatorPlayer &operator=(const KesSimulatorPlayer &) = delete;
 
-    KesSimulatorWindow *window() const { return m_window; }
+    KesSimulatorWindow *window() const;
     const KesSimulatorWindowParts &parts() const { return m_parts; }
     bool isVisible() const;
     void makeKeyAndOrderFront();

@@ -72,6 +72,9 @@ void KesSimulatorToolbarButton::mouseReleaseEvent(QMouseEvent *event)
 
 KesSimulatorToolbarOptionsButton::KesSimulatorToolbarOptionsButton(QWidget *parent) : KesSimulatorToolbarButton(parent) {}
 
+QMenu *KesSimulatorToolbarOptionsButton::optionsMenu() const { return m_optionsMenu.data(); }
+void KesSimulatorToolbarOptionsButton::setOptionsMenu(QMenu *menu) { m_optionsMenu = menu; }
+
 void KesSimulatorToolbarOptionsButton::showMenu()
 {
     if (!m_optionsMenu) return;

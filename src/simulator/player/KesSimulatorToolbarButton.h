@@ -55,8 +55,8 @@ private:
 class KesSimulatorToolbarOptionsButton final : public KesSimulatorToolbarButton {
 public:
     explicit KesSimulatorToolbarOptionsButton(QWidget *parent = nullptr);
-    QMenu *optionsMenu() const { return m_optionsMenu; }
-    void setOptionsMenu(QMenu *menu) { m_optionsMenu = menu; }
+    QMenu *optionsMenu() const;
+    void setOptionsMenu(QMenu *menu);
     // Pops the menu up 30 points below the button's top, highlighted while open.
     void showMenu();
 

@@ -143,6 +143,8 @@ void KesSimulatorView::updateSceneMenu()
     if (simulatorTitle) simulatorTitle->setMenu(menu);
 }
 
+QMenu *KesSimulatorView::sceneMenu() const { return m_sceneMenu.data(); }
+
 void KesSimulatorView::selectSceneForItem(QAction *item)
 {
     if (m_simulator && item) m_simulator->setInitialSceneName(sceneNameOfItem(item));

@@ -78,7 +78,7 @@ public:
     void updateSceneMenu();
     void selectSceneForItem(QAction *item);
     void updateSimulatorTitleWithString(const QString &title);
-    QMenu *sceneMenu() const { return m_sceneMenu; }
+    QMenu *sceneMenu() const;
 
     // ---- transport
     // state 1 plays (the title disabled), anything else stops.

@@ -1,3 +1,4 @@
+#include "KesExportTestDoubles.h"
 #include "KesSimulatorTestSupport.h"
 #include "KesTestDocument.h"
 #include "KesTestFilePanel.h"
@@ -7,6 +8,7 @@
 #include "foundation/KesUserDefaults.h"
 #include "platform/defaults/KesDefaults.h"
 #include "platform/notification/KesNotificationCenter.h"
+#include "platform/system/KesUserNotificationCenter.h"
 #include "platform/ui/KesAlert.h"
 #include "platform/ui/NSCursor+KestorAdditions.h"
 #include "platform/ui/KesApplicationActivation.h"
@@ -20,6 +22,8 @@
 #include "simulator/player/KesSimulatorWindowBuilder.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
@@ -433,6 +437,74 @@ TEST_F(KesSimulatorPlayerTest, SavingTheFilm)
     files->answerSaveWith(std::nullopt);
     view->recordingSettingsDidEnd(1, {}, QUrl::fromLocalFile(film));
     EXPECT_FALSE(QFileInfo::exists(film));
+}
+
+class FakeNotificationCenter final : public KesUserNotificationCenter {
+public:
+    std::vector<QString> shown;
+
+protected:
+    unsigned present(const KesUserNotification &n) override
+    {
+        shown.push_back(n.title + QLatin1Char('|') + n.informativeText);
+        return unsigned(shown.size());
+    }
+    void withdraw(unsigned) override {}
+};
+
+TEST_F(KesSimulatorPlayerTest, RenderingTheSessionAgain)
+{
+    auto center = std::make_shared<FakeNotificationCenter>();
+    const KesInstalled<KesUserNotificationCenter>::Override installedCenter(center);
+    auto alerts = std::make_shared<KesScriptedAlertPresenter>();
+    const KesInstalled<KesAlertPresenter>::Override alertOverride(alerts);
+    const KesModelPtr model = tall();
+    const KesVideoRendererSampleArray samples{
+        std::make_shared<const KesVideoRendererSample>(0.0, qs("Phone"), 0.0, model, nullptr),
+        std::make_shared<const KesVideoRendererSample>(0.1, qs("Phone"), 0.1, model, nullptr)};
+    struct Case {
+        const char *name;
+        std::optional<KesError> failure;
+    };
+    for (const Case &c : {Case{"written", std::nullopt}, Case{"the writer failed", KesError{qs("KesMovieWriter"), 3, qs("The disk is full."), {}}}}) {
+        SCOPED_TRACE(c.name);
+        KesRecordingFrameRasterizer rasterizer;
+        KesRecordingEncoder encoder;
+        encoder.failWith = c.failure;
+        std::int64_t blur = -1;
+        view->setRendererPreparer([&](KesVideoRenderer &renderer) {
+            renderer.setRasterizerMaker(rasterizer.maker());
+            renderer.setEncoderStarter(encoder.starter());
+            blur = renderer.motionBlurFrames();
+        });
+        const QString destination = QDir(folder.path()).filePath(qs("Take.mp4"));
+        view->startRenderingSamples(samples, 30, KesVideoEncoderFormat_MP4, true, 1, KesRecordingCursorType_None, std::nullopt,
+                                    QUrl::fromLocalFile(destination));
+        EXPECT_EQ(blur, 16);
+        // The name is taken at once.
+        EXPECT_TRUE(QFileInfo::exists(destination));
+        QElapsedTimer wait;
+        wait.start();
+        while (center->shown.empty() && alerts->shownAlerts().empty() && wait.elapsed() < 10000) {
+            KesRunLoop::main().runUntilIdle();
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        if (!c.failure) {
+            ASSERT_EQ(center->shown.size(), 1u);
+            EXPECT_EQ(center->shown.front(), qs("Tirra Finished Video Export|Take.mp4"));
+            QFile movie(destination);
+            ASSERT_TRUE(movie.open(QIODevice::ReadOnly));
+            EXPECT_EQ(movie.readAll(), QByteArray("movie"));
+            center->shown.clear();
+        } else {
+            // No announcement of a movie that is not there, and no empty file left.
+            EXPECT_TRUE(center->shown.empty());
+            ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+            EXPECT_EQ(alerts->shownAlerts().front().messageText, qs("The recording could not be exported."));
+            EXPECT_FALSE(QFileInfo::exists(destination));
+        }
+    }
 }
 
 // ---- the title bar's buttons and the window
