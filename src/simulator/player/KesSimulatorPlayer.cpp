@@ -3,6 +3,9 @@
 #include "simulator/player/KesSimulatorView.h"
 #include "simulator/player/KesSimulatorWindow.h"
 
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+
 KesSimulatorPlayer::KesSimulatorPlayer(const std::shared_ptr<KesContextBridge> &bridge, std::function<QString()> documentDisplayName)
     : m_parts(KesSimulatorWindowBuilder::makeWindow()), m_window(m_parts.window)
 {
@@ -29,7 +32,19 @@ bool KesSimulatorPlayer::isVisible() const { return m_window && m_window->isVisi
 
 void KesSimulatorPlayer::makeKeyAndOrderFront()
 {
-    if (m_window) m_window->makeKeyAndOrderFront();
+    if (!m_window) return;
+    if (!m_placed) {
+        // The first showing: in the middle of the screen of the window in
+        // front (the document's), not over its menus in a corner.
+        m_placed = true;
+        QWidget *front = QApplication::activeWindow();
+        QScreen *screen = front ? front->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            m_window->move(area.center() - QPoint(m_window->width() / 2, m_window->height() / 2));
+        }
+    }
+    m_window->makeKeyAndOrderFront();
 }
 
 void KesSimulatorPlayer::orderOut()

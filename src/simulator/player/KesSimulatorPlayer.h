@@ -29,4 +29,5 @@ public:
 private:
     KesSimulatorWindowParts m_parts;
     QPointer<KesSimulatorWindow> m_window;
+    bool m_placed = false;
 };
