@@ -149,3 +149,66 @@ TEST_F(KesTirraWindowTest, ThePlayerPlaysThePrototypeAndRecordsAMovie)
                     .isEmpty());
     EXPECT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
 }
+
+// Low quality: the film of the player window itself, taken from the X
+// screen, saved as an MP4 of the prototype's size.
+TEST_F(KesTirraWindowTest, ThePlayersLowQualityRecordingIsTheFilmOfTheWindow)
+{
+    if (!kesTestFFprobeAvailable()) GTEST_SKIP() << "ffprobe is missing";
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Film.tirra"));
+    kesWriteTwoScenesDocument(path);
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+alt+3")));
+    const QStringList players =
+        desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid()), QStringLiteral("--name"), QStringLiteral("^First")});
+    ASSERT_EQ(players.size(), 1) << tirra->output().toStdString();
+    const QString player = players.front();
+    const QImage first = grabUntil(player, QStringLiteral("simulator-film-first"), [](const QImage &shown) {
+        return !kesAreaOfColour(shown, kesBoxColour, {}, 8).isEmpty();
+    });
+    const QPoint record(first.width() - 8 - 28 - 4 - 60, 24 + 12);
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(player, record)));
+    QThread::msleep(1500);
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(player, record)));
+    const QStringList sheets = desktop.searchWindows(
+        {QStringLiteral("--pid"), QString::number(tirra->pid()), QStringLiteral("--name"), QStringLiteral("^Recording Settings")});
+    ASSERT_EQ(sheets.size(), 1) << tirra->output().toStdString();
+    // The low-quality choice, then Save.
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(sheets.front(), QPoint(20, 46))));
+    grab(sheets.front(), QStringLiteral("simulator-film-settings"));
+    ASSERT_TRUE(desktop.focusWindow(sheets.front()));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+    const QStringList dialogs =
+        desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid()), QStringLiteral("--name"), QStringLiteral("^Save$")});
+    ASSERT_EQ(dialogs.size(), 1) << tirra->output().toStdString();
+    const QString movie = QDir(home.root()).filePath(QStringLiteral("Film.mp4"));
+    ASSERT_TRUE(desktop.focusWindow(dialogs.front()));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(desktop.typeText(movie));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+
+    KesTestFFprobe probe;
+    QElapsedTimer wait;
+    wait.start();
+    do {
+        QThread::msleep(200);
+        probe = QFileInfo(movie).size() > 0 ? kesTestFFprobe(movie) : KesTestFFprobe{};
+    } while (!probe.ok && wait.elapsed() < kesTestDesktopGuardMilliseconds);
+    ASSERT_TRUE(probe.ok) << probe.message.toStdString() << tirra->output().toStdString();
+    EXPECT_EQ(probe.codec, QStringLiteral("h264"));
+    // The prototype's part of the window, 200 × 300 points at scale 1.
+    EXPECT_EQ(probe.width, 200);
+    EXPECT_EQ(probe.height, 300);
+    EXPECT_GT(probe.frames, 10);
+    const QImage frame = kesTestFFmpegFrame(movie, probe.frames / 2);
+    ASSERT_FALSE(frame.isNull());
+    frame.save(QStringLiteral(KES_DESKTOP_SCREENSHOTS "/simulator-film-frame.png"));
+    const QRect red = kesAreaOfColour(frame, kesBoxColour, {}, 40);
+    EXPECT_NEAR(red.left(), kesGoFrame.left(), 3);
+    EXPECT_NEAR(red.top(), kesGoFrame.top(), 3);
+    EXPECT_NEAR(red.width(), kesGoFrame.width(), 4);
+    EXPECT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
+}
