@@ -12,8 +12,10 @@
 #include "platform/ui/KesAlert.h"
 #include "platform/ui/NSCursor+KestorAdditions.h"
 #include "platform/ui/KesApplicationActivation.h"
+#include "platform/ui/KesSheet.h"
 #include "platform/ui/KesViewAnimation.h"
 #include "simulator/player/KesSimulatorGeometry.h"
+#include "simulator/player/KesSimulatorPlayerRoles.h"
 #include "simulator/player/KesSimulatorRecorder.h"
 #include "simulator/player/KesSimulatorRecordingSettingsPanel.h"
 #include "simulator/player/KesSimulatorToolbarButton.h"
@@ -505,6 +507,77 @@ TEST_F(KesSimulatorPlayerTest, RenderingTheSessionAgain)
             EXPECT_FALSE(QFileInfo::exists(destination));
         }
     }
+}
+
+// A screen that films nothing, or refuses to be filmed.
+class FakeCapture final : public KesScreenCapture {
+public:
+    explicit FakeCapture(bool refuses) : m_refuses(refuses) {}
+    bool start(const QRect &, bool, FrameHandler, ErrorHandler, KesError *error) override
+    {
+        if (m_refuses) return KesSetError(error, KesScreenCaptureErrorDomain, KesScreenCaptureError_Refused, qs("The screen cannot be recorded."));
+        return true;
+    }
+    void stop() override {}
+
+private:
+    bool m_refuses;
+};
+
+class CountingPreferences final : public KesScreenRecordingPreferences {
+public:
+    int opened = 0;
+    void openScreenRecordingSystemPreferences() override { ++opened; }
+};
+
+TEST_F(KesSimulatorPlayerTest, ARefusedRecordingAsksForThePermission)
+{
+    auto alerts = std::make_shared<KesScriptedAlertPresenter>();
+    const KesInstalled<KesAlertPresenter>::Override alertOverride(alerts);
+    auto preferences = std::make_shared<CountingPreferences>();
+    const KesInstalled<KesScreenRecordingPreferences>::Override preferencesOverride(preferences);
+    show(tall());
+    parts.window->show();
+    view->recorder()->setCaptureMaker([] { return std::make_unique<FakeCapture>(true); });
+    alerts->answerWith({KesAlertFirstButtonReturn});
+    view->toggleRecording();
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+    const KesAlert &alert = alerts->shownAlerts().front();
+    EXPECT_EQ(alert.messageText, qs("Screen Recording Not Allowed"));
+    EXPECT_EQ(alert.informativeText, qs("To make Simulator recordings, Tirra requires permission to record screen of your Mac."));
+    EXPECT_EQ(alert.buttons, (QStringList{qs("Allow in System Preferences…"), qs("Not Now")}));
+    EXPECT_EQ(preferences->opened, 1);
+    EXPECT_FALSE(view->recorder()->isRecording());
+    EXPECT_EQ(parts.recordButton->state(), 0);
+    // The prototype keeps running.
+    EXPECT_TRUE(view->simulator()->isRunning());
+}
+
+TEST_F(KesSimulatorPlayerTest, LosingTheKeyFinishesTheRecordingAndBringsTheSheet)
+{
+    show(tall());
+    parts.window->show();
+    view->recorder()->setCaptureMaker([] { return std::make_unique<FakeCapture>(false); });
+    view->toggleRecording();
+    ASSERT_TRUE(view->recorder()->isRecording());
+    EXPECT_EQ(parts.recordButton->state(), 1);
+    EXPECT_TRUE(view->simulator()->isRecording());
+    view->windowDidResignKey();
+    QElapsedTimer wait;
+    wait.start();
+    while (view->recorder()->isRecording() && wait.elapsed() < 10000) {
+        KesRunLoop::main().runUntilIdle();
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    EXPECT_FALSE(view->recorder()->isRecording());
+    EXPECT_EQ(parts.recordButton->state(), 0);
+    EXPECT_FALSE(view->simulator()->isRecording());
+    ASSERT_TRUE(KesSheet::isSheetOpen(*parts.settingsPanel));
+    // The engine's samples came: the rendered qualities are offered.
+    EXPECT_TRUE(parts.settingsPanel->defaultQualityRadioButton->isEnabled());
+    view->cancelRecordingSettings();
+    EXPECT_FALSE(KesSheet::isSheetOpen(*parts.settingsPanel));
 }
 
 // ---- the title bar's buttons and the window
