@@ -320,6 +320,7 @@ void KesSimulatorView::updateViewWithScene(const KesScenePtr &scene)
     if (h > minimum.height) origin.y = std::ceil((h - rounded.height) / 2);
     else h = content.height;
     window->setContentSize({w, h});
+    m_fittedContentSize = {w, h};
     const cg::Size now = window->contentSize();
     KES_ASSERT_TEXT(now.width == w && now.height == h, "NSEqualSizes(self.window.contentView.frame.size, correctedContentSize)");
     setViewFrame({origin, rounded});
@@ -368,11 +369,26 @@ cg::Size KesSimulatorView::windowWillResize(cg::Size proposed)
     if (std::fabs(proposed.width - full.size.width) < 20) proposed.width = full.size.width;
     if (std::fabs(proposed.height - full.size.height) < 20) proposed.height = full.size.height;
     const cg::Rect content = window->contentRectForFrameRect({0, 0, proposed.width, proposed.height});
+    m_fittedContentSize = content.size;
     const cg::Rect fitted = KesCGRectAspectFitIntoRect({0, 0, m_currentSceneSize.width, m_currentSceneSize.height},
                                                        cg::Rect{0, 0, content.size.width, content.size.height}.insetBy(m, m));
     m_preciseFrameSize = fitted.size;
     setViewFrame({fitted.origin, {std::floor(fitted.size.width), std::floor(fitted.size.height)}});
     return proposed;
+}
+
+void KesSimulatorView::windowDidResize()
+{
+    KesSimulatorWindow *window = simulatorWindow();
+    if (!window || window->inLiveResize() || !m_lastScene) return;
+    const cg::Size content = window->contentSize();
+    if (content == m_fittedContentSize) return;
+    m_fittedContentSize = content;
+    const double m = SIMULATOR_MIN_MARGIN;
+    const cg::Rect fitted = KesCGRectAspectFitIntoRect({0, 0, m_currentSceneSize.width, m_currentSceneSize.height},
+                                                       cg::Rect{0, 0, content.width, content.height}.insetBy(m, m));
+    m_preciseFrameSize = fitted.size;
+    setViewFrame({fitted.origin, {std::floor(fitted.size.width), std::floor(fitted.size.height)}});
 }
 
 void KesSimulatorView::windowWillStartLiveResize()

@@ -122,6 +122,9 @@ public:
     void windowDidBecomeKey() override;
     void windowDidResignKey() override;
     void windowWillClose() override;
+    // A size the window manager gave (no live resize of ours): the scene is
+    // fitted into it as a zoom.
+    void windowDidResize() override;
 
     // ---- the recorder's delegate
     KesSimulatorRecorder *recorder() const { return m_recorder.get(); }
@@ -189,6 +192,8 @@ private:
     KesScenePtr m_lastScene;
     cg::Size m_currentSceneSize{0, 0};
     cg::Size m_preciseFrameSize{0, 0};
+    // The content size the view last fitted the scene into.
+    cg::Size m_fittedContentSize{0, 0};
     std::int64_t m_cursorType = 2;
     QPointer<QMenu> m_sceneMenu;
     std::unique_ptr<KesRunLoopModeScope> m_trackingMode;

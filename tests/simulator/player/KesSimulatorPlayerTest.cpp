@@ -175,6 +175,13 @@ TEST_F(KesSimulatorPlayerTest, SizingTheWindowAroundTheScene)
     view->zoomToDefault();
     EXPECT_DOUBLE_EQ(view->zoom(), 1);
     EXPECT_EQ(parts.window->contentSize(), (cg::Size{395, 832}));
+    // A size the window manager gives is a zoom too.
+    parts.window->setFrame({0, 0, 395, 416 + bar + 10}, true, false);
+    view->windowDidResize();
+    EXPECT_LT(view->zoom(), 0.6);
+    EXPECT_NEAR(view->simulator()->zoom(), view->zoom(), 1e-12);
+    view->zoomToDefault();
+    EXPECT_DOUBLE_EQ(view->zoom(), 1);
     // Smaller than the minimum content size: 100 %, centred in it.
     view->simulatorDidChangeScene(*view->simulator(), tall()->sceneWithName(qs("Small")));
     EXPECT_EQ(parts.window->contentSize(), (cg::Size{KesSimulatorWindowBuilder::minimumContentWidth, KesSimulatorWindowBuilder::minimumContentHeight}));
