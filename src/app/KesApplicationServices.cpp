@@ -11,6 +11,7 @@
 #include "app/KesHistoryPanelMaker.h"
 #include "app/KesTransitionEditorPanelMaker.h"
 #include "app/KesInspectorPanelMaker.h"
+#include "app/KesSimulatorPanelMaker.h"
 #include "app/KesTimelinePanelMaker.h"
 #include "app/KesLaunchEnvironment.h"
 #include "app/KesMirrorInstallation.h"
@@ -212,6 +213,8 @@ void KesApplicationServices::installDocumentRoles()
     kesServicesProvide<KesHistoryPanelFactory>([] { return std::make_shared<KesHistoryPanelMaker>(); });
     kesServicesProvide<KesTransitionEditorPanelFactory>([] { return std::make_shared<KesTransitionEditorPanelMaker>(); });
     kesServicesProvide<KesTimelinePanelFactory>([] { return std::make_shared<KesTimelinePanelMaker>(); });
+    kesServicesProvide<KesSimulatorPanelFactory>([] { return std::make_shared<KesSimulatorPanelMaker>(); });
+    kesServicesProvide<KesScreenRecordingPreferences>([] { return std::make_shared<KesAppScreenRecordingPreferences>(); });
     // Last: the windows use every role above.
     // Each Tirra document's mirror controller comes with its window.
     kesServicesProvide<KesDocumentWindowMaker>([] { return std::make_shared<KesMirrorWindowMaker>(std::make_shared<KesTirraWindowMaker>()); });
@@ -239,6 +242,8 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesBrowserPanelFactory, P::DocumentRoles, "the layer browser (KesBrowserPanelMaker)"),
         KES_SERVICE_ROLE(KesHistoryPanelFactory, P::DocumentRoles, "the version history (KesHistoryPanelMaker)"),
         KES_SERVICE_ROLE(KesTransitionEditorPanelFactory, P::DocumentRoles, "the transition canvas (KesTransitionEditorPanelMaker)"),
+        KES_SERVICE_ROLE(KesSimulatorPanelFactory, P::DocumentRoles, "the prototype player's window (KesSimulatorPanelMaker)"),
+        KES_SERVICE_ROLE(KesScreenRecordingPreferences, P::DocumentRoles, "the application delegate's screen-recording alert"),
         KES_SERVICE_ROLE(KesTimelinePanelFactory, P::DocumentRoles, "the timelines and the driver editor under the canvas (KesTimelinePanelMaker)"),
         KES_SERVICE_ROLE(KesGradientGizmoFactory, P::DocumentRoles, "the gradient handles"),
         KES_SERVICE_ROLE(KesBezierGizmoFactory, P::DocumentRoles, "the path handles"),
@@ -274,11 +279,5 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesAssertionHandler, P::NoneNeeded, "none: a failed assertion aborts the process"),
         KES_SERVICE_ROLE(KesKeyboardLayout, P::NoneNeeded, "the X server's core keyboard when there is one; else key events keep Qt's text"),
 
-        // What later parts of the application bring; until then nothing
-        // answers, and what asks copes (copied scenes carry no image, the
-        // window's panels show placeholders).
-        // The window's panels: the window asks each factory and shows its
-        // placeholder while none answers.
-        KES_SERVICE_ROLE(KesSimulatorPanelFactory, P::Later, "no simulator window opens", "the simulator"),
     };
 }

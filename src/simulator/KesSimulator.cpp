@@ -219,15 +219,11 @@ void KesSimulator::recordCurrentSampleIfPossible()
     const double lastDuration = last ? last->cursorStateDuration() : 0;
     const cg::Point location = view() ? view()->mouseLocation() : cg::Point(NAN, NAN);
     const bool pressed = KesInputState::pressedMouseButtons() != 0;
-    m_recordedSamples->push_back(std::make_shared<const KesSimulatorSample>(KesSimulatorSample::Parts{
-        .sampleTime = t,
-        .sceneName = scene->name(),
-        .sceneTime = context->settings()->timeForSceneName(scene->name()),
-        .model = context->model(),
-        .overrides = context->override(),
-        .symbolProvider = context->symbolProvider(),
-        .cursorPosition = {location.x / m_zoom, location.y / m_zoom},
-        .isCursorPressed = pressed,
-        .cursorStateDuration = pressed == lastPressed ? lastDuration + (t - lastTime) : 0,
-    }));
+    // The view is flipped (y down); the renderer's pointer runs y up from
+    // the scene's bottom edge.
+    const double sceneHeight = scene->sizeWithoutContext().height;
+    const KesPoint2D cursor{location.x / m_zoom, sceneHeight - location.y / m_zoom};
+    m_recordedSamples->push_back(std::make_shared<const KesSimulatorSample>(
+        t, scene->name(), context->settings()->timeForSceneName(scene->name()), context->model(), context->override(), context->symbolProvider(),
+        cursor, pressed, pressed == lastPressed ? lastDuration + (t - lastTime) : 0));
 }

@@ -12,7 +12,8 @@ class KesSimulationUnitRunningState;
 class KesSimulationOverride;
 class KesSimulationSceneBuilder;
 class KesSimulationInteractor;
-class KesSimulatorSample;
+class KesVideoRendererSample;
+using KesSimulatorSample = KesVideoRendererSample;
 class KesSimulatorFrameView;
 
 using KesSimulatorPtr = std::shared_ptr<KesSimulator>;

@@ -32,5 +32,12 @@ void KesSimulatorFrameView::drawRect(cg::Context &context, const cg::Rect &)
 {
     const QImage frame = m_gpuView ? m_gpuView->newestFrame() : QImage();
     if (frame.isNull()) return;
-    context.drawImage(bounds(), std::make_shared<const cg::Image>(frame));
+    // An image's top row goes to its rectangle's largest y, which in this
+    // flipped view is the bottom edge: flip back, so the frame's top shows on top.
+    const cg::Rect b = bounds();
+    context.saveGState();
+    context.translateCTM(0, b.size.height);
+    context.scaleCTM(1, -1);
+    context.drawImage(b, std::make_shared<const cg::Image>(frame));
+    context.restoreGState();
 }

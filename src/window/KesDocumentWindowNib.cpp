@@ -603,6 +603,7 @@ void KesDocumentWindowNib::buildContent()
     transitionEditorFactory = KesInstalled<KesTransitionEditorPanelFactory>::current();
     if (!transitionEditorFactory) transitionEditorFactory = std::make_shared<KesTransitionEditorPlaceholderFactory>();
     if (const auto factory = KesInstalled<KesSimulatorPanelFactory>::current()) simulatorWindow = factory->simulatorPanelForDocument(owner);
+    if (simulatorWindow) window->setSimulatorWindow(simulatorWindow->panelWindow());
 }
 
 void KesDocumentWindowNib::awakeFromNib(const std::shared_ptr<KesActionTarget> &toolbarTarget)

@@ -323,6 +323,9 @@ public:
     virtual bool isVisible() const { return false; }
     virtual void orderOut() {}
     virtual void makeKeyAndOrderFront() {}
+    // The panel's own window, which closes with the document window; none
+    // by default.
+    virtual QWidget *panelWindow() const { return nullptr; }
 };
 
 // The simulator is a window of its own: the document window lays nothing out

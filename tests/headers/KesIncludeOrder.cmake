@@ -22,7 +22,7 @@ cmake_minimum_required(VERSION 3.25)
 # are built over the animated values; the GPU renderer (src/Orvo) plans its
 # surfaces over the editor's context, and the exporters render through it; the document and the canvas sit above
 # the editor's pipeline; the controls sit above the model and the artwork,
-# below the shell (the canvas never includes them); the import of outside
+# below the shell (the canvas never includes them); the prototype player sits above its engine, the controls and the export; the import of outside
 # content sits over the controls' progress, below the shell; the window's parts are
 # the shell's first library, above the controls and the canvas; the
 # application library comes last.
@@ -53,6 +53,7 @@ set(KES_ORDER_OF_BUILDING
   controls    18
   export      "above the GPU renderer and the controls"
   simulator   "24 (headless)"
+  simulator/player "24 (the player: above the engine, the controls and the export)"
   import      "28 (headless)"
   window      19
   editors     22

@@ -233,11 +233,20 @@ TEST_F(KesSimulatorFrameViewTest, TheWidgetSizesTheGPUViewAndPaintsItsNewestFram
     const QImage newest = frameAfter(1.0 / 60);
     ASSERT_EQ(newest.size(), QSize(64, 40));
     // What the widget paints is the newest frame, left red, right blue, y down.
-    const QImage painted = view->grab().toImage();
-    ASSERT_EQ(painted.size(), QSize(64, 40));
-    EXPECT_TRUE(isColour(painted.pixel(5, 5), 255, 0, 0));
-    EXPECT_TRUE(isColour(painted.pixel(58, 35), 0, 0, 255));
-    painted.save(QDir::current().absoluteFilePath(QStringLiteral("simulator-frame-view.png")));
+    const QImage shown = view->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(64, 40));
+    EXPECT_TRUE(isColour(shown.pixel(5, 5), 255, 0, 0));
+    EXPECT_TRUE(isColour(shown.pixel(58, 35), 0, 0, 255));
+    shown.save(QDir::current().absoluteFilePath(QStringLiteral("simulator-frame-view.png")));
+
+    // The frame's top row on top: a scene red above and blue below shows so.
+    simulator->setBaseModel(modelWithEvents({scene("B", {painted("Top", 0, 0, 64, 20, 1, 0, 0), painted("Bottom", 0, 20, 64, 20, 0, 0, 1)}, frame)}, {}));
+    simulator->play();
+    frameAfter(1.0 / 60);
+    const QImage upright = view->grab().toImage();
+    EXPECT_TRUE(isColour(upright.pixel(30, 5), 255, 0, 0));
+    EXPECT_TRUE(isColour(upright.pixel(30, 35), 0, 0, 255));
+    upright.save(QDir::current().absoluteFilePath(QStringLiteral("simulator-frame-view-upright.png")));
 }
 
 } // namespace

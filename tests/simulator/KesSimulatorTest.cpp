@@ -254,7 +254,8 @@ TEST_F(KesSimulatorDriverTest, RecordingSamples)
     EXPECT_DOUBLE_EQ(first->cursorStateDuration(), first->sampleTime());
     EXPECT_FALSE(first->isCursorPressed());
     EXPECT_DOUBLE_EQ(first->cursorPosition().x, 100);
-    EXPECT_DOUBLE_EQ(first->cursorPosition().y, 50);
+    // y up from the scene's bottom edge, as the movie renderer reads it.
+    EXPECT_DOUBLE_EQ(first->cursorPosition().y, simulator->currentScene()->sizeWithoutContext().height - 50);
     EXPECT_EQ(first->sceneName(), qs("A"));
     tick();
     tick();

@@ -8,6 +8,12 @@
 #include <QtCore/QSemaphore>
 #include <QtCore/QThread>
 
+struct KesOperationQueue::Suspension {
+    mutable std::mutex mutex;
+    bool suspended = true;
+    std::vector<std::function<void()>> pending;
+};
+
 KesOperationQueue::KesOperationQueue(QString name, QThread *thread, QObject *context)
     : m_name(std::move(name)), m_thread(thread), m_context(context)
 {
@@ -62,9 +68,43 @@ bool KesOperationQueue::isCurrent() const
     return QThread::currentThread() == m_thread;
 }
 
+KesOperationQueuePtr KesOperationQueue::suspendedSerialQueue(const QString &name)
+{
+    KesOperationQueuePtr queue = serialQueue(name);
+    queue->m_suspension = std::make_unique<Suspension>();
+    return queue;
+}
+
+void KesOperationQueue::resume()
+{
+    if (!m_suspension) return;
+    std::vector<std::function<void()>> pending;
+    {
+        const std::lock_guard<std::mutex> lock(m_suspension->mutex);
+        if (!m_suspension->suspended) return;
+        m_suspension->suspended = false;
+        pending.swap(m_suspension->pending);
+    }
+    for (std::function<void()> &block : pending) QMetaObject::invokeMethod(m_context, std::move(block), Qt::QueuedConnection);
+}
+
+bool KesOperationQueue::isSuspended() const
+{
+    if (!m_suspension) return false;
+    const std::lock_guard<std::mutex> lock(m_suspension->mutex);
+    return m_suspension->suspended;
+}
+
 void KesOperationQueue::addOperation(std::function<void()> block)
 {
     KES_ASSERT(block != nullptr);
+    if (m_suspension) {
+        const std::lock_guard<std::mutex> lock(m_suspension->mutex);
+        if (m_suspension->suspended) {
+            m_suspension->pending.push_back(std::move(block));
+            return;
+        }
+    }
     if (!m_thread) {
         KesRunLoop::main().perform(std::move(block));
         return;

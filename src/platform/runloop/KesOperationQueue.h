@@ -7,6 +7,8 @@
 #include <QtCore/QString>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class QObject;
 class QThread;
@@ -19,6 +21,8 @@ public:
     // A new serial queue on a thread of its own; the thread stops when the
     // last reference goes.
     static KesOperationQueuePtr serialQueue(const QString &name);
+    // The same, suspended: operations added wait until resume().
+    static KesOperationQueuePtr suspendedSerialQueue(const QString &name);
 
     ~KesOperationQueue();
     KesOperationQueue(const KesOperationQueue &) = delete;
@@ -37,10 +41,16 @@ public:
     // Adds the block after the delay, measured by the main run loop's clock
     // (so tests move it forward by hand). A delay of 0 still defers.
     void performAfterDelay(double delay, std::function<void()> block);
+    // Hands the operations that waited to the thread, in the order they
+    // came; later ones run as usual. Nothing for a queue never suspended.
+    void resume();
+    bool isSuspended() const;
 
 private:
     KesOperationQueue(QString name, QThread *thread, QObject *context);
     QString m_name;
     QThread *m_thread;
     QObject *m_context;
+    struct Suspension;
+    std::unique_ptr<Suspension> m_suspension;
 };

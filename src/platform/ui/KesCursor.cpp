@@ -54,6 +54,11 @@ KesCursorPtr KesCursor::resizeLeftRightCursor()
     static const KesCursorPtr c = systemCursor(System::ResizeLeftRight, "resizeLeftRightCursor");
     return c;
 }
+KesCursorPtr KesCursor::operationNotAllowedCursor()
+{
+    static const KesCursorPtr c = systemCursor(System::OperationNotAllowed, "operationNotAllowedCursor");
+    return c;
+}
 
 KesCursorPtr KesCursor::artworkCursor(const QString &name, double angle, double detail)
 {
@@ -70,6 +75,7 @@ QCursor KesCursor::qtCursor() const
     case System::DragCopy: return QCursor(Qt::DragCopyCursor);
     case System::IBeam: return QCursor(Qt::IBeamCursor);
     case System::ResizeLeftRight: return QCursor(Qt::SizeHorCursor);
+    case System::OperationNotAllowed: return QCursor(Qt::ForbiddenCursor);
     case System::None: break;
     }
     if (const auto artwork = KesInstalled<KesCursorArtwork>::current())

@@ -20,7 +20,7 @@ using KesCursorPtr = std::shared_ptr<const KesCursor>;
 
 class KesCursor final : public KesObject {
 public:
-    enum class System { Arrow, OpenHand, ClosedHand, PointingHand, DragCopy, IBeam, ResizeLeftRight, None };
+    enum class System { Arrow, OpenHand, ClosedHand, PointingHand, DragCopy, IBeam, ResizeLeftRight, OperationNotAllowed, None };
 
     static KesCursorPtr arrowCursor();
     static KesCursorPtr openHandCursor();
@@ -30,6 +30,8 @@ public:
     static KesCursorPtr IBeamCursor();
     // The horizontal double arrow of dragging an edge or a playhead sideways.
     static KesCursorPtr resizeLeftRightCursor();
+    // The sign that nothing can be done here (Qt's forbidden cursor).
+    static KesCursorPtr operationNotAllowedCursor();
     // An artwork cursor: its name and, for the turned ones, the angle in
     // degrees; `detail` is the snap flag (1) of the angled value-change
     // cursor or the pressed phase of the touch cursor.

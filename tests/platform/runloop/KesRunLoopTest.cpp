@@ -7,6 +7,8 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QThread>
 #include <atomic>
+#include <mutex>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -219,3 +221,46 @@ TEST(RunLoopDriverTest, ADriverFirstWokenFromAWorkerWaitsForFireDates)
 }
 
 } // namespace
+
+// A queue made suspended keeps what is added until it is resumed, then runs
+// it in order, followed by what comes later.
+TEST_F(RunLoopTest, ASuspendedQueueRunsNothingUntilResumedThenEverythingInOrder)
+{
+    static int argc = 1;
+    static char name[] = "test";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *app = QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+    (void)app;
+    auto queue = KesOperationQueue::suspendedSerialQueue(QStringLiteral("suspended"));
+    std::mutex mutex;
+    std::vector<int> order;
+    const auto add = [&](int n) {
+        queue->addOperation([&, n] {
+            const std::lock_guard<std::mutex> lock(mutex);
+            order.push_back(n);
+        });
+    };
+    add(1);
+    add(2);
+    QThread::msleep(50);
+    EXPECT_TRUE(queue->isSuspended());
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_TRUE(order.empty());
+    }
+    queue->resume();
+    EXPECT_FALSE(queue->isSuspended());
+    add(3);
+    QDeadlineTimer deadline(10000);
+    for (;;) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (order.size() == 3 || deadline.hasExpired()) break;
+        }
+        QThread::msleep(2);
+    }
+    const std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    // A queue never suspended answers so.
+    EXPECT_FALSE(KesOperationQueue::serialQueue(QStringLiteral("plain"))->isSuspended());
+}
