@@ -68,7 +68,8 @@ TEST_F(KesTirraWindowTest, ThePlayerPlaysThePrototypeAndRecordsAMovie)
     EXPECT_NEAR(first.height() - white.bottom() - 1, 10, 2);
     // A picture of the player as it opens.
     const QImage reference(QStringLiteral(KES_DESKTOP_IMAGES "/simulator-first.png"));
-    if (!reference.isNull()) EXPECT_TRUE(kesImagesMatch(first, reference, {.channelTolerance = 8, .pixelBudget = 400}));
+    ASSERT_FALSE(reference.isNull());
+    EXPECT_TRUE(kesImagesMatch(first, reference, {.channelTolerance = 8, .pixelBudget = 400}));
 
     // Record a few seconds, clicking the button meanwhile.
     const QPoint record(first.width() - 8 - 28 - 4 - 60, 24 + 12);
