@@ -9,6 +9,7 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 KesFirstFrameReport *KesFirstFrameReport::installIfAsked()
@@ -21,6 +22,8 @@ KesFirstFrameReport *KesFirstFrameReport::installIfAsked()
             std::fflush(stderr);
         },
         QCoreApplication::instance());
+    const QByteArray frames = qgetenv(kFramesEnvironmentVariable);
+    report->setReportsFrames(!frames.isEmpty() && frames != "0");
     QCoreApplication::instance()->installEventFilter(report);
     return report;
 }
@@ -28,6 +31,11 @@ KesFirstFrameReport *KesFirstFrameReport::installIfAsked()
 KesFirstFrameReport::KesFirstFrameReport(Sink sink, QObject *parent) : QObject(parent), m_sink(std::move(sink)) {}
 
 namespace {
+
+qint64 kesFirstFrameNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // Whether this paint of the canvas shows its scenes: the layer renderer
 // paints them with the canvas, the GPU renderer once its first frame is done.
@@ -42,9 +50,16 @@ bool kesFirstFrameShowsScenes(const KesCanvasWidget &canvas)
 
 bool KesFirstFrameReport::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+    const QEvent::Type type = event->type();
+    const bool pointer = type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease;
+    if ((type != QEvent::Paint && !(pointer && m_reportsFrames)) || !watched->isWidgetType()) return false;
     auto *canvas = dynamic_cast<KesCanvasWidget *>(static_cast<QWidget *>(watched));
     if (!canvas || !canvas->isVisible()) return false;
+    if (pointer) {
+        m_sink(QStringLiteral("canvas-pointer %1").arg(kesFirstFrameNow()));
+        return false;
+    }
+    if (m_reportsFrames) reportFrame(canvas);
     QWidget *window = canvas->window();
     if (window == canvas || !window->windowHandle() || !window->windowHandle()->isExposed()) return false;
     // The canvas's first paint on screen, with or without its scenes yet.
@@ -55,6 +70,33 @@ bool KesFirstFrameReport::eventFilter(QObject *watched, QEvent *event)
     m_windows.emplace_back(window);
     reportAfterPainting(window);
     return false;
+}
+
+// A canvas painting a frame it has not shown: the line goes out once the
+// paint is done (as the first frame's), with the time its rendering began.
+void KesFirstFrameReport::reportFrame(QWidget *widget)
+{
+    const auto *canvas = static_cast<KesCanvasWidget *>(widget);
+    const KesEditorViewPtr &view = canvas->editorView();
+    if (!view || view->renderer() != 2 || !view->canvasRenderer()) return;
+    const QImage frame = view->canvasRenderer()->newestFrame();
+    if (frame.isNull()) return;
+    std::erase_if(m_shownFrames, [](const auto &shown) { return shown.first.isNull(); });
+    auto shown = std::find_if(m_shownFrames.begin(), m_shownFrames.end(), [&](const auto &entry) { return entry.first == widget; });
+    if (shown == m_shownFrames.end()) {
+        shown = m_shownFrames.insert(m_shownFrames.end(), {QPointer<QWidget>(widget), 0});
+        // Where the canvas shows the model on the screen, so that the
+        // benchmark can point at a layer: screen = model × scale + offset.
+        const KesPoint3D origin = view->screenPointForViewPoint(view->viewPointForModelPoint({0, 0, 0}));
+        const KesPoint3D unit = view->screenPointForViewPoint(view->viewPointForModelPoint({1, 1, 0}));
+        m_sink(QStringLiteral("canvas-transform %1 %2 %3 %4").arg(unit.x - origin.x).arg(unit.y - origin.y).arg(origin.x).arg(origin.y));
+    }
+    if (shown->second == frame.cacheKey()) return;
+    shown->second = frame.cacheKey();
+    const QString began = frame.text(QStringLiteral("OrvoFrameBegan"));
+    QMetaObject::invokeMethod(
+        this, [this, began] { m_sink(QStringLiteral("canvas-frame %1 %2").arg(kesFirstFrameNow()).arg(began.isEmpty() ? QStringLiteral("0") : began)); },
+        Qt::QueuedConnection);
 }
 
 // The paint event arrives before the canvas paints, and the window's
