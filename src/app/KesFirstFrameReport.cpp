@@ -9,6 +9,7 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 
@@ -25,6 +26,9 @@ KesFirstFrameReport *KesFirstFrameReport::installIfAsked()
     const QByteArray frames = qgetenv(kFramesEnvironmentVariable);
     report->setReportsFrames(!frames.isEmpty() && frames != "0");
     QCoreApplication::instance()->installEventFilter(report);
+    // Pointer events are taken where they arrive from the window system:
+    // a drag's tracking loop takes them before any widget sees them.
+    if (report->m_reportsFrames) QCoreApplication::instance()->installNativeEventFilter(report);
     return report;
 }
 
@@ -50,15 +54,9 @@ bool kesFirstFrameShowsScenes(const KesCanvasWidget &canvas)
 
 bool KesFirstFrameReport::eventFilter(QObject *watched, QEvent *event)
 {
-    const QEvent::Type type = event->type();
-    const bool pointer = type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease;
-    if ((type != QEvent::Paint && !(pointer && m_reportsFrames)) || !watched->isWidgetType()) return false;
+    if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
     auto *canvas = dynamic_cast<KesCanvasWidget *>(static_cast<QWidget *>(watched));
     if (!canvas || !canvas->isVisible()) return false;
-    if (pointer) {
-        m_sink(QStringLiteral("canvas-pointer %1").arg(kesFirstFrameNow()));
-        return false;
-    }
     if (m_reportsFrames) reportFrame(canvas);
     QWidget *window = canvas->window();
     if (window == canvas || !window->windowHandle() || !window->windowHandle()->isExposed()) return false;
@@ -69,6 +67,20 @@ bool KesFirstFrameReport::eventFilter(QObject *watched, QEvent *event)
     if (std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end()) return false;
     m_windows.emplace_back(window);
     reportAfterPainting(window);
+    return false;
+}
+
+bool KesFirstFrameReport::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t" || !message) return false;
+    // The X protocol's pointer events: motion, press and release, in the
+    // core protocol (6, 4, 5) or as the input extension's generic events
+    // (35) of the same numbers, whose kind is the 16 bits at byte 8.
+    const auto *bytes = static_cast<const std::uint8_t *>(message);
+    const std::uint8_t type = bytes[0] & 0x7f;
+    std::uint16_t kind = type;
+    if (type == 35) std::memcpy(&kind, bytes + 8, sizeof kind);
+    if (kind == 4 || kind == 5 || kind == 6) m_sink(QStringLiteral("canvas-pointer %1").arg(kesFirstFrameNow()));
     return false;
 }
 
@@ -89,7 +101,16 @@ void KesFirstFrameReport::reportFrame(QWidget *widget)
         // benchmark can point at a layer: screen = model × scale + offset.
         const KesPoint3D origin = view->screenPointForViewPoint(view->viewPointForModelPoint({0, 0, 0}));
         const KesPoint3D unit = view->screenPointForViewPoint(view->viewPointForModelPoint({1, 1, 0}));
-        m_sink(QStringLiteral("canvas-transform %1 %2 %3 %4").arg(unit.x - origin.x).arg(unit.y - origin.y).arg(origin.x).arg(origin.y));
+        const KesPoint3D corner = view->screenPointForViewPoint({0, 0, 0});
+        m_sink(QStringLiteral("canvas-transform %1 %2 %3 %4 %5 %6 %7 %8")
+                   .arg(unit.x - origin.x)
+                   .arg(unit.y - origin.y)
+                   .arg(origin.x)
+                   .arg(origin.y)
+                   .arg(corner.x)
+                   .arg(corner.y)
+                   .arg(view->frameSize().width)
+                   .arg(view->frameSize().height));
     }
     if (shown->second == frame.cacheKey()) return;
     shown->second = frame.cacheKey();

@@ -12,16 +12,19 @@
 // away.
 //
 // With TIRRA_REPORT_FRAMES=1 as well, the report also writes, for the drag
-// benchmark of the real window, every pointer event a canvas receives and
-// every paint of a canvas that shows a GPU frame it had not shown, in
+// benchmark of the real window, every pointer event the application
+// receives from the X server and every paint of a canvas that shows a GPU
+// frame it had not shown, in
 // nanoseconds of the monotonic clock every process shares:
 //
 //     "canvas-pointer <received>"
 //     "canvas-frame <painted> <rendering began>"
 //
 // and, before a canvas's first such frame, where it shows the model on the
-// screen: "canvas-transform <scale x> <scale y> <offset x> <offset y>".
+// screen and where the canvas lies on it: "canvas-transform <scale x>
+// <scale y> <offset x> <offset y> <left> <top> <width> <height>".
 
+#include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -31,7 +34,7 @@
 
 class QWidget;
 
-class KesFirstFrameReport final : public QObject {
+class KesFirstFrameReport final : public QObject, public QAbstractNativeEventFilter {
 public:
     static constexpr const char *kEnvironmentVariable = "TIRRA_REPORT_FIRST_FRAME";
     static constexpr const char *kFramesEnvironmentVariable = "TIRRA_REPORT_FRAMES";
@@ -48,6 +51,9 @@ public:
     explicit KesFirstFrameReport(Sink sink, QObject *parent = nullptr);
     // Whether every pointer event and new frame of a canvas is reported too.
     void setReportsFrames(bool reports) { m_reportsFrames = reports; }
+
+    // Notes the window system's pointer events while frames are reported.
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
