@@ -161,9 +161,6 @@ std::uint32_t OrvoContext::multisampledBufferSampleCount() const
 
 mtl::ComputeCommandEncoderPtr OrvoContext::computeCommandEncoder()
 {
-    // One encoder carries the pass's dispatches until a copy or a render
-    // comes between them: each dispatch sets all it reads.
-    if (auto compute = std::dynamic_pointer_cast<mtl::ComputeCommandEncoder>(m_currentCommandEncoder)) return compute;
     endEncodingOfCurrentCommandEncoder();
     mtl::ComputeCommandEncoderPtr encoder = m_commandBuffer->computeCommandEncoder();
     m_currentCommandEncoder = encoder;
