@@ -12,7 +12,7 @@
 #include "editor/KesContext.h"
 
 #include "KesBenchCardScene.h"
-#include "KesBenchCardSceneSVG.h"
+#include "KesBenchRsvgConvert.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,6 +12,9 @@
 // the equivalent SVG (bench/support/KesBenchCardSceneSVG.h) to a PNG of the
 // same size, in the same run (the process's start and the PNG's encoding are part of
 // its figure). Wall-clock times: the device works on threads of its own.
+// Each benchmark also counts what its last frame asked of the device
+// (mtl::commandCounts): command buffers, encoders, compute dispatches, draws,
+// blits (copies and transfers) and pipeline barriers.
 
 #include "Orvo/Device/OrvoDevice.h"
 #include "Orvo/Device/OrvoRasterizer.h"
@@ -21,7 +24,7 @@
 #include "editor/KesContext.h"
 
 #include "KesBenchCardScene.h"
-#include "KesBenchCardSceneSVG.h"
+#include "KesBenchRsvgConvert.h"
 #include "KesBenchMovedLayer.h"
 
 #include <benchmark/benchmark.h>
@@ -46,6 +49,17 @@ bool orvoFrameRender(benchmark::State &state, const OrvoRasterizer &rasterizer, 
     return false;
 }
 
+// What a frame asked of the device, as the benchmark's counters.
+void orvoFrameCountCommands(benchmark::State &state, const mtl::CommandCounts &counts)
+{
+    state.counters["commandBuffers"] = double(counts.commandBuffers);
+    state.counters["encoders"] = double(counts.encoders);
+    state.counters["dispatches"] = double(counts.dispatches);
+    state.counters["draws"] = double(counts.draws);
+    state.counters["blits"] = double(counts.blits);
+    state.counters["barriers"] = double(counts.barriers);
+}
+
 // Everything a frame leaves in the renderer for the next one.
 void orvoFrameEmptyCaches(OrvoRenderer &renderer)
 {
@@ -68,12 +82,16 @@ void BM_OrvoSceneFrameCold(benchmark::State &state)
     const OrvoRendererPtr renderer = orvoFrameRenderer(state);
     if (!renderer) return;
     const KesContextPtr context = KesContext::emptyContext()->replacingModel(kesBenchModelOfLayers(int(state.range(0))));
+    mtl::CommandCounts last;
     for (auto _ : state) {
         orvoFrameEmptyCaches(*renderer);
         const OrvoRasterizerPtr rasterizer = OrvoRasterizer::rasterizerWithRenderer(renderer, 1);
+        const mtl::CommandCounts before = mtl::commandCounts();
         if (!orvoFrameRender(state, *rasterizer, *context)) return;
+        last = mtl::commandCounts() - before;
     }
     state.counters["layers"] = double(state.range(0));
+    orvoFrameCountCommands(state, last);
 }
 BENCHMARK(BM_OrvoSceneFrameCold)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -90,11 +108,15 @@ void BM_OrvoSceneFrameAfterOneLayerMoved(benchmark::State &state)
     // second hands the unmoved ones on as cacheable, and draws them into it.
     if (!orvoFrameRender(state, *rasterizer, *contexts[0]) || !orvoFrameRender(state, *rasterizer, *contexts[1])) return;
     int next = 0;
+    mtl::CommandCounts last;
     for (auto _ : state) {
+        const mtl::CommandCounts before = mtl::commandCounts();
         if (!orvoFrameRender(state, *rasterizer, *contexts[next])) return;
+        last = mtl::commandCounts() - before;
         next = 1 - next;
     }
     state.counters["layers"] = double(state.range(0));
+    orvoFrameCountCommands(state, last);
     // What the last frame took from the surface cache and what it drew anew.
     const OrvoFrameCacheUse &use = renderer->lastFrameCacheUse();
     state.counters["cachedRects"] = double(use.rectsUsed);

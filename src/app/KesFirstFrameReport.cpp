@@ -9,6 +9,8 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 #include <algorithm>
+#include <cstring>
+#include <chrono>
 #include <cstdio>
 
 KesFirstFrameReport *KesFirstFrameReport::installIfAsked()
@@ -21,13 +23,23 @@ KesFirstFrameReport *KesFirstFrameReport::installIfAsked()
             std::fflush(stderr);
         },
         QCoreApplication::instance());
+    const QByteArray frames = qgetenv(kFramesEnvironmentVariable);
+    report->setReportsFrames(!frames.isEmpty() && frames != "0");
     QCoreApplication::instance()->installEventFilter(report);
+    // Pointer events are taken where they arrive from the window system:
+    // a drag's tracking loop takes them before any widget sees them.
+    if (report->m_reportsFrames) QCoreApplication::instance()->installNativeEventFilter(report);
     return report;
 }
 
 KesFirstFrameReport::KesFirstFrameReport(Sink sink, QObject *parent) : QObject(parent), m_sink(std::move(sink)) {}
 
 namespace {
+
+qint64 kesFirstFrameNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // Whether this paint of the canvas shows its scenes: the layer renderer
 // paints them with the canvas, the GPU renderer once its first frame is done.
@@ -45,6 +57,7 @@ bool KesFirstFrameReport::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
     auto *canvas = dynamic_cast<KesCanvasWidget *>(static_cast<QWidget *>(watched));
     if (!canvas || !canvas->isVisible()) return false;
+    if (m_reportsFrames) reportFrame(canvas);
     QWidget *window = canvas->window();
     if (window == canvas || !window->windowHandle() || !window->windowHandle()->isExposed()) return false;
     // The canvas's first paint on screen, with or without its scenes yet.
@@ -55,6 +68,56 @@ bool KesFirstFrameReport::eventFilter(QObject *watched, QEvent *event)
     m_windows.emplace_back(window);
     reportAfterPainting(window);
     return false;
+}
+
+bool KesFirstFrameReport::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t" || !message) return false;
+    // The X protocol's pointer events: motion, press and release, in the
+    // core protocol (6, 4, 5) or as the input extension's generic events
+    // (35) of the same numbers, whose kind is the 16 bits at byte 8.
+    const auto *bytes = static_cast<const std::uint8_t *>(message);
+    const std::uint8_t type = bytes[0] & 0x7f;
+    std::uint16_t kind = type;
+    if (type == 35) std::memcpy(&kind, bytes + 8, sizeof kind);
+    if (kind == 4 || kind == 5 || kind == 6) m_sink(QStringLiteral("canvas-pointer %1").arg(kesFirstFrameNow()));
+    return false;
+}
+
+// A canvas painting a frame it has not shown: the line goes out once the
+// paint is done (as the first frame's), with the time its rendering began.
+void KesFirstFrameReport::reportFrame(QWidget *widget)
+{
+    const auto *canvas = static_cast<KesCanvasWidget *>(widget);
+    const KesEditorViewPtr &view = canvas->editorView();
+    if (!view || view->renderer() != 2 || !view->canvasRenderer()) return;
+    const QImage frame = view->canvasRenderer()->newestFrame();
+    if (frame.isNull()) return;
+    std::erase_if(m_shownFrames, [](const auto &shown) { return shown.first.isNull(); });
+    auto shown = std::find_if(m_shownFrames.begin(), m_shownFrames.end(), [&](const auto &entry) { return entry.first == widget; });
+    if (shown == m_shownFrames.end()) {
+        shown = m_shownFrames.insert(m_shownFrames.end(), {QPointer<QWidget>(widget), 0});
+        // Where the canvas shows the model on the screen, so that the
+        // benchmark can point at a layer: screen = model × scale + offset.
+        const KesPoint3D origin = view->screenPointForViewPoint(view->viewPointForModelPoint({0, 0, 0}));
+        const KesPoint3D unit = view->screenPointForViewPoint(view->viewPointForModelPoint({1, 1, 0}));
+        const KesPoint3D corner = view->screenPointForViewPoint({0, 0, 0});
+        m_sink(QStringLiteral("canvas-transform %1 %2 %3 %4 %5 %6 %7 %8")
+                   .arg(unit.x - origin.x)
+                   .arg(unit.y - origin.y)
+                   .arg(origin.x)
+                   .arg(origin.y)
+                   .arg(corner.x)
+                   .arg(corner.y)
+                   .arg(view->frameSize().width)
+                   .arg(view->frameSize().height));
+    }
+    if (shown->second == frame.cacheKey()) return;
+    shown->second = frame.cacheKey();
+    const QString began = frame.text(QStringLiteral("OrvoFrameBegan"));
+    QMetaObject::invokeMethod(
+        this, [this, began] { m_sink(QStringLiteral("canvas-frame %1 %2").arg(kesFirstFrameNow()).arg(began.isEmpty() ? QStringLiteral("0") : began)); },
+        Qt::QueuedConnection);
 }
 
 // The paint event arrives before the canvas paints, and the window's

@@ -10,7 +10,21 @@
 // wait on them before they look at a window. Without the variable nothing
 // is installed, and with it the report only watches: it filters no event
 // away.
+//
+// With TIRRA_REPORT_FRAMES=1 as well, the report also writes, for the drag
+// benchmark of the real window, every pointer event the application
+// receives from the X server and every paint of a canvas that shows a GPU
+// frame it had not shown, in
+// nanoseconds of the monotonic clock every process shares:
+//
+//     "canvas-pointer <received>"
+//     "canvas-frame <painted> <rendering began>"
+//
+// and, before a canvas's first such frame, where it shows the model on the
+// screen and where the canvas lies on it: "canvas-transform <scale x>
+// <scale y> <offset x> <offset y> <left> <top> <width> <height>".
 
+#include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -20,9 +34,10 @@
 
 class QWidget;
 
-class KesFirstFrameReport final : public QObject {
+class KesFirstFrameReport final : public QObject, public QAbstractNativeEventFilter {
 public:
     static constexpr const char *kEnvironmentVariable = "TIRRA_REPORT_FIRST_FRAME";
+    static constexpr const char *kFramesEnvironmentVariable = "TIRRA_REPORT_FRAMES";
 
     // Installs a report that writes to standard error on the application
     // when the variable is set to anything but "" or "0"; answers it (the
@@ -34,14 +49,23 @@ public:
     // A report that hands its lines to the sink; it watches the
     // application's events while installed on the application.
     explicit KesFirstFrameReport(Sink sink, QObject *parent = nullptr);
+    // Whether every pointer event and new frame of a canvas is reported too.
+    void setReportsFrames(bool reports) { m_reportsFrames = reports; }
+
+    // Notes the window system's pointer events while frames are reported.
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void reportAfterPainting(QWidget *window);
+    void reportFrame(QWidget *canvas);
 
     Sink m_sink;
     // The windows whose first frame was reported or is about to be.
     std::vector<QPointer<QWidget>> m_windows;
+    bool m_reportsFrames = false;
+    // The frame each canvas showed last (its picture's cache key).
+    std::vector<std::pair<QPointer<QWidget>, qint64>> m_shownFrames;
 };

@@ -544,9 +544,8 @@ void KesEditorView::clearImageCache()
 {
     if (!m_orvoLayer) return;
     std::vector<QByteArray> imageData;
-    if (const KesModelPtr model = m_context ? m_context->model() : nullptr)
-        for (const KesObjectPtr &resource : model->allTransitiveResourcesWithMode(KesResourceSetMode_Identity)->allObjects())
-            if (const auto image = kes_cast<KesImageResource>(resource)) imageData.push_back(image->data());
+    // Read again only where the model changed (after a move, the moved layer and those above it).
+    if (const KesModelPtr model = m_context ? m_context->model() : nullptr) imageData = m_imageData->imageDataOfModel(*model);
     m_orvoLayer->keepOnlyImageTexturesForKeys(imageData);
 }
 

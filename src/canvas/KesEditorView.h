@@ -15,6 +15,7 @@
 // The window system reaches it through the entry points below (the canvas
 // widget calls them); tests call them with synthetic events.
 
+#include "canvas/KesCanvasImageData.h"
 #include "editor/KesCamera.h"
 #include "editor/KesCanvasLayerComposer.h"
 #include "editor/KesCanvasRenderer.h"
@@ -274,6 +275,8 @@ private:
     ca::LayerRef m_layer, m_modelCALayer, m_orvoPlaceholder;
     KesContextPtr m_context;
     mutable std::vector<KesPointerTargetPtr> m_cachedGizmos;
+    // The image data of the shown model, read again only where it changed.
+    std::unique_ptr<KesCanvasImageData> m_imageData = std::make_unique<KesCanvasImageData>();
     mutable KesModelPtr m_cachedModel;
     mutable KesModelSettingsPtr m_cachedSettings;
     GizmoSource m_gizmoSource;

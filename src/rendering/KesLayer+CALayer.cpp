@@ -143,7 +143,12 @@ void KesLayerUpdateCALayer(const KesLayer &layer, const ca::LayerRef &mainLayer,
     }
     mainLayer->setName(layer.name());
     mainLayer->setOpacity(float(kes_styles::numberOf(layer.opacity(), &context, 1)));
-    if (layer.kind() != KesLayerKind_Group) mainLayer->setMasksToBounds(layer.isClipping());
+    // A clipping layer clips what it holds, not the shadow it casts; one that
+    // holds nothing clips nothing, so its own stroke shows whole beyond its
+    // bounds (a Bezier layer's bounds are its path's box, on which its
+    // outline's edges lie).
+    if (layer.kind() != KesLayerKind_Group) mainLayer->setMasksToBounds(layer.isClipping() && !layer.sublayers().empty());
+    mainLayer->setMasksShadowToBounds(false);
     KesGeometryUpdateMainCALayer(*layer.geometry(), *mainLayer, layer.areSublayersAlwaysCoplanarWithParent(), context);
 
     if (const KesShadowContainerPtr &outer = layer.outerShadow()) {

@@ -26,9 +26,11 @@
 #include "styles/KesPaintImage.h"
 #include "values/KesImage.h"
 #include "values/KesImageResource.h"
+#include "values/KesNumber.h"
 
 #include <QtCore/QTemporaryDir>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -302,6 +304,62 @@ TEST_F(KesEditorViewTest, AModelChangeTellsTheRendererWhichPicturesItStillUses)
     bridge->publish(contextWith(kesModel({kesScene("A")})));
     ASSERT_EQ(renderer->keptImages.size(), 2u);
     EXPECT_TRUE(renderer->keptImages.back().empty());
+}
+
+// The pictures are read again only where the model changed, and every edit
+// still hands on exactly what the model holds: a picture moved with its
+// layer, one added deep in a group, one shared by two layers (listed once),
+// one gone with its layer, and the scene's own fill.
+TEST_F(KesEditorViewTest, EachEditHandsTheRendererThePicturesTheModelHoldsThen)
+{
+    const auto picture = [](double red) {
+        auto bitmap = cg::Context::createBitmap(2, 2);
+        bitmap->setRGBFillColor(red, 0, 0, 1);
+        bitmap->fillRect(cg::Rect(0, 0, 2, 2));
+        const KesImageResourcePtr resource = KesImageResource::imageResourceFromCGImage(bitmap->createImage(), 1);
+        KES_ASSERT(resource);
+        return resource;
+    };
+    const KesImageResourcePtr a = picture(1), b = picture(0.5), c = picture(0.25);
+    const auto fillOf = [](const KesImageResourcePtr &resource) {
+        return KesFill::fillWithPaint(
+            KesPaintImage::paintImageWithImage(KesImage::imageWithResource(resource), KesPaintFitMode_AspectFill, KesAttributeFillPrefix), true,
+            KesAttributeFillPrefix);
+    };
+    const auto kept = [&] {
+        std::set<const char *> data;
+        for (const QByteArray &bytes : renderer->keptImages.back()) data.insert(bytes.constData());
+        EXPECT_EQ(data.size(), renderer->keptImages.back().size()) << "a picture listed twice";
+        return data;
+    };
+    const KesLayerPtr photo = kes_test_document::rect("Photo")->replacingFill(fillOf(a));
+    const KesLayerPtr plain = kes_test_document::rect("Plain"), other = kes_test_document::rect("Other");
+    const KesLayerPtr group = kes_test_document::group("Group", {plain});
+    bridge->publish(contextWith(kesModel({kesScene("A", {photo, group}), kesScene("B", {other})})));
+    EXPECT_EQ(kept(), (std::set<const char *>{a->data().constData()}));
+
+    const struct {
+        const char *name;
+        KesModelPtr model;
+        std::set<const char *> pictures;
+    } edits[] = {
+        {"the photo moved", kesModel({kesScene("A", {photo->changingAttributes(kes_test_document::changes({{"left", KesNumber::numberWithValue(40)}})), group}), kesScene("B", {other})}),
+         {a->data().constData()}},
+        {"a picture inside the group",
+         kesModel({kesScene("A", {photo, group->replacingSublayers(KesLayerArray{plain->replacingFill(fillOf(b))})}), kesScene("B", {other})}),
+         {a->data().constData(), b->data().constData()}},
+        {"one picture on two layers",
+         kesModel({kesScene("A", {photo, group}), kesScene("B", {other->replacingFill(fillOf(a))})}), {a->data().constData()}},
+        {"the photo deleted", kesModel({kesScene("A", {group}), kesScene("B", {other})}), {}},
+        {"the scene's own fill",
+         kesModel({kesScene("A", {group})->replacingRootLayer(kesScene("A", {group})->rootLayer()->replacingFill(fillOf(c))), kesScene("B", {other})}),
+         {c->data().constData()}},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        bridge->publish(contextWith(edit.model));
+        EXPECT_EQ(kept(), edit.pictures);
+    }
 }
 
 TEST_F(KesEditorViewTest, PeriodicEventsRunOnlyAroundPressesAndNonLetterKeys)

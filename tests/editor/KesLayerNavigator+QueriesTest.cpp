@@ -132,6 +132,10 @@ TEST(LayerNavigatorQueries, StrokesAreHitOnTheirOuterPartUnlessInside)
         EXPECT_EQ(navigator->containsPoint({13, 70, 0}, 1, context, false, false), c.at7Outside);
         EXPECT_EQ(navigator->containsPoint({23, 70, 0}, 1, context, false, false), c.at3Inside);
         EXPECT_FALSE(navigator->containsPoint({2, 70, 0}, 1, context, false, false));
+        // The mitred corners reach as far diagonally: 3 and 7 units out on both axes.
+        EXPECT_EQ(navigator->containsPoint({17, 17, 0}, 1, context, false, false), c.at3Outside);
+        EXPECT_EQ(navigator->containsPoint({13, 127, 0}, 1, context, false, false), c.at7Outside);
+        EXPECT_FALSE(navigator->containsPoint({200, 200, 0}, 1, context, false, false));
     }
 }
 

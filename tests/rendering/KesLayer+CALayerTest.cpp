@@ -157,9 +157,16 @@ TEST(KesLayerCALayer, TheMainLayerCarriesNameOpacityClippingAndGeometry)
     const ca::LayerRef main = fixture.compose(card);
     EXPECT_EQ(main->name(), QStringLiteral("Card"));
     EXPECT_FLOAT_EQ(main->opacity(), 0.25f);
-    EXPECT_TRUE(main->masksToBounds());
+    // A clipping layer that holds nothing has nothing to clip: its own
+    // stroke and shadow show beyond its bounds.
+    EXPECT_FALSE(main->masksToBounds());
+    EXPECT_FALSE(main->masksShadowToBounds());
     EXPECT_EQ(main->bounds(), cg::Rect(0, 0, 30, 20));
     EXPECT_EQ(main->frame(), cg::Rect(5, 6, 30, 20));
+    // With a child, it clips the child (and keeps its shadow outside the clip).
+    const ca::LayerRef holder = fixture.compose(card->replacingSublayers(KesLayerArray{rect("Child")}));
+    EXPECT_TRUE(holder->masksToBounds());
+    EXPECT_FALSE(holder->masksShadowToBounds());
 
     // A scroll layer clips whatever its clipping flag says; its content stays put while its children move.
     const ca::LayerRef scroll = fixture.compose(layer(KesLayerKind_Scroll, "Scroll", {{"width", 30}, {"height", 20}}, {rect("Child")}));

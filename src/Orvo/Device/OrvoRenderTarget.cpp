@@ -3,6 +3,7 @@
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesLog.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -80,6 +81,8 @@ mtl::BufferPtr OrvoRenderTarget::readbackBuffer(std::size_t length)
 
 std::optional<std::int64_t> OrvoRenderTarget::renderFrame(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, double pixelRatio)
 {
+    const std::int64_t began =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
     const mtl::TexturePtr texture = resultTexture();
     if (!texture) return std::nullopt;
     const OrvoSize size{std::int32_t(texture->width()), std::int32_t(texture->height())};
@@ -103,7 +106,7 @@ std::optional<std::int64_t> OrvoRenderTarget::renderFrame(const OrvoSurfaceArray
                           std::size_t(size.width) * 4);
     blit->endEncoding();
     commandBuffer->commit();
-    m_inFlight.push_back({commandBuffer, std::move(buffer), size, pixelRatio});
+    m_inFlight.push_back({commandBuffer, std::move(buffer), size, pixelRatio, began});
     schedulePolling();
     return quality;
 }
@@ -116,6 +119,7 @@ void OrvoRenderTarget::finishReadback(Readback &readback, bool *newer, bool *fai
         const std::size_t rowBytes = std::size_t(readback.size.width) * 4;
         for (int y = 0; y < readback.size.height; ++y) std::memcpy(image.scanLine(y), bytes + std::size_t(y) * rowBytes, rowBytes);
         image.setDevicePixelRatio(readback.pixelRatio);
+        image.setText(QString::fromLatin1(kOrvoFrameBeganKey), QString::number(readback.began));
         m_newestFrame = std::move(image);
         *newer = true;
     } else {

@@ -20,6 +20,8 @@
 #include <functional>
 #include <optional>
 
+inline constexpr const char *kOrvoFrameBeganKey = "OrvoFrameBegan";
+
 class OrvoRenderTarget final : public OrvoRendererDrawableProvider {
 public:
     // Renders one frame into the provider's next drawable and answers the
@@ -53,7 +55,9 @@ public:
 
     // The newest frame whose readback completed: premultiplied, of the
     // renderer's size when it was rendered, with its pixel ratio; null
-    // before the first.
+    // before the first. Its text under kOrvoFrameBeganKey is when its
+    // rendering began (nanoseconds of the monotonic clock), which the
+    // window's frame report writes beside the time it was painted.
     const QImage &newestFrame() const { return m_newestFrame; }
     // Called when a newer frame completed, or with false when a readback
     // failed on the GPU (that frame never shows).
@@ -73,6 +77,7 @@ private:
         mtl::BufferPtr buffer;
         OrvoSize size;
         double pixelRatio;
+        std::int64_t began; // nanoseconds of the monotonic clock
     };
     mtl::BufferPtr readbackBuffer(std::size_t length);
     void finishReadback(Readback &readback, bool *newer, bool *failed);

@@ -77,11 +77,12 @@ bool orvoFrameOwnLookEqual(const OrvoSurface &a, const OrvoSurface &b)
            && a.maskSubsurfaces() == b.maskSubsurfaces();
 }
 
+// The minimum quality asked for is left out: a kept root is always one that
+// was drawn in best quality, which any frame may build on.
 bool orvoFrameSettingsEqual(const OrvoFrameSettings &a, const OrvoFrameSettings &b)
 {
     return a.fillBackground == b.fillBackground && orvoFrameColorsEqual(a.backgroundColor, b.backgroundColor) && a.drawBorders == b.drawBorders
-           && orvoFrameMatricesEqual(a.camera, b.camera) && a.antialiasing == b.antialiasing && a.minimumQuality == b.minimumQuality
-           && a.videoQuality == b.videoQuality;
+           && orvoFrameMatricesEqual(a.camera, b.camera) && a.antialiasing == b.antialiasing && a.videoQuality == b.videoQuality;
 }
 
 // A part of the frame can be drawn on its own when nothing in the tree reads
@@ -192,10 +193,12 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
 std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, bool waitUntilCompleted,
                                           const GetResultBuffer &getResultBuffer, const UseResultBuffer &useResultBuffer, bool resultStartsClear)
 {
-    // Only a best-quality frame of one root over a known backdrop is kept:
-    // what lies under the root's pixels is then the background or nothing.
-    const bool keepsRoot = surfaces.size() == 1 && settings.minimumQuality >= 1 && (settings.fillBackground || resultStartsClear)
-                           && orvoFrameRootCanBeDrawnInParts(*surfaces.front());
+    // Only a frame of one root over a known backdrop is kept (what lies under
+    // the root's pixels is then the background or nothing), and only when it
+    // came out in best quality: the canvas's quick frames during a drag ask
+    // for less, and build on the frame before them when they took no
+    // shortcut.
+    const bool keepsRoot = surfaces.size() == 1 && (settings.fillBackground || resultStartsClear) && orvoFrameRootCanBeDrawnInParts(*surfaces.front());
     // The last frame's root counts only for the frame right after it: a
     // frame that did not draw it may have changed what its ID stands for.
     const std::optional<DrawnRoot> drawnRoot = std::exchange(m_drawnRoot, std::nullopt);
@@ -281,8 +284,9 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
             }
             quality = resultBuffer ? context.resultQuality() : 0;
             m_lastFrameCacheUse = orvoFrameCacheUse(context);
-            // A root drawn with a path's stand-in is not the next frame's base.
-            if (context.pathStandInsDrawn() > 0) m_drawnRoot = std::nullopt;
+            // A root drawn with a path's stand-in, or with any other shortcut
+            // of a quick frame, is not the next frame's base.
+            if (context.pathStandInsDrawn() > 0 || quality < 1) m_drawnRoot = std::nullopt;
         });
     m_captureScope.endScope();
     return quality;

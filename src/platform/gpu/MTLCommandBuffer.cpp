@@ -112,6 +112,7 @@ CommandBufferPtr CommandQueue::commandBuffer()
     VkCommandBufferBeginInfo beginInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     beginInfo.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     vkBeginCommandBuffer(p->commandBuffer, &beginInfo);
+    countCommand(CommandCount::CommandBuffer);
     // Command buffers run in commit order, not in the order they were
     // recorded: whatever ran before this one on the queue is ordered here.
     recordFullBarrier(p->commandBuffer, VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT);
@@ -245,6 +246,7 @@ ComputeCommandEncoderPtr CommandBuffer::computeCommandEncoder()
     p->commandBuffer = d;
     ComputeCommandEncoderPtr encoder(new ComputeCommandEncoder(std::move(p)));
     d->openEncoder = encoder.get();
+    countCommand(CommandCount::Encoder);
     return encoder;
 }
 
@@ -255,6 +257,7 @@ BlitCommandEncoderPtr CommandBuffer::blitCommandEncoder()
     p->commandBuffer = d;
     BlitCommandEncoderPtr encoder(new BlitCommandEncoder(std::move(p)));
     d->openEncoder = encoder.get();
+    countCommand(CommandCount::Encoder);
     return encoder;
 }
 
@@ -268,6 +271,7 @@ RenderCommandEncoderPtr CommandBuffer::renderCommandEncoder(const RenderPassDesc
     p->descriptor = descriptor;
     RenderCommandEncoderPtr encoder(new RenderCommandEncoder(std::move(p)));
     d->openEncoder = encoder.get();
+    countCommand(CommandCount::Encoder);
     return encoder;
 }
 

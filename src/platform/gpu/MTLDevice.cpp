@@ -302,8 +302,30 @@ bool Device::Private::makeBuffer(std::size_t length, VkBufferUsageFlags usage, V
     return true;
 }
 
+namespace {
+
+std::atomic<std::uint64_t> commandCounters[6];
+
+} // namespace
+
+void countCommand(CommandCount kind, std::uint64_t n) { commandCounters[std::size_t(kind)].fetch_add(n, std::memory_order_relaxed); }
+
+CommandCounts commandCounts()
+{
+    const auto read = [](CommandCount kind) { return commandCounters[std::size_t(kind)].load(std::memory_order_relaxed); };
+    return {read(CommandCount::CommandBuffer), read(CommandCount::Encoder), read(CommandCount::Dispatch),
+            read(CommandCount::Draw),          read(CommandCount::Blit),    read(CommandCount::Barrier)};
+}
+
+CommandCounts operator-(const CommandCounts &a, const CommandCounts &b)
+{
+    return {a.commandBuffers - b.commandBuffers, a.encoders - b.encoders, a.dispatches - b.dispatches,
+            a.draws - b.draws,                   a.blits - b.blits,       a.barriers - b.barriers};
+}
+
 void recordFullBarrier(VkCommandBuffer commandBuffer, VkPipelineStageFlags2 destinationStages, VkAccessFlags2 destinationAccess)
 {
+    countCommand(CommandCount::Barrier);
     VkMemoryBarrier2 barrier{VK_STRUCTURE_TYPE_MEMORY_BARRIER_2};
     barrier.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
     barrier.srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT;

@@ -12,6 +12,21 @@
 
 namespace mtl {
 
+// What the process's command buffers have recorded so far, over every queue
+// and the device's own staging transfers: readings before and after a frame
+// give what the frame asked of the device. Counted as recorded, whether or
+// not the buffer is committed.
+struct CommandCounts {
+    std::uint64_t commandBuffers = 0; // command buffers begun
+    std::uint64_t encoders = 0;       // compute, blit and render encoders made
+    std::uint64_t dispatches = 0;     // compute dispatches
+    std::uint64_t draws = 0;          // draws of render passes
+    std::uint64_t blits = 0;          // copies, blits and transfers
+    std::uint64_t barriers = 0;       // pipeline barriers
+};
+CommandCounts commandCounts();
+CommandCounts operator-(const CommandCounts &after, const CommandCounts &before);
+
 class Device : public std::enable_shared_from_this<Device> {
 public:
     ~Device();

@@ -156,6 +156,7 @@ void ComputeCommandEncoder::dispatchThreads(const Size &threadsPerGrid)
     encoderPushDescriptors(commandBuffer->queue->owner->handle(), vk, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline->layout->layout, writes);
     if (d->bytesLength > 0) vkCmdPushConstants(vk, pipeline->layout->layout, VK_SHADER_STAGE_COMPUTE_BIT, 0, std::uint32_t(d->bytesLength), d->bytes);
     vkCmdDispatch(vk, groups[0], groups[1], groups[2]);
+    countCommand(CommandCount::Dispatch);
 }
 
 void ComputeCommandEncoder::endEncoding()
@@ -214,6 +215,7 @@ void BlitCommandEncoder::copyFromTexture(const TexturePtr &source, std::uint32_t
     copy.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, destinationLevel, 0, 1};
     copy.dstOffset = {std::int32_t(destinationOrigin.x), std::int32_t(destinationOrigin.y), 0};
     copy.extent = {sourceSize.width, sourceSize.height, 1};
+    countCommand(CommandCount::Blit);
     vkCmdCopyImage(commandBuffer->commandBuffer, source->handle()->image, VK_IMAGE_LAYOUT_GENERAL, destination->handle()->image,
                    VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
 }
@@ -231,6 +233,7 @@ void BlitCommandEncoder::copyFromBuffer(const BufferPtr &source, std::size_t sou
     commandBuffer->retain(destination);
     commandBuffer->use({{source->handle(), false}, {destination->handle(), true}});
     const VkBufferCopy copy{sourceOffset, destinationOffset, size};
+    countCommand(CommandCount::Blit);
     vkCmdCopyBuffer(commandBuffer->commandBuffer, source->handle()->buffer, destination->handle()->buffer, 1, &copy);
 }
 
@@ -259,6 +262,7 @@ void BlitCommandEncoder::copyFromTexture(const TexturePtr &source, Origin source
     copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     copy.imageOffset = {std::int32_t(sourceOrigin.x), std::int32_t(sourceOrigin.y), 0};
     copy.imageExtent = {sourceSize.width, sourceSize.height, 1};
+    countCommand(CommandCount::Blit);
     vkCmdCopyImageToBuffer(commandBuffer->commandBuffer, source->handle()->image, VK_IMAGE_LAYOUT_GENERAL, destination->handle()->buffer, 1,
                            &copy);
 }
@@ -280,6 +284,7 @@ void BlitCommandEncoder::generateMipmapsForTexture(const TexturePtr &texture)
         blit.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, 0, 1};
         blit.dstOffsets[1] = {std::int32_t(std::max<std::uint32_t>(1, texture->width() >> level)),
                               std::int32_t(std::max<std::uint32_t>(1, texture->height() >> level)), 1};
+        countCommand(CommandCount::Blit);
         vkCmdBlitImage(commandBuffer->commandBuffer, texture->handle()->image, VK_IMAGE_LAYOUT_GENERAL, texture->handle()->image,
                        VK_IMAGE_LAYOUT_GENERAL, 1, &blit, VK_FILTER_LINEAR);
     }
@@ -454,6 +459,7 @@ void RenderCommandEncoder::endEncoding()
         }
         for (const auto &[index, buffer] : draw.vertexBuffers) vkCmdBindVertexBuffers(vk, index, 1, &buffer.first, &buffer.second);
         if (draw.vertexCount > 0) vkCmdDraw(vk, draw.vertexCount, 1, draw.vertexStart, 0);
+        if (draw.vertexCount > 0) countCommand(CommandCount::Draw);
     }
     vkCmdEndRendering(vk);
     d->draws.clear();

@@ -306,6 +306,7 @@ TexturePtr Device::newTexture(const TextureDescriptor &descriptor, KesError *err
         dependency.imageMemoryBarrierCount = 1;
         dependency.pImageMemoryBarriers = &barrier;
         vkCmdPipelineBarrier2(commandBuffer, &dependency);
+        countCommand(CommandCount::Barrier);
     });
     return TexturePtr(new Texture(std::move(p)));
 }
@@ -345,6 +346,7 @@ BufferPtr Device::newBuffer(const void *bytes, std::size_t length, StorageMode s
         const VkBuffer target = buffer->handle()->buffer;
         d->immediate([&](VkCommandBuffer commandBuffer) {
             const VkBufferCopy copy{0, 0, length};
+            countCommand(CommandCount::Blit);
             vkCmdCopyBuffer(commandBuffer, staging.buffer, target, 1, &copy);
         });
     }
@@ -403,6 +405,7 @@ void Texture::replaceRegion(const Region &region, std::uint32_t level, const voi
     const VkImage image = d->image;
     device->immediate([&](VkCommandBuffer commandBuffer) {
         const VkBufferImageCopy copy = gpuImageCopy(region, level);
+        countCommand(CommandCount::Blit);
         vkCmdCopyBufferToImage(commandBuffer, staging.buffer, image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
     });
 }
@@ -424,6 +427,7 @@ void Texture::getBytes(void *bytes, std::size_t bytesPerRow, const Region &regio
                 VkBufferImageCopy copy = gpuImageCopy(region, level);
                 copy.bufferOffset = imported.offset;
                 copy.bufferRowLength = std::uint32_t(bytesPerRow / texelBytes);
+                countCommand(CommandCount::Blit);
                 vkCmdCopyImageToBuffer(commandBuffer, image, VK_IMAGE_LAYOUT_GENERAL, imported.buffer, 1, &copy);
             });
             // The swap in place: one pass over bytes the copy just wrote.
@@ -437,6 +441,7 @@ void Texture::getBytes(void *bytes, std::size_t bytesPerRow, const Region &regio
     GPUStaging staging(device, rowBytes * region.size.height);
     device->immediate([&](VkCommandBuffer commandBuffer) {
         const VkBufferImageCopy copy = gpuImageCopy(region, level);
+        countCommand(CommandCount::Blit);
         vkCmdCopyImageToBuffer(commandBuffer, image, VK_IMAGE_LAYOUT_GENERAL, staging.buffer, 1, &copy);
     });
     for (std::uint32_t y = 0; y < region.size.height; ++y) {

@@ -280,4 +280,8 @@ struct RenderCommandEncoder::Private {
 VkFormat vulkanFormat(PixelFormat format);
 void recordFullBarrier(VkCommandBuffer commandBuffer, VkPipelineStageFlags2 destinationStages, VkAccessFlags2 destinationAccess);
 
+// The counters behind commandCounts().
+enum class CommandCount { CommandBuffer, Encoder, Dispatch, Draw, Blit, Barrier };
+void countCommand(CommandCount kind, std::uint64_t n = 1);
+
 } // namespace mtl

@@ -168,6 +168,11 @@ public:
     // bounds (rounded by the corner radius).
     bool masksToBounds() const { return m_masksToBounds; }
     void setMasksToBounds(bool masks) { m_masksToBounds = masks; }
+    // Whether masking to the bounds clips the layer's own shadow too (yes,
+    // the platform's way); when not, the shadow of what the clip keeps falls
+    // outside the bounds, as a clipping shape's shadow does on the canvas.
+    bool masksShadowToBounds() const { return m_masksShadowToBounds; }
+    void setMasksShadowToBounds(bool masks) { m_masksShadowToBounds = masks; }
     // A layer whose alpha masks everything this layer draws (its shadow
     // and sublayers included); it lies in this layer's own space, placed by
     // its own geometry, and belongs to no superlayer. A layer that was a
@@ -374,6 +379,7 @@ private:
     bool m_needsDisplay = false;
     bool m_needsDisplayOnBoundsChange = false;
     bool m_masksToBounds = false;
+    bool m_masksShadowToBounds = true;
     LayerRef m_mask;
     Transform3D m_sublayerTransform;
     cg::ImagePtr m_contents;

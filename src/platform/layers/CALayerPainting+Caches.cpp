@@ -80,6 +80,7 @@ std::uint64_t ownDigest(const Layer &layer, double time)
     digest.rect(shownBounds(layer, time));
     digest.number(layer.cornerRadius());
     digest.bits(layer.masksToBounds());
+    digest.bits(layer.masksShadowToBounds());
     digest.color(shownColor(layer, QStringLiteral("backgroundColor"), time));
     digest.number(shownNumber(layer, QStringLiteral("borderWidth"), time));
     digest.color(shownColor(layer, QStringLiteral("borderColor"), time));

@@ -188,6 +188,7 @@ void paintShadow(const Layer &layer, QPainter &painter, PaintPass &pass)
     digest.number(scale);
     digest.color(colour);
     digest.number(layer.shadowOpacity());
+    digest.bits(layer.masksToBounds());
     digest.bits(static_cast<std::uint64_t>(painter.renderHints().toInt()));
     PaintingCache &cache = paintingCacheOf(layer);
     if (cache.shadow.isNull() || cache.shadowDigest != digest.value()) {
@@ -198,6 +199,8 @@ void paintShadow(const Layer &layer, QPainter &painter, PaintPass &pass)
             offscreen.setRenderHints(painter.renderHints());
             offscreen.scale(scale, scale);
             offscreen.translate(-source.x(), -source.y());
+            // The shadow is that of what the layer shows: within its bounds when it masks to them.
+            if (layer.masksToBounds()) offscreen.setClipPath(boundsOutline(layer, time));
             if (layer.shadowPath()) offscreen.fillPath(toQPainterPath(*layer.shadowPath(), cg::FillRule::Winding), Qt::black);
             else paintLayerContent(layer, offscreen, pass);
         }
@@ -215,12 +218,15 @@ void paintShadow(const Layer &layer, QPainter &painter, PaintPass &pass)
     painter.restore();
 }
 
-// Everything the layer draws in its own space, clipped to its bounds when it masks to them.
+// Everything the layer draws in its own space, clipped to its bounds when it masks to them
+// (its shadow too, unless the layer keeps its shadow outside the clip).
 void paintLayerBody(const Layer &layer, QPainter &painter, PaintPass &pass)
 {
     painter.save();
-    if (layer.masksToBounds()) painter.setClipPath(boundsOutline(layer, pass.time), Qt::IntersectClip);
-    paintShadow(layer, painter, pass);
+    const bool clips = layer.masksToBounds();
+    if (clips && !layer.masksShadowToBounds()) paintShadow(layer, painter, pass);
+    if (clips) painter.setClipPath(boundsOutline(layer, pass.time), Qt::IntersectClip);
+    if (!clips || layer.masksShadowToBounds()) paintShadow(layer, painter, pass);
     paintLayerContent(layer, painter, pass);
     painter.restore();
 }

@@ -1,14 +1,21 @@
 #include "Orvo/Device/OrvoCALayer.h"
 #include "Orvo/Device/OrvoMTKView.h"
+#include "Orvo/Device/OrvoRasterizer.h"
 
 #include "KesContextTestModels.h"
 #include "KesTestGPU.h"
+#include "KesTestImageComparison.h"
 #include "KesTestSupport.h"
 #include "artwork/KesArtSheetEditor.h"
 #include "platform/runloop/KesTimeSource.h"
+#include "styles/KesText.h"
 #include "values/KesColor.h"
+#include "values/KesNumber.h"
+#include "values/KesString.h"
 
+#include <QtCore/QDir>
 #include <deque>
+#include <set>
 
 using namespace kes_test_document;
 
@@ -519,3 +526,52 @@ TEST_F(OrvoOnScreenTargetsTest, ThePlayerDrawsSixtyTimesASecondAndRendersOnlyAft
 }
 
 } // namespace
+
+// The canvas and the offscreen rasterizer (exports, thumbnails, snapshots)
+// draw one scene alike, antialiasing included: an oval, a star and a line
+// of text at places off the pixel grid, at the scales 1 and 2, show the same
+// pixels in the canvas's frame and in the rasterizer's picture. The pictures
+// are kept in the temporary folder to be looked at.
+TEST_F(OrvoOnScreenTargetsTest, TheCanvasAndTheRasterizerAntialiasAScenesEdgesAlike)
+{
+    if (!device) return;
+    layer->renderTarget().setFrameRendering(OrvoRenderTarget::rendererFrameRendering());
+    const KesLayerPtr oval = kes_test_document::layer(KesLayerKind_Oval, "Oval", {{"left", 6.3}, {"top", 4.6}, {"width", 30}, {"height", 21}})
+                                 ->changingAttributes(changes({{"fill_color", KesColor::red()}}));
+    const KesLayerPtr star = kes_test_document::layer(KesLayerKind_Star, "Star", {{"left", 40.4}, {"top", 3.7}, {"width", 22}, {"height", 22}})
+                                 ->changingAttributes(changes({{"fill_color", KesColor::blue()}}));
+    const KesLayerPtr text = kes_test_document::layer(KesLayerKind_Text, "Text", {{"left", 4.2}, {"top", 30.5}, {"width", 60}, {"height", 16}})
+                                 ->replacingText(KesText::textWithString({.string = KesString::stringWithValue(QStringLiteral("Ag&Wy")),
+                                                                          .fontName = KesString::stringWithValue(QStringLiteral("Inter-Regular")),
+                                                                          .fontSize = KesNumber::numberWithValue(12),
+                                                                          .characterSpacing = KesNumber::numberWithValue(0),
+                                                                          .lineSpacing = KesNumber::numberWithValue(0)}));
+    const KesModelPtr model = kesModel({scene("Home", {oval, star, text}, cg::Rect(0, 0, 66, 48))});
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        layer->setBounds(cg::Rect(0, 0, 66, 48));
+        layer->setRenderingScale(scale);
+        layer->scheduleDisplayOfScene(model->scenes()[0], KesPoint2D{0, 0}, true, context);
+        // The quick frame and its repeat in best quality, as the canvas shows them.
+        turn();
+        after(0.05);
+        layer->renderTarget().waitForReadbacks();
+        const QImage canvas = layer->newestFrame().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const std::shared_ptr<OrvoRasterizer> rasterizer = OrvoRasterizer::rasterizerForSceneSize(KesSize2D{66, 48}, scale);
+        ASSERT_TRUE(rasterizer);
+        const cg::ImagePtr picture = rasterizer->imageOfScene(model->scenes()[0], *context);
+        ASSERT_TRUE(picture);
+        const QImage offscreen = picture->qImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(canvas.size(), offscreen.size());
+        const QString stem = QDir::temp().filePath(QStringLiteral("OrvoOnScreenTargetsTest-antialiasing-%1").arg(scale));
+        canvas.save(stem + QStringLiteral("-canvas.png"));
+        offscreen.save(stem + QStringLiteral("-rasterizer.png"));
+        // Edges take many shades in both, not a stair of two.
+        std::set<QRgb> shades;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) shades.insert(offscreen.pixel(x, y));
+        EXPECT_GT(shades.size(), 40u);
+        EXPECT_TRUE(kesImagesMatch(offscreen, canvas, {.channelTolerance = 2, .pixelBudget = 0}));
+    }
+}

@@ -312,4 +312,15 @@ TEST_F(OrvoRendererFrameTest, ARebuiltRootIsDrawnAgainOnlyWhereItsChildrenChange
     moved.save(QDir::temp().filePath(QStringLiteral("OrvoRendererFrameTest-moved.png")));
     EXPECT_EQ(moved.pixel(30, 14), kFrameGreen);
     EXPECT_EQ(moved.pixel(21, 7), 0xffffffffu);
+
+    // The canvas's quick frames of a drag ask for no more than a fast
+    // approximation; coming out in best quality (nothing here is stretched),
+    // they too build on the frame before and are built on.
+    const OrvoFrameSettings quick{.antialiasing = OrvoAntialiasingJitter, .minimumQuality = 0};
+    for (const Step &step : {Step{"a quick frame after a best one", before, true}, Step{"a quick frame after a quick one", after, true}}) {
+        SCOPED_TRACE(step.frame);
+        const QImage frame = frameIntoTexture({step.root}, quick);
+        EXPECT_EQ(renderer->lastFrameRedrewOnlyChanges(), step.inParts);
+        EXPECT_TRUE(frame == fresh(step.root));
+    }
 }

@@ -131,6 +131,37 @@ TEST_F(MTLCommandBufferTest, EachDispatchSeesWhatTheOneBeforeWrote)
     EXPECT_EQ(qRed(image.pixel(15, 15)), 10);
 }
 
+// The counts of what command buffers record: ten dispatches in one encoder
+// that each read what the one before wrote (a barrier before each but the
+// first, and the buffer's own opening and closing barriers), a copy, and the
+// command buffer and encoders they took.
+TEST_F(MTLCommandBufferTest, TheCountsTellWhatTheCommandBuffersRecorded)
+{
+    const mtl::TexturePtr texture = target(16), copy = target(16);
+    kesWriteTexture(texture, kesSolidImage(16, 16, 0));
+    const mtl::CommandCounts before = mtl::commandCounts();
+    const mtl::CommandBufferPtr commandBuffer = queue->commandBuffer();
+    const mtl::ComputeCommandEncoderPtr encoder = commandBuffer->computeCommandEncoder();
+    encoder->setComputePipelineState(addOne);
+    encoder->setTexture(texture, 0);
+    for (int i = 0; i < 10; ++i) encoder->dispatchThreads({16, 16, 1});
+    encoder->endEncoding();
+    const mtl::BlitCommandEncoderPtr blit = commandBuffer->blitCommandEncoder();
+    blit->copyFromTexture(texture, 0, 0, {0, 0, 0}, {16, 16, 1}, copy, 0, 0, {0, 0, 0});
+    blit->endEncoding();
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    const mtl::CommandCounts counts = mtl::commandCounts() - before;
+    EXPECT_EQ(counts.commandBuffers, 1u);
+    EXPECT_EQ(counts.encoders, 2u);
+    EXPECT_EQ(counts.dispatches, 10u);
+    EXPECT_EQ(counts.blits, 1u);
+    EXPECT_EQ(counts.draws, 0u);
+    // The opening barrier, nine between the dispatches, one before the copy, the closing one.
+    EXPECT_EQ(counts.barriers, 12u);
+    EXPECT_EQ(qRed(kesReadTexture(copy).pixel(3, 3)), 10);
+}
+
 TEST_F(MTLCommandBufferTest, BuffersRunInCommitOrderNotRecordingOrder)
 {
     // The copy is recorded first but committed last, so it copies what the

@@ -677,3 +677,99 @@ TEST_F(KesBothRenderersTest, ALongTextShowsTheLinesItsBoundsHoldInBothRenderers)
         EXPECT_TRUE(kesImagesMatch(gpu, layers, *KesBothScene{}.agreement));
     }
 }
+
+// A text box exactly as tall as its line (the size the layout fits the text
+// to): the descenders below the baseline are drawn whole in both renderers,
+// as in a box with room to spare below; nothing of the line is clipped. The
+// pictures are kept in the temporary folder to be looked at.
+TEST_F(KesBothRenderersTest, ATextBoxAsTallAsItsLineDrawsItsDescenders)
+{
+    KesTextLayoutFields fields;
+    fields.string = QStringLiteral("gjpqy");
+    fields.fontName = QStringLiteral("Inter-Regular");
+    fields.fontSize = 24;
+    fields.isWrapped = false;
+    fields.horizontalAlignmentMode = KesTextHorizontalAlignmentMode_Left;
+    fields.verticalAlignmentMode = KesTextVerticalAlignmentMode_Top;
+    const double lineHeight = KesTextLayout::fittingSizeForSize(fields, cg::Size(84, 1000)).height;
+    ASSERT_GT(lineHeight, 20);
+    ASSERT_LT(lineHeight, 40);
+    const auto textIn = [&](double height) {
+        return layer(KesLayerKind_Text, "Descenders", {{"left", 6}, {"top", 8}, {"width", 84}, {"height", height}})
+            ->replacingText(KesText::textWithString({.string = KesString::stringWithValue(fields.string),
+                                                     .fontName = KesString::stringWithValue(fields.fontName),
+                                                     .fontSize = KesNumber::numberWithValue(fields.fontSize),
+                                                     .characterSpacing = KesNumber::numberWithValue(0),
+                                                     .lineSpacing = KesNumber::numberWithValue(0),
+                                                     .isWrapped = false,
+                                                     .horizontalAlignmentMode = KesTextHorizontalAlignmentMode_Left,
+                                                     .verticalAlignmentMode = KesTextVerticalAlignmentMode_Top}));
+    };
+    const auto pictures = [&](double height) {
+        const KesModelPtr model = kesModel({kesScene("Home", {textIn(height)}, {kBothWidth, kBothHeight})});
+        const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+        return std::make_pair(gpuPicture(model->scenes().front(), *context).convertToFormat(QImage::Format_RGB32),
+                              layerPicture(model->scenes().front(), *context).convertToFormat(QImage::Format_RGB32));
+    };
+    const auto [gpuRoomy, layersRoomy] = pictures(kBothHeight - 10);
+    // At the two sizes a designer gets by fitting the box to its text: the
+    // layout's height and that height rounded up to a whole unit. (A box
+    // shorter than its line clips the line, in both renderers alike.)
+    for (const double height : {lineHeight, std::ceil(lineHeight)}) {
+    SCOPED_TRACE(height);
+    const auto [gpuTight, layersTight] = pictures(height);
+    ASSERT_FALSE(gpuTight.isNull());
+    kesBothSaveCrop(gpuTight, gpuTight.rect(), QStringLiteral("descenders-%1-gpu").arg(height));
+    kesBothSaveCrop(layersTight, layersTight.rect(), QStringLiteral("descenders-%1-layers").arg(height));
+    // Ink on the rows of the descenders: the lowest quarter of the line.
+    const auto inkBelow = [](const QImage &picture, int fromY) {
+        int inked = 0;
+        for (int y = fromY; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) inked += qGray(picture.pixel(x, y)) < 128;
+        return inked;
+    };
+    const int descenderRows = 8 + int(lineHeight * 0.8);
+    EXPECT_GT(inkBelow(gpuRoomy, descenderRows), 10);
+    EXPECT_GT(inkBelow(gpuTight, descenderRows), 10) << "the GPU renderer clips the descenders";
+    EXPECT_GT(inkBelow(layersTight, descenderRows), 10) << "the layer renderer clips the descenders";
+    const KesImageTolerance same{.channelTolerance = 2, .pixelBudget = 0};
+    EXPECT_TRUE(kesImagesMatch(gpuTight, gpuRoomy, same)) << "GPU renderer";
+    EXPECT_TRUE(kesImagesMatch(layersTight, layersRoomy, same)) << "layer renderer";
+    }
+}
+
+// The outline of a closed Bezier path whose closing segment is straight
+// (the last point and the first without handles) is stroked along that
+// segment too, in both renderers: a triangle of three straight sides, open
+// inside, its closing side (from the last corner back to the first) as
+// dark as the others.
+TEST_F(KesBothRenderersTest, AClosedBezierPathIsStrokedAlongItsStraightClosingSegment)
+{
+    cg::MutablePath triangle;
+    triangle.moveTo(cg::Point(0, 40));
+    triangle.lineTo(cg::Point(28, 0));
+    triangle.lineTo(cg::Point(56, 40));
+    triangle.closeSubpath();
+    const KesLayerPtr outline = kesBothBox(KesLayerKind_Bezier, "Triangle", 20, 12, 56, 40)
+                                    ->changingAttributes(changes({{"path", KesPath::pathFromCGPath(triangle.copy())},
+                                                                  {"fill_isVisible", ns::Number::numberWithBool(false)},
+                                                                  {"stroke_isVisible", ns::Number::numberWithBool(true)},
+                                                                  {"stroke_color", KesColor::blue()},
+                                                                  {"stroke_width", KesNumber::numberWithValue(4)},
+                                                                  {"stroke_placement", ns::Number::numberWithInteger(0)}}));
+    const KesModelPtr model = kesModel({kesScene("Home", {outline}, {kBothWidth, kBothHeight})});
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+    const KesScenePtr scene = model->scenes().front();
+    const QImage gpu = gpuPicture(scene, *context);
+    ASSERT_FALSE(gpu.isNull());
+    const QImage layers = layerPicture(scene, *context);
+    kesBothSaveCrop(gpu, gpu.rect(), QStringLiteral("closing-segment-gpu"));
+    kesBothSaveCrop(layers, layers.rect(), QStringLiteral("closing-segment-layers"));
+    const QColor white(Qt::white), blue(Qt::blue);
+    // The closing side is the bottom edge at y = 52; the two sides drawn as
+    // segments meet at the top corner (48, 12).
+    const std::vector<KesBothProbe> probes{{48, 52, blue, 8}, {30, 52, blue, 8}, {66, 52, blue, 8}, {34, 32, blue, 40}, {48, 40, white}, {48, 58, white}};
+    EXPECT_TRUE(kesBothShows(gpu, probes)) << "GPU renderer";
+    EXPECT_TRUE(kesBothShows(layers, probes)) << "layer renderer";
+    EXPECT_TRUE(kesImagesMatch(gpu, layers, *KesBothScene{}.agreement));
+}

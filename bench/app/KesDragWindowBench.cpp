@@ -1,0 +1,259 @@
+// A drag of a card in the real window: the application opens the renderer
+// benchmarks' card scene (bench/support) of 1,000 or 10,000 layers, saved
+// with its scene edited and one card selected, on an X server of the
+// benchmark's own with the CPU device (lavapipe); the benchmark presses on
+// the card nearest the canvas's centre (which the press selects) and moves
+// the pointer through XTest (libXtst, the X
+// server's test extension, loaded at run time), one move every 1/60 s as a
+// hand on a 60 Hz screen does, then releases.
+//
+// What is timed, from the lines the application writes when asked
+// (TIRRA_REPORT_FRAMES, see src/app/KesFirstFrameReport.h), on the
+// monotonic clock both processes share: for each move, from the moment it
+// was sent to the paint of the first frame whose rendering began after the
+// canvas had received the move (or a later one). Each iteration is one
+// gesture of 60 moves after 5 untimed ones; its time is the median step,
+// and the counters give the median, the 90th percentile, the first step of
+// the gesture and the new frames painted per move sent (1 when every move
+// at 60 Hz gets a frame of its own).
+#include "KesBenchCardScene.h"
+#include "KesBenchEditSteps.h"
+#include "KesTestDesktop.h"
+
+#include "navigators/KesLayerNavigator.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesSceneNavigator.h"
+#include "storage/KesRepository.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <dlfcn.h>
+#include <thread>
+
+namespace {
+
+constexpr int kDragWindowMoves = 60, kDragWindowWarmMoves = 5;
+constexpr int kDragWindowCard = kKesBenchCardsPerRow * ((1080 - 2) / int(kKesBenchCardHeight)) / 2;
+// The middle card of those in view, or of all when that comes first.
+int dragWindowCardOf(int cards) { return std::min(kDragWindowCard, cards / 2); }
+
+std::int64_t dragWindowNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The few calls of Xlib and the test extension the benchmark makes, looked
+// up at run time (the machine has the libraries, not their headers).
+class DragWindowXTest {
+public:
+    explicit DragWindowXTest(const QString &display)
+    {
+        m_x11 = dlopen("libX11.so.6", RTLD_NOW);
+        m_xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!m_x11 || !m_xtst) return;
+        m_open = reinterpret_cast<Open>(dlsym(m_x11, "XOpenDisplay"));
+        m_close = reinterpret_cast<Close>(dlsym(m_x11, "XCloseDisplay"));
+        m_flush = reinterpret_cast<Flush>(dlsym(m_x11, "XFlush"));
+        m_motion = reinterpret_cast<Motion>(dlsym(m_xtst, "XTestFakeMotionEvent"));
+        m_button = reinterpret_cast<Button>(dlsym(m_xtst, "XTestFakeButtonEvent"));
+        if (m_open && m_close && m_flush && m_motion && m_button) m_display = m_open(display.toLocal8Bit().constData());
+    }
+    ~DragWindowXTest()
+    {
+        if (m_display) m_close(m_display);
+        if (m_xtst) dlclose(m_xtst);
+        if (m_x11) dlclose(m_x11);
+    }
+    bool isValid() const { return m_display; }
+    void move(double x, double y)
+    {
+        m_motion(m_display, -1, int(std::lround(x)), int(std::lround(y)), 0);
+        m_flush(m_display);
+    }
+    void button(bool pressed)
+    {
+        m_button(m_display, 1, pressed ? 1 : 0, 0);
+        m_flush(m_display);
+    }
+
+private:
+    using Open = void *(*)(const char *);
+    using Close = int (*)(void *);
+    using Flush = int (*)(void *);
+    using Motion = int (*)(void *, int, int, int, unsigned long);
+    using Button = int (*)(void *, unsigned int, int, unsigned long);
+    void *m_x11 = nullptr, *m_xtst = nullptr, *m_display = nullptr;
+    Open m_open = nullptr;
+    Close m_close = nullptr;
+    Flush m_flush = nullptr;
+    Motion m_motion = nullptr;
+    Button m_button = nullptr;
+};
+
+KesTestDesktop &dragWindowDesktop()
+{
+    static KesTestDesktop desktop;
+    return desktop;
+}
+
+// The card document of the layer count, written once into a folder of the run.
+QString dragWindowDocument(int layers)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Cards %1.tirra").arg(layers));
+    if (QFile::exists(path)) return path;
+    const KesModelPtr cards = kesBenchModelOfLayers(layers);
+    const KesModelNavigatorPtr scenes = KesModelNavigator::navigatorWithModel(cards);
+    const KesModelPtr edited = scenes->selectAndEditScene(cards->scenes().front(), false);
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(edited)->navigatorToSceneWithIndex(0)->navigatorToRootLayer();
+    const KesModelPtr model = kes_cast<KesModel>(root->editAllParentsAndSelectSublayers({root->layer()->sublayers()[std::size_t(dragWindowCardOf(int(root->layer()->sublayers().size())))]}));
+    const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(model), KesBenchDocumentEnvironment({}));
+    if (const KesPlatformErrorPtr error = document->repository()->saveAsURL(QUrl::fromLocalFile(path), QUrl())) return QString();
+    return path;
+}
+
+struct DragWindowLines {
+    std::vector<std::int64_t> pointers;                          // received
+    std::vector<std::pair<std::int64_t, std::int64_t>> frames; // painted, began
+    double scaleX = 0, scaleY = 0, offsetX = 0, offsetY = 0;
+    double left = 0, top = 0, width = 0, height = 0; // the canvas on the screen
+    bool hasTransform = false;
+};
+
+DragWindowLines dragWindowLines(const QString &output)
+{
+    DragWindowLines lines;
+    for (const QString &line : output.split(QLatin1Char('\n'))) {
+        const QStringList f = line.trimmed().split(QLatin1Char(' '));
+        if (f.size() == 2 && f[0] == QLatin1String("canvas-pointer")) lines.pointers.push_back(f[1].toLongLong());
+        else if (f.size() == 3 && f[0] == QLatin1String("canvas-frame")) lines.frames.emplace_back(f[1].toLongLong(), f[2].toLongLong());
+        else if (f.size() == 9 && f[0] == QLatin1String("canvas-transform") && !lines.hasTransform) {
+            lines.scaleX = f[1].toDouble(), lines.scaleY = f[2].toDouble(), lines.offsetX = f[3].toDouble(), lines.offsetY = f[4].toDouble();
+            lines.left = f[5].toDouble(), lines.top = f[6].toDouble(), lines.width = f[7].toDouble(), lines.height = f[8].toDouble();
+            lines.hasTransform = true;
+        }
+    }
+    return lines;
+}
+
+// For a move sent at `sent`: the paint of the first frame begun after the
+// canvas received it (or a later move), or -1 when none came.
+std::int64_t dragWindowPaintAfter(const DragWindowLines &lines, std::int64_t sent)
+{
+    const auto received = std::lower_bound(lines.pointers.begin(), lines.pointers.end(), sent);
+    if (received == lines.pointers.end()) return -1;
+    for (const auto &[painted, began] : lines.frames)
+        if (began >= *received) return painted;
+    return -1;
+}
+
+double dragWindowPercentile(std::vector<double> values, double p)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5))];
+}
+
+void BM_DragInTheRealWindow(benchmark::State &state)
+{
+    KesTestDesktop &desktop = dragWindowDesktop();
+    if (desktop.problem()) return state.SkipWithError(desktop.problem());
+    const QString document = dragWindowDocument(int(state.range(0)));
+    if (document.isEmpty()) return state.SkipWithError("the card document could not be saved");
+    KesTestDesktopHome home;
+    home.writeShowsWelcome(false);
+    KesTestDesktopProgram run(desktop, home, QStringLiteral(KES_BENCH_TIRRA), {document}, KesTestVulkanDriver::CPU,
+                              {{QStringLiteral("TIRRA_REPORT_FIRST_FRAME"), QStringLiteral("1")}, {QStringLiteral("TIRRA_REPORT_FRAMES"), QStringLiteral("1")}});
+    if (!run.waitForLine(QStringLiteral("first-frame "), 120000)) return state.SkipWithError(qPrintable(QStringLiteral("no first frame: ") + run.output().right(400)));
+    // The best-quality repeat and the panels settle.
+    run.waitForLine(QStringLiteral("no-such-line"), 2000);
+    const DragWindowLines opened = dragWindowLines(run.output());
+    if (!opened.hasTransform) return state.SkipWithError("the canvas reported no transform");
+    DragWindowXTest xtest(desktop.display());
+    if (!xtest.isValid()) return state.SkipWithError("no XTest (libXtst.so.6, libX11.so.6)");
+    // The card nearest the canvas's centre (the window shows part of the scene).
+    const int cards = int(state.range(0)) / 6, rows = (cards + kKesBenchCardsPerRow - 1) / kKesBenchCardsPerRow;
+    const double centreX = (opened.left + opened.width / 2 - opened.offsetX) / opened.scaleX;
+    const double centreY = (opened.top + opened.height / 2 - opened.offsetY) / opened.scaleY;
+    const int column = std::clamp(int(std::lround((centreX - 2 - (kKesBenchCardWidth - 4) / 2) / (kKesBenchCardWidth * 0.999))), 0, kKesBenchCardsPerRow - 1);
+    const int row = std::clamp(int(std::lround((centreY - 2 - (kKesBenchCardHeight - 4) / 2) / kKesBenchCardHeight)), 0, rows - 1);
+    const int card = std::min(cards - 1, row * kKesBenchCardsPerRow + column);
+    const double cardX = kesBenchCardX(card) + (kKesBenchCardWidth - 4) / 2, cardY = kesBenchCardY(card) + (kKesBenchCardHeight - 4) / 2;
+    double x = opened.offsetX + opened.scaleX * cardX, y = opened.offsetY + opened.scaleY * cardY;
+
+    std::vector<double> steps, firsts, frameShares;
+    std::vector<std::int64_t> allSent;
+    int gesture = 0;
+    for (auto _ : state) {
+        xtest.move(x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        xtest.button(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Right and back by turns, a unit a move at zoom 1.
+        const double direction = gesture++ % 2 ? -1 : 1;
+        std::vector<std::int64_t> sent;
+        auto next = std::chrono::steady_clock::now();
+        for (int i = 1; i <= kDragWindowWarmMoves + kDragWindowMoves; ++i) {
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+            sent.push_back(dragWindowNow());
+            xtest.move(x + direction * i * opened.scaleX, y);
+        }
+        x += direction * (kDragWindowWarmMoves + kDragWindowMoves) * opened.scaleX;
+        allSent.insert(allSent.end(), sent.begin(), sent.end());
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        xtest.button(false);
+        run.waitForLine(QStringLiteral("no-such-line"), 1500);
+        const DragWindowLines lines = dragWindowLines(run.output());
+        std::vector<double> gestureSteps;
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            const std::int64_t painted = dragWindowPaintAfter(lines, sent[i]);
+            if (painted < 0) continue;
+            const double ms = double(painted - sent[i]) * 1e-6;
+            if (i == 0) firsts.push_back(ms);
+            if (int(i) >= kDragWindowWarmMoves) gestureSteps.push_back(ms);
+        }
+        if (gestureSteps.empty()) {
+            state.SkipWithError(qPrintable(QStringLiteral("no frame followed the moves: ") + run.output().right(400)));
+            break;
+        }
+        std::size_t framesInGesture = 0;
+        for (const auto &[painted, began] : lines.frames) framesInGesture += began >= sent[kDragWindowWarmMoves] && began <= sent.back();
+        frameShares.push_back(double(framesInGesture) / double(kDragWindowMoves - 1));
+        state.SetIterationTime(dragWindowPercentile(gestureSteps, 0.5) * 1e-3);
+        steps.insert(steps.end(), gestureSteps.begin(), gestureSteps.end());
+    }
+    // The application's lines, to look at where a step's time went.
+    if (const QString log = qEnvironmentVariable("TIRRA_BENCH_DRAG_LOG"); !log.isEmpty()) {
+        QFile file(log + QStringLiteral("-%1.txt").arg(state.range(0)));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(run.output().toUtf8());
+            for (const std::int64_t t : allSent) file.write(QByteArrayLiteral("\nmove-sent ") + QByteArray::number(qint64(t)));
+        }
+    }
+    state.counters["layers"] = double(state.range(0));
+    state.counters["median_ms"] = dragWindowPercentile(steps, 0.5);
+    state.counters["p90_ms"] = dragWindowPercentile(steps, 0.9);
+    state.counters["first_ms"] = dragWindowPercentile(firsts, 0.5);
+    state.counters["frames_per_move"] = dragWindowPercentile(frameShares, 0.5);
+}
+BENCHMARK(BM_DragInTheRealWindow)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The document's services expect an application object, as in the application.
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
