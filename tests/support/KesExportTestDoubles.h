@@ -11,11 +11,14 @@
 #include "editor/KesSceneExport.h"
 #include "export/KesVideoRenderer.h"
 #include "platform/runloop/KesOperationQueue.h"
+#include "platform/runloop/KesRunLoop.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QStringList>
+#include <QtCore/QThread>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <mutex>
@@ -113,6 +116,19 @@ struct KesRecordingEncoder {
     cg::Size size{0, 0};
     QString path;
     std::optional<KesError> failWith;
+    std::atomic<bool> encoding{false};
+
+    // The encoding asks the main thread for each frame: a test that ends
+    // early (a failed assertion) serves the main thread until it is done,
+    // instead of waiting for the queue's thread while that thread waits for it.
+    ~KesRecordingEncoder()
+    {
+        while (encoding) {
+            QCoreApplication::processEvents();
+            KesRunLoop::main().runUntilIdle();
+            QThread::msleep(1);
+        }
+    }
 
     KesVideoRenderer::EncoderStarter starter()
     {
@@ -120,6 +136,7 @@ struct KesRecordingEncoder {
                       KesVideoEncoder::CompletionHandler completion) {
             size = pictureSize;
             path = url.toLocalFile();
+            encoding = true;
             queue->addOperation([this, pictureSize, provider, completion] {
                 const std::size_t w = std::size_t(std::ceil(pictureSize.width)), h = std::size_t(std::ceil(pictureSize.height));
                 for (std::int64_t i = 0;; ++i) {
@@ -140,6 +157,7 @@ struct KesRecordingEncoder {
                 QFile file(path);
                 if (file.open(QIODevice::WriteOnly)) file.write("movie");
                 completion(failWith);
+                encoding = false;
             });
         };
     }

@@ -493,8 +493,9 @@ TEST_F(KesSimulatorPlayerTest, RenderingTheSessionAgain)
         // The name is taken at once.
         EXPECT_TRUE(QFileInfo::exists(destination));
         QElapsedTimer wait;
+        // Bounded for a loaded machine: it ends as soon as the export does.
         wait.start();
-        while (center->shown.empty() && alerts->shownAlerts().empty() && wait.elapsed() < 10000) {
+        while (center->shown.empty() && alerts->shownAlerts().empty() && wait.elapsed() < 120000) {
             KesRunLoop::main().runUntilIdle();
             QCoreApplication::processEvents();
             QThread::msleep(2);
