@@ -332,6 +332,24 @@ TEST_F(KesInspectorEventBoxTest, ALayerShowsOnlyTheEventsOfItsOwnScene)
     }
 }
 
+// Several objects show no cards but keep them: the same card comes back
+// when one layer is inspected again.
+TEST_F(KesInspectorEventBoxTest, SeveralSelectedObjectsKeepTheCardsForLater)
+{
+    const KesModelPtr document = cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail"))}, {kes_test_document::rect("Plain")});
+    show(document);
+    ASSERT_EQ(cards().size(), 1u);
+    const auto card = cards().front();
+    bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(selectingLayers(document, {0, 1})));
+    inspector->setContextBridge(bridge);
+    inspector->update();
+    EXPECT_TRUE(cards().empty());
+    EXPECT_TRUE(headers().empty());
+    show(document);
+    ASSERT_EQ(cards().size(), 1u);
+    EXPECT_EQ(cards().front(), card);
+}
+
 // A selected event (the transition just added is one): its card alone, in
 // the layer-events section, with no events header above it; in the
 // transition mode not even the card.
