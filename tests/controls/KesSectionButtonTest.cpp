@@ -147,12 +147,19 @@ TEST_F(KesSectionButtonTest, TheProxyShowsUnderThePointerOnlyWhenAllowed)
     header.setShowProxy(false);
     header.setIsHovered(true);
     EXPECT_TRUE(proxy->isHidden()) << "never with showProxy NO";
+    header.setShowProxy(true);
+    EXPECT_FALSE(proxy->isHidden()) << "allowed again under the pointer";
+    header.setIsHovered(false);
+    header.setShowProxy(true);
+    EXPECT_TRUE(proxy->isHidden()) << "allowed again, but not under the pointer";
 
     // Without showing only on mouse-over the proxy follows showProxy alone.
     KesSectionButton &always = make();
     EXPECT_FALSE(always.proxyView()->isHidden());
     always.setShowProxy(false);
     EXPECT_TRUE(always.proxyView()->isHidden());
+    always.setShowProxy(true);
+    EXPECT_FALSE(always.proxyView()->isHidden()) << "a header reused for another selection shows its proxy again";
 }
 
 TEST_F(KesSectionButtonTest, TheTitleKeepsTheHoverColourAndSitsAfterTheArrow)

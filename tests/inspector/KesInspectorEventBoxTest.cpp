@@ -250,6 +250,106 @@ TEST_F(KesInspectorEventBoxTest, ASceneShowsItsOwnEventsBeforeItsLayersEvents)
     EXPECT_EQ(kes_cast<ns::Number>(bridge->sent.back().data)->integerValue(), long(KesDisclosedSection_SceneEvents));
 }
 
+// The headers' disclosure arrow shows only over events to open or close,
+// and the layer-events header's add button only for a layer (a scene's
+// layers have their own). One inspector runs the cases in turn, so a header
+// carried from a scene to a layer gets its add button back.
+TEST_F(KesInspectorEventBoxTest, TheHeadersShowTheirArrowOverEventsAndTheAddButtonForALayer)
+{
+    const KesModelPtr document =
+        cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail")), kn::event("Home", kn::click("Scene Background"), jump("Home", "More")),
+                   kn::event("Detail", kn::click("Scene Background"), jump("Detail", "Home"))},
+                  {kes_test_document::rect("Plain")});
+    enum Shown { None, ArrowAndAdd, AddOnly, ArrowOnly };
+    const struct {
+        const char *name;
+        int scene;  // selected scene, or -1 for the layer
+        int layer;  // in Home
+        Shown sceneHeader, layerHeader;
+    } cases[] = {
+        {"scene with scene and layer events", 0, 0, ArrowAndAdd, ArrowOnly},
+        {"layer with events", -1, 0, None, ArrowAndAdd},
+        {"scene with scene events only", 1, 0, ArrowAndAdd, None},
+        {"layer without events", -1, 1, None, AddOnly},
+        {"scene without events", 2, 0, AddOnly, None},
+        {"layer with events again", -1, 0, None, ArrowAndAdd},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.scene < 0) show(document, c.layer);
+        else {
+            const KesModelPtr none = selectingLayers(document, {});
+            const KesModelPtr scene = none->replacingSelectedScenes({none->scenes().at(std::size_t(c.scene))}, nullptr, {}, nullptr);
+            bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(scene));
+            inspector->setContextBridge(bridge);
+            inspector->update();
+        }
+        std::map<QString, std::shared_ptr<KesInspectorBox_EventsHeader>> bySection;
+        for (const auto &header : headers()) bySection[header->sectionName()] = header;
+        const auto check = [&](const char *section, Shown shown) {
+            SCOPED_TRACE(section);
+            const auto found = bySection.find(QString::fromLatin1(section));
+            ASSERT_EQ(found != bySection.end(), shown != None);
+            if (shown == None) return;
+            KesSectionButton *button = found->second->sectionButton();
+            ASSERT_NE(button->arrowLayer(), nullptr);
+            EXPECT_EQ(button->showDisclosureArrow(), shown == ArrowAndAdd || shown == ArrowOnly);
+            EXPECT_EQ(button->arrowLayer()->isHidden(), shown == AddOnly);
+            EXPECT_EQ(button->proxyView(), found->second->addButton());
+            EXPECT_EQ(button->showProxy(), shown != ArrowOnly);
+            EXPECT_EQ(found->second->addButton()->isHidden(), shown == ArrowOnly);
+        };
+        check("sceneEvents", c.sceneHeader);
+        check("layerEvents", c.layerHeader);
+    }
+}
+
+// Two scenes, each with a layer "Button" of its own events: a selected
+// Button shows its own scene's events, never its namesake's.
+TEST_F(KesInspectorEventBoxTest, ALayerShowsOnlyTheEventsOfItsOwnScene)
+{
+    const KesModelPtr document = kn::modelWithEvents(
+        {kes_test_document::scene("Home", {kes_test_document::rect("Button")}), kes_test_document::scene("Detail", {kes_test_document::rect("Button")})},
+        {kn::event("Home", kn::click("Button"), jump("Home", "Detail")),
+         kn::event("Detail", kn::click("Button"), KesEffectTransition_Instant::transitionFromSceneNamed(kn::qs("Detail"), kn::qs("Home"))),
+         kn::event("Detail", kn::click("Button"), KesEffectCommand::effectWithLayerName(std::nullopt, kn::qs("Go")))});
+    const struct {
+        const char *name;
+        std::size_t scene;
+        std::vector<std::size_t> events;
+    } cases[] = {{"Home's Button", 0, {0}}, {"Detail's Button", 1, {1, 2}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(selectingLayers(document, {0}, c.scene)));
+        inspector->setContextBridge(bridge);
+        inspector->update();
+        const auto shown = cards();
+        ASSERT_EQ(shown.size(), c.events.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i]->event()->sceneName(), document->scenes()[c.scene]->name());
+            EXPECT_TRUE(KesIsEqual(shown[i]->event().get(), document->events()[c.events[i]].get()));
+        }
+    }
+}
+
+// Several objects show no cards but keep them: the same card comes back
+// when one layer is inspected again.
+TEST_F(KesInspectorEventBoxTest, SeveralSelectedObjectsKeepTheCardsForLater)
+{
+    const KesModelPtr document = cardModel({kn::event("Home", kn::click("Card"), jump("Home", "Detail"))}, {kes_test_document::rect("Plain")});
+    show(document);
+    ASSERT_EQ(cards().size(), 1u);
+    const auto card = cards().front();
+    bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(selectingLayers(document, {0, 1})));
+    inspector->setContextBridge(bridge);
+    inspector->update();
+    EXPECT_TRUE(cards().empty());
+    EXPECT_TRUE(headers().empty());
+    show(document);
+    ASSERT_EQ(cards().size(), 1u);
+    EXPECT_EQ(cards().front(), card);
+}
+
 // A selected event (the transition just added is one): its card alone, in
 // the layer-events section, with no events header above it; in the
 // transition mode not even the card.

@@ -12,9 +12,9 @@
 namespace kes_inspector_test {
 
 // The first scene edited with the layers at the indexes selected, in order.
-inline KesModelPtr selectingLayers(const KesModelPtr &model, const std::vector<int> &indexes)
+inline KesModelPtr selectingLayers(const KesModelPtr &model, const std::vector<int> &indexes, std::size_t scene = 0)
 {
-    const KesModelPtr edited = KesModelNavigator::navigatorWithModel(model)->editScene(model->scenes().front());
+    const KesModelPtr edited = KesModelNavigator::navigatorWithModel(model)->editScene(model->scenes().at(scene));
     const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(edited)->navigatorToDeepestEditedLayer();
     KesLayerArray chosen;
     for (int i : indexes) chosen.push_back(root->layer()->sublayers().at(size_t(i)));

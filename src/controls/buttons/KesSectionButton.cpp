@@ -63,7 +63,9 @@ void KesSectionButton::setShowDisclosureArrow(bool show)
 void KesSectionButton::setShowProxy(bool show)
 {
     m_showProxy = show;
-    if (!show && m_proxyView) m_proxyView->setHidden(true);
+    // A header reused for another selection shows its proxy again, at once
+    // or under the pointer as it is set up to.
+    if (m_proxyView) m_proxyView->setHidden(!show || (m_showsProxyOnMouseOver && !m_isHovered));
 }
 
 ct::AttributedString KesSectionButton::attributedTitle() const

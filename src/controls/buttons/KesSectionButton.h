@@ -47,7 +47,8 @@ public:
     // The arrow is hidden when NO.
     void setShowDisclosureArrow(bool show);
     bool showProxy() const { return m_showProxy; }
-    // The proxy is hidden when NO.
+    // The proxy is hidden when NO; YES shows it again (under the pointer
+    // only, when it shows on mouse-over).
     void setShowProxy(bool show);
 
     // The title in the section font and its colour of the moment, left aligned.

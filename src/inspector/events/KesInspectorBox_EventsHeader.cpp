@@ -99,11 +99,14 @@ KesInspectorBoxView *KesInspectorBox_EventsHeader::buildView()
     m_sectionButton->setFrame(cg::Rect(0, 0, 150, 28));
     m_sectionButton->setAction(QStringLiteral("sectionButtonClicked:"));
     m_sectionButton->setTarget(actionTarget());
-    m_sectionButton->awakeFromNib();
     m_addButton = new KesAddButton(view);
     m_addButton->setFrame(cg::Rect(152, 4, 20, 20));
     m_addButton->setAction(QStringLiteral("addButtonClicked:"));
     m_addButton->setTarget(actionTarget());
     m_addButton->awakeFromNib();
+    // The add button is the header's companion: the controller hides it
+    // where another header adds the events (a scene's layer events).
+    m_sectionButton->setProxyView(m_addButton);
+    m_sectionButton->awakeFromNib();
     return view;
 }

@@ -2,8 +2,9 @@
 // The header of an events section ("layerEvents" or "sceneEvents"): its
 // section button shows whether the section is open and opens or closes it,
 // and its add button offers the causes the inspected layer (or the scene's
-// background) can have, as a floating menu. The controller makes the two
-// headers once and sets their labels at every update.
+// background) can have, as a floating menu; it is the section button's
+// proxy view. The controller makes the two headers once and sets their
+// labels, disclosure arrows and proxies at every update.
 
 #include "inspector/KesInspectorBox.h"
 #include "controls/buttons/KesAddButton.h"
