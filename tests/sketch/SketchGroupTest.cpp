@@ -145,10 +145,10 @@ TEST(SketchGroupConversion, WarnsOfWhatGroupsCannotShow)
 {
     KesLogCapture quiet;
     SketchJSON shadowed = sketchStyle();
-    shadowed["shadows"] = {sketchShadow()};
+    shadowed["shadows"] = SketchJSON::array({sketchShadow()});
     shadowed["shadows"][0]["isEnabled"] = false; // counted whether enabled or not
     SketchJSON innerShadowed = sketchStyle();
-    innerShadowed["innerShadows"] = {sketchShadow()};
+    innerShadowed["innerShadows"] = SketchJSON::array({sketchShadow()});
     innerShadowed["innerShadows"][0]["_class"] = "innerShadow";
     const struct {
         const char *warning;

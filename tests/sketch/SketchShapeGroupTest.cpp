@@ -19,9 +19,9 @@ SketchJSON operand(const std::string &id, SketchJSON frame, int operation)
     return child;
 }
 
-SketchJSON shapeGroupOf(SketchJSON children, int windingRule = 1)
+SketchJSON shapeGroupOf(const std::vector<SketchJSON> &children, int windingRule = 1)
 {
-    SketchJSON group = sketchGroupLayer("G", "Combined", std::move(children), sketchRect(0, 0, 200, 200), "shapeGroup");
+    SketchJSON group = sketchGroupLayer("G", "Combined", children, sketchRect(0, 0, 200, 200), "shapeGroup");
     group["style"] = sketchStyleWith({sketchFill(1, 0, 0)});
     group["style"]["windingRule"] = windingRule;
     return group;
@@ -79,7 +79,7 @@ TEST(SketchShapeGroup, LeavesOutUnknownOperationsAndWhatIsNoShape)
     EXPECT_FALSE(outlineOf(layer)->containsPoint({125, 125}));
     EXPECT_EQ(importer.warnings(), QStringList{"Symbols in Shape Groups are not supported."});
 
-    const KesLayerPtr empty = sketchOnlyLayer(shapeGroupOf(SketchJSON::array()), importer);
+    const KesLayerPtr empty = sketchOnlyLayer(shapeGroupOf({}), importer);
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->kind(), KesLayerKind_Bezier);
     EXPECT_TRUE(sketchPathOf(empty->geometry())->contours().empty());
@@ -117,7 +117,7 @@ TEST(SketchShapeGroup, RotatedGroupsAndChildrenTurnAboutTheirCentres)
     // becomes 50 × 100 about the same centre.
     SketchJSON child = operand("A", sketchRect(0, 0, 100, 50), -1);
     child["rotation"] = 90;
-    group["layers"] = {child};
+    group["layers"] = SketchJSON::array({child});
     const cg::Rect turned = outlineOf(sketchOnlyLayer(group, importer))->boundingBox();
     EXPECT_NEAR(turned.midX(), 0, 1e-9);
     EXPECT_NEAR(turned.midY(), 0, 1e-9);

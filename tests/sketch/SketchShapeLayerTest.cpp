@@ -66,7 +66,7 @@ TEST(SketchShapeLayerStacking, EachStyleBecomesItsStackBottomFirst)
     layerBlurred["blur"] = sketchBlur(0);
     SketchJSON hiddenOnly = sketchStyleWith({red});
     hiddenOnly["fills"][0]["isEnabled"] = false;
-    hiddenOnly["borders"] = {sketchBorder()};
+    hiddenOnly["borders"] = SketchJSON::array({sketchBorder()});
     hiddenOnly["borders"][0]["isEnabled"] = false;
     const struct {
         const char *name;

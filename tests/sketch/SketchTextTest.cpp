@@ -96,7 +96,7 @@ TEST_F(SketchTextTest, TheFillIsTheTextColourOrBlackUnlessTheStyleHasOne)
     EXPECT_EQ(sketchFillColor(blue->fill()), 0x0080ffffu);
     EXPECT_TRUE(blue->fill()->isVisible());
     SketchJSON filled = textWithStyle("Hi", sketchTextStyle(coloured));
-    filled["style"]["fills"] = {sketchFill(1, 0, 0)};
+    filled["style"]["fills"] = SketchJSON::array({sketchFill(1, 0, 0)});
     EXPECT_EQ(sketchFillColor(convert(filled)->fill()), 0xff0000ffu);
 }
 

@@ -103,13 +103,13 @@ inline SketchJSON sketchLayer(const std::string &jsonClass, const std::string &i
             {"shouldBreakMaskChain", false}};
 }
 
-inline SketchJSON sketchPage(const std::string &id, SketchJSON layers = SketchJSON::array())
+inline SketchJSON sketchPage(const std::string &id, const std::vector<SketchJSON> &layers = {})
 {
     SketchJSON page = sketchLayer("page", id, "Page " + id);
     page["horizontalRulerData"] = SketchJSON::object();
     page["includeInCloudUpload"] = true;
     page["hasClickThrough"] = true;
-    page["layers"] = std::move(layers);
+    page["layers"] = SketchJSON(layers);
     page["verticalRulerData"] = SketchJSON::object();
     return page;
 }
@@ -168,12 +168,12 @@ inline SketchJSON sketchBlur(int type, double radius = 10)
 }
 
 // A style of these fills, borders and shadows.
-inline SketchJSON sketchStyleWith(SketchJSON fills, SketchJSON borders = SketchJSON::array(), SketchJSON shadows = SketchJSON::array())
+inline SketchJSON sketchStyleWith(const std::vector<SketchJSON> &fills, const std::vector<SketchJSON> &borders = {}, const std::vector<SketchJSON> &shadows = {})
 {
     SketchJSON style = sketchStyle();
-    style["borders"] = std::move(borders);
-    style["fills"] = std::move(fills);
-    style["shadows"] = std::move(shadows);
+    style["borders"] = SketchJSON(borders);
+    style["fills"] = SketchJSON(fills);
+    style["shadows"] = SketchJSON(shadows);
     return style;
 }
 
@@ -259,12 +259,12 @@ inline SketchJSON sketchTextLayer(const std::string &id, const std::string &char
     return layer;
 }
 
-inline SketchJSON sketchGroupLayer(const std::string &id, const std::string &name, SketchJSON layers, SketchJSON frame = sketchRect(0, 0, 200, 100),
+inline SketchJSON sketchGroupLayer(const std::string &id, const std::string &name, const std::vector<SketchJSON> &layers, SketchJSON frame = sketchRect(0, 0, 200, 100),
                                    const std::string &jsonClass = "group")
 {
     SketchJSON group = sketchLayer(jsonClass, id, name, std::move(frame));
     group["hasClickThrough"] = false;
-    group["layers"] = std::move(layers);
+    group["layers"] = SketchJSON(layers);
     if (jsonClass == "shapeGroup") group["windingRule"] = 1;
     return group;
 }
