@@ -2,13 +2,13 @@
 
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProvider_Keyframed.h"
+#include "interaction/KesCausePointer.h"
+#include "interaction/KesEffectTransition.h"
+#include "interaction/KesEffectTransition_MagicMove.h"
 #include "model/KesModelSettings.h"
 #include "simulator/KesSimulationOverride.h"
-#include "interaction/KesEffectTransition.h"
 #include "simulator/KesSimulationSceneBuilder.h"
 #include "values/KesNumber.h"
-#include "interaction/KesCausePointer.h"
-#include "interaction/KesEffectTransition_MagicMove.h"
 
 #include <set>
 
@@ -16,23 +16,22 @@ namespace {
 
 using namespace kes_simulator_test;
 
-// "Card" animates its left from 0 to 100 over the first `end` seconds.
-KesScenePtr animatedScene(const char *name, double end = 2)
-{
-    const auto provider = KesValueProvider_Keyframed::keyframeProviderWithValueProviders(
-        {KesNumber::numberWithValue(0), KesNumber::numberWithValue(100)}, {0, end}, {KesTimingFunction_Linear::timingFunction()});
-    return scene(name, {with(rect("Card")->replacingBehavior(KesLayerBehavior_DraggableXY), {{"left", provider}}), group("Box", {rect("Inner")}, {{"left", 5}})});
-}
-
 KesValueProvider_KeyframedPtr linearFrom(double from, double to, double end)
 {
     return KesValueProvider_Keyframed::keyframeProviderWithValueProviders({KesNumber::numberWithValue(from), KesNumber::numberWithValue(to)}, {0, end},
                                                                           {KesTimingFunction_Linear::timingFunction()});
 }
 
+// "Card" animates its left from 0 to 100 over the first `end` seconds.
+KesScenePtr animatedScene(const char *name, double end = 2)
+{
+    return scene(name, {with(rect("Card")->replacingBehavior(KesLayerBehavior_DraggableXY), {{"left", linearFrom(0, 100, end)}}),
+                        group("Box", {rect("Inner")}, {{"left", 5}})});
+}
+
 class KesSimulationUnitStatesTest : public KesSimulatorTest {
 public:
-    // A running state to change, and the absolute time it was built at.
+    // A unit and the running state to change, built at the clock's time, rendered.
     struct Start {
         KesSimulationUnitPtr unit;
         KesSimulationUnitRunningStatePtr state;
@@ -145,7 +144,8 @@ TEST_F(KesSimulationUnitStatesTest, EachChangeAloneIsAChangeAndAnUntouchedStateI
              d.updateWithSceneBuilder(*KesSimulationSceneBuilder::buildSimpleScene(s.unit->baseModel()->sceneWithName(qs("B")), s.unit));
          }},
         {2, "a custom size", &KesSimulationUnitStatesTest::still, [](KesSimulationUnitDirtyState &d, const Start &) { d.customizeSceneSize({100, 100}); }},
-        // The same scene again, from a builder whose table is another object but equal.
+        // The same scene again, from a builder whose table is another object but equal. A
+        // table that differs comes only from a transition build, which makes a new scene too.
         {0, "an equal rename table", &KesSimulationUnitStatesTest::still,
          [](KesSimulationUnitDirtyState &d, const Start &s) { d.updateWithSceneBuilder(*KesSimulationSceneBuilder::buildSimpleScene(d.scene(), s.unit)); }},
         // Standing at the very value it flowed since: only the flag differs.
