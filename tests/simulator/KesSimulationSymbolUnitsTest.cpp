@@ -1,7 +1,9 @@
-#include "KesSimulatorTestSupport.h"
+#include "KesSimulatorInteractorDoubles.h"
 
 #include "animation/KesValueProvider_Keyframed.h"
 #include "foundation/KesUniversalID.h"
+#include "interaction/KesCauseKeyboard.h"
+#include "interaction/KesCauseMessage.h"
 #include "interaction/KesCausePointer.h"
 #include "interaction/KesEffectNull.h"
 #include "model/KesModelSettings.h"
@@ -25,6 +27,13 @@ KesLayerPtr placed(const KesLayerPtr &layer, double left, double top, double wid
 KesLayerPtr symbolAt(const char *name, const char *sceneName, double left, double top = 0)
 {
     return placed(symbolLayer(name, sceneName), left, top, 100, 50);
+}
+
+KesSystemEventPtr keyDownOf(char key)
+{
+    const KesMutableSystemEventPtr event = KesSystemEvent::eventWithType(KesSystemEventType_KeyDown, nullptr, nullptr);
+    event->setKeyPressed(char16_t(key));
+    return event;
 }
 
 KesEffectTransitionPtr instantBetween(const char *from, const char *to) { return KesEffectTransition_Instant::transitionFromSceneNamed(qs(from), qs(to)); }
@@ -338,6 +347,87 @@ TEST_F(KesSimulationSymbolUnitsTest, ASymbolThatForbidsInteractionOnlyPlays)
     // Its animations still play.
     advance(root, 0.1);
     EXPECT_NEAR(child->runningState()->sceneTime(), 0.1, 1e-9);
+}
+
+// Home shows "Card" (Card Scene, which shows "Button") and "Other", both of
+// Button Scene. A "play" command makes a card pass it on to its button and a
+// button answer "Done", which the card passes up; "a" is a key for everyone.
+KesModelPtr relayModel()
+{
+    const KesLayerPtr button = symbolAt("Button", "Button Scene", 0);
+    const auto heard = [](const char *layer, const char *notification) { return KesCauseNotification::causeWithLayerName(qs(layer), qs(notification)); };
+    const KesCausePtr play = KesCauseCommand::causeWithCommand(qs("play"));
+    return modelWithEvents({scene("Home", {symbolAt("Card", "Card Scene", 0), symbolAt("Other", "Button Scene", 200)}),
+                            scene("Card Scene", {button}, cg::Rect(0, 0, 100, 50)), scene("Button Scene", {rect("Knob")}, cg::Rect(0, 0, 100, 50))},
+                           {event("Card Scene", play, command("Button", "play")), event("Card Scene", play, note("card plays")),
+                            event("Button Scene", play, note("button plays")), event("Button Scene", play, note("Done")),
+                            event("Card Scene", heard("Button", "Done"), note("Done")), event("Card Scene", heard("Button", "Done"), note("card hears Button")),
+                            event("Home", heard("Card", "Done"), note("home hears Card")),
+                            event("Home", KesCauseKeyboardDown::causeWithKey(u'a', 0), note("home a")),
+                            event("Card Scene", KesCauseKeyboardDown::causeWithKey(u'a', 0), note("card a")),
+                            event("Button Scene", KesCauseKeyboardDown::causeWithKey(u'a', 0), note("button a"))});
+}
+
+TEST_F(KesSimulationSymbolUnitsTest, CommandsGoDownAndNotificationsUpThroughTheUnitsOneLevelATick)
+{
+    const KesSimulationUnitPtr home = playing(relayModel(), "Home");
+    const KesSimulationUnitPtr card = home->symbolUnitWithName(qs("Card")), other = home->symbolUnitWithName(qs("Other"));
+    ASSERT_TRUE(card && other);
+    const KesSimulationUnitPtr button = card->symbolUnitWithName(qs("Button"));
+    ASSERT_TRUE(button);
+    // What each unit performed in a tick: the notifications its effects queued.
+    const auto tick = [&] {
+        home->processCommandsAndNotifications();
+        return std::vector<QStringList>{sentNotifications(home->interactor()), sentNotifications(card->interactor()),
+                                        sentNotifications(button->interactor()), sentNotifications(other->interactor())};
+    };
+    using Sent = std::vector<QStringList>;
+
+    // Sent twice in one tick, to a name no unit plays, and to the other symbol of the same scene.
+    home->interactor().performEffects({command("Card", "play"), command("Card", "play"), command("Nobody", "play"), command("Other", "play")});
+    EXPECT_TRUE(card->interactor().commandsReceived().empty());
+    // Each unit takes what arrived in the tick it arrived in, once; what it
+    // sends then waits for the next tick, even down to its own child.
+    EXPECT_EQ(tick(), (Sent{{}, {qs("card plays")}, {}, {qs("button plays"), qs("Done")}}));
+    EXPECT_EQ(tick(), (Sent{{}, {}, {qs("button plays"), qs("Done")}, {}})) << "Other's Done is not Card's";
+    EXPECT_EQ(tick(), (Sent{{}, {qs("Done"), qs("card hears Button")}, {}, {}})) << "the button's Done reaches its card only";
+    EXPECT_EQ(tick(), (Sent{{qs("home hears Card")}, {}, {}, {}}));
+    EXPECT_TRUE(delegate->notifications.isEmpty());
+    // What the root sends goes to its delegate, the driver, which drops it.
+    EXPECT_EQ(tick(), (Sent{{}, {}, {}, {}}));
+    EXPECT_EQ(delegate->notifications, QStringList{qs("home hears Card")});
+    EXPECT_EQ(tick(), (Sent{{}, {}, {}, {}}));
+
+    // A key reaches every unit down the tree, each with its own causes.
+    EXPECT_TRUE(home->interpretSystemEvent(keyDownOf('a')));
+    EXPECT_EQ(sentNotifications(home->interactor()), QStringList{qs("home a")});
+    EXPECT_EQ(sentNotifications(card->interactor()), QStringList{qs("card a")});
+    EXPECT_EQ(sentNotifications(button->interactor()), QStringList{qs("button a")});
+    EXPECT_EQ(sentNotifications(other->interactor()), QStringList{qs("button a")});
+}
+
+TEST_F(KesSimulationSymbolUnitsTest, ASymbolThatTakesNoInputKeepsWhatItReceivedUntilADiscardReachesIt)
+{
+    const KesSimulationUnitPtr home = playing(relayModel(), "Home");
+    const KesSimulationUnitPtr card = home->symbolUnitWithName(qs("Card")), other = home->symbolUnitWithName(qs("Other"));
+    ASSERT_TRUE(card && other);
+    card->setAllowsInteraction(false);
+    home->interactor().performEffects({command("Card", "play"), command("Other", "play")});
+    home->processCommandsAndNotifications();
+    home->processCommandsAndNotifications();
+    EXPECT_EQ(card->interactor().commandsReceived().size(), 1u);
+    EXPECT_TRUE(sentNotifications(card->interactor()).isEmpty());
+    EXPECT_TRUE(card->interactor().commandsSent().empty());
+    // Nor does it take keys.
+    home->interpretSystemEvent(keyDownOf('a'));
+    EXPECT_TRUE(sentNotifications(card->interactor()).isEmpty());
+    EXPECT_EQ(sentNotifications(other->interactor()), QStringList{qs("button a")});
+
+    // The root's snapshot transition turns its input off: the next tick discards down the tree.
+    home->interactor().performEffects({snapshot("Home", "Home")});
+    ASSERT_FALSE(home->shouldInterpretEvents());
+    home->processCommandsAndNotifications();
+    EXPECT_TRUE(card->interactor().commandsReceived().empty());
 }
 
 TEST_F(KesSimulationSymbolUnitsTest, ChildrenKeepTheirParentRenderingAndSwitchFirst)

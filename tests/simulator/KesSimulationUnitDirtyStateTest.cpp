@@ -2,67 +2,188 @@
 
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProvider_Keyframed.h"
+#include "interaction/KesCausePointer.h"
+#include "interaction/KesEffectTransition.h"
+#include "interaction/KesEffectTransition_MagicMove.h"
 #include "model/KesModelSettings.h"
 #include "simulator/KesSimulationOverride.h"
-#include "interaction/KesEffectTransition.h"
 #include "simulator/KesSimulationSceneBuilder.h"
 #include "values/KesNumber.h"
+
+#include <set>
 
 namespace {
 
 using namespace kes_simulator_test;
 
+KesValueProvider_KeyframedPtr linearFrom(double from, double to, double end)
+{
+    return KesValueProvider_Keyframed::keyframeProviderWithValueProviders({KesNumber::numberWithValue(from), KesNumber::numberWithValue(to)}, {0, end},
+                                                                          {KesTimingFunction_Linear::timingFunction()});
+}
+
 // "Card" animates its left from 0 to 100 over the first `end` seconds.
 KesScenePtr animatedScene(const char *name, double end = 2)
 {
-    const auto provider = KesValueProvider_Keyframed::keyframeProviderWithValueProviders(
-        {KesNumber::numberWithValue(0), KesNumber::numberWithValue(100)}, {0, end}, {KesTimingFunction_Linear::timingFunction()});
-    return scene(name, {with(rect("Card")->replacingBehavior(KesLayerBehavior_DraggableXY), {{"left", provider}}), group("Box", {rect("Inner")}, {{"left", 5}})});
+    return scene(name, {with(rect("Card")->replacingBehavior(KesLayerBehavior_DraggableXY), {{"left", linearFrom(0, 100, end)}}),
+                        group("Box", {rect("Inner")}, {{"left", 5}})});
 }
 
-class KesSimulationUnitStatesTest : public KesSimulatorTest {};
+class KesSimulationUnitStatesTest : public KesSimulatorTest {
+public:
+    // A unit and the running state to change, built at the clock's time, rendered.
+    struct Start {
+        KesSimulationUnitPtr unit;
+        KesSimulationUnitRunningStatePtr state;
+    };
+    Start settled(const KesSimulationUnitPtr &unit)
+    {
+        const KesSimulationUnitRunningStatePtr state = unit->runningState();
+        unit->flushRendering();
+        return {unit, state};
+    }
+    // "A": its card animates for 2 s, and it may show a symbol of a still scene; "B".
+    KesModelPtr cardModel(bool withSymbol)
+    {
+        KesLayerArray layers = {with(rect("Card")->replacingBehavior(KesLayerBehavior_DraggableXY), {{"left", linearFrom(0, 100, 2)}})};
+        if (withSymbol) layers.push_back(with(symbolLayer("Button", "Button Scene"), {{"top", num(100)}, {"width", num(100)}, {"height", num(50)}}));
+        return modelWithEvents({scene("A", layers), scene("B"), scene("Button Scene", {rect("Knob")}, cg::Rect(0, 0, 100, 50))}, {});
+    }
+    // Past the freeze time, so that only the change made shows.
+    Start settledLater(const KesModelPtr &model)
+    {
+        const KesSimulationUnitPtr unit = playing(model, "A");
+        advance(unit, 5);
+        unit->runningState();
+        advance(unit, 1);
+        return settled(unit);
+    }
+    Start still() { return settledLater(cardModel(false)); }
+    Start stillWithASymbol() { return settledLater(cardModel(true)); }
+    // Just started: the card still moves.
+    Start moving() { return settled(playing(cardModel(false), "A")); }
+    // Half-way through a magic move in which the card travels and nothing builds out.
+    Start inAMagicMove()
+    {
+        const KesModelPtr model = modelWithEvents({scene("A", {rect("Card", 0)}), scene("B", {rect("Card", 100)})}, {});
+        const KesSimulationUnitPtr unit = playing(model, "A");
+        unit->interactor().performEffect(
+            KesEffectTransition_MagicMove::transitionFromSceneNamed(qs("A"), qs("B"))->replacingDefaultTransitionInterval({0, 0.5}));
+        advance(unit, 0.25);
+        return settled(unit);
+    }
+    // A still scene whose symbol holds another one: a simple build lists the
+    // symbol layers against the order of its layers, a continuing build
+    // against the order its mapping visits them, inner ones first.
+    Start nestedSymbols()
+    {
+        const KesLayerPtr outer = symbolLayer("Outer", "Button Scene")->replacingSublayers({symbolLayer("Inner", "Button Scene")});
+        const KesSimulationUnitPtr unit =
+            playing(modelWithEvents({scene("Home", {outer}), scene("Button Scene", {rect("Knob")}, cg::Rect(0, 0, 100, 50))}, {}), "Home");
+        advance(unit, 1);
+        return settled(unit);
+    }
+    // A magic drag holds the parent's time at 0 while its symbol's own time
+    // runs on: the knob of "Slow" moves for 2 s, that of "Still" stands.
+    Start heldParent(const char *symbolScene)
+    {
+        const auto button = [&] { return with(symbolLayer("Button", symbolScene), {{"top", num(100)}, {"width", num(100)}, {"height", num(50)}}); };
+        const KesModelPtr model = modelWithEvents(
+            {scene("A", {rect("Card", 0), button()}), scene("B", {rect("Card", 100), button()}),
+             scene("Slow", {with(rect("Knob"), {{"left", linearFrom(0, 50, 2)}})}, cg::Rect(0, 0, 100, 50)),
+             scene("Still", {rect("Knob")}, cg::Rect(0, 0, 100, 50))},
+            {event("A", on<KesCausePointerMagicDrag>("Card"),
+                   KesEffectTransition_MagicMove::transitionFromSceneNamed(qs("A"), qs("B"))->replacingDefaultTransitionInterval({0, 0.5}))});
+        const KesSimulationUnitPtr unit = playing(model, "A");
+        advance(unit, 0.5);
+        unit->interpretSystemEvent(pointerEvent(KesSystemEventType_PointerDown, 25, 25));
+        EXPECT_TRUE(unit->interactor().isMagicDragActive());
+        return settled(unit);
+    }
+    Start heldParentOfAMovingSymbol() { return heldParent("Slow"); }
+    Start heldParentOfAStillSymbol() { return heldParent("Still"); }
+
+    // The steps of the change test whose inputs differ from the original
+    // state's, each read on its own: what a row changes, and nothing else.
+    static std::set<int> differingSteps(const KesSimulationUnitDirtyState &d, double absoluteTime)
+    {
+        const KesSimulationUnitRunningState &o = *d.originalState();
+        std::set<int> steps;
+        const auto differ = [](const auto &mine, const auto &theirs) { return mine != theirs && (!mine || !theirs || *mine != *theirs); };
+        if (d.scene() != o.sourceScene()) steps.insert(1);
+        if (!KesSize2DEqual(d.customSceneSize(), o.customSceneSize())) steps.insert(2);
+        if (differ(d.renamedBuildOutLayerNames(), o.renamedBuildOutLayerNames())) steps.insert(3);
+        if (d.isTimeFlowing() != o.isTimeFlowing()) steps.insert(4);
+        if (!KesEqual(d.presentationTime(), o.presentationTime())) steps.insert(5);
+        if (d.isTransitionScene() != o.isTransitionScene()) steps.insert(6);
+        if (d.override() != o.override()) steps.insert(7);
+        if (differ(d.symbolLayers(), o.symbolLayers())) steps.insert(8);
+        if (!d.updatedSymbolUnits().empty()) steps.insert(9);
+        const double a = d.sceneTimeForAbsoluteTime(absoluteTime), b = o.sceneTime(), c = o.freezeTime();
+        if (!KesEqual(a, b) && !(b > c && a > c)) steps.insert(10);
+        for (const KesSimulationUnitPtr &unit : o.symbolUnits())
+            if (unit->needsRendering()) steps.insert(11);
+        return steps;
+    }
+};
 
 TEST_F(KesSimulationUnitStatesTest, EachChangeAloneIsAChangeAndAnUntouchedStateIsNone)
 {
-    const KesModelPtr model = modelWithEvents({animatedScene("A"), scene("B")}, {});
-    const KesSimulationUnitPtr unit = playing(model, "A");
-    // Past the freeze time, so that only the change made shows.
-    advance(unit, 5);
-    unit->runningState();
-    advance(unit, 1);
-    unit->runningState();
-    const KesSimulationUnitRunningStatePtr running = unit->runningState();
-    const double now = clock->now();
-    auto otherBuilder = KesSimulationSceneBuilder::buildSimpleScene(model->scenes()[1], unit);
-    struct Case {
+    using Change = std::function<void(KesSimulationUnitDirtyState &, const Start &)>;
+    const Change nothing = [](KesSimulationUnitDirtyState &, const Start &) {};
+    struct Row {
+        int step; // of the change test; 0 for a change that is none
         const char *what;
-        std::function<void(KesSimulationUnitDirtyState &)> change;
+        Start (KesSimulationUnitStatesTest::*start)();
+        Change change;
+        double later = 0; // seconds the clock moves on before the question
     };
-    const Case cases[] = {
-        {"1 a new scene", [&](KesSimulationUnitDirtyState &d) { d.updateWithSceneBuilder(*otherBuilder); }},
-        {"2 a custom size", [](KesSimulationUnitDirtyState &d) { d.customizeSceneSize({100, 100}); }},
-        {"3 a new rename table",
-         [&](KesSimulationUnitDirtyState &d) {
-             // The same scene again, from a builder whose table is another object but equal: no change by itself.
-             d.updateWithSceneBuilder(*KesSimulationSceneBuilder::buildSimpleScene(running->scene(), unit));
+    const Row rows[] = {
+        {1, "a new scene", &KesSimulationUnitStatesTest::still,
+         [](KesSimulationUnitDirtyState &d, const Start &s) {
+             d.updateWithSceneBuilder(*KesSimulationSceneBuilder::buildSimpleScene(s.unit->baseModel()->sceneWithName(qs("B")), s.unit));
          }},
-        {"4 time stands", [&](KesSimulationUnitDirtyState &d) { d.updatePresentationTimeToFixedAt(d.sceneTimeForAbsoluteTime(now)); }},
-        {"5 a new presentation time", [&](KesSimulationUnitDirtyState &d) { d.updatePresentationTimeToFlowingSince(d.presentationTime() - 0.01); }},
-        {"7 a new override", [](KesSimulationUnitDirtyState &d) { d.updateOverrideForPositionOfLayer(qs("Card"), KesAxis_X, 1); }},
-        {"9 an updated child", [&](KesSimulationUnitDirtyState &d) { d.markUpdatedSymbolUnit(unit.get()); }},
+        {2, "a custom size", &KesSimulationUnitStatesTest::still, [](KesSimulationUnitDirtyState &d, const Start &) { d.customizeSceneSize({100, 100}); }},
+        // The same scene again, from a builder whose table is another object but equal. A
+        // table that differs comes only from a transition build, which makes a new scene too.
+        {0, "an equal rename table", &KesSimulationUnitStatesTest::still,
+         [](KesSimulationUnitDirtyState &d, const Start &s) { d.updateWithSceneBuilder(*KesSimulationSceneBuilder::buildSimpleScene(d.scene(), s.unit)); }},
+        // Standing at the very value it flowed since: only the flag differs.
+        {4, "time stands", &KesSimulationUnitStatesTest::still,
+         [](KesSimulationUnitDirtyState &d, const Start &) { d.updatePresentationTimeToFixedAt(d.presentationTime()); }},
+        {5, "a new presentation time", &KesSimulationUnitStatesTest::still,
+         [](KesSimulationUnitDirtyState &d, const Start &) { d.updatePresentationTimeToFlowingSince(d.presentationTime() - 0.01); }},
+        // The transition scene shown as a plain scene: the same object.
+        {6, "no longer a transition scene", &KesSimulationUnitStatesTest::inAMagicMove,
+         [](KesSimulationUnitDirtyState &d, const Start &s) { d.updateWithSceneBuilder(*KesSimulationSceneBuilder::buildSimpleScene(d.scene(), s.unit)); }},
+        {7, "a new override", &KesSimulationUnitStatesTest::still,
+         [](KesSimulationUnitDirtyState &d, const Start &) { d.updateOverrideForPositionOfLayer(qs("Card"), KesAxis_X, 1); }},
+        {0, "a reset of a layer with nothing stored", &KesSimulationUnitStatesTest::still,
+         [](KesSimulationUnitDirtyState &d, const Start &) { d.resetOverridesOfLayer(qs("Card")); }},
+        // The scene continued as it is: the same object, its symbol layers listed in another order.
+        {8, "new symbol layers", &KesSimulationUnitStatesTest::nestedSymbols,
+         [](KesSimulationUnitDirtyState &d, const Start &s) { d.updateWithSceneBuilder(*KesSimulationSceneBuilder::buildContinuingScene(d.scene(), s.unit)); }},
+        {9, "an updated child", &KesSimulationUnitStatesTest::stillWithASymbol,
+         [](KesSimulationUnitDirtyState &d, const Start &s) { d.markUpdatedSymbolUnit(s.unit->symbolUnitWithName(qs("Button")).get()); }},
+        {10, "the clock moves on while the card moves", &KesSimulationUnitStatesTest::moving, nothing, 0.1},
+        {0, "the clock moves on past the freeze time", &KesSimulationUnitStatesTest::still, nothing, 1},
+        {11, "the clock moves on while the parent stands and its symbol moves", &KesSimulationUnitStatesTest::heldParentOfAMovingSymbol, nothing, 0.1},
+        {0, "the clock moves on while the parent and its symbol stand", &KesSimulationUnitStatesTest::heldParentOfAStillSymbol, nothing, 0.1},
     };
-    const std::map<std::string, bool> expected = {{"1 a new scene", true}, {"2 a custom size", true}, {"3 a new rename table", false},
-                                                  {"4 time stands", true}, {"5 a new presentation time", true}, {"7 a new override", true},
-                                                  {"9 an updated child", true}};
-    KesSimulationUnitDirtyState untouched(running);
-    EXPECT_FALSE(untouched.didChangeForAbsoluteTime(now));
-    // A reset of a layer with nothing stored answers the same override.
-    untouched.resetOverridesOfLayer(qs("Card"));
-    EXPECT_FALSE(untouched.didChangeForAbsoluteTime(now));
-    for (const Case &c : cases) {
-        KesSimulationUnitDirtyState dirty(running);
-        c.change(dirty);
-        EXPECT_EQ(dirty.didChangeForAbsoluteTime(now), expected.at(c.what)) << c.what;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const Start start = (this->*row.start)();
+        ASSERT_TRUE(start.state && start.state->context());
+        const double built = clock->now();
+        KesSimulationUnitDirtyState untouched(start.state);
+        EXPECT_TRUE(differingSteps(untouched, built).empty());
+        EXPECT_FALSE(untouched.didChangeForAbsoluteTime(built));
+        if (row.later > 0) advance(start.unit, row.later);
+        KesSimulationUnitDirtyState dirty(start.state);
+        row.change(dirty, start);
+        const double asked = clock->now();
+        EXPECT_EQ(differingSteps(dirty, asked), row.step ? std::set<int>{row.step} : std::set<int>{});
+        EXPECT_EQ(dirty.didChangeForAbsoluteTime(asked), row.step != 0);
     }
 }
 

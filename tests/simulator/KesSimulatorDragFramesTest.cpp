@@ -4,6 +4,10 @@
 #include "Orvo/Device/OrvoMTKView.h"
 #include "Orvo/Device/OrvoRasterizer.h"
 #include "Orvo/Pipelines/OrvoRenderer.h"
+#include "animation/KesTimingFunction_SimpleCurve.h"
+#include "interaction/KesCausePointer.h"
+#include "interaction/KesEffectTransition_MagicMove.h"
+#include "interaction/KesMagicMove_Build.h"
 #include "simulator/KesSimulator.h"
 #include "simulator/KesSimulatorFrameView.h"
 #include "styles/KesFill.h"
@@ -33,6 +37,14 @@ int blueRun(const QImage &frame, int y)
     int count = 0;
     for (int x = 0; x < frame.width(); ++x) count += isNear(frame.pixel(x, y), 0, 0, 255) ? 1 : 0;
     return count;
+}
+
+// The first column of the row's blue run; -1 without one.
+int firstBlue(const QImage &frame, int y)
+{
+    for (int x = 0; x < frame.width(); ++x)
+        if (isNear(frame.pixel(x, y), 0, 0, 255)) return x;
+    return -1;
 }
 
 // 300 × 200 scenes: a paged scroll area of three pages (red, green, blue),
@@ -149,6 +161,67 @@ TEST_F(KesSimulatorDragFramesTest, ADraggedCardBouncesBackAtItsBounds)
     EXPECT_NEAR(blueRun(settled, 100), full, 1);
     EXPECT_FALSE(simulator->rootUnit()->interactor().isRunning());
     saveSheet("simulator-drag-bounce.png");
+}
+
+TEST_F(KesSimulatorDragFramesTest, AMagicDragHoldsItsTransitionWhereThePointerIsAlongTheLine)
+{
+    if (!device) return;
+    // The card's magic move takes it 200 pt to the right in 0.5 s, evenly, so
+    // that the time a distance along the line gives puts it under the pointer.
+    const auto builds = buildsTable(
+        {{"Card", KesBuildKind_Rebuild, "left", KesMagicMove_Rebuild::buildWithTimingFunction(KesTimingFunction_Linear::timingFunction(), {0, 0.5}, 0, false)}});
+    const auto back = [] { return coloured(rect("Back", 0, 0, 300, 200), 1, 1, 1); };
+    const cg::Rect frame(0, 0, 300, 200);
+    const KesModelPtr model = modelWithEvents(
+        {scene("A", {back(), coloured(rect("Card", 30, 80, 40, 40), 0, 0, 1)}, frame), scene("B", {back(), coloured(rect("Card", 230, 80, 40, 40), 0, 0, 1)}, frame)},
+        {event("A", on<KesCausePointerMagicDrag>("Card"), magicMoveWithBuilds(builds)->replacingDefaultTransitionInterval({0, 0.5}))});
+    simulator->setBaseModel(model);
+    simulator->play();
+    frameAfter(kTick);
+    simulator->handleSystemEvent(pointerEvent(KesSystemEventType_PointerDown, 50, 100));
+    const QImage pressed = frameAfter(kTick);
+    keep("pressed", pressed);
+    ASSERT_TRUE(simulator->rootUnit()->interactor().isMagicDragActive());
+    EXPECT_NEAR(firstBlue(pressed, 100), 30, 1);
+    EXPECT_NEAR(blueRun(pressed, 100), 40, 2);
+    EXPECT_TRUE(isNear(pressed.pixel(150, 100), 255, 255, 255));
+    struct Step {
+        const char *label;
+        double x, y;
+        int cardLeft;
+    };
+    const Step steps[] = {{"a quarter", 100, 100, 80}, {"half", 150, 100, 130}, {"half, 60 pt across", 150, 160, 130}, {"three quarters", 200, 100, 180}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.label);
+        simulator->handleSystemEvent(pointerEvent(KesSystemEventType_PointerDragged, step.x, step.y));
+        const QImage picture = frameAfter(kTick);
+        keep(step.label, picture);
+        // One card, whole, on the line: the transition is held, not playing on.
+        EXPECT_NEAR(firstBlue(picture, 100), step.cardLeft, 1);
+        EXPECT_NEAR(blueRun(picture, 100), 40, 2);
+        EXPECT_EQ(firstBlue(picture, 75), -1);
+        EXPECT_EQ(firstBlue(picture, 125), -1);
+        EXPECT_NEAR(firstBlue(frameAfter(0.25), 100), step.cardLeft, 1);
+    }
+    // Let go at three quarters: it glides on to the end, where the target takes over.
+    simulator->handleSystemEvent(pointerEvent(KesSystemEventType_PointerUp, 200, 100));
+    std::vector<int> lefts;
+    for (int i = 1; i <= 60; ++i) {
+        const QImage picture = frameAfter(kTick);
+        lefts.push_back(firstBlue(picture, 100));
+        if (i == 3 || i == 6 || i == 12) keep(qPrintable(QStringLiteral("released +%1 ticks").arg(i)), picture);
+    }
+    const QImage settled = frameAfter(kTick);
+    keep("settled", settled);
+    EXPECT_TRUE(std::is_sorted(lefts.begin(), lefts.end())) << "it never goes back";
+    EXPECT_EQ(lefts.front(), 180) << "the release is taken in that tick";
+    EXPECT_GT(lefts[2], 180);
+    EXPECT_FALSE(simulator->rootUnit()->interactor().isMagicDragActive());
+    EXPECT_EQ(simulator->currentScene()->name(), qs("B"));
+    EXPECT_NEAR(firstBlue(settled, 100), 230, 1);
+    EXPECT_NEAR(blueRun(settled, 100), 40, 2);
+    EXPECT_EQ(simulator->baseModel(), model);
+    saveSheet("simulator-magic-drag.png");
 }
 
 } // namespace
