@@ -190,8 +190,9 @@ TEST_F(KesTirraWindowTimelineTest, EditAnimationShowsTheTimelineWhoseRulerMovesT
 // The designer's road through the animation timeline: the strip's Edit
 // Animations, the record button off and on, the playhead moved to 1 s and
 // Rectangle 1 dragged on the canvas (recording makes its keyframes), the
-// keyframe at the playhead dragged a second later in the rows, the file
-// saved and read again, and one undo taking the drag back.
+// keyframe at the playhead dragged a second later in the rows, its value
+// typed in its popover, the file saved and read again, two undos taking the
+// value and the drag back, and the file saved then holding what shows.
 TEST_F(KesTirraWindowTimelineTest, ARecordedMoveIsDraggedSavedAndUndone)
 {
     const QString path = QDir(home.root()).filePath(QStringLiteral("Recorded.tirra"));
