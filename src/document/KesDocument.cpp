@@ -144,8 +144,28 @@ void KesDocument::didMoveWrittenContents(const QUrl &writtenURL, const QUrl &des
     if (store && store->database()->databasePath() == writtenURL.toLocalFile()) store->changeURL(destinationURL);
 }
 
+void KesDocument::commitUndoBeforeSaving(KesSaveOperation operation)
+{
+    // A file opens on its focused branch's head, which an undo leaves where
+    // it was: written as it stands, the file would open on the edit the
+    // window no longer shows. A save the designer asks for (in place, as a
+    // new file or a copy) first makes the undo permanent, as a close does;
+    // the undone edits stay in the history. An autosave writes the history
+    // as it stands, so a pause after an undo never takes the redo away; the
+    // close then commits and writes the undo.
+    if (operation == KesSaveOperation::AutosaveInPlace || operation == KesSaveOperation::AutosaveAs ||
+        operation == KesSaveOperation::AutosaveElsewhere)
+        return;
+    // Only an undo or a redo: a past version picked from the history is
+    // asked about when the document closes.
+    if (!m_repository->isFocusOnPastVersion() || m_repository->intent() != KesFocusIntent_UndoFirst) return;
+    if (const KesRepositoryErrorPtr refusal = m_repository->commitPendingBranchUndoIfNeeded())
+        KesLog("The undo could not be made permanent before saving: %@", refusal->description());
+}
+
 void KesDocument::saveToURL(const QUrl &url, const QString &type, KesSaveOperation operation, SaveCompletion completion)
 {
+    commitUndoBeforeSaving(operation);
     const std::weak_ptr<KesDocument> weak = weak_from_this();
     KesPlatformDocument::saveToURL(url, type, operation, [weak, operation, completion = std::move(completion)](const KesPlatformErrorPtr &error) {
         if (completion) completion(error);

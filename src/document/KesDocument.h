@@ -100,7 +100,11 @@ public:
     bool writeToURL(const QUrl &url, const QString &type, KesSaveOperation operation, const QUrl &originalContentsURL,
                     KesPlatformErrorPtr *outError) override;
     // The platform's save; the caller's completion runs first, then a
-    // successful save, save as or autosave clears the change count.
+    // successful save, save as or autosave clears the change count. A save,
+    // save as or save to after an undo or redo first makes it permanent (as
+    // closing does), so the file opens on what the window shows; the redo
+    // is then gone, the undone edits stay in the history. An autosave
+    // writes the history as it stands.
     void saveToURL(const QUrl &url, const QString &type, KesSaveOperation operation, SaveCompletion completion) override;
     // A new repository and the empty context, then the file is read again.
     bool revertToContentsOfURL(const QUrl &url, const QString &type, KesPlatformErrorPtr *outError) override;
@@ -176,6 +180,9 @@ private:
     void initialize();
     void makeRepository();
     void syncTimerFired(KesRunLoopTimer &timer);
+    // Before a save the designer asked for: an undo or redo still pending
+    // is made permanent, so the file opens on what the window shows.
+    void commitUndoBeforeSaving(KesSaveOperation operation);
     KesFocusIntent askFocusIntent(const QString &message, const QString &informative, const QStringList &buttons,
                                   std::initializer_list<KesFocusIntent> answers);
 

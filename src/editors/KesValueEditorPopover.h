@@ -25,10 +25,7 @@ public:
     virtual void popoverDidUpdateSelectedGradientStop(KesValueEditorPopover *popover, std::size_t index) = 0;
 };
 
-class KesValueEditorPopover final : public KesPlatformPopover,
-                                    public KesValueProviderEditorDelegate,
-                                    public KesGradientEditorDelegate,
-                                    public std::enable_shared_from_this<KesValueEditorPopover> {
+class KesValueEditorPopover final : public KesPlatformPopover, public KesValueProviderEditorDelegate, public KesGradientEditorDelegate {
 public:
     // A new popover, ready for a value.
     static std::shared_ptr<KesValueEditorPopover> valueEditorPopover();

@@ -12,6 +12,8 @@
 #include "artwork/KesArtSheetEditor.h"
 #include "values/KesNumber.h"
 
+#include <sys/stat.h>
+
 
 namespace {
 
@@ -188,8 +190,9 @@ TEST_F(KesTirraWindowTimelineTest, EditAnimationShowsTheTimelineWhoseRulerMovesT
 // The designer's road through the animation timeline: the strip's Edit
 // Animations, the record button off and on, the playhead moved to 1 s and
 // Rectangle 1 dragged on the canvas (recording makes its keyframes), the
-// keyframe at the playhead dragged a second later in the rows, the file
-// saved and read again, and one undo taking the drag back.
+// keyframe at the playhead dragged a second later in the rows, its value
+// typed in its popover, the file saved and read again, two undos taking the
+// value and the drag back, and the file saved then holding what shows.
 TEST_F(KesTirraWindowTimelineTest, ARecordedMoveIsDraggedSavedAndUndone)
 {
     const QString path = QDir(home.root()).filePath(QStringLiteral("Recorded.tirra"));
@@ -267,15 +270,45 @@ TEST_F(KesTirraWindowTimelineTest, ARecordedMoveIsDraggedSavedAndUndone)
     });
     ASSERT_TRUE(kesKeyframePlate(dragged, rows, moved.x() - 8).has_value()) << "the keyframe a second later";
 
+    // A double click on it opens its value popover; 150 typed there and
+    // Return, and a click on the empty rows closes the popover.
+    const QStringList before = kesVisibleWindowsOf(desktop, tirra->pid());
+    const QPoint movedPlate = *kesKeyframePlate(dragged, rows, moved.x() - 8);
+    ASSERT_TRUE(desktop.xdotool(moveTo(movedPlate) + QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                                                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
+    const QString popover = kesNextWindowOf(desktop, tirra->pid(), before);
+    ASSERT_FALSE(popover.isEmpty()) << "the keyframe's value popover\n" << tirra->output().toStdString();
+    ASSERT_TRUE(kesWaitUntilDrawn(desktop, popover, QDir(home.root()).filePath(QStringLiteral("road-popover-wait.png"))));
+    grab(popover, QStringLiteral("road-6-popover"));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(desktop.typeText(QStringLiteral("150")));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+    grab(popover, QStringLiteral("road-6-popover-typed"));
+    ASSERT_TRUE(desktop.xdotool(clickAt(QPoint(rows.xOfTime(4.5), dragged.height() - 50))));
+    QElapsedTimer closing;
+    closing.start();
+    while (closing.elapsed() < kesTestDesktopGuardMilliseconds && kesVisibleWindowsOf(desktop, tirra->pid()) != before) QThread::msleep(50);
+    ASSERT_EQ(kesVisibleWindowsOf(desktop, tirra->pid()), before) << "the popover closed; running " << tirra->isRunning() << "\n"
+                                                                  << tirra->output().toStdString();
+    grab(window, QStringLiteral("road-6-value-typed"));
+
     // Saved: "left" of Rectangle 1 keyed at 0 s and a second after the playhead, the typed 150 there.
+    // A save replaces the file by a rename, so the file's inode tells it
+    // happened even when an autosave had cleared the title's mark before.
+    const auto inode = [&] {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : ino_t(0);
+    };
     const auto save = [&](const QString &picture) {
         ASSERT_TRUE(desktop.focusWindow(window));
+        const ino_t written = inode();
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+s")));
+        const auto saved = [&] { return inode() != written && !desktop.windowName(window).contains(QLatin1Char('*')); };
         QElapsedTimer guard;
         guard.start();
-        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && desktop.windowName(window).contains(QLatin1Char('*'))) QThread::msleep(20);
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !saved()) QThread::msleep(20);
         grab(window, picture);
-        ASSERT_FALSE(desktop.windowName(window).contains(QLatin1Char('*'))) << "saved";
+        ASSERT_TRUE(saved()) << "saved";
     };
     const auto savedLeft = [&]() -> std::pair<std::vector<double>, std::vector<double>> {
         std::string reason;
@@ -290,8 +323,8 @@ TEST_F(KesTirraWindowTimelineTest, ARecordedMoveIsDraggedSavedAndUndone)
             if (const auto number = kes_cast<KesNumber>(value)) values.push_back(number->doubleValue());
         return {std::vector<double>(keyed->times().begin(), keyed->times().end()), values};
     };
-    // Saved: "left" of Rectangle 1 keyed at 0 s and a second after the playhead, before and after the move.
-    save(QStringLiteral("road-6-saved"));
+    // Saved: "left" of Rectangle 1 keyed at 0 s and a second after the playhead, the typed 150 there.
+    save(QStringLiteral("road-7-saved"));
     ASSERT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
     const double recordedAt = (playhead - rows.xOfTime(0)) / double(seconds);
     const auto [times, values] = savedLeft();
@@ -300,15 +333,25 @@ TEST_F(KesTirraWindowTimelineTest, ARecordedMoveIsDraggedSavedAndUndone)
     EXPECT_NEAR(times[1], recordedAt + 1, 0.05) << "the dragged keyframe";
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(values[0], kesBoxFrame.left()) << "the value before the move";
-    EXPECT_NEAR(values[1], kesBoxFrame.left() + 45, 1) << "the recorded move";
+    EXPECT_EQ(values[1], 150) << "the typed value";
 
-    // One undo takes the keyframe's drag back on screen.
+    // Two undos take the typed value and then the keyframe's drag back on screen.
     ASSERT_TRUE(desktop.focusWindow(window));
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+z")));
-    const QImage undone = grabUntil(QStringLiteral("road-7-undone"), [&](const QImage &shown) {
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+z")));
+    const QImage undone = grabUntil(QStringLiteral("road-8-undone"), [&](const QImage &shown) {
         return kesKeyframePlate(shown, rows, playhead).has_value() && !kesKeyframePlate(shown, rows, moved.x() - 8).has_value();
     });
     EXPECT_TRUE(kesKeyframePlate(undone, rows, playhead).has_value()) << "the keyframe back at the playhead";
     EXPECT_FALSE(kesKeyframePlate(undone, rows, moved.x() - 8).has_value());
+    ASSERT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
+
+    // Saved again, the file holds what the window shows: the recorded move at the playhead.
+    save(QStringLiteral("road-9-saved-undone"));
+    const auto [undoneTimes, undoneValues] = savedLeft();
+    ASSERT_EQ(undoneTimes.size(), 2u) << "two keyframes of left";
+    EXPECT_NEAR(undoneTimes[1], recordedAt, 0.05) << "the keyframe back at the playhead";
+    ASSERT_EQ(undoneValues.size(), 2u);
+    EXPECT_NEAR(undoneValues[1], kesBoxFrame.left() + 45, 1) << "the recorded move";
     ASSERT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
 }

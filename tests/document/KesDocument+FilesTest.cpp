@@ -63,6 +63,59 @@ TEST_F(KesDocumentTest, SaveOperationsMapOntoTheRepositoryAndOnlySuccessfulWrite
     EXPECT_EQ(copy->repository()->allVersions().size(), 3u);
 }
 
+// What the window shows after an undo is what a save writes: the file opens
+// on the version undone to, not on the branch's head the undo left behind.
+// A save (in place, as a new file, or a copy elsewhere) makes the undo
+// permanent first; after a redo back to the head there is nothing to make
+// permanent. An autosave writes the history as it stands and leaves the
+// redo to the designer.
+TEST_F(KesDocumentTest, AFileSavedAfterAnUndoOpensOnWhatTheWindowShowed)
+{
+    struct Case {
+        const char *name;
+        int undos;
+        bool redo;
+        KesSaveOperation operation;
+        QStringList opensOn;
+        bool canRedoAfter;
+    };
+    const Case cases[] = {
+        {"save in place after an undo", 1, false, KesSaveOperation::Save, {"kept"}, false},
+        {"save as after an undo", 1, false, KesSaveOperation::SaveAs, {"kept"}, false},
+        {"a copy saved elsewhere after an undo", 1, false, KesSaveOperation::SaveTo, {"kept"}, false},
+        {"save in place after two undos", 2, false, KesSaveOperation::Save, {"first"}, false},
+        {"save in place after an undo and its redo", 1, true, KesSaveOperation::Save, {"kept", "undone"}, false},
+        {"an autosave after an undo", 1, false, KesSaveOperation::AutosaveInPlace, {"kept", "undone"}, true},
+    };
+    int fileNumber = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("undone%1.tirra").arg(++fileNumber);
+        const QUrl file = QUrl::fromLocalFile(dir.filePath(name));
+        const QUrl other = QUrl::fromLocalFile(dir.filePath(QStringLiteral("other-") + name));
+        untitled();
+        edit(modelOfScenes({"first"}));
+        edit(modelOfScenes({"kept"}));
+        edit(modelOfScenes({"kept", "undone"}));
+        ASSERT_EQ(save(file, KesSaveOperation::SaveAs), nullptr);
+        for (int i = 0; i < c.undos; ++i) document->undo();
+        if (c.redo) document->redo();
+        const QStringList shown = sceneNames(document->documentContext()->model());
+        const QUrl to = c.operation == KesSaveOperation::Save || c.operation == KesSaveOperation::AutosaveInPlace ? file : other;
+        ASSERT_EQ(save(to, c.operation), nullptr);
+        EXPECT_EQ(sceneNames(document->documentContext()->model()), shown) << "the window still shows what it showed";
+        EXPECT_EQ(document->canRedo(), c.canRedoAfter);
+        EXPECT_EQ(document->isDocumentEdited(), c.operation == KesSaveOperation::SaveTo) << "only a copy leaves the document's own file behind";
+        KesPlatformErrorPtr error;
+        const KesDocumentPtr opened = KesDocument::documentForURL(to, KesDocument::documentType(), &error, environment);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(sceneNames(opened->documentContext()->model()), c.opensOn);
+        if (c.operation != KesSaveOperation::AutosaveInPlace) EXPECT_EQ(c.opensOn, shown);
+        // The undone edit stays in the history, and an undo still goes back before what was saved.
+        EXPECT_TRUE(opened->canUndo());
+    }
+}
+
 TEST_F(KesDocumentTest, TheFileStoreFollowsTheSavedFileTheMomentItIsInPlace)
 {
     untitled();

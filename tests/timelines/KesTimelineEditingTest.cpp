@@ -16,6 +16,10 @@
 #include "editor/KesSystemEventStream.h"
 #include "editor/KesSystemEvent.h"
 #include "editors/KesTimingFunctionEditorController.h"
+#include "editors/KesUniversalValueProviderEditor.h"
+#include "editors/KesValueEditorPopover.h"
+#include "controls/text/KesTextField.h"
+#include "values/KesNumber.h"
 #include "model/KesCommand.h"
 #include "navigators/KesTransitionModelMixer.h"
 #include "platform/core/NSCollections.h"
@@ -27,6 +31,8 @@
 #include "timelines/core/gizmos/KesGizmo_TimelineAnimationGroupEdge.h"
 #include "timelines/core/layout/KesTimelineTransformer.h"
 
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QMenu>
 #include <optional>
 #include <QtWidgets/QScrollBar>
@@ -160,6 +166,65 @@ TEST_F(KesTimelineEditingTest, ATypedDurationRetimesTheSegmentAsOneChangeDuratio
     EXPECT_EQ(kes_timeline::timesOf(documentModel(), "L", "left"), (std::vector<double>{1, 5}));
     advance(KesAnimationTimelineController::kReloadInterval);
     EXPECT_EQ(duration->stringValue(), QStringLiteral("4"));
+}
+
+// A double click on a keyframe opens its value popover; a value typed there
+// and Return is one "Change Keyframe Value" step, which the window shows and
+// the document holds; a press on the empty rows then closes the popover and
+// leaves the typed value (and the step) as they were.
+TEST_F(KesTimelineEditingTest, AValueTypedInTheKeyframesPopoverIsAStepTheDocumentKeeps)
+{
+    openWithCommands(leftKeyframedAt({1, 3}));
+    const auto three = keyframeAt(3);
+    ASSERT_TRUE(three);
+    const KesPoint3D centre = view()->viewPointForModelPoint(three->keyframeCenter());
+    const cg::Point on(centre.x, centre.y);
+    input->setPointerLocation(screen(on));
+    for (const long clicks : {1L, 2L}) {
+        source->addEvent(at(0.05), kesPlatformEvent(KesPlatformEventType_LeftMouseUp, screen(on), clicks));
+        view()->mouseDown(kesPlatformEvent(KesPlatformEventType_LeftMouseDown, screen(on), clicks));
+        settle();
+    }
+    advance(KesAnimationTimelineController::kReloadInterval);
+    // Held weakly, as the window holds it: only the view owns the popover.
+    const std::weak_ptr<KesValueEditorPopover> opened = view()->valueEditorPopover();
+    ASSERT_TRUE(opened.lock() && opened.lock()->isShown()) << "the double click opens the value popover";
+    auto *field = dynamic_cast<KesTextField *>(opened.lock()->universalEditor()->firstResponderView());
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    KesTextFieldEditor *editor = field->fieldEditor();
+    ASSERT_TRUE(editor);
+    document->log.clear();
+    document->versions.clear();
+    editor->setString(QStringLiteral("150"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(editor, &enter);
+    settle();
+    advance(KesAnimationTimelineController::kReloadInterval);
+    const auto valueAtThree = [](const KesModelPtr &model) {
+        const auto keyframed = kes_timeline::keyframedOf(model, "L", "left");
+        const auto number = keyframed ? kes_cast<KesNumber>(keyframed->values().at(1)) : nullptr;
+        return number ? number->doubleValue() : std::nan("");
+    };
+    EXPECT_EQ(valueAtThree(documentModel()), 150) << "the window shows the typed value";
+    EXPECT_EQ(view()->valueEditorPopover(), opened.lock()) << "Return keeps the popover open";
+    EXPECT_EQ(document->log.filter(QStringLiteral("addNewVersion:")), QStringList{QStringLiteral("addNewVersion:Change Keyframe Value")});
+    ASSERT_FALSE(document->versions.empty());
+    EXPECT_EQ(valueAtThree(document->versions.back()), 150) << "the step the document keeps";
+
+    // A press on the empty rows closes the popover; the value stays.
+    const cg::Point empty(view()->xFromTime(4.5), view()->timelinesHeight() - 4);
+    input->setPointerLocation(screen(empty));
+    source->addEvent(at(0.05), kesPlatformEvent(KesPlatformEventType_LeftMouseUp, screen(empty), 1));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(empty.x, empty.y), view()->mapToGlobal(QPointF(empty.x, empty.y)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view(), &press);
+    settle();
+    advance(KesAnimationTimelineController::kReloadInterval);
+    EXPECT_FALSE(view()->valueEditorPopover());
+    EXPECT_EQ(valueAtThree(documentModel()), 150);
+    ASSERT_FALSE(document->versions.empty());
+    EXPECT_EQ(valueAtThree(document->versions.back()), 150) << document->log.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(KesTimelineEditingTest, ADragBeyondTheVisibleRowsScrollsThemAStepPerEvent)

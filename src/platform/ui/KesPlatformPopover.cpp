@@ -198,6 +198,9 @@ void KesPlatformPopover::showRelativeToRect(const cg::Rect &rect, QWidget *posit
 void KesPlatformPopover::close()
 {
     if (!isShown() || m_closing) return;
+    // The owner may let go of the popover in its will-close: held here, the
+    // popover (and its window) outlive the close, and go when it is done.
+    const std::shared_ptr<KesPlatformPopover> keep = weak_from_this().lock();
     m_closing = true;
     const std::shared_ptr<KesPlatformPopoverDelegate> before = delegate();
     if (before) before->popoverWillClose(this);

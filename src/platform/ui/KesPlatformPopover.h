@@ -57,7 +57,9 @@ public:
     virtual void popoverDidClose(KesPlatformPopover *popover);
 };
 
-class KesPlatformPopover {
+// Owners let a popover go as they hear that it closes: a popover owned
+// through a shared pointer keeps itself until its close is done.
+class KesPlatformPopover : public std::enable_shared_from_this<KesPlatformPopover> {
 public:
     KesPlatformPopover();
     virtual ~KesPlatformPopover();
@@ -84,7 +86,8 @@ public:
     // Shows (or moves) the popover beside the rectangle of the view, in a
     // child window of the view's window.
     void showRelativeToRect(const cg::Rect &rect, QWidget *positioningView, KesRectEdge preferredEdge);
-    // Closes a shown popover; nothing when it is not shown.
+    // Closes a shown popover; nothing when it is not shown. The delegate may
+    // drop its popover on hearing it will close.
     void close();
     bool isShown() const;
 

@@ -116,6 +116,50 @@ TEST(KesPlatformPopoverTest, EachShowPostsItsNoticeAndClosingTellsTheDelegateTwi
     KesNotificationCenter::defaultCenter().removeObserver(&shows);
 }
 
+// Owners drop their popover as they hear it will close: a shared popover
+// closed by a press in the owner's window, by Escape or by its owner's call
+// finishes its close (did-close heard, window hidden) and only then goes,
+// with its window.
+TEST(KesPlatformPopoverTest, APopoverItsOwnerLetsGoOfInWillCloseFinishesClosingFirst)
+{
+    struct Owner final : KesPlatformPopoverDelegate {
+        void popoverWillClose(KesPlatformPopover *) override
+        {
+            const std::weak_ptr<KesPlatformPopover> letGo = held;
+            held.reset();
+            heard.push_back(letGo.expired() ? "will (gone)" : "will (still closing)");
+        }
+        void popoverDidClose(KesPlatformPopover *popover) override { heard.push_back(popover->isShown() ? "did (shown)" : "did (hidden)"); }
+        std::shared_ptr<KesPlatformPopover> held;
+        std::vector<std::string> heard;
+    };
+    struct Case {
+        const char *name;
+        std::function<void(KesPopoverOwner &, KesPlatformPopover &)> act;
+    };
+    const std::vector<Case> cases = {
+        {"a press in the owner's window", [](KesPopoverOwner &o, KesPlatformPopover &) { QTest::mouseClick(o.view, Qt::LeftButton, {}, QPoint(300, 20)); }},
+        {"Escape in the popover", [](KesPopoverOwner &, KesPlatformPopover &p) { QTest::keyClick(p.popoverWindow(), Qt::Key_Escape); }},
+        {"the owner's own close", [](KesPopoverOwner &, KesPlatformPopover &p) { p.close(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KesPopoverOwner owner;
+        const auto delegate = std::make_shared<Owner>();
+        delegate->held = std::shared_ptr<KesPlatformPopover>(kesPopover({80, 40}, KesPopoverBehavior_Semitransient));
+        const std::weak_ptr<KesPlatformPopover> popover = delegate->held;
+        delegate->held->setDelegate(delegate);
+        delegate->held->showRelativeToRect({10, 10, 10, 10}, owner.view, KesRectEdge_MinY);
+        const QPointer<QWidget> window = delegate->held->popoverWindow();
+        KesPlatformPopover *const shown = delegate->held.get(); // the owner's is the only hold
+        c.act(owner, *shown);
+        ASSERT_EQ(delegate->heard, (std::vector<std::string>{"will (still closing)", "did (hidden)"}));
+        EXPECT_TRUE(popover.expired()) << "gone once closed";
+        EXPECT_TRUE(window.isNull()) << "with its window";
+        EXPECT_TRUE(owner.window.isVisible());
+    }
+}
+
 TEST(KesPlatformPopoverTest, SemitransientAndTransientPopoversCloseWhenTheDesignerWorksElsewhere)
 {
     struct Case {
