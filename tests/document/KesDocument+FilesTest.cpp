@@ -110,7 +110,9 @@ TEST_F(KesDocumentTest, AFileSavedAfterAnUndoOpensOnWhatTheWindowShowed)
         const KesDocumentPtr opened = KesDocument::documentForURL(to, KesDocument::documentType(), &error, environment);
         ASSERT_NE(opened, nullptr);
         EXPECT_EQ(sceneNames(opened->documentContext()->model()), c.opensOn);
-        if (c.operation != KesSaveOperation::AutosaveInPlace) EXPECT_EQ(c.opensOn, shown);
+        if (c.operation != KesSaveOperation::AutosaveInPlace) {
+            EXPECT_EQ(c.opensOn, shown);
+        }
         // The undone edit stays in the history, and an undo still goes back before what was saved.
         EXPECT_TRUE(opened->canUndo());
     }
