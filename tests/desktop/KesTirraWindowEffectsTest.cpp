@@ -13,18 +13,6 @@
 
 namespace {
 
-// Ten seconds a step; a program built with the sanitizers runs several
-// times slower, and gets six times as long.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KES_EFFECTS_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(KES_EFFECTS_SANITIZED)
-constexpr int kesEffectAnswerMilliseconds = 60000;
-#else
-constexpr int kesEffectAnswerMilliseconds = 10000;
-#endif
 
 // A case's document, and a point of its scene where a layer takes a click.
 // The frosted layer's fill is translucent, so that the blur behind it shows.
@@ -88,7 +76,7 @@ TEST_F(KesTirraWindowTest, DocumentsOfHeavyEffectsAnswerAnEditUndoAndRedo)
         kesWriteDocument(path, c.model);
         if (HasFatalFailure()) return;
         const auto tirra = launch({path});
-        const std::optional<QString> first = tirra->waitForLine(QStringLiteral("first-frame "), kesEffectAnswerMilliseconds);
+        const std::optional<QString> first = tirra->waitForLine(QStringLiteral("first-frame "), kesHeavyAnswerMilliseconds);
         ASSERT_TRUE(first.has_value()) << "no first frame within ten seconds\n" << tirra->output().toStdString();
         const QString window = *first;
         // The 300-point scene lies in the middle of the canvas at 100 %.
@@ -102,14 +90,14 @@ TEST_F(KesTirraWindowTest, DocumentsOfHeavyEffectsAnswerAnEditUndoAndRedo)
             guard.start();
             ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint(16, 8))));
             EXPECT_FALSE(kesNextWindowOf(desktop, tirra->pid(), {window}).isEmpty()) << step.toStdString();
-            EXPECT_LT(guard.elapsed(), kesEffectAnswerMilliseconds) << step.toStdString() << " answered late";
+            EXPECT_LT(guard.elapsed(), kesHeavyAnswerMilliseconds) << step.toStdString() << " answered late";
             ASSERT_TRUE(kesEscapeBackTo(desktop, tirra->pid(), {window}));
             grab(window, pictures + step);
         };
         const auto edited = [&] {
             QElapsedTimer guard;
             guard.start();
-            while (!desktop.windowName(window).contains(QLatin1Char('*')) && guard.elapsed() < kesEffectAnswerMilliseconds) QThread::msleep(20);
+            while (!desktop.windowName(window).contains(QLatin1Char('*')) && guard.elapsed() < kesHeavyAnswerMilliseconds) QThread::msleep(20);
             return desktop.windowName(window).contains(QLatin1Char('*'));
         };
 

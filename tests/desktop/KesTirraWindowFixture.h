@@ -36,6 +36,19 @@
 
 inline const QString kesTirra = QStringLiteral(KES_DESKTOP_TIRRA);
 
+// The answer bound of a step on a heavy document: ten seconds; a program
+// built with the sanitizers runs several times slower, and gets six times as long.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KES_DESKTOP_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KES_DESKTOP_SANITIZED)
+constexpr int kesHeavyAnswerMilliseconds = 60000;
+#else
+constexpr int kesHeavyAnswerMilliseconds = 10000;
+#endif
+
 inline QColor kesArtColour(const KesArtColorPtr &colour)
 {
     const cg::RGBA rgba = colour->rgba();

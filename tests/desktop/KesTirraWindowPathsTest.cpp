@@ -88,7 +88,7 @@ TEST_F(KesTirraWindowTest, DocumentsOfManyPointPathsOpenTakeADragAndAnswer)
          kesPathsSelfCrossing(2000)->changingAttributes(kes_test_document::changes({{"stroke_isVisible", ns::Number::numberWithBool(false)}})), true},
         {QStringLiteral("self-crossing path of 10,000 points and its stroke"), kesPathsSelfCrossing(10000), false},
     };
-    constexpr int answerMilliseconds = 10000;
+    constexpr int answerMilliseconds = kesHeavyAnswerMilliseconds;
     int index = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
