@@ -16,6 +16,7 @@
 // and the counters give the median, the 90th percentile, the first step of
 // the gesture and the new frames painted per move sent (1 when every move
 // at 60 Hz gets a frame of its own).
+#include "KesBenchCoreMain.h"
 #include "KesBenchCardScene.h"
 #include "KesBenchEditSteps.h"
 #include "KesTestDesktop.h"
@@ -247,13 +248,4 @@ BENCHMARK(BM_DragInTheRealWindow)->Arg(1000)->Arg(10000)->UseManualTime()->Itera
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    // The document's services expect an application object, as in the application.
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+KES_BENCH_CORE_MAIN()

@@ -16,6 +16,7 @@
 // benchmark shows every step as a counter "NN_step", the mean over its
 // launches of the milliseconds from the launch to that step, and writes the
 // same steps with the time each took after the one before on standard error.
+#include "KesBenchCoreMain.h"
 #include "KesBenchEditSteps.h"
 #include "KesBenchOpeningHistory.h"
 #include "KesTestDesktop.h"
@@ -169,13 +170,4 @@ BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    // The document's services expect an application object, as in the application.
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+KES_BENCH_CORE_MAIN()
