@@ -78,27 +78,50 @@ protected:
     // Sequence, 3 Animated GIF, 4 MP4, 5 ProRes) with the keyboard. The
     // File menu's entries that are disabled are skipped by the keys, so the
     // way up to Export is found once: from the bottom, up until Right opens
-    // a submenu beside the menu.
+    // a submenu beside the menu. Return is pressed only once that submenu
+    // shows: on any other entry it would run it, and one up from the bottom
+    // is Quit.
     void chooseExportKind(const KesTestDesktopProgram &tirra, const QString &window, int entry)
     {
         const qint64 pid = tirra.pid();
         const QStringList alone{window};
+        QString file;
         const auto openFile = [&] {
             ASSERT_TRUE(kesEscapeBackTo(desktop, pid, alone));
             ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint(16, 8))));
-            const QString file = kesNextWindowOf(desktop, pid, alone);
+            file = kesNextWindowOf(desktop, pid, alone);
             ASSERT_FALSE(file.isEmpty());
             ASSERT_TRUE(kesWaitUntilDrawn(desktop, file, QDir(home.root()).filePath(QStringLiteral("export-file-menu.png"))));
+        };
+        // A window that was not shown before and stands against the File
+        // menu's right edge, beside one of its rows, the menu still open
+        // (Right on an entry without a submenu opens the Edit menu instead,
+        // closing the File menu; a sheet or alert of the window stands
+        // elsewhere).
+        const auto submenuShown = [&](const QStringList &before, const QRect &menu) {
+            const QStringList shown = kesVisibleWindowsOf(desktop, pid);
+            if (!shown.contains(file)) return false;
+            for (const QString &other : shown) {
+                if (before.contains(other)) continue;
+                const std::optional<QRect> frame = desktop.windowGeometry(other);
+                if (frame && std::abs(frame->left() - menu.right()) <= 16 && frame->top() >= menu.top() - 8 && frame->top() <= menu.bottom())
+                    return true;
+            }
+            return false;
         };
         for (int ups = upsToExport > 0 ? upsToExport : 1; ups < 12; ++ups) {
             openFile();
             if (HasFatalFailure()) return;
+            const QStringList before = kesVisibleWindowsOf(desktop, pid);
+            const std::optional<QRect> menu = desktop.windowGeometry(file);
+            ASSERT_TRUE(menu.has_value());
             for (int up = 0; up < ups; ++up) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Up")));
             ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Right")));
             QElapsedTimer guard;
             guard.start();
-            while (guard.elapsed() < 1500 && kesVisibleWindowsOf(desktop, pid).size() < 3) QThread::msleep(50);
-            if (kesVisibleWindowsOf(desktop, pid).size() < 3) continue;
+            bool shown = false;
+            while (!(shown = submenuShown(before, *menu)) && guard.elapsed() < 1500) QThread::msleep(50);
+            if (!shown) continue;
             upsToExport = ups;
             for (int down = 0; down < entry; ++down) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Down")));
             ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));

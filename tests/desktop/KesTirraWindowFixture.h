@@ -314,11 +314,17 @@ inline constexpr QRectF kesDraggedFrame(60, 100, 160, 130);
 
 // The program's visible windows now, bottom first as X stacks them; empty
 // when it shows none.
+// A search also fails when a window it reads goes away meanwhile (a menu or
+// sheet closing): it is asked again a few times before the answer is none,
+// lest a closing menu read as the program showing nothing.
 inline QStringList kesVisibleWindowsOf(const KesTestDesktop &desktop, qint64 pid)
 {
-    const std::optional<QString> found =
-        desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)}, 5000);
-    return found ? found->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const std::optional<QString> found =
+            desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)}, 5000);
+        if (found) return found->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    return {};
 }
 
 // Waits until the program shows a window that is not among the known ones;

@@ -4,7 +4,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 
 namespace {
@@ -48,8 +51,11 @@ std::optional<QString> KesTestDesktop::xdotool(const QStringList &arguments, int
         return std::nullopt;
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        // Said, so that a failing step's log tells why xdotool refused it.
-        qWarning("xdotool %s: %s", qPrintable(arguments.join(QLatin1Char(' '))), process.readAllStandardError().constData());
+        // Said, so that a failing step's log tells why xdotool refused it;
+        // a search that found nothing says nothing and is not repeated in
+        // the log each time a wait asks again.
+        const QByteArray said = process.readAllStandardError().trimmed();
+        if (!said.isEmpty()) qWarning("xdotool %s: %s", qPrintable(arguments.join(QLatin1Char(' '))), said.constData());
         return std::nullopt;
     }
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -178,6 +184,15 @@ KesTestDesktopProgram::KesTestDesktopProgram(const KesTestDesktop &desktop, cons
 
 KesTestDesktopProgram::~KesTestDesktopProgram()
 {
+    // A program that ended by itself in a failing test (a crash, a quit
+    // chosen by a stray key) explains the waits that found no window.
+    m_process.waitForFinished(0);
+    if (m_started && m_process.state() == QProcess::NotRunning && ::testing::Test::HasFailure()) {
+        readLines();
+        fprintf(stderr, "The program had ended by itself (%s, code %d). Its last output:\n%s\n",
+                m_process.exitStatus() == QProcess::CrashExit ? "crashed" : "exited", m_process.exitCode(),
+                qPrintable(m_lines.mid(std::max<qsizetype>(0, m_lines.size() - 40)).join(QLatin1Char('\n')) + QString::fromUtf8(m_partial)));
+    }
     if (m_process.state() == QProcess::NotRunning) return;
     m_process.kill();
     m_process.waitForFinished(kesTestDesktopGuardMilliseconds);
