@@ -100,7 +100,7 @@ void forEachPart(const P &parts, F &&f)
 }
 
 // The styles and the symbol as attribute containers (the geometry answers its own).
-const KesAttributeContainer *containerOf(const KesObject *part) { return dynamic_cast<const KesAttributeContainer *>(part); }
+const KesAttributeContainer *containerOf(const KesObject *part) { return kes_dynamicCast<KesAttributeContainer>(part); }
 
 } // namespace
 
@@ -179,7 +179,7 @@ KesObjectPtr KesLayer::valueForAttribute(const QString &name, const KesLayerEval
 KesObjectPtr KesLayer::attributeValue(const QString &attribute, const KesLanguageEvaluationContext &context) const
 {
     const KesObjectPtr value = attributeValueForName(attribute);
-    const auto *provider = dynamic_cast<const KesValueProvider *>(value.get());
+    const auto *provider = kes_dynamicCast<KesValueProvider>(value.get());
     if (!provider) return value;
     const auto *layerContext = dynamic_cast<const KesLayerEvaluationContext *>(&context);
     return provider->valueInContext(layerContext ? layerContext->evaluationContext() : nullptr);

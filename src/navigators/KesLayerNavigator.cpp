@@ -30,8 +30,8 @@ KesLayerNavigatorPtr KesLayerNavigator::navigatorWithLayer(const KesObjectPtr &l
     return std::make_shared<const KesLayerNavigator>(Key{}, std::move(typed), parent);
 }
 
-KesLayerNavigator::KesLayerNavigator(Key, KesLayerPtr layer, KesNavigatorPtr parent)
-    : KesNavigatorWithReplacableRootObject(std::move(parent)), m_layer(std::move(layer))
+KesLayerNavigator::KesLayerNavigator(Key, KesLayerPtr layer, KesNavigatorPtr parent, long indexInParent)
+    : KesNavigatorWithReplacableRootObject(std::move(parent)), m_layer(std::move(layer)), m_indexInParent(indexInParent)
 {
     const KesNavigatorPtr &up = this->parent();
     if (!up) return;
@@ -161,6 +161,12 @@ KesNavigatorPtr KesLayerNavigator::correspondingNavigatorUnderParent(const KesNa
 {
     const auto *withSublayers = dynamic_cast<const KesNavigatorWithSublayers *>(parent.get());
     if (!withSublayers) return nullptr;
+    if (const auto *layerParent = dynamic_cast<const KesLayerNavigator *>(parent.get()); layerParent && m_indexInParent >= 0) {
+        const KesLayerArray &sublayers = layerParent->m_layer->sublayers();
+        if (static_cast<std::size_t>(m_indexInParent) < sublayers.size() &&
+            sublayers[static_cast<std::size_t>(m_indexInParent)]->redovovID()->isEqual(m_layer->redovovID().get()))
+            return layerParent->navigatorToSublayerAtIndex(m_indexInParent);
+    }
     return withSublayers->navigatorToSublayerWithRedovovID(m_layer->redovovID());
 }
 
@@ -220,7 +226,7 @@ KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayerAtIndex(long index) c
 {
     KES_ASSERT(index >= 0 && index < sublayerCount(), "Layer index %ld outside of layer's sublayer bounds.", index);
     // Every layer class names this navigator class.
-    return navigatorWithLayer(m_layer->sublayers()[static_cast<std::size_t>(index)], meLayer());
+    return std::make_shared<const KesLayerNavigator>(Key{}, m_layer->sublayers()[static_cast<std::size_t>(index)], meLayer(), index);
 }
 
 KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayer(const KesLayerPtr &sublayer) const
@@ -242,7 +248,8 @@ KesLayerNavigatorArray KesLayerNavigator::navigatorsToSublayers() const
     KesLayerNavigatorArray navigators;
     navigators.reserve(m_layer->sublayers().size());
     const KesLayerNavigatorPtr self = meLayer();
-    for (const KesLayerPtr &sublayer : m_layer->sublayers()) navigators.push_back(navigatorWithLayer(sublayer, self));
+    const KesLayerArray &sublayers = m_layer->sublayers();
+    for (std::size_t i = 0; i < sublayers.size(); ++i) navigators.push_back(std::make_shared<const KesLayerNavigator>(Key{}, sublayers[i], self, long(i)));
     return navigators;
 }
 

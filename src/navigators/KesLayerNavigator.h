@@ -81,7 +81,9 @@ public:
     // The object must be a KesLayer ("Can only navigate this class."); a
     // parent must be a scene or layer navigator (nullptr: detached).
     static KesLayerNavigatorPtr navigatorWithLayer(const KesObjectPtr &layer, const KesNavigatorPtr &parent);
-    KesLayerNavigator(Key, KesLayerPtr layer, KesNavigatorPtr parent);
+    // indexInParent: where the layer stands among the parent's sublayers
+    // when the navigator is made from that place (-1: not known).
+    KesLayerNavigator(Key, KesLayerPtr layer, KesNavigatorPtr parent, long indexInParent = -1);
 
     const KesLayerPtr &layer() const { return m_layer; }
     KesObjectPtr navigatedObject() const override { return m_layer; }
@@ -492,6 +494,11 @@ private:
     static std::shared_ptr<const KesNavigatorContext> contextReplacingModel(const KesNavigatorContext &context, const KesObjectPtr &root);
 
     KesLayerPtr m_layer;
+    // The layer's place among its parent's sublayers, where known: re-finding
+    // the layer under a rebuilt parent looks there first, since an edit
+    // mostly keeps every child in its place and a walk of the siblings for
+    // each re-found navigator grows with their square.
+    long m_indexInParent = -1;
     const KesNavigatorWithSublayers *m_parentSublayers = nullptr;
     const KesNavigatorWithTransform *m_parentTransform = nullptr;
     QString m_layerEqualityKey;

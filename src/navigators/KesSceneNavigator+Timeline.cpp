@@ -25,7 +25,7 @@ using ObjectSet = std::unordered_set<const KesObject *>;
 
 bool isLayerOrKeyframed(const KesObject *object)
 {
-    return dynamic_cast<const KesLayer *>(object) || dynamic_cast<const KesValueProvider_Keyframed *>(object);
+    return kes_dynamicCast<KesLayer>(object) || kes_dynamicCast<KesValueProvider_Keyframed>(object);
 }
 
 const KesTransitivePrune &layersAndKeyframed()
@@ -41,7 +41,7 @@ template <class Edit>
 KesTransitiveMapping unhookedProviders(const Edit &edit)
 {
     return [edit](const KesObjectPtr &mapped, const KesObjectPtr &original) -> KesObjectPtr {
-        const auto *keyframed = dynamic_cast<const KesValueProvider_Keyframed *>(mapped.get());
+        const auto *keyframed = kes_dynamicCast<KesValueProvider_Keyframed>(mapped.get());
         if (!keyframed || keyframed->isHooked()) return mapped;
         return edit(*keyframed, original.get());
     };
@@ -52,7 +52,7 @@ void addKeyframedValues(const KesLayer &layer, bool onlyAnimated, ObjectSet &set
 {
     for (const KesAttributePtr &attribute : layer.attributes()) {
         if (onlyAnimated && !attribute->isAnimated()) continue;
-        if (dynamic_cast<const KesValueProvider_Keyframed *>(attribute->value().get())) set.insert(attribute->value().get());
+        if (kes_dynamicCast<KesValueProvider_Keyframed>(attribute->value().get())) set.insert(attribute->value().get());
     }
 }
 
@@ -65,8 +65,8 @@ ns::IndexSetPtr entryOf(const KesSceneNavigator::KeyframeIndexes &indexes, const
 // Whether an attribute's value shows something selected in a timeline.
 bool showsSelection(const KesObject *value)
 {
-    if (const auto *preview = dynamic_cast<const KesValueProvider_Preview *>(value)) return preview->magicBuild() && preview->magicBuild()->selection() != 0;
-    if (const auto *keyframed = dynamic_cast<const KesValueProvider_Keyframed *>(value))
+    if (const auto *preview = kes_dynamicCast<KesValueProvider_Preview>(value)) return preview->magicBuild() && preview->magicBuild()->selection() != 0;
+    if (const auto *keyframed = kes_dynamicCast<KesValueProvider_Keyframed>(value))
         return !keyframed->selectedKeyframeIndexes()->isEmpty() || !keyframed->selectedTimingFunctionIndexes()->isEmpty();
     return false;
 }
@@ -170,7 +170,7 @@ KesObjectPtr KesSceneNavigator::changeTimingFunctionOfTimelineSelection(const Ke
 {
     return replaceRootLayer(m_scene->rootLayer()->replacingObjectsByTransitiveMapping(
         [&](const KesObjectPtr &mapped, const KesObjectPtr &) -> KesObjectPtr {
-            const auto *keyframed = dynamic_cast<const KesValueProvider_Keyframed *>(mapped.get());
+            const auto *keyframed = kes_dynamicCast<KesValueProvider_Keyframed>(mapped.get());
             if (!keyframed || keyframed->isHooked() != inHooks) return mapped;
             return keyframed->changingTimingFunctionOfSelection(timingFunction);
         },
@@ -189,7 +189,7 @@ KesObjectPtr KesSceneNavigator::changeDurationOfSceneAnimation(double duration) 
             const auto layer = kes_cast<KesLayer>(mapped);
             return layer ? KesObjectPtr(layer->retimingPropertiesFromOldInterval(oldInterval, newInterval)) : mapped;
         },
-        [](const KesObjectPtr &child) { return dynamic_cast<const KesLayer *>(child.get()) == nullptr; }));
+        [](const KesObjectPtr &child) { return kes_dynamicCast<KesLayer>(child.get()) == nullptr; }));
 }
 
 // ---- keyframe values
@@ -203,7 +203,7 @@ KesObjectPtr KesSceneNavigator::changeKeyframes(const KeyframeIndexes &keyframes
     const auto number = std::dynamic_pointer_cast<const KesNumber>(value);
     return replaceRootLayer(m_scene->rootLayer()->replacingObjectsByTransitiveMapping(
         [&](const KesObjectPtr &mapped, const KesObjectPtr &original) -> KesObjectPtr {
-            const auto *keyframed = dynamic_cast<const KesValueProvider_Keyframed *>(mapped.get());
+            const auto *keyframed = kes_dynamicCast<KesValueProvider_Keyframed>(mapped.get());
             if (!keyframed) return mapped;
             const auto entry = keyframes.find(static_cast<const KesValueProvider_Keyframed *>(original.get()));
             if (entry == keyframes.end() || !entry->second || entry->second->isEmpty()) return mapped;
@@ -223,15 +223,15 @@ KesObjectPtr KesSceneNavigator::selectLayerKeyframes(const KeyframeIndexes &keyf
 {
     const KesLayerPtr root = m_scene->rootLayer()->replacingObjectsByTransitiveMapping(
         [&](const KesObjectPtr &mapped, const KesObjectPtr &original) -> KesObjectPtr {
-            if (const auto *keyframed = dynamic_cast<const KesValueProvider_Keyframed *>(mapped.get()))
+            if (const auto *keyframed = kes_dynamicCast<KesValueProvider_Keyframed>(mapped.get()))
                 return keyframed->replacingSelectedKeyframeIndexes(entryOf(keyframes, original.get()), entryOf(timingFunctions, original.get()));
-            if (const auto *group = dynamic_cast<const KesAnimationGroup *>(mapped.get())) {
+            if (const auto *group = kes_dynamicCast<KesAnimationGroup>(mapped.get())) {
                 const auto entry = layerAnimationGroupSelections.find(static_cast<const KesAnimationGroup *>(original.get()));
                 return group->replacingSelection(entry == layerAnimationGroupSelections.end() ? 0 : entry->second);
             }
             return mapped;
         },
-        [](const KesObjectPtr &child) { return !isLayerOrKeyframed(child.get()) && dynamic_cast<const KesAnimationGroup *>(child.get()) == nullptr; });
+        [](const KesObjectPtr &child) { return !isLayerOrKeyframed(child.get()) && kes_dynamicCast<KesAnimationGroup>(child.get()) == nullptr; });
     const KesObjectPtr result = replaceWith(m_scene->replacingRootLayer(root, m_scene->animationGroup()->replacingSelection(animationGroupSelection)));
     // The canvas follows, on the same scene as the new model holds it.
     KesSceneNavigatorPtr navigator;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 class KesObject;
 using KesObjectPtr = std::shared_ptr<const KesObject>;
@@ -70,21 +71,58 @@ inline QString KesDescribe(const KesObjectPtr &object) { return KesDescribe(obje
 template <class T>
 inline constexpr bool kes_isExactCastable = std::is_final_v<T> && requires(const KesObject *o) { static_cast<const T *>(o); };
 
+//
+// For a class with subclasses the answer depends only on the object's
+// dynamic type, so each thread keeps it per dynamic type it met: a cast that
+// fails (most casts of a walk over a tree of mixed classes) otherwise
+// compares the wanted class with every class of the object's hierarchy,
+// each comparison a string comparison of their names. A downcast the answer
+// allows is then a static one where the base is unambiguous and not virtual.
+// The object must not be null.
+template <class T>
+bool kes_dynamicTypeIsKind(const KesObject *object)
+{
+    struct Known {
+        const std::type_info *type;
+        bool isKind;
+    };
+    // A program has a few dozen classes a given cast meets; a type met
+    // through two identities (two shared objects) just takes two entries.
+    thread_local std::vector<Known> known;
+    const std::type_info *type = &typeid(*object);
+    for (const Known &entry : known)
+        if (entry.type == type) return entry.isKind;
+    const bool isKind = dynamic_cast<const T *>(object) != nullptr;
+    known.push_back({type, isKind});
+    return isKind;
+}
+
+template <class T>
+inline constexpr bool kes_isStaticDowncastable = requires(const KesObject *o) { static_cast<const T *>(o); };
+
+// The object as a T, or nullptr ("isKindOfClass:" and a cast in one).
+template <class T>
+const T *kes_dynamicCast(const KesObject *object)
+{
+    if (!object) return nullptr;
+    if constexpr (kes_isExactCastable<T>) {
+        return typeid(*object) == typeid(T) ? static_cast<const T *>(object) : nullptr;
+    } else {
+        if (!kes_dynamicTypeIsKind<T>(object)) return nullptr;
+        if constexpr (kes_isStaticDowncastable<T>) return static_cast<const T *>(object);
+        else return dynamic_cast<const T *>(object);
+    }
+}
+
 template <class T>
 std::shared_ptr<const T> kes_cast(const KesObjectPtr &object)
 {
-    if constexpr (kes_isExactCastable<T>) {
-        if (!object) return nullptr;
-        const KesObject &target = *object;
-        if (typeid(target) != typeid(T)) return nullptr;
-        return std::static_pointer_cast<const T>(object);
-    } else {
-        return std::dynamic_pointer_cast<const T>(object);
-    }
+    const T *typed = kes_dynamicCast<T>(object.get());
+    return typed ? std::shared_ptr<const T>(object, typed) : nullptr;
 }
 template <class T>
 bool kes_isKind(const KesObject *object)
 {
     if constexpr (kes_isExactCastable<T>) return object && typeid(*object) == typeid(T);
-    else return dynamic_cast<const T *>(object) != nullptr;
+    else return object && kes_dynamicTypeIsKind<T>(object);
 }

@@ -224,6 +224,17 @@ class CastOtherFinal final : public KesObject {};
 // A final class whose KesObject is a virtual base cannot be cast statically.
 class CastVirtualMiddle : public virtual KesObject {};
 class CastVirtualFinal final : public CastVirtualMiddle {};
+// Classes with subclasses, where the answer is kept per dynamic type: a
+// mixin that is no object, met second or first among the bases (so that the
+// cast moves the pointer), and a middle class of a virtual base.
+class CastMixin {
+public:
+    virtual ~CastMixin() = default;
+    int mixinMark = 7;
+};
+class CastWithMixinSecond : public CastBase, public CastMixin {};
+class CastWithMixinFirst : public CastMixin, public CastBase {};
+class CastBelowVirtual : public CastVirtualMiddle {};
 } // namespace
 
 // The cast to a final class compares type identities; it must answer what the
@@ -246,4 +257,37 @@ TEST(KesObjectCast, FinalClassesAnswerAsTheSearchingCast)
     // The cast keeps the object alive with the original's count.
     const auto cast = kes_cast<CastFinal>(objects[2]);
     EXPECT_EQ(cast.use_count(), objects[2].use_count());
+}
+
+// Casts to classes with subclasses answer per dynamic type what the
+// searching cast answers, with the pointer it gives, however often asked
+// and in whichever order the types come.
+TEST(KesObjectCast, ClassesWithSubclassesAnswerAsTheSearchingCastEveryTime)
+{
+    const KesObjectPtr objects[] = {nullptr,
+                                    std::make_shared<const CastBase>(),
+                                    std::make_shared<const CastFinal>(),
+                                    std::make_shared<const CastOtherFinal>(),
+                                    std::make_shared<const CastWithMixinSecond>(),
+                                    std::make_shared<const CastWithMixinFirst>(),
+                                    std::make_shared<const CastVirtualFinal>(),
+                                    std::make_shared<const CastBelowVirtual>()};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < int(std::size(objects)); ++i) {
+            // Every other round backwards, so that no order of first meetings is relied on.
+            const KesObjectPtr &object = objects[round % 2 ? std::size(objects) - 1 - i : i];
+            const KesObject *raw = object.get();
+            EXPECT_EQ(kes_cast<CastBase>(object), std::dynamic_pointer_cast<const CastBase>(object));
+            EXPECT_EQ(kes_cast<CastMixin>(object), std::dynamic_pointer_cast<const CastMixin>(object));
+            EXPECT_EQ(kes_cast<CastVirtualMiddle>(object), std::dynamic_pointer_cast<const CastVirtualMiddle>(object));
+            EXPECT_EQ(kes_dynamicCast<CastMixin>(raw), dynamic_cast<const CastMixin *>(raw));
+            EXPECT_EQ(kes_dynamicCast<CastBase>(raw), dynamic_cast<const CastBase *>(raw));
+            EXPECT_EQ(kes_isKind<CastMixin>(raw), dynamic_cast<const CastMixin *>(raw) != nullptr);
+            EXPECT_EQ(kes_isKind<CastVirtualMiddle>(raw), dynamic_cast<const CastVirtualMiddle *>(raw) != nullptr);
+            if (const auto mixin = kes_cast<CastMixin>(object)) {
+                EXPECT_EQ(mixin->mixinMark, 7);
+            }
+        }
+    }
 }
