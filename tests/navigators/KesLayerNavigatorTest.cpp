@@ -198,6 +198,42 @@ TEST(LayerNavigatorRefinding, AMovedLayerIsFoundOnlyByItsIdentityAndADeletedOneN
               std::string::npos);
 }
 
+// A navigator made from its place among the sublayers looks there first
+// when re-found; wherever the siblings went since, it finds its own layer.
+TEST(LayerNavigatorRefinding, ALayerIsFoundUnderItsParentWhereverItsSiblingsMoved)
+{
+    Document doc;
+    const KesLayerNavigatorPtr card = doc.at("Home", "Card");
+    const KesLayerNavigatorPtr subtitle = card->navigatorToSublayerAtIndex(1);
+    const KesLayerNavigatorPtr fromList = card->navigatorsToSublayers().at(1);
+    const KesLayerPtr title = layerNamed(doc.model, "Title");
+    const KesLayerPtr kept = layerNamed(doc.model, "Subtitle");
+    const KesLayerPtr stranger = rect("Extra");
+    const struct {
+        const char *name;
+        KesLayerArray sublayers;
+        bool found;
+    } cases[] = {
+        {"in its place", {title, kept}, true},
+        {"swapped", {kept, title}, true},
+        {"a sibling put before it", {title, stranger, kept}, true},
+        {"its place taken by another", {title, stranger}, false},
+        {"alone", {kept}, true},
+        {"gone, nothing left", {}, false},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        const KesModelPtr changed = modelOf(card->replaceWith(card->layer()->replacingSublayers(each.sublayers)));
+        for (const KesLayerNavigatorPtr &navigator : {subtitle, fromList}) {
+            const KesLayerNavigatorPtr found = refound(navigator, changed);
+            ASSERT_EQ(found != nullptr, each.found);
+            if (!found) continue;
+            EXPECT_TRUE(found->layer()->redovovID()->isEqual(kept->redovovID().get()));
+            EXPECT_EQ(found->layerEqualityKey(), QStringLiteral("Home/Scene Background##8/Card##6/Subtitle##0"));
+        }
+    }
+}
+
 TEST(LayerNavigatorSublayers, LookupsByNameAndByIdentity)
 {
     Document doc;
