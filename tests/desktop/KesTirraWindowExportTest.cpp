@@ -98,7 +98,9 @@ protected:
         // (Right on an entry without a submenu opens the Edit menu instead,
         // closing the File menu; a sheet or alert of the window stands
         // elsewhere).
-        const auto submenuShown = [&](const QStringList &before, const QRect &menu) {
+        // Answers whether it showed, or nothing while the File menu is open
+        // and nothing beside it yet.
+        const auto submenuShown = [&](const QStringList &before, const QRect &menu) -> std::optional<bool> {
             const QStringList shown = kesVisibleWindowsOf(desktop, pid);
             if (!shown.contains(file)) return false;
             for (const QString &other : shown) {
@@ -107,7 +109,7 @@ protected:
                 if (frame && std::abs(frame->left() - menu.right()) <= 16 && frame->top() >= menu.top() - 8 && frame->top() <= menu.bottom())
                     return true;
             }
-            return false;
+            return std::nullopt;
         };
         for (int ups = upsToExport > 0 ? upsToExport : 1; ups < 12; ++ups) {
             openFile();
@@ -117,11 +119,13 @@ protected:
             ASSERT_TRUE(menu.has_value());
             for (int up = 0; up < ups; ++up) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Up")));
             ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Right")));
+            // A slow program may take its time over the submenu; a wrong
+            // entry is told at once by the File menu closing.
             QElapsedTimer guard;
             guard.start();
-            bool shown = false;
-            while (!(shown = submenuShown(before, *menu)) && guard.elapsed() < 1500) QThread::msleep(50);
-            if (!shown) continue;
+            std::optional<bool> shown;
+            while (!(shown = submenuShown(before, *menu)) && guard.elapsed() < 10000) QThread::msleep(50);
+            if (!shown.value_or(false)) continue;
             upsToExport = ups;
             for (int down = 0; down < entry; ++down) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Down")));
             ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
