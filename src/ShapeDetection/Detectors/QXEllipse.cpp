@@ -71,7 +71,10 @@ QXEllipsePtr QXEllipse::ellipseFromPoints(const std::array<cg::Point, 5> &points
     const double determinant = QXMatrixDeterminant(conic);
     if (!(delta > 0) || determinant == 0) return nullptr;
 
-    const auto [lambda1, lambda2] = QXSolveQuadratic(1, -(A + C), delta / 4);
+    auto [lambda1, lambda2] = QXSolveQuadratic(1, -(A + C), delta / 4);
+    // The discriminant is (A - C)² + B², never negative: only rounding makes
+    // it so, for a circle, whose two eigenvalues are then one.
+    if (std::isnan(lambda1)) lambda1 = lambda2 = (A + C) / 2;
     cg::Point e1(0, 1);
     cg::Point e2(1, 0);
     if (B != 0) {
