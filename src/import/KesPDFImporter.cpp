@@ -50,7 +50,7 @@ KesLayer::Parts commonParts(KesLayerKind kind, KesGeometryPtr geometry)
 ns::MutableDictionaryPtr opacityAttributes(double opacity)
 {
     ns::MutableDictionaryPtr attributes = ns::MutableDictionary::dictionary();
-    attributes->setObject(ns::Number::numberWithDouble(opacity), QStringLiteral("opacity"));
+    attributes->setObject(KesNumber::numberWithValue(opacity), QStringLiteral("opacity"));
     return attributes;
 }
 
@@ -301,8 +301,8 @@ KesLayerPtr KesPDFImporter::buildKesLayerFromPDFTextLayer(const VVPDFTextLayer &
     parts.outerShadow = outerShadowForShadow(layer.shadow());
     parts.name = availableName(QStringLiteral("Text"));
     ns::MutableDictionaryPtr attributes = opacityAttributes(layer.opacity());
-    attributes->setObject(ns::Number::numberWithDouble(convertRotation(KesAffineTransformRotation(t))), QStringLiteral("rotationZ"));
-    attributes->setObject(ns::Number::numberWithDouble(KesAffineTransformMeanScale(t)), QStringLiteral("scale"));
+    attributes->setObject(KesNumber::numberWithValue(convertRotation(KesAffineTransformRotation(t))), QStringLiteral("rotationZ"));
+    attributes->setObject(KesNumber::numberWithValue(KesAffineTransformMeanScale(t)), QStringLiteral("scale"));
     return KesLayer::layerWithKind(std::move(parts), 1, attributes);
 }
 
@@ -338,7 +338,7 @@ KesLayerPtr KesPDFImporter::buildKesLayerFromPDFImageLayer(const VVPDFImageLayer
     parts.outerShadow = outerShadowForShadow(layer.shadow());
     parts.name = availableName(QStringLiteral("Image"));
     ns::MutableDictionaryPtr attributes = opacityAttributes(layer.opacity());
-    attributes->setObject(ns::Number::numberWithDouble(convertRotation(KesAffineTransformRotation(t))), QStringLiteral("rotationZ"));
-    attributes->setObject(ns::Number::numberWithDouble(KesAffineTransformMeanScale(t)), QStringLiteral("scale"));
+    attributes->setObject(KesNumber::numberWithValue(convertRotation(KesAffineTransformRotation(t))), QStringLiteral("rotationZ"));
+    attributes->setObject(KesNumber::numberWithValue(KesAffineTransformMeanScale(t)), QStringLiteral("scale"));
     return KesLayer::layerWithKind(std::move(parts), 1, attributes);
 }
