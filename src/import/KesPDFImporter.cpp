@@ -314,6 +314,8 @@ std::shared_ptr<const KesImageResource> KesPDFImporter::imageResourceFromPDFImag
     QByteArray png;
     if (layer.image())
         if (const ns::BitmapImageRepPtr bitmap = ns::ImageBitmap(*layer.image())) png = ns::BitmapPNGData(*bitmap);
+    // A picture without pixels (drawn, or not decoded) has no resource.
+    if (png.isEmpty()) return nullptr;
     return KesImageResource::imageResourceWithUTI(QStringLiteral("public.png"), png, 1);
 }
 
@@ -331,7 +333,8 @@ KesLayerPtr KesPDFImporter::buildKesLayerFromPDFImageLayer(const VVPDFImageLayer
         std::make_shared<const KesAxisSizableLayout_AnchoredLeading>(KesAxis_Y, anchor, importNumber(centerY), importNumber(size.height)), importNumber(0),
         importNumber(0), importNumber(0), importNumber(0), importNumber(1), importNumber(0), KesRoundedCorners_All, KesCornerKind_Circular);
     KesLayer::Parts parts = commonParts(KesLayerKind_Rectangle, geometry);
-    const KesImagePtr image = KesImage::imageWithResource(imageResourceFromPDFImageLayer(layer));
+    const KesImageResourcePtr resource = imageResourceFromPDFImageLayer(layer);
+    const KesImagePtr image = resource ? KesImage::imageWithResource(resource) : KesImage::zero();
     parts.fill = KesFill::fillWithPaint(KesPaintImage::paintImageWithImage(image, KesPaintFitMode_AspectFit, QStringLiteral("fill_")), true,
                                         QStringLiteral("fill_"));
     parts.stroke = KesStroke::defaultStroke();

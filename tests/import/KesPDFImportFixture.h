@@ -13,6 +13,8 @@
 #include "platform/color/NSColorSpace+KestorAdditions.h"
 #include "platform/color/NSGradient+Manipulation.h"
 #include "platform/core/NSScalars.h"
+#include "platform/text/CTAttributedString.h"
+#include "platform/text/CTFont.h"
 #include "values/KesNumber.h"
 
 #include <gtest/gtest.h>
@@ -109,3 +111,12 @@ inline VVPDFGroupLayerPtr pdfGroup(std::vector<VVPDFLayerPtr> sublayers, VVPDFLa
 }
 
 inline const cg::Rect kPDFLetterPage(0, 0, 612, 792);
+
+// A short line of text at (72, 72) in Inter.
+inline VVPDFTextLayerPtr kesPDFTextLayerFixture()
+{
+    VVPDFTextLayerPtr layer = VVPDFTextLayer::layer();
+    layer->setText(std::make_shared<const ct::AttributedString>(QStringLiteral("Label"), ct::Font::create(QStringLiteral("Inter-Regular"), 12)));
+    layer->setTransform(cg::AffineTransform::makeTranslation(72, 72));
+    return layer;
+}
