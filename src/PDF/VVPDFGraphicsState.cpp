@@ -21,6 +21,16 @@ VVPDFGraphicsStatePtr VVPDFGraphicsState::graphicStateWithParent(const VVPDFGrap
     return state;
 }
 
+VVPDFGraphicsState::~VVPDFGraphicsState()
+{
+    VVPDFGraphicsStatePtr parent = std::move(m_parent);
+    while (parent && parent.use_count() == 1) {
+        VVPDFGraphicsStatePtr next = std::move(parent->m_parent);
+        parent.reset();
+        parent = std::move(next);
+    }
+}
+
 VVPDFGraphicsStatePtr VVPDFGraphicsState::copy() const
 {
     auto state = std::make_shared<VVPDFGraphicsState>();

@@ -1,30 +1,44 @@
 #pragma once
-// The content interpreter's object: one page's (or form's) content being
-// read into a layer tree. This library declares what the colour-space and
-// shading-function operations read of it (its resources, its page and its
-// root group); the interpreter, its scanner and its operators complete it.
+// The content interpreter: one content stream (a page's, a form's or a
+// tiling pattern cell's) read into a tree of PDF layers. The platform's
+// scanner tokenises the stream and calls the operator table's dispatcher for
+// every operator; the handlers pop their operands from here and call the
+// operations below. This object owns the interpreter's state: the operand
+// access, the graphics-state stack (the chain of parent links), the current
+// path, the stack of nested groups new layers go into, the open text run, the
+// open marked-content sequences and the queue of operations that run after
+// the current operator.
 //
-// Colour spaces (VVPDFContent+ColorSpaces.cpp): PDF colour-space names and
-// arrays resolved into platform spaces; calibrated spaces become generic
-// ones, DeviceN its alternate (reported once per page as unsupported), a
-// separation a one-component space with a palette sampled from its tint
-// transform.
+// Invariants: the nested groups always hold this content's root group and,
+// below it for a child content, the groups of the parent's stack when the
+// child was made; every graphics state's group is one of them, at or above
+// the root group, while the state is current.
 //
-// Shading functions (VVPDFContent+Functions.cpp): PDF functions of types 0
-// (sampled), 2 (exponential of order 1) and 3 (stitching) turned into
-// gradients; a sampled ramp is reduced to the stops at which its slope
-// changes. Type 4 (PostScript calculator) functions are refused.
+// Categories: +ColorSpaces (colour-space names and arrays into platform
+// spaces), +Functions (PDF functions into gradients), +Marks (marked content
+// and the shadows producers write into it), +Text (text runs into attributed
+// strings and text layers), +Fonts (font dictionaries into installed fonts
+// and the maps that decode shown bytes).
 
 #include "PDF/Bridge/VVPDFStream.h"
+#include "PDF/VVPDFGraphicsState.h"
 #include "PDF/VVPDFGroupLayer.h"
+#include "PDF/VVPDFMark.h"
 #include "PDF/VVPDFPage.h"
 #include "platform/color/CGGradient.h"
+#include "platform/graphics/NSBezierPath.h"
+#include "platform/pdf/CGPDFScanner.h"
 
+#include <QtCore/QStringList>
+#include <functional>
 #include <optional>
 #include <set>
 
 class VVPDFContent;
+class VVPDFUnicodeMap;
 using VVPDFContentPtr = std::shared_ptr<VVPDFContent>;
+// Work queued to run after the current operator, with the content.
+using VVPDFContentOperation = std::function<void(VVPDFContent &content)>;
 
 class VVPDFContent final : public KesObject {
 public:
@@ -32,15 +46,158 @@ public:
     static constexpr double kGradientAngleTolerance = 0.0004363323129985824;
     static constexpr double kGradientSecondAngleTolerance = 0.08726646259971647;
 
-    // A content over the page's resources.
+    // MARK: Making a content
+    // The page's own content streams, over the page's resources, clipped to its crop box.
     static VVPDFContentPtr contentWithPage(const VVPDFPagePtr &page);
+    // A form XObject's content (reset NO: its state a child of the parent's
+    // current state) or a tiling pattern cell's (reset YES: a child of the
+    // parent's original state), with its "Matrix" concatenated and its
+    // "BBox" as the content's rectangle.
+    static VVPDFContentPtr contentWithPage(const VVPDFPagePtr &page, const VVPDFStreamPtr &stream, const VVPDFContentPtr &parent,
+                                           bool resetGraphicsState);
+    // The parent's resources, each dictionary-valued entry of the stream's
+    // resources merged into the parent's dictionary of that key (the
+    // stream's entries win); the stream's other entries are not taken.
+    static ns::DictionaryPtr mergedResources(const ns::DictionaryPtr &resources, const ns::DictionaryPtr &parent);
+    // The rectangle spanning the corners x1, y1, x2, y2 (missing entries 0).
+    static cg::Rect rectFromArray(const ns::ArrayPtr &array);
+    // The matrix [a b c d e f] (missing entries 0); the identity for none.
+    static cg::AffineTransform transformFromArray(const ns::ArrayPtr &array);
+
+    // Made through contentWithPage: the constructors leave the state to it.
     VVPDFContent(VVPDFPagePtr page, ns::DictionaryPtr resources);
+    ~VVPDFContent() override;
 
-    const VVPDFPagePtr &page() const { return m_page; }
-    const ns::DictionaryPtr &resources() const { return m_resources; }
-    const VVPDFGroupLayerPtr &rootGroupLayer() const { return m_rootGroupLayer; }
+    // MARK: Running
+    // Interprets the whole stream once; the layers are in rootGroupLayer.
+    void scan();
+    // A new table holding every known operator.
+    static std::unique_ptr<cg::PDFOperatorTable> newOperatorTable();
 
-    // MARK: Colour spaces
+    // MARK: Operands
+    // The next operand: the handlers' own pushes first (last pushed first),
+    // then the scanner's (last written first), bridged; numbers as doubles
+    // within −1e8 … 1e8. None left: logged "Failed to pop object from stack." and nullptr.
+    KesObjectPtr popObject();
+    void pushObject(KesObjectPtr object);
+    // Pushes the operands in order and runs the operator of that symbol; its description.
+    QString pushOperands(const std::vector<KesObjectPtr> &operands, const QString &symbol);
+    // Runs each operator in turn with the operands on hand; their descriptions joined by ", ".
+    QString invokeOperators(const QStringList &symbols);
+    // The popped values of the type, in their written order; others are popped and dropped.
+    template <class T>
+    std::vector<std::shared_ptr<const T>> popObjects(std::size_t count)
+    {
+        std::vector<std::shared_ptr<const T>> result;
+        std::vector<KesObjectPtr> popped;
+        for (std::size_t i = 0; i < count; ++i) popped.push_back(popObject());
+        for (auto it = popped.rbegin(); it != popped.rend(); ++it)
+            if (auto value = kes_cast<T>(*it)) result.push_back(std::move(value));
+        return result;
+    }
+    // 0 when the operand is not a number.
+    double popNumber();
+    std::optional<QString> popName();
+    std::optional<QByteArray> popString();
+    // y, then x.
+    cg::Point popPoint();
+    // height, then width.
+    cg::Size popSize();
+    // A size, then a point: written x, y, width, height.
+    cg::Rect popRect();
+    // f, e, d, c, b, a.
+    cg::AffineTransform popTransform();
+    // As many numbers as the space has components; none for no space.
+    std::optional<cg::Color> popColorWithColorSpace(const cg::ColorSpaceRef &space);
+    // The colour of the paint's space, which also becomes the paint's solid colour.
+    std::optional<cg::Color> popColorToPaint(VVPDFPaint &paint);
+
+    // MARK: Graphics state
+    // A child of the current state becomes current.
+    void pushGraphicsState();
+    // The parent becomes current and every group above its group is left.
+    // A restore with no save of this content is ignored ("Unbalanced restore
+    // of graphics state."): it never reaches the parent content's groups.
+    void popGraphicsState();
+    const VVPDFGraphicsStatePtr &graphicsState() const { return m_graphicsState; }
+    void setGraphicsState(VVPDFGraphicsStatePtr state) { m_graphicsState = std::move(state); }
+    const VVPDFGraphicsStatePtr &originalGraphicsState() const { return m_originalGraphicsState; }
+
+    // MARK: Current path
+    // The path being built, in user space (made empty on first use).
+    const ns::BezierPathPtr &currentPath();
+    bool isCurrentPathDefined() const { return m_currentPath != nullptr; }
+    void setCurrentPath(ns::BezierPathPtr path) { m_currentPath = std::move(path); }
+    // A copy transformed into layer space with the state's line attributes
+    // and a dash of exactly two lengths; nullptr when it is empty or no path
+    // is defined. Discarding clears the current path.
+    ns::BezierPathPtr finalizeCurrentPathAndDiscard(bool discard);
+
+    // MARK: Layers and groups
+    const VVPDFGroupLayerPtr &topGroupLayer() const { return m_nestedGroups.back(); }
+    const std::vector<VVPDFGroupLayerPtr> &nestedGroups() const { return m_nestedGroups; }
+    // Into the top group, wrapped in a group of the state's blend mode when it
+    // is not normal; only recorded as the last layer while a shadow's
+    // imitation is being drawn.
+    void addLayer(const VVPDFLayerPtr &layer);
+    void addLayers(const std::vector<VVPDFLayerPtr> &layers);
+    // The clip (a layer adopting VVPDFClipping) on the top group, or on a new
+    // one when the top group already has a clip.
+    void beginGroupWithClip(const VVPDFLayerPtr &clip);
+    // The mask on the top group, or on a new one unless it is already the top group's.
+    void beginGroupWithMask(const VVPDFGroupLayerPtr &mask);
+    // Without force an empty top group is reused; otherwise a new group is
+    // added and pushed, and the state's blend mode and opacities are reset.
+    void updateTopGroupWhileNesting(bool force);
+    const VVPDFLayerPtr &lastLayer() const { return m_lastLayer; }
+
+    // MARK: Deferred work
+    void addOperation(VVPDFContentOperation operation);
+    // Runs the queue until it is empty, also what the queued work queues.
+    void executePendingOperations();
+
+    // MARK: Marked content and shadows (+Marks)
+    ns::DictionaryPtr propertiesForName(const QString &name) const;
+    // A point of marked content: a mark whose parent is the innermost open one.
+    VVPDFMarkPtr mark(const QString &tag, const ns::DictionaryPtr &properties) const;
+    // The same, opened as the innermost sequence.
+    VVPDFMarkPtr beginMark(const QString &tag, const ns::DictionaryPtr &properties);
+    // The innermost sequence, closed; nullptr when none is open.
+    VVPDFMarkPtr endMark();
+    const std::vector<VVPDFMarkPtr> &marks() const { return m_marks; }
+    std::vector<VVPDFMarkPtr> &mutableMarks() { return m_marks; }
+    bool isShadowMark(const VVPDFMarkPtr &mark) const;
+    bool isShadowPlaceholderMark(const VVPDFMarkPtr &mark) const;
+    std::optional<ns::Shadow> shadowFromMark(const VVPDFMarkPtr &mark) const;
+    ns::Shadow shadowFromAppleStyle(const ns::DictionaryPtr &style) const;
+    static ns::Shadow shadowWithColor(const std::optional<cg::Color> &color, cg::Size offset, double radius);
+    const std::optional<ns::Shadow> &shadow() const { return m_shadow; }
+    void setShadow(std::optional<ns::Shadow> shadow) { m_shadow = std::move(shadow); }
+    bool isBuildingShadowPlaceholder() const { return m_isBuildingShadowPlaceholder; }
+    void setBuildingShadowPlaceholder(bool building) { m_isBuildingShadowPlaceholder = building; }
+
+    // MARK: Text (+Text)
+    // Opens a new, empty run (an open one is dropped without a layer).
+    void beginText();
+    // Closes the run and makes its layer.
+    void endText();
+    // The current map's text of the bytes.
+    std::optional<QString> decodeString(const std::optional<QByteArray> &data) const;
+    // Appended with the current attributes; none appends nothing.
+    void appendString(const std::optional<QString> &string);
+    // Extra space after the last character, in points of the layer tree.
+    void appendSpace(double space);
+    // A line break, closing the paragraph.
+    void appendNewLine();
+    // The paragraph style of the following line, from text-space units.
+    void setLeading(double leading, double indent);
+
+    // MARK: Fonts (+Fonts)
+    ns::DictionaryPtr fontDictionaryForName(const QString &name) const;
+    // Makes the dictionary's font (at |size|) and map current; a trace text.
+    QString useFontDictionary(const ns::DictionaryPtr &dictionary, double size);
+
+    // MARK: Colour spaces (+ColorSpaces)
     // The device table, then the resources' "ColorSpace" entry of that name.
     cg::ColorSpaceRef colorSpaceForName(const QString &name) const;
     // A bridged name or array.
@@ -52,7 +209,7 @@ public:
     // The profile's space; when refused, the "Alternate" device space, else by "N".
     static cg::ColorSpaceRef ICCBasedColorSpaceWithStream(const VVPDFStreamPtr &stream);
 
-    // MARK: Shading functions
+    // MARK: Shading functions (+Functions)
     using BreakSet = std::set<std::size_t>;
     std::optional<cg::Gradient> gradientFromFunction(const KesObjectPtr &function, const cg::ColorSpaceRef &space) const;
     bool isFunctionValidForGradient(const ns::DictionaryPtr &function, std::size_t components) const;
@@ -72,10 +229,40 @@ public:
     // The window of a sampled function: Size / 64 past 63 samples, else 1.
     static std::size_t gradientWindowForSize(std::int64_t size) { return size > 63 ? std::size_t(size / 64) : 1; }
 
+    // MARK: Fields
+    const VVPDFPagePtr &page() const { return m_page; }
+    const ns::DictionaryPtr &resources() const { return m_resources; }
+    const VVPDFGroupLayerPtr &rootGroupLayer() const { return m_rootGroupLayer; }
+    const cg::PDFContentStreamRef &underlying() const { return m_underlying; }
+    // The clip of the whole content in its own user space.
+    const cg::Rect &rect() const { return m_rect; }
+    cg::PDFScanner *scanner() const { return m_scanner; }
+    const std::vector<KesObjectPtr> &additionalOperands() const { return m_additionalOperands; }
+    const std::vector<VVPDFContentOperation> &pendingOperations() const { return m_pendingOperations; }
+
     QString className() const override { return QStringLiteral("VVPDFContent"); }
 
 private:
+    void takeBaseState();
+
+    bool m_isBuildingShadowPlaceholder = false;
+    ns::BezierPathPtr m_currentPath;
     VVPDFPagePtr m_page;
+    cg::PDFContentStreamRef m_underlying;
     ns::DictionaryPtr m_resources;
+    VVPDFGraphicsStatePtr m_originalGraphicsState;
+    VVPDFGraphicsStatePtr m_graphicsState;
+    // The graphics state this content began with: a restore never goes above it.
+    VVPDFGraphicsStatePtr m_baseGraphicsState;
+    std::vector<VVPDFMarkPtr> m_marks;
+    std::optional<ns::Shadow> m_shadow;
     VVPDFGroupLayerPtr m_rootGroupLayer;
+    VVPDFLayerPtr m_lastLayer;
+    cg::PDFScanner *m_scanner = nullptr;
+    std::vector<KesObjectPtr> m_additionalOperands;
+    std::vector<VVPDFGroupLayerPtr> m_nestedGroups;
+    std::vector<VVPDFContentOperation> m_pendingOperations;
+    cg::Rect m_rect;
+    // Where this content's root group lies in the nested groups.
+    std::size_t m_rootIndex = 0;
 };
