@@ -1,6 +1,7 @@
 #include "VVPDFContentFixtures.h"
 
 #include "PDF/VVPDFBezierLayer.h"
+#include "PDF/VVPDFImageLayer.h"
 #include "platform/color/NSColorSpace+KestorAdditions.h"
 #include "platform/core/NSScalars.h"
 
@@ -70,5 +71,50 @@ void vvInstallPathTestHandlers(VVPDFTestHandlers &handlers)
         const VVPDFPaintPtr &fill = c.graphicsState()->fill();
         fill->setColorSpace(cg::ColorSpaceRefGetNamed(cg::ColorSpaceName::DeviceRGB));
         c.popColorToPaint(*fill);
+    });
+}
+
+namespace {
+
+ns::DictionaryPtr popProperties(VVPDFContent &content)
+{
+    const KesObjectPtr operand = content.popObject();
+    if (const auto dictionary = kes_cast<ns::Dictionary>(operand)) return dictionary;
+    const auto name = kes_cast<ns::String>(operand);
+    return name ? content.propertiesForName(name->text()) : nullptr;
+}
+
+} // namespace
+
+void vvInstallMarkTestHandlers(VVPDFTestHandlers &handlers)
+{
+    handlers.set(QStringLiteral("MP"), [](VVPDFContent &c, QString &) {
+        c.mark(c.popName().value_or(QString()), nullptr);
+    });
+    handlers.set(QStringLiteral("DP"), [](VVPDFContent &c, QString &) {
+        const ns::DictionaryPtr properties = popProperties(c);
+        c.mark(c.popName().value_or(QString()), properties);
+    });
+    handlers.set(QStringLiteral("BMC"), [](VVPDFContent &c, QString &) {
+        const VVPDFMarkPtr mark = c.beginMark(c.popName().value_or(QString()), nullptr);
+        if (c.isShadowPlaceholderMark(mark)) c.setBuildingShadowPlaceholder(true);
+    });
+    handlers.set(QStringLiteral("BDC"), [](VVPDFContent &c, QString &) {
+        const ns::DictionaryPtr properties = popProperties(c);
+        const VVPDFMarkPtr mark = c.beginMark(c.popName().value_or(QString()), properties);
+        if (std::optional<ns::Shadow> shadow = c.shadowFromMark(mark)) c.setShadow(shadow);
+    });
+    handlers.set(QStringLiteral("EMC"), [](VVPDFContent &c, QString &) {
+        const VVPDFMarkPtr mark = c.endMark();
+        if (!mark) return;
+        if (c.isShadowMark(mark)) c.setShadow(std::nullopt);
+        if (c.isShadowPlaceholderMark(mark)) c.setBuildingShadowPlaceholder(false);
+    });
+    handlers.set(QStringLiteral("EI"), [](VVPDFContent &c, QString &) {
+        c.popObject();
+        auto layer = VVPDFImageLayer::layer();
+        layer->setImage(ns::Image::imageWithSize(cg::Size(1, 1), false, [](cg::Context &, const cg::Rect &) { return true; }));
+        layer->setShadow(c.shadow());
+        c.addLayer(layer);
     });
 }

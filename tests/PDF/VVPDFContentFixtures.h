@@ -62,3 +62,6 @@ private:
 
 // Minimal path, state and painting handlers: m, l, re, h, f, S, n, q, Q, cm, W, w, d, rg, g.
 void vvInstallPathTestHandlers(VVPDFTestHandlers &handlers);
+// The marked-content operators as the interpreter's marks expect them: MP, DP, BMC, BDC, EMC;
+// and EI placing every inline image as a one-point image layer.
+void vvInstallMarkTestHandlers(VVPDFTestHandlers &handlers);
