@@ -9,7 +9,7 @@
 namespace {
 
 // Points of a path's elements, each as the platform lists them.
-std::vector<cg::Point> elementPoints(const ns::BezierPath &path, std::size_t index)
+std::vector<cg::Point> poElementPoints(const ns::BezierPath &path, std::size_t index)
 {
     cg::Point points[3];
     const ns::BezierPathElement kind = path.elementAtIndex(index, points);
@@ -79,10 +79,10 @@ TEST(VVPDFPathOperatorsTest, ConstructionOperatorsAndTheirControlPoints)
     const ns::BezierPath &path = *layers[0]->path();
     ASSERT_EQ(path.elementCount(), 6u);
     // v: the first control point is the current point.
-    EXPECT_EQ(elementPoints(path, 1), (std::vector<cg::Point>{{5, 5}, {10, 0}, {20, 20}}));
+    EXPECT_EQ(poElementPoints(path, 1), (std::vector<cg::Point>{{5, 5}, {10, 0}, {20, 20}}));
     // y: the second control point is the end point.
-    EXPECT_EQ(elementPoints(path, 3), (std::vector<cg::Point>{{10, 0}, {20, 20}, {20, 20}}));
-    EXPECT_EQ(elementPoints(path, 5), (std::vector<cg::Point>{{1, 2}, {3, 4}, {50, 50}}));
+    EXPECT_EQ(poElementPoints(path, 3), (std::vector<cg::Point>{{10, 0}, {20, 20}, {20, 20}}));
+    EXPECT_EQ(poElementPoints(path, 5), (std::vector<cg::Point>{{1, 2}, {3, 4}, {50, 50}}));
     EXPECT_EQ(log.lines.size(), 0);
 
     // Segments with no current point are dropped and logged.

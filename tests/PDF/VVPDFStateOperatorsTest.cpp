@@ -8,10 +8,10 @@
 
 namespace {
 
-const char *kPatternResources = "<< /ColorSpace << /CS0 /DeviceCMYK /CS1 [/Pattern /DeviceRGB] >>"
+const char *soKPatternResources = "<< /ColorSpace << /CS0 /DeviceCMYK /CS1 [/Pattern /DeviceRGB] >>"
                                 " /Pattern << /P1 1 0 R /P2 2 0 R /P3 3 0 R >> >>";
 
-std::vector<QByteArray> patternObjects()
+std::vector<QByteArray> soPatternObjects()
 {
     return {
         kesTestPDFStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 8 8] /XStep 10 /YStep 12 /Resources << >>",
@@ -138,7 +138,7 @@ TEST(VVPDFStateOperatorsTest, ColourOperatorsSetSpacesAndColours)
 TEST(VVPDFStateOperatorsTest, PatternColoursScanTheirCells)
 {
     // A coloured pattern pops only its name (the 0.5 before it stays unread).
-    const VVPDFScan colored = vvScan("/Pattern cs 0.5 /P1 scn 0 0 100 100 re f", kPatternResources, patternObjects());
+    const VVPDFScan colored = vvScan("/Pattern cs 0.5 /P1 scn 0 0 100 100 re f", soKPatternResources, soPatternObjects());
     ASSERT_NE(colored.content, nullptr);
     const auto layers = vvLeavesOf<VVPDFBezierLayer>(colored.root());
     ASSERT_EQ(layers.size(), 1u);
@@ -153,7 +153,7 @@ TEST(VVPDFStateOperatorsTest, PatternColoursScanTheirCells)
     EXPECT_EQ(cell[0]->path()->bounds(), cg::Rect(0, 0, 4, 4));
 
     // An uncoloured one over an RGB base pops the name and three numbers.
-    const VVPDFScan uncolored = vvScan("/CS1 cs 0 0 1 /P2 scn 0 0 100 100 re f", kPatternResources, patternObjects());
+    const VVPDFScan uncolored = vvScan("/CS1 cs 0 0 1 /P2 scn 0 0 100 100 re f", soKPatternResources, soPatternObjects());
     ASSERT_NE(uncolored.content, nullptr);
     const VVPDFPaintPtr &tinted = uncolored.content->graphicsState()->fill();
     ASSERT_TRUE(tinted->isPattern());
@@ -162,7 +162,7 @@ TEST(VVPDFStateOperatorsTest, PatternColoursScanTheirCells)
     EXPECT_EQ(tinted->patternColor()->components, (std::vector<double>{0, 0, 1}));
 
     // A shading pattern is not loaded: the paint keeps its empty cell.
-    const VVPDFScan shading = vvScan("/Pattern cs /P3 scn 0 0 100 100 re f", kPatternResources, patternObjects());
+    const VVPDFScan shading = vvScan("/Pattern cs /P3 scn 0 0 100 100 re f", soKPatternResources, soPatternObjects());
     ASSERT_NE(shading.content, nullptr);
     EXPECT_TRUE(vvHasIssue(shading.page.page, VVPDFIssueTypeLimitedSupport, QStringLiteral("Some Tiling Patterns on page 1 are not supported.")));
     EXPECT_TRUE(shading.content->graphicsState()->fill()->patternLayer()->sublayers()->empty());
