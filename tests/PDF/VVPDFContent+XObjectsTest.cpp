@@ -278,15 +278,14 @@ TEST(VVPDFContentXObjectsTest, ExternalGraphicsStatesSetTheState)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const VVPDFScan scan = vvScan("/Multiply gs", "");
+        const VVPDFScan scan = vvScan("");
         ASSERT_NE(scan.content, nullptr);
-        // The blend mode of the first case starts from normal.
+        // A state without "BM" leaves the blend mode as it was.
         scan.content->graphicsState()->setBlendMode(5);
         const KesObjectPtr parsed = vvTestPage("", "<< /ExtGState << /E << " + c.state + " >> >> >>").page->resources();
         const auto states = kes_cast<ns::Dictionary>(kes_cast<ns::Dictionary>(parsed)->objectForKey(QStringLiteral("ExtGState")));
         const QString trace = scan.content->loadExternalGraphicsState(kes_cast<ns::Dictionary>(states->objectForKey(QStringLiteral("E"))));
-        if (QString::fromUtf8(c.name) != QLatin1String("no known blend mode") && c.state.contains("/BM") == false)
-            EXPECT_EQ(scan.content->graphicsState()->blendMode(), 5);
+        if (!c.state.contains("/BM")) EXPECT_EQ(scan.content->graphicsState()->blendMode(), 5);
         c.check(*scan.content->graphicsState());
         EXPECT_EQ(trace, c.trace);
     }
