@@ -147,6 +147,7 @@ VVPDFTextStatePtr VVPDFGraphicsState::finalizeTextState() const
     const cg::Size scale = text.scale();
     auto result = VVPDFTextState::textState();
     result->renderingMode = text.renderingMode;
+    result->unicodeMap = text.unicodeMap;
     const double oldSize = text.font ? text.font->size() : 0.0;
     const double newSize = std::fabs(scale.height);
     double ratio = 1;

@@ -284,7 +284,9 @@ TEST(VVPDFContentTest, finalisingThePathGivesLayerSpaceWithTwoDashLengths)
         double phase = 0;
         path->getLineDash(&dash, &phase);
         EXPECT_EQ(dash, c.expected);
-        if (!c.expected.empty()) EXPECT_EQ(phase, 1);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(phase, 1);
+        }
         content->setCurrentPath(nullptr);
     }
 }
@@ -361,8 +363,9 @@ TEST(VVPDFContentTest, damagedContentKeepsWhatWasBuiltAndRecordsAParseFailure)
         EXPECT_GE(content->rootGroupLayer()->sublayers()->size(), 1u);
         EXPECT_EQ(bezierAt(content->rootGroupLayer(), 0)->path()->bounds(), cg::Rect(0, 0, 10, 10));
         EXPECT_EQ(hasParseFailure(page.page), c.fails);
-        if (c.fails) EXPECT_EQ(page.page->internalIssues().back()->message(), QStringLiteral("Failed to parse page 1."))
-            << page.page->internalIssues().back()->message().toStdString();
+        if (c.fails) {
+            EXPECT_EQ(page.page->internalIssues().back()->message(), QStringLiteral("Failed to parse page 1."));
+        }
     }
 }
 

@@ -30,6 +30,12 @@
 #include "platform/color/CGGradient.h"
 #include "platform/graphics/NSBezierPath.h"
 #include "platform/pdf/CGPDFScanner.h"
+#include "platform/text/CFStringEncoding.h"
+#include "platform/text/CTFontCatalog.h"
+#include "platform/text/NSAttributedString.h"
+
+#include <QtCore/QHash>
+#include <mutex>
 
 #include <QtCore/QStringList>
 #include <functional>
@@ -41,6 +47,23 @@ class VVPDFUnicodeMap;
 using VVPDFContentPtr = std::shared_ptr<VVPDFContent>;
 // Work queued to run after the current operator, with the content.
 using VVPDFContentOperation = std::function<void(VVPDFContent &content)>;
+
+// The pair kernings of one font (by its name), per point of size; counted, so
+// that the reuse can be seen.
+class VVPDFKerningCache {
+public:
+    std::optional<double> valueForPair(const QString &pair);
+    void setValue(double value, const QString &pair);
+    std::size_t hits() const { return m_hits; }
+    std::size_t misses() const { return m_misses; }
+
+private:
+    std::mutex m_lock;
+    QHash<QString, double> m_values;
+    std::size_t m_hits = 0;
+    std::size_t m_misses = 0;
+};
+using VVPDFKerningCachePtr = std::shared_ptr<VVPDFKerningCache>;
 
 class VVPDFContent final : public KesObject {
 public:
@@ -191,13 +214,52 @@ public:
     void appendSpace(double space);
     // A line break, closing the paragraph.
     void appendNewLine();
-    // The paragraph style of the following line, from text-space units.
+    // The paragraph style of the following line, from text-space units: the
+    // finalised leading divided by the finalised font's line height (ascent
+    // + descent + line gap) as the multiple (0 for a font of no height), the
+    // remembered head indent plus the finalised indent.
     void setLeading(double leading, double indent);
+    static ns::ParagraphStyle paragraphStyleWithLeading(double lineHeightMultiple, double headIndent);
+    // The open run (nullptr when none).
+    const ns::MutableAttributedStringPtr &mutableText() const { return m_text; }
+    void setMutableText(ns::MutableAttributedStringPtr text) { m_text = std::move(text); }
+    const std::optional<ns::ParagraphStyle> &paragraphStyle() const { return m_paragraphStyle; }
+    // The string changes made while a run is built and closed.
+    void mutateAddWordSpacing(ns::AttributedString &string, double spacing) const;
+    void mutateExpandSpace(ns::AttributedString &string, double space, qsizetype index) const;
+    // The style (for none: the current leading as a multiple, indent 0) on
+    // the last character, fixed over its paragraph.
+    void mutateApplyLastParagraph(ns::AttributedString &string, const std::optional<ns::ParagraphStyle> &style) const;
+    void mutateRemoveDefaultKerningWithTolerance(ns::AttributedString &string, double tolerance) const;
+    void mutateAddShadow(ns::AttributedString &string, const std::optional<ns::Shadow> &shadow) const;
+    void mutateTrimWhitespaceIncludingNewLines(ns::AttributedString &string, bool newLines) const;
+    // The font's own kerning of the two-character string (asserted), in points; 0 without a font.
+    static double kerningOfString(const QString &string, const ct::FontRef &font);
+    // The process-wide cache of the font's pair kernings.
+    static VVPDFKerningCachePtr cacheForFont(const ct::Font &font);
 
     // MARK: Fonts (+Fonts)
     ns::DictionaryPtr fontDictionaryForName(const QString &name) const;
     // Makes the dictionary's font (at |size|) and map current; a trace text.
     QString useFontDictionary(const ns::DictionaryPtr &dictionary, double size);
+    // The installed font of the dictionary at size 1, never none: the base
+    // font, a composite font's descendant, the descriptor's match, or the
+    // default font (and for a font with no descriptor a "Missing Font" issue).
+    ct::FontRef fontFromFontDictionary(const ns::DictionaryPtr &dictionary) const;
+    static ct::FontRef defaultFont();
+    // "ABCDEF+Name" → "Name"; other names unchanged.
+    static QString fontNameByRemovingSubsetTag(const QString &name);
+    // The installed face a font descriptor dictionary describes, or nullptr.
+    const ct::FontMember *fontDescriptorFromDictionary(const ns::DictionaryPtr &dictionary) const;
+    const ct::FontMember *fontDescriptorForName(const QString &name, const ct::FontTraits *traits) const;
+    // The traits a font descriptor dictionary gives: weight from "FontWeight",
+    // slant from "ItalicAngle", symbolic traits from "FontStretch" and "Flags".
+    static ct::FontTraits fontTraitsFromDictionary(const ns::DictionaryPtr &dictionary);
+    static std::uint32_t fontSymbolitTraitsForFontStretch(const std::optional<QString> &stretch);
+    static std::uint32_t fontSymbolitTraitsForFlags(std::uint32_t flags);
+    cf::StringEncoding encodingFromFontDictionary(const ns::DictionaryPtr &dictionary) const;
+    cf::StringEncoding encodingForName(const std::optional<QString> &name) const;
+    std::shared_ptr<const VVPDFUnicodeMap> unicodeMapFromFontDictionary(const ns::DictionaryPtr &dictionary) const;
 
     // MARK: Colour spaces (+ColorSpaces)
     // The device table, then the resources' "ColorSpace" entry of that name.
@@ -317,6 +379,8 @@ private:
     std::vector<VVPDFGroupLayerPtr> m_nestedGroups;
     std::vector<VVPDFContentOperation> m_pendingOperations;
     cg::Rect m_rect;
+    ns::MutableAttributedStringPtr m_text;
+    std::optional<ns::ParagraphStyle> m_paragraphStyle;
     // Where this content's root group lies in the nested groups.
     std::size_t m_rootIndex = 0;
 };
