@@ -22,6 +22,12 @@ void VVPDFGroupLayer::setSublayers(std::vector<VVPDFLayerPtr> sublayers)
 
 void VVPDFGroupLayer::MutableSublayers::addObject(VVPDFLayerPtr layer)
 {
+    // An array nobody else holds is extended in place: a page of thousands
+    // of layers is built in linear time, and no reader sees the change.
+    if (m_group->m_sublayers.use_count() == 1) {
+        const_cast<std::vector<VVPDFLayerPtr> &>(*m_group->m_sublayers).push_back(std::move(layer));
+        return;
+    }
     std::vector<VVPDFLayerPtr> copy = *m_group->m_sublayers;
     copy.push_back(std::move(layer));
     m_group->setSublayers(std::move(copy));

@@ -312,7 +312,9 @@ ImagePtr ImageCreateWithJPEGData(const QByteArray &data, const std::vector<doubl
 ImagePtr ImageCreateWithMask(const Image &image, const Image &mask)
 {
     QImage pixels = image.qImage().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    QImage alpha = mask.qImage().convertToFormat(QImage::Format_Alpha8);
+    // A mask of alpha gives its alpha; a picture (a soft mask stored as
+    // JPEG) its gray level.
+    QImage alpha = mask.qImage().format() == QImage::Format_Alpha8 ? mask.qImage() : mask.qImage().convertToFormat(QImage::Format_Grayscale8);
     if (pixels.isNull() || alpha.isNull()) return nullptr;
     if (alpha.size() != pixels.size())
         alpha = alpha.scaled(pixels.size(), Qt::IgnoreAspectRatio, mask.shouldInterpolate() ? Qt::SmoothTransformation : Qt::FastTransformation);

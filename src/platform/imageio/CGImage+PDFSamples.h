@@ -56,7 +56,8 @@ ImagePtr ImageMaskCreateWithSamples(const QByteArray &data, const ImageSampleFor
 // CMYK that many producers store; Undecodable for data that is no JPEG.
 ImagePtr ImageCreateWithJPEGData(const QByteArray &data, const std::vector<double> &decode, bool interpolate, ImageSamplesError *error);
 // The picture multiplied by the mask's alpha (the mask drawn over the
-// picture's whole rectangle, scaled when its size differs).
+// picture's whole rectangle, scaled when its size differs); a mask that is
+// a picture rather than alpha gives its gray level.
 ImagePtr ImageCreateWithMask(const Image &image, const Image &mask);
 // The colour (sRGB components and alpha) painted through the mask.
 ImagePtr ImageCreateStencil(const Image &mask, const double rgba[4]);
