@@ -15,6 +15,7 @@
 #include "platform/graphics/NSImage+Bitmaps.h"
 #include "platform/imageio/NSBitmapImageRep+Data.h"
 #include "platform/text/CTAttributedString.h"
+#include "platform/text/NSAttributedString.h"
 #include "styles/KesPaintColor.h"
 #include "styles/KesPaintGradient.h"
 #include "styles/KesPaintImage.h"
@@ -258,28 +259,23 @@ KesStrokePatternPtr KesPDFImporter::strokePatternForNSBezierPath(const ns::Bezie
 
 KesLayerPtr KesPDFImporter::buildKesLayerFromPDFTextLayer(const VVPDFTextLayer &layer)
 {
-    const std::shared_ptr<const ct::AttributedString> &attributed = layer.text();
+    const ns::AttributedStringPtr &attributed = layer.text();
     const QString string = attributed ? attributed->string() : QString();
-    // The first run's values; a run without a font or colour takes the defaults.
-    ct::FontRef font;
-    std::optional<cg::RGBA> color;
-    if (attributed && !attributed->runs().empty()) {
-        font = attributed->runs().front().font;
-        color = attributed->runs().front().color;
-    }
-    if (!font) font = ct::DefaultFont();
-    // The platform string carries no expansion; its paragraph style is always there.
-    const double expansion = 0;
-    const double lineHeightMultiple = attributed ? attributed->paragraphStyle().lineHeightMultiple : 0;
+    // The first run's values.
+    const ns::TextAttributes first = attributed && attributed->length() > 0 ? attributed->attributesAtIndex(0) : ns::TextAttributes();
+    const ct::FontRef font = first.font ? first.font : ct::DefaultFont();
+    const double expansion = first.expansion.value_or(0);
+    const double lineHeightMultiple = first.paragraphStyle ? first.paragraphStyle->lineHeightMultiple : 0;
 
     // One line in the font alone, its origin on the baseline.
-    const ct::AttributedString plain(string, font);
-    const double width = ct::AttributedStringBoundingSize(plain, std::numeric_limits<double>::infinity()).width;
-    const cg::Rect b(0, -font->descent(), width, font->ascent() + font->descent());
+    const cg::Rect b = ns::AttributedString(string, ns::TextAttributes{.font = font}).boundingRect();
 
     const cg::AffineTransform &t = layer.transform();
     const double tx = t.tx - m_cumulativeGroupOffset.x;
-    const double y = t.ty + b.origin.y + b.maxY() - m_cumulativeGroupOffset.y;
+    // The top of the line box is the ascent above the baseline (maxY of b);
+    // adding b's own y (minus the descent) again would set the text one
+    // descent below where the page shows it.
+    const double y = t.ty + b.maxY() - m_cumulativeGroupOffset.y;
     const double top = m_parentBoundsForFlipping.size.height - y;
     const double fontSize = font->size();
     KesLayer::Parts parts = commonParts(KesLayerKind_Text, KesGeometryFactories::geometryRect(importNumber(tx), importNumber(top),
@@ -294,11 +290,9 @@ KesLayerPtr KesPDFImporter::buildKesLayerFromPDFTextLayer(const VVPDFTextLayer &
                                           .horizontalAlignmentMode = KesTextHorizontalAlignmentMode_Left,
                                           .verticalAlignmentMode = 0,
                                           .truncationMode = KesTextTruncationMode_End});
-    const cg::RGBA rgba = color ? *color : cg::RGBA{0, 0, 0, 1};
-    parts.fill = KesFill::fillWithPaint(KesPaintColor::paintColorWithColor(KesColor::colorWithRed(rgba.r, rgba.g, rgba.b, rgba.a), QStringLiteral("fill_")), true,
-                                        QStringLiteral("fill_"));
-    // The platform string has no shadow attribute: the layer's shadow stands for its runs'.
-    parts.outerShadow = outerShadowForShadow(layer.shadow());
+    const KesColorPtr color = first.foregroundColor ? KesColor::colorWithNSColor(*first.foregroundColor) : KesColor::colorWithRed(0, 0, 0, 1);
+    parts.fill = KesFill::fillWithPaint(KesPaintColor::paintColorWithColor(color, QStringLiteral("fill_")), true, QStringLiteral("fill_"));
+    parts.outerShadow = outerShadowForShadow(first.shadow);
     parts.name = availableName(QStringLiteral("Text"));
     ns::MutableDictionaryPtr attributes = opacityAttributes(layer.opacity());
     attributes->setObject(KesNumber::numberWithValue(convertRotation(KesAffineTransformRotation(t))), QStringLiteral("rotationZ"));

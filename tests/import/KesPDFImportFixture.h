@@ -13,7 +13,7 @@
 #include "platform/color/NSColorSpace+KestorAdditions.h"
 #include "platform/color/NSGradient+Manipulation.h"
 #include "platform/core/NSScalars.h"
-#include "platform/text/CTAttributedString.h"
+#include "platform/text/NSAttributedString.h"
 #include "platform/text/CTFont.h"
 #include "values/KesNumber.h"
 
@@ -116,7 +116,8 @@ inline const cg::Rect kPDFLetterPage(0, 0, 612, 792);
 inline VVPDFTextLayerPtr kesPDFTextLayerFixture()
 {
     VVPDFTextLayerPtr layer = VVPDFTextLayer::layer();
-    layer->setText(std::make_shared<const ct::AttributedString>(QStringLiteral("Label"), ct::Font::create(QStringLiteral("Inter-Regular"), 12)));
+    layer->setText(std::make_shared<const ns::AttributedString>(QStringLiteral("Label"),
+                                                               ns::TextAttributes{.font = ct::Font::create(QStringLiteral("Inter-Regular"), 12)}));
     layer->setTransform(cg::AffineTransform::makeTranslation(72, 72));
     return layer;
 }

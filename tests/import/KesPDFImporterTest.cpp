@@ -7,7 +7,7 @@
 #include "platform/core/KesAssert.h"
 #include "platform/graphics/NSImage.h"
 #include "platform/imageio/CGImage.h"
-#include "platform/text/CTAttributedString.h"
+#include "platform/text/NSAttributedString.h"
 #include "platform/text/CTFont.h"
 #include "styles/KesPaintColor.h"
 #include "styles/KesPaintGradient.h"
@@ -281,32 +281,54 @@ TEST(KesPDFImporterTest, Text)
 {
     const ct::FontRef font = ct::Font::create(QStringLiteral("Inter-Regular"), 24);
     ASSERT_NE(font, nullptr);
-    VVPDFTextLayerPtr layer = VVPDFTextLayer::layer();
-    layer->setText(std::make_shared<const ct::AttributedString>(QStringLiteral("Hello"), font, cg::RGBA{0, 0.5, 1, 1}));
-    layer->setTransform(cg::AffineTransform::makeTranslation(72, 700));
-    const KesLayerPtr text = convertPage(pdfGroup({layer}))->sublayers()[0];
-    EXPECT_EQ(text->kind(), KesLayerKind_Text);
-    EXPECT_EQ(text->name(), QStringLiteral("Text"));
-    const KesTextPtr model = text->text();
-    ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->stringInContext(nullptr), QStringLiteral("Hello"));
-    EXPECT_EQ(model->fontNameInContext(nullptr), QStringLiteral("Inter-Regular"));
-    EXPECT_EQ(model->fontSizeInContext(nullptr), 24);
-    EXPECT_EQ(pdfValue(model->characterSpacing()), 0);
-    EXPECT_EQ(pdfValue(model->lineSpacing()), -1);
-    EXPECT_FALSE(model->isWrapped());
-    EXPECT_EQ(model->horizontalAlignmentMode(), 1);
-    EXPECT_EQ(model->verticalAlignmentMode(), 0);
-    EXPECT_EQ(model->truncationMode(), 2);
+    const struct {
+        const char *name;
+        std::optional<double> expansion;
+        std::optional<ns::ParagraphStyle> paragraph;
+        double characterSpacing, lineSpacing;
+    } cases[] = {
+        {"expansion 0, no paragraph style", 0.0, std::nullopt, 0, -1},
+        {"no expansion, line height 1.5", std::nullopt, ns::ParagraphStyle{.lineHeightMultiple = 1.5}, 0, 0.5},
+        {"expansion ln 1.2", std::log(1.2), std::nullopt, 0.2, -1},
+    };
+    for (const auto &c : cases) {
+        VVPDFTextLayerPtr layer = VVPDFTextLayer::layer();
+        ns::AttributedString text(QStringLiteral("Hello"), ns::TextAttributes{.font = font,
+                                                                          .foregroundColor = pdfRGB(0, 0.5, 1),
+                                                                          .expansion = c.expansion,
+                                                                          .paragraphStyle = c.paragraph,
+                                                                          .shadow = ns::Shadow{pdfRGB(0, 0, 0), cg::Size(1, -1), 2}});
+        text.appendString(QStringLiteral(" world"), ns::TextAttributes{.font = ct::Font::create(QStringLiteral("Inter-Bold"), 30)});
+        layer->setText(std::make_shared<const ns::AttributedString>(text));
+        layer->setTransform(cg::AffineTransform::makeTranslation(72, 700));
+        const KesLayerPtr converted = convertPage(pdfGroup({layer}))->sublayers()[0];
+        EXPECT_EQ(converted->kind(), KesLayerKind_Text) << c.name;
+        EXPECT_EQ(converted->name(), QStringLiteral("Text")) << c.name;
+        const KesTextPtr model = converted->text();
+        ASSERT_NE(model, nullptr) << c.name;
+        EXPECT_EQ(model->stringInContext(nullptr), QStringLiteral("Hello world")) << c.name;
+        // The first run's font and size.
+        EXPECT_EQ(model->fontNameInContext(nullptr), QStringLiteral("Inter-Regular")) << c.name;
+        EXPECT_EQ(model->fontSizeInContext(nullptr), 24) << c.name;
+        EXPECT_NEAR(pdfValue(model->characterSpacing()), c.characterSpacing, 1e-12) << c.name;
+        EXPECT_NEAR(pdfValue(model->lineSpacing()), c.lineSpacing, 1e-12) << c.name;
+        EXPECT_FALSE(model->isWrapped()) << c.name;
+        EXPECT_EQ(model->horizontalAlignmentMode(), 1) << c.name;
+        EXPECT_EQ(model->verticalAlignmentMode(), 0) << c.name;
+        EXPECT_EQ(model->truncationMode(), 2) << c.name;
 
-    const double width = ct::AttributedStringBoundingSize(ct::AttributedString(QStringLiteral("Hello"), font), INFINITY).width;
-    EXPECT_NEAR(pdfSizeOf(text->geometry()).width, width + 3, 1e-9); // ceil(24 / 10)
-    EXPECT_NEAR(pdfSizeOf(text->geometry()).height, font->ascent() + font->descent(), 1e-9);
-    EXPECT_NEAR(topLeftOf(text).x, 72, 1e-9);
-    EXPECT_NEAR(topLeftOf(text).y, 792 - (700 - font->descent() + font->ascent()), 1e-9);
-    const auto fill = std::dynamic_pointer_cast<const KesPaintColor>(text->fill()->paint());
-    ASSERT_NE(fill, nullptr);
-    EXPECT_TRUE(text->fill()->isVisible());
+        // The plain string measured in the first font alone, one line from the baseline.
+        const cg::Rect b = ns::AttributedString(QStringLiteral("Hello world"), ns::TextAttributes{.font = font}).boundingRect();
+        EXPECT_NEAR(pdfSizeOf(converted->geometry()).width, b.size.width + 3, 1e-9) << c.name; // ceil(24 / 10)
+        EXPECT_NEAR(pdfSizeOf(converted->geometry()).height, b.size.height, 1e-9) << c.name;
+        EXPECT_NEAR(topLeftOf(converted).x, 72, 1e-9) << c.name;
+        // The line's top an ascent above the page's baseline, so the model's baseline lands on it.
+        EXPECT_NEAR(topLeftOf(converted).y, 792 - (700 + b.maxY()), 1e-9) << c.name;
+        EXPECT_NEAR(topLeftOf(converted).y + font->ascent(), 792 - 700, 1e-9) << c.name;
+        EXPECT_TRUE(converted->fill()->isVisible()) << c.name;
+        EXPECT_NE(std::dynamic_pointer_cast<const KesPaintColor>(converted->fill()->paint()), nullptr) << c.name;
+        EXPECT_TRUE(converted->outerShadow()->isVisible()) << c.name;
+    }
 }
 
 TEST(KesPDFImporterTest, ImageResources)
