@@ -4,6 +4,12 @@
 
 #include "import/KesSVGToPDFConverter.h"
 
+#include "PDF/Content/VVPDFContent.h"
+#include "PDF/VVPDFDocument.h"
+#include "PDF/VVPDFPage.h"
+#include "geometry/KesGeometryShapes.h"
+#include "import/KesPDFImporter.h"
+
 #include "KesLoopbackHTTPServer.h"
 #include "KesTestPDF.h"
 #include "platform/core/KesAssert.h"
@@ -19,6 +25,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -162,6 +169,54 @@ TEST(KesSVGToPDFConverterTest, OutsideReferencesAreNeitherReadNorFetched)
     for (const QPoint p : {QPoint(25, 25), QPoint(75, 25), QPoint(25, 75)}) EXPECT_EQ(page.pixelColor(p).rgb(), qRgb(255, 255, 255)) << p.x() << "," << p.y();
     // The page's own drawing is there, without the style sheet's red.
     EXPECT_EQ(page.pixelColor(90, 90).rgb(), qRgb(0, 0, 0));
+}
+
+// Every layer of the tree but the groups, as "name:kind".
+void collectShapes(const KesLayerPtr &layer, QStringList &shapes, std::vector<KesLayerPtr> &layers)
+{
+    if (!layer->name().startsWith(QLatin1String("Group"))) {
+        shapes << QStringLiteral("%1:%2").arg(layer->name()).arg(long(layer->kind()));
+        layers.push_back(layer);
+    }
+    for (const KesLayerPtr &sublayer : layer->sublayers()) collectShapes(sublayer, shapes, layers);
+}
+
+TEST(KesSVGToPDFConverterTest, SVGShapesComeBackAsNativeLayers)
+{
+    // A five-point star of radii 60 and 24, point up (SVG's y runs down).
+    QStringList star;
+    for (int i = 0; i < 10; ++i) {
+        const double angle = -std::numbers::pi / 2 + std::numbers::pi * i / 5, radius = i % 2 == 0 ? 60 : 24;
+        star << QStringLiteral("%1,%2").arg(100 + radius * std::cos(angle), 0, 'f', 6).arg(230 + radius * std::sin(angle), 0, 'f', 6);
+    }
+    const auto result = convertAndWait(QStringLiteral(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='600' height='400'>"
+        "<rect x='20' y='20' width='160' height='100' rx='12' fill='#d03030'/>"
+        "<circle cx='300' cy='80' r='55' fill='#3050d0'/>"
+        "<ellipse cx='480' cy='80' rx='90' ry='45' fill='#30a050'/>"
+        "<polygon points='%1' fill='#8040a0'/>"
+        "<polygon points='360,180 403.301270,205 403.301270,255 360,280 316.698730,255 316.698730,205' fill='#20a0a0'/>"
+        "<path d='M 450 300 C 500 200 560 380 590 300 L 520 390 Z' fill='#f0a020'/>"
+        "</svg>").arg(star.join(QLatin1Char(' '))));
+    ASSERT_TRUE(result->data.has_value());
+    const VVPDFDocumentPtr document = VVPDFDocument::documentWithData(*result->data);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->pages().size(), 1u);
+    const VVPDFPagePtr &page = document->pages().front();
+    EXPECT_EQ(page->bounds().size, cg::Size(600, 400));
+    const VVPDFContentPtr content = VVPDFContent::contentWithPage(page);
+    content->scan();
+    content->rootGroupLayer()->optimizeForDocumentSize(page->frame().size);
+    const KesLayerPtr converted = KesPDFImporter::buildKesLayerFromPDFLayer(content->rootGroupLayer(), page->bounds(), {},
+                                                                            page->rectForBox(cg::PDFBox::CropBox).origin);
+    QStringList shapes;
+    std::vector<KesLayerPtr> layers;
+    collectShapes(converted, shapes, layers);
+    EXPECT_EQ(shapes, (QStringList{"Rectangle:0", "Circle:1", "Oval:1", "Star:2", "Hexagon:3", "Bezier:4"}));
+    ASSERT_EQ(layers.size(), 6u);
+    const auto rounded = std::dynamic_pointer_cast<const KesGeometryRoundRect>(layers[0]->geometry());
+    ASSERT_NE(rounded, nullptr);
+    EXPECT_NEAR(rounded->cornerRadius()->doubleValueInContext(nullptr), 12, 0.2);
 }
 
 TEST(KesSVGToPDFConverterTest, AConverterRunsOnce)
