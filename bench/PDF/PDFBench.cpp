@@ -13,6 +13,9 @@
 // empty callbacks. Goal: the scan at most 10 times the floor, from the same
 // run. A third figure scans the page with handlers that build its layers and
 // text (the tests' handlers for paths, clips and text), for what building costs.
+// Scanning and optimising: the same page scanned with the table's own
+// handlers and its tree optimised, as the import does before conversion.
+// Goal: at most 12 times the same floor, from the same run.
 
 #include "KesTestPDFWriter.h"
 #include "PDF/Content/VVPDFContent.h"
@@ -145,6 +148,29 @@ void BM_PDFScanPageBuildingLayers(benchmark::State &state)
 }
 BENCHMARK(BM_PDFScanPageBuildingLayers)->Unit(benchmark::kMillisecond);
 
+// The whole road of a page before conversion: the scan with every
+// operator's own handler, then the layer tree's optimizer.
+void BM_PDFScanAndOptimizePage(benchmark::State &state)
+{
+    const VVPDFDocumentPtr document = VVPDFDocument::documentWithData(busyPage());
+    if (!document || document->pages().empty()) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    const VVPDFPagePtr page = document->pages()[0];
+    std::size_t layers = 0;
+    for (auto _ : state) {
+        const VVPDFContentPtr content = VVPDFContent::contentWithPage(page);
+        content->scan();
+        const VVPDFGroupLayerPtr &root = content->rootGroupLayer();
+        root->optimizeForDocumentSize(page->frame().size);
+        layers = root->sublayers()->size();
+        benchmark::DoNotOptimize(layers);
+    }
+    state.counters["layers"] = double(layers);
+}
+BENCHMARK(BM_PDFScanAndOptimizePage)->Unit(benchmark::kMillisecond);
+
 class EmptyCallbacks final : public QPDFObjectHandle::ParserCallbacks {
 public:
     void handleObject(QPDFObjectHandle) override { ++objects; }
@@ -158,7 +184,8 @@ void BM_QPDFTokenizePage(benchmark::State &state)
     QPDF qpdf;
     qpdf.setSuppressWarnings(true);
     qpdf.processMemoryFile("bench", bytes.constData(), size_t(bytes.size()));
-    QPDFObjectHandle contents = qpdf.getAllPages().at(0).getKey("/Contents");
+    QPDFObjectHandle first = qpdf.getAllPages().at(0);
+    QPDFObjectHandle contents = first.getKey("/Contents");
     for (auto _ : state) {
         EmptyCallbacks callbacks;
         QPDFObjectHandle::parseContentStream(contents, &callbacks);
