@@ -1,5 +1,6 @@
 #include "PDF/Content/VVPDFContent.h"
 
+#include "VVPDFLayerFixtures.h"
 #include "VVPDFOperatorFixtures.h"
 #include "platform/core/NSScalars.h"
 
@@ -109,8 +110,7 @@ TEST(VVPDFContentShadingsTest, AShadingFillsTheClipInForce)
     const VVPDFTestPage page = vvTestPage("", resources);
     ASSERT_NE(page.page, nullptr);
     const VVPDFContentPtr content = VVPDFContent::contentWithPage(page.page);
-    auto text = VVPDFTextLayer::layer();
-    text->setText(std::make_shared<const ct::AttributedString>(QStringLiteral("Clip")));
+    const VVPDFTextLayerPtr text = kesPDFTextLayer(QStringLiteral("Clip"));
     content->beginGroupWithClip(text);
     content->pushOperands({ns::String::string(QStringLiteral("Sh1"))}, QStringLiteral("sh"));
     const auto painted = vvLeavesOf<VVPDFBezierLayer>(content->rootGroupLayer());

@@ -5,6 +5,8 @@
 #include "platform/color/NSColorSpace+KestorAdditions.h"
 #include "platform/core/NSScalars.h"
 
+#include <cmath>
+
 namespace {
 
 void paintPath(VVPDFContent &content, bool fill, bool stroke)
@@ -116,5 +118,71 @@ void vvInstallMarkTestHandlers(VVPDFTestHandlers &handlers)
         layer->setImage(ns::Image::imageWithSize(cg::Size(1, 1), false, [](cg::Context &, const cg::Rect &) { return true; }));
         layer->setShadow(c.shadow());
         c.addLayer(layer);
+    });
+}
+
+void vvInstallTextTestHandlers(VVPDFTestHandlers &handlers)
+{
+    auto text = [](VVPDFContent &c) -> VVPDFTextState & { return *c.graphicsState()->text(); };
+    handlers.set(QStringLiteral("BT"), [=](VVPDFContent &c, QString &) {
+        text(c).baselineTransform = cg::AffineTransform::identity();
+        c.beginText();
+    });
+    handlers.set(QStringLiteral("ET"), [=](VVPDFContent &c, QString &) {
+        c.endText();
+        text(c).baselineTransform.reset();
+    });
+    handlers.set(QStringLiteral("Td"), [=](VVPDFContent &c, QString &) {
+        const cg::Point by = c.popPoint();
+        c.endText();
+        const cg::AffineTransform baseline = text(c).baselineTransform.value_or(cg::AffineTransform::identity());
+        text(c).baselineTransform = cg::AffineTransform::makeTranslation(by.x, by.y).concatenating(baseline);
+        c.beginText();
+    });
+    handlers.set(QStringLiteral("Tm"), [=](VVPDFContent &c, QString &) {
+        const cg::AffineTransform matrix = c.popTransform();
+        c.endText();
+        text(c).baselineTransform = matrix;
+        c.beginText();
+    });
+    handlers.set(QStringLiteral("T*"), [=](VVPDFContent &c, QString &) {
+        c.appendNewLine();
+        c.setLeading(text(c).leading, 0);
+    });
+    handlers.set(QStringLiteral("Tj"), [](VVPDFContent &c, QString &) { c.appendString(c.decodeString(c.popString())); });
+    handlers.set(QStringLiteral("'"), [](VVPDFContent &c, QString &) {
+        const KesObjectPtr string = c.popObject();
+        c.invokeOperators({QStringLiteral("T*")});
+        c.pushOperands({string}, QStringLiteral("Tj"));
+    });
+    handlers.set(QStringLiteral("TJ"), [=](VVPDFContent &c, QString &) {
+        const auto array = kes_cast<ns::Array>(c.popObject());
+        if (!array) return;
+        for (const KesObjectPtr &item : *array) {
+            if (const auto data = kes_cast<ns::Data>(item)) c.appendString(c.decodeString(data->bytes()));
+            else if (const auto number = kes_cast<ns::Number>(item); number && std::fabs(number->doubleValue()) > 0.5)
+                c.appendSpace(-number->doubleValue() / 1000 * text(c).scale().width);
+        }
+    });
+    handlers.set(QStringLiteral("Tf"), [](VVPDFContent &c, QString &description) {
+        const double size = c.popNumber();
+        const QString name = c.popName().value_or(QString());
+        description = c.useFontDictionary(c.fontDictionaryForName(name), size);
+    });
+    handlers.set(QStringLiteral("Tr"), [=](VVPDFContent &c, QString &) {
+        const int mode = int(c.popNumber());
+        const bool clipChanges = VVPDFTextState::isRenderingModeClipped(mode) != text(c).isClipped();
+        if (clipChanges) c.endText();
+        text(c).renderingMode = mode;
+        if (clipChanges) c.beginText();
+    });
+    handlers.set(QStringLiteral("Tz"), [=](VVPDFContent &c, QString &) { text(c).horizontalScale = c.popNumber() / 100; });
+    handlers.set(QStringLiteral("Tw"), [=](VVPDFContent &c, QString &) { text(c).wordSpacing = c.popNumber(); });
+    handlers.set(QStringLiteral("Tc"), [=](VVPDFContent &c, QString &) { text(c).characterSpacing = c.popNumber(); });
+    handlers.set(QStringLiteral("TL"), [=](VVPDFContent &c, QString &) { text(c).leading = c.popNumber(); });
+    handlers.set(QStringLiteral("RG"), [](VVPDFContent &c, QString &) {
+        const VVPDFPaintPtr &stroke = c.graphicsState()->stroke();
+        stroke->setColorSpace(cg::ColorSpaceRefGetNamed(cg::ColorSpaceName::DeviceRGB));
+        c.popColorToPaint(*stroke);
     });
 }

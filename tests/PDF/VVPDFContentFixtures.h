@@ -62,6 +62,9 @@ private:
 
 // Minimal path, state and painting handlers: m, l, re, h, f, S, n, q, Q, cm, W, w, d, rg, g.
 void vvInstallPathTestHandlers(VVPDFTestHandlers &handlers);
+// The text operators as the text building expects them: BT, ET, Td, Tm, T*, Tj, ', TJ, Tf, Tr, Tz,
+// Tw, Tc, TL, and RG for stroking.
+void vvInstallTextTestHandlers(VVPDFTestHandlers &handlers);
 // The marked-content operators as the interpreter's marks expect them: MP, DP, BMC, BDC, EMC;
 // and EI placing every inline image as a one-point image layer.
 void vvInstallMarkTestHandlers(VVPDFTestHandlers &handlers);

@@ -42,13 +42,11 @@ void tsSetRenderingMode(VVPDFContent &content, QString &description)
 {
     const double value = content.popNumber();
     const int mode = std::isfinite(value) ? int(std::trunc(std::clamp(value, -1e6, 1e6))) : 0;
-    VVPDFTextState &text = tsTextOf(content);
-    const bool clipsBefore = tsIsClippingMode(text.renderingMode);
-    text.renderingMode = mode;
-    if (clipsBefore != tsIsClippingMode(mode)) {
-        content.endText();
-        content.beginText();
-    }
+    const bool clipsBefore = tsIsClippingMode(tsTextOf(content).renderingMode);
+    // The run so far ends under the mode it was shown in.
+    if (clipsBefore != tsIsClippingMode(mode)) content.endText();
+    tsTextOf(content).renderingMode = mode;
+    if (clipsBefore != tsIsClippingMode(mode)) content.beginText();
     description = QString::number(mode);
 }
 

@@ -36,12 +36,12 @@ const VVPDFOperatorFamily kVVPDFOperatorFamilies[] = {
 // The operators by callback name, made from the known list once.
 const QHash<QString, VVPDFOperatorPtr> &operatorsByCallbackName()
 {
-    static const QHash<QString, VVPDFOperatorPtr> table = [] {
-        QHash<QString, VVPDFOperatorPtr> result;
-        for (const VVPDFOperatorPtr &op : VVPDFOperator::knownOperators()) result.insert(op->callback()->name(), op);
+    static const QHash<QString, VVPDFOperatorPtr> *const table = [] {
+        auto *result = new QHash<QString, VVPDFOperatorPtr>();
+        for (const VVPDFOperatorPtr &op : VVPDFOperator::knownOperators()) result->insert(op->callback()->name(), op);
         return result;
     }();
-    return table;
+    return *table;
 }
 
 } // namespace
@@ -78,8 +78,9 @@ VVPDFOperatorArray VVPDFOperator::buildOperators()
 
 const VVPDFOperatorArray &VVPDFOperator::knownOperators()
 {
-    static const VVPDFOperatorArray operators = buildOperators();
-    return operators;
+    // Never destroyed: handlers may still be looked up while the process exits.
+    static const VVPDFOperatorArray *const operators = new VVPDFOperatorArray(buildOperators());
+    return *operators;
 }
 
 VVPDFOperatorPtr VVPDFOperator::operatorForCallbackName(const QString &name)
