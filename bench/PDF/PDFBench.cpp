@@ -20,6 +20,7 @@
 #include "KesTestPDFWriter.h"
 #include "PDF/Content/VVPDFContent.h"
 #include "PDF/VVPDFDocument.h"
+#include "import/KesPDFImporter.h"
 #include "VVPDFContentFixtures.h"
 #include "platform/color/CGColorSpace.h"
 #include "platform/graphics/CGPDFContext.h"
@@ -170,6 +171,31 @@ void BM_PDFScanAndOptimizePage(benchmark::State &state)
     state.counters["layers"] = double(layers);
 }
 BENCHMARK(BM_PDFScanAndOptimizePage)->Unit(benchmark::kMillisecond);
+
+// The conversion that follows: the page scanned and optimised once, then
+// turned into model layers with shape detection on every painted path.
+void BM_PDFPageToModelLayers(benchmark::State &state)
+{
+    const VVPDFDocumentPtr document = VVPDFDocument::documentWithData(busyPage());
+    if (!document || document->pages().empty()) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    const VVPDFPagePtr page = document->pages()[0];
+    const VVPDFContentPtr content = VVPDFContent::contentWithPage(page);
+    content->scan();
+    const VVPDFGroupLayerPtr root = content->rootGroupLayer();
+    root->optimizeForDocumentSize(page->frame().size);
+    std::size_t layers = 0;
+    for (auto _ : state) {
+        const KesLayerPtr converted =
+            KesPDFImporter::buildKesLayerFromPDFLayer(root, page->bounds(), {}, page->rectForBox(cg::PDFBox::CropBox).origin);
+        layers = converted->sublayers().size();
+        benchmark::DoNotOptimize(layers);
+    }
+    state.counters["layers"] = double(layers);
+}
+BENCHMARK(BM_PDFPageToModelLayers)->Unit(benchmark::kMillisecond);
 
 class EmptyCallbacks final : public QPDFObjectHandle::ParserCallbacks {
 public:

@@ -8,7 +8,7 @@
 #include "geometry/KesGeometryFactories.h"
 #include "geometry/KesGeometryShapes.h"
 #include "model/KesAnimationGroup.h"
-#include "model/KesAvailableName.h"
+#include "foundation/KesStringAdditions.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
@@ -46,13 +46,6 @@ KesLayer::Parts commonParts(KesLayerKind kind, KesGeometryPtr geometry)
     parts.isVisible = true;
     parts.animationGroup = KesAnimationGroup::animationGroupWithBuildKind(KesBuildKind_None);
     return parts;
-}
-
-ns::MutableDictionaryPtr opacityAttributes(double opacity)
-{
-    ns::MutableDictionaryPtr attributes = ns::MutableDictionary::dictionary();
-    attributes->setObject(KesNumber::numberWithValue(opacity), QStringLiteral("opacity"));
-    return attributes;
 }
 
 } // namespace
@@ -93,9 +86,23 @@ KesShadowContainerPtr KesPDFImporter::outerShadowForShadow(const std::optional<n
 
 QString KesPDFImporter::availableName(const QString &proposedName)
 {
-    const QString name = KesAvailableNameForProposedName(proposedName, m_takenNames);
-    m_takenNames.insert(name);
-    return name;
+    // The model's rule (the proposal, else its stem with " 2", " 3" … the
+    // first free one), probing from the last number handed out for the stem:
+    // names are only ever added here, so every number below it stays taken,
+    // and a page of thousands of rectangles costs no quadratic search.
+    if (!m_takenNames.contains(proposedName)) {
+        m_takenNames.insert(proposedName);
+        return proposedName;
+    }
+    const QString stem = kes::stringWithoutNumericAndSpaceSuffix(proposedName);
+    long &next = m_nextNumberForStem[stem];
+    for (long number = std::max(next, 2L);; ++number) {
+        const QString candidate = stem + QLatin1Char(' ') + QString::number(number);
+        if (m_takenNames.contains(candidate)) continue;
+        next = number + 1;
+        m_takenNames.insert(candidate);
+        return candidate;
+    }
 }
 
 // ---- Groups
@@ -135,7 +142,8 @@ KesLayerPtr KesPDFImporter::buildKesLayerFromPDFGroupLayer(const VVPDFGroupLayer
     m_parentBoundsForFlipping = savedParentBounds;
     m_cumulativeGroupOffset = savedOffset;
     parts.name = availableName(QStringLiteral("Group"));
-    return KesLayer::layerWithKind(std::move(parts), 1, opacityAttributes(group.opacity()));
+    // The opacity attribute is the layer's own opacity: set directly, not through an attribute change.
+    return KesLayer::layerWithKind(std::move(parts), group.opacity(), nullptr);
 }
 
 // ---- Painted paths
@@ -182,7 +190,7 @@ KesLayerPtr KesPDFImporter::buildKesLayerFromPDFBezierLayer(const VVPDFBezierLay
     parts.stroke = layer.stroke() ? buildKesStrokeFromPDFPaint(layer.stroke(), *path, paintBounds, frame) : KesStroke::defaultStroke();
     parts.outerShadow = outerShadowForShadow(layer.shadow());
     parts.name = nameForQXShape(shape);
-    return KesLayer::layerWithKind(std::move(parts), 1, opacityAttributes(layer.opacity()));
+    return KesLayer::layerWithKind(std::move(parts), layer.opacity(), nullptr);
 }
 
 // ---- Paints
@@ -294,10 +302,10 @@ KesLayerPtr KesPDFImporter::buildKesLayerFromPDFTextLayer(const VVPDFTextLayer &
     parts.fill = KesFill::fillWithPaint(KesPaintColor::paintColorWithColor(color, QStringLiteral("fill_")), true, QStringLiteral("fill_"));
     parts.outerShadow = outerShadowForShadow(first.shadow);
     parts.name = availableName(QStringLiteral("Text"));
-    ns::MutableDictionaryPtr attributes = opacityAttributes(layer.opacity());
+    ns::MutableDictionaryPtr attributes = ns::MutableDictionary::dictionary();
     attributes->setObject(KesNumber::numberWithValue(convertRotation(KesAffineTransformRotation(t))), QStringLiteral("rotationZ"));
     attributes->setObject(KesNumber::numberWithValue(KesAffineTransformMeanScale(t)), QStringLiteral("scale"));
-    return KesLayer::layerWithKind(std::move(parts), 1, attributes);
+    return KesLayer::layerWithKind(std::move(parts), layer.opacity(), attributes);
 }
 
 // ---- Images
@@ -334,8 +342,8 @@ KesLayerPtr KesPDFImporter::buildKesLayerFromPDFImageLayer(const VVPDFImageLayer
     parts.stroke = KesStroke::defaultStroke();
     parts.outerShadow = outerShadowForShadow(layer.shadow());
     parts.name = availableName(QStringLiteral("Image"));
-    ns::MutableDictionaryPtr attributes = opacityAttributes(layer.opacity());
+    ns::MutableDictionaryPtr attributes = ns::MutableDictionary::dictionary();
     attributes->setObject(KesNumber::numberWithValue(convertRotation(KesAffineTransformRotation(t))), QStringLiteral("rotationZ"));
     attributes->setObject(KesNumber::numberWithValue(KesAffineTransformMeanScale(t)), QStringLiteral("scale"));
-    return KesLayer::layerWithKind(std::move(parts), 1, attributes);
+    return KesLayer::layerWithKind(std::move(parts), layer.opacity(), attributes);
 }

@@ -23,6 +23,7 @@
 #include "styles/KesFill.h"
 #include "styles/KesStroke.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 
 class KesImageResource;
@@ -110,6 +111,8 @@ private:
     KesShadowContainerPtr outerShadowForShadow(const std::optional<ns::Shadow> &shadow) const;
 
     QSet<QString> m_takenNames;
+    // Per stem, the number after the last one handed out.
+    QHash<QString, long> m_nextNumberForStem;
     cg::Rect m_pageBounds;
     cg::Point m_contentOrigin;
     bool m_isRootLayer = true;

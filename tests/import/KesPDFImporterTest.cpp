@@ -4,6 +4,7 @@
 
 #include "KesPDFImportFixture.h"
 
+#include "model/KesAvailableName.h"
 #include "platform/core/KesAssert.h"
 #include "platform/graphics/NSImage.h"
 #include "platform/imageio/CGImage.h"
@@ -154,6 +155,23 @@ TEST(KesPDFImporterTest, SublayersThenClipThenMaskAndNamesInConversionOrder)
     const KesLayerPtr texts = convertPage(pdfGroup({kesPDFTextLayerFixture(), kesPDFTextLayerFixture()}), kPDFLetterPage, {QStringLiteral("Group")});
     EXPECT_EQ(namesOf(texts->sublayers()), (QStringList{"Text", "Text 2"}));
     EXPECT_EQ(texts->name(), QStringLiteral("Group 2"));
+}
+
+TEST(KesPDFImporterTest, NamesFollowTheModelsRuleInOrder)
+{
+    const QSet<QString> taken{"Rectangle", "Rectangle 3", "Oval 7", "Star 2"};
+    KesPDFImporter importer(taken, kPDFLetterPage);
+    QSet<QString> model = taken;
+    const char *proposals[] = {"Rectangle", "Rectangle", "Rectangle 2", "Oval", "Oval", "Oval 7", "Star", "Star", "Rectangle", "9", "9", "Group"};
+    QStringList names, expected;
+    for (const char *proposal : proposals) {
+        names << importer.availableName(QString::fromUtf8(proposal));
+        expected << KesAvailableNameForProposedName(QString::fromUtf8(proposal), model);
+        model.insert(expected.back());
+    }
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(names.mid(0, 4), (QStringList{"Rectangle 2", "Rectangle 4", "Rectangle 5", "Oval"}));
+    EXPECT_EQ(importer.takenNames(), model);
 }
 
 TEST(KesPDFImporterTest, GroupsCarryTheirOpacity)
