@@ -249,6 +249,11 @@ TEST(KesPDFImporterShapesTest, BeziersCarryTheirPathFromTheirOwnOrigin)
     const auto geometry = std::dynamic_pointer_cast<const KesGeometryBezier>(importer.buildKesGeometryFromNSBezierPath(*evenOdd));
     EXPECT_EQ(geometry->windingRule(), KesWindingRule_EvenOdd);
     EXPECT_EQ(evenOdd->bounds().origin, cg::PointZero);
+
+    // A painted layer without a path is an empty bezier.
+    const KesLayerPtr empty = importer.buildKesLayerFromPDFBezierLayer(*pdfPathLayer(nullptr));
+    EXPECT_EQ(empty->kind(), KesLayerKind_Bezier);
+    EXPECT_EQ(empty->name(), QStringLiteral("Bezier"));
 }
 
 } // namespace
