@@ -210,8 +210,8 @@ void BM_QPDFTokenizePage(benchmark::State &state)
     QPDF qpdf;
     qpdf.setSuppressWarnings(true);
     qpdf.processMemoryFile("bench", bytes.constData(), size_t(bytes.size()));
-    QPDFObjectHandle first = qpdf.getAllPages().at(0);
-    QPDFObjectHandle contents = first.getKey("/Contents");
+    QPDFObjectHandle page = qpdf.getAllPages().at(0);
+    QPDFObjectHandle contents = page.getKey("/Contents");
     for (auto _ : state) {
         EmptyCallbacks callbacks;
         QPDFObjectHandle::parseContentStream(contents, &callbacks);

@@ -16,6 +16,9 @@ class VVPDFGroupLayer final : public VVPDFLayer {
 public:
     static VVPDFGroupLayerPtr layer() { return std::make_shared<VVPDFGroupLayer>(); }
     VVPDFGroupLayer();
+    // Takes apart the groups nested inside that nobody else holds one by one:
+    // a stream of thousands of nested clips makes no deep recursion.
+    ~VVPDFGroupLayer() override;
 
     // A live view of the sublayers: every change stores a new copy of the array.
     class MutableSublayers {

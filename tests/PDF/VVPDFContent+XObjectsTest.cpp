@@ -298,6 +298,8 @@ TEST(VVPDFContentXObjectsTest, ExternalGraphicsStatesSetTheState)
     const auto states = kes_cast<ns::Dictionary>(font.page->resources()->objectForKey(QStringLiteral("ExtGState")));
     const QString trace = content->loadExternalGraphicsState(kes_cast<ns::Dictionary>(states->objectForKey(QStringLiteral("GF"))));
     EXPECT_TRUE(trace.startsWith(QStringLiteral("Font: "))) << trace.toStdString();
+    ASSERT_NE(content->graphicsState()->text()->font, nullptr);
+    EXPECT_EQ(content->graphicsState()->text()->font->size(), 12);
 }
 
 TEST(VVPDFContentXObjectsTest, SoftMasksMakeMaskGroups)

@@ -336,8 +336,9 @@ TEST(VVPDFContentTest, damagedContentKeepsWhatWasBuiltAndRecordsAParseFailure)
 {
     VVPDFTestHandlers handlers;
     vvInstallPathTestHandlers(handlers);
-    QByteArray saves;
+    QByteArray saves, clips;
     for (int i = 0; i < 10000; ++i) saves += "q ";
+    for (int i = 0; i < 20000; ++i) clips += "q 0 0 1 1 re W n 0 0 1 1 re f\n";
     struct Case {
         const char *name;
         QByteArray tail;
@@ -353,6 +354,7 @@ TEST(VVPDFContentTest, damagedContentKeepsWhatWasBuiltAndRecordsAParseFailure)
         {"inline image without end", "BI /W 2 /H 2 /F /AHx ID 00ff00ff>", true},
         {"arrays nested too deeply", QByteArray(2000, '['), true},
         {"ten thousand saves", saves + "1 1 1 1 re f", false},
+        {"twenty thousand nested clip groups", clips, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

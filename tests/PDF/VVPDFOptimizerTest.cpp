@@ -203,3 +203,28 @@ TEST(VVPDFOptimizerTest, TrivialIntersections)
         }
     }
 }
+
+TEST(VVPDFOptimizerTest, NestedGroupsWithATextClipStayApart)
+{
+    // Two clips, one of them text, cannot become one clip: neither group goes.
+    for (const bool textOutside : {true, false}) {
+        SCOPED_TRACE(textOutside ? "text clip outside" : "text clip inside");
+        auto inner = group({rect(cg::Rect(0, 0, 10, 10)), rect(cg::Rect(20, 0, 10, 10))});
+        auto outer = group({inner});
+        const VVPDFLayerPtr text = kesPDFTextLayer(QStringLiteral("Clip"));
+        const VVPDFLayerPtr box = kesPDFRectangleLayer(cg::Rect(5, 0, 100, 100), false);
+        outer->setClip(textOutside ? text : box);
+        inner->setClip(textOutside ? box : text);
+        auto root = group({outer, rect(cg::Rect(200, 200, 5, 5))});
+        const auto optimizer = VVPDFOptimizer::optimizerWithDocumentSize({500, 400});
+        EXPECT_FALSE(optimizer->mergeNestedGroups(*outer));
+        root->optimizeForDocumentSize({500, 400});
+        ASSERT_EQ(root->sublayers()->size(), 2u);
+        const auto kept = std::dynamic_pointer_cast<VVPDFGroupLayer>(root->sublayers()->at(0));
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->clip(), textOutside ? text : box);
+        ASSERT_EQ(kept->sublayers()->size(), 1u);
+        EXPECT_EQ(std::dynamic_pointer_cast<VVPDFGroupLayer>(kept->sublayers()->at(0)), inner);
+        EXPECT_EQ(inner->clip(), textOutside ? box : text);
+    }
+}
