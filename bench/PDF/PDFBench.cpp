@@ -13,10 +13,14 @@
 // empty callbacks. Goal: the scan at most 10 times the floor, from the same
 // run. A third figure scans the page with handlers that build its layers and
 // text (the tests' handlers for paths, clips and text), for what building costs.
+// Scanning and optimising: the same page scanned with the table's own
+// handlers and its tree optimised, as the import does before conversion.
+// Goal: at most 12 times the same floor, from the same run.
 
 #include "KesTestPDFWriter.h"
 #include "PDF/Content/VVPDFContent.h"
 #include "PDF/VVPDFDocument.h"
+#include "import/KesPDFImporter.h"
 #include "VVPDFContentFixtures.h"
 #include "platform/color/CGColorSpace.h"
 #include "platform/graphics/CGPDFContext.h"
@@ -144,6 +148,54 @@ void BM_PDFScanPageBuildingLayers(benchmark::State &state)
     scanBusyPage(state);
 }
 BENCHMARK(BM_PDFScanPageBuildingLayers)->Unit(benchmark::kMillisecond);
+
+// The whole road of a page before conversion: the scan with every
+// operator's own handler, then the layer tree's optimizer.
+void BM_PDFScanAndOptimizePage(benchmark::State &state)
+{
+    const VVPDFDocumentPtr document = VVPDFDocument::documentWithData(busyPage());
+    if (!document || document->pages().empty()) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    const VVPDFPagePtr page = document->pages()[0];
+    std::size_t layers = 0;
+    for (auto _ : state) {
+        const VVPDFContentPtr content = VVPDFContent::contentWithPage(page);
+        content->scan();
+        const VVPDFGroupLayerPtr &root = content->rootGroupLayer();
+        root->optimizeForDocumentSize(page->frame().size);
+        layers = root->sublayers()->size();
+        benchmark::DoNotOptimize(layers);
+    }
+    state.counters["layers"] = double(layers);
+}
+BENCHMARK(BM_PDFScanAndOptimizePage)->Unit(benchmark::kMillisecond);
+
+// The conversion that follows: the page scanned and optimised once, then
+// turned into model layers with shape detection on every painted path.
+void BM_PDFPageToModelLayers(benchmark::State &state)
+{
+    const VVPDFDocumentPtr document = VVPDFDocument::documentWithData(busyPage());
+    if (!document || document->pages().empty()) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    const VVPDFPagePtr page = document->pages()[0];
+    const VVPDFContentPtr content = VVPDFContent::contentWithPage(page);
+    content->scan();
+    const VVPDFGroupLayerPtr root = content->rootGroupLayer();
+    root->optimizeForDocumentSize(page->frame().size);
+    std::size_t layers = 0;
+    for (auto _ : state) {
+        const KesLayerPtr converted =
+            KesPDFImporter::buildKesLayerFromPDFLayer(root, page->bounds(), {}, page->rectForBox(cg::PDFBox::CropBox).origin);
+        layers = converted->sublayers().size();
+        benchmark::DoNotOptimize(layers);
+    }
+    state.counters["layers"] = double(layers);
+}
+BENCHMARK(BM_PDFPageToModelLayers)->Unit(benchmark::kMillisecond);
 
 class EmptyCallbacks final : public QPDFObjectHandle::ParserCallbacks {
 public:

@@ -49,6 +49,12 @@ public:
     // from the zero rectangle, and of their frames from the null rectangle.
     cg::Rect bounds() const override;
     cg::Rect frame() const override;
+    // Blend mode 0, no mask, a clear (or no) shadow, no clip and opacity exactly 1.
+    bool hasNoAttributes() const;
+    // Runs every pass of the optimizer over the tree (VVPDFOptimizer.cpp).
+    // YES when the root itself would go: it then keeps the answered layers
+    // and loses its attributes.
+    bool optimizeForDocumentSize(cg::Size size);
     // At least one sublayer and an opacity other than 0.
     bool detectVisiblity() const override;
     // The tree, "┮╸" and the group's attributes first, then the clip and

@@ -340,7 +340,10 @@ ns::BezierPathPtr VVPDFContent::finalizeCurrentPathAndDiscard(bool discard)
     const std::vector<double> &dash = state.dashPattern();
     if (!dash.empty()) path->setLineDash({dash[0], dash.size() > 1 ? dash[1] : dash[0]}, state.dashPhase());
     if (discard) m_currentPath = nullptr;
-    return path->isEmpty() ? nullptr : path;
+    // Moves alone outline nothing: such a path is as empty as one without elements.
+    for (std::size_t i = 0; i < path->elementCount(); ++i)
+        if (path->elementAtIndex(i) != ns::BezierPathElement::MoveTo) return path;
+    return nullptr;
 }
 
 // MARK: - Layers and groups

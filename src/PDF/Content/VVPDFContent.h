@@ -18,11 +18,13 @@
 // spaces), +Functions (PDF functions into gradients), +Marks (marked content
 // and the shadows producers write into it), +Text (text runs into attributed
 // strings and text layers), +Fonts (font dictionaries into installed fonts
-// and the maps that decode shown bytes).
+// and the maps that decode shown bytes), +XObjects (forms, images and
+// external graphics states), +Shadings (shadings and tiling patterns into paints).
 
 #include "PDF/Bridge/VVPDFStream.h"
 #include "PDF/VVPDFGraphicsState.h"
 #include "PDF/VVPDFGroupLayer.h"
+#include "PDF/VVPDFImageLayer.h"
 #include "PDF/VVPDFMark.h"
 #include "PDF/VVPDFPage.h"
 #include "platform/color/CGGradient.h"
@@ -291,6 +293,58 @@ public:
     static std::optional<cg::Color> colorAtIndex(std::size_t index, const cg::ColorSpaceRef &space, const std::vector<float> &samples);
     // The window of a sampled function: Size / 64 past 63 samples, else 1.
     static std::size_t gradientWindowForSize(std::int64_t size) { return size > 63 ? std::size_t(size / 64) : 1; }
+
+    // MARK: XObjects, images and external graphics states (+XObjects)
+    // Runs with the content once the form is scanned: its root group, and
+    // whether it dissolves into the page (a plain form) or stays one group
+    // (a transparency group).
+    using VVPDFFormHandler = std::function<void(VVPDFContent &content, const VVPDFGroupLayerPtr &root, bool dissolve)>;
+    VVPDFStreamPtr XObjectForName(const QString &name) const;
+    static bool isFormXObject(const VVPDFStreamPtr &XObject);
+    static bool isImageXObject(const VVPDFStreamPtr &XObject);
+    // Queues the form's scan after the current operator (asserted to be a form).
+    void loadFormXObject(const VVPDFStreamPtr &XObject, VVPDFFormHandler handler);
+    ns::ImagePtr imageFromImageXObject(const VVPDFStreamPtr &XObject);
+    // A mask group from a soft mask's form or image; none begins an unmasked group.
+    void applyMaskXObject(const VVPDFStreamPtr &XObject);
+    // The decoded picture in an image; none when the data does not decode.
+    ns::ImagePtr imageFromData(const std::optional<QByteArray> &data, const ns::DictionaryPtr &dictionary);
+    // Neither "SMask" nor "Mask", a JPEG filter and no "ImageMask": the bytes are the whole picture.
+    static bool isJPEGDataAssociatedWithImageDictionary(const ns::DictionaryPtr &dictionary);
+    // "DCTDecode" or "JPXDecode", alone or as an array of one.
+    static bool isJPEGFilter(const KesObjectPtr &filter);
+    // The picture of the samples, with its soft mask, mask or colour key; a
+    // stencil (ImageMask) paints the fill colour. CCITT, JBIG2 and JPEG 2000
+    // data is not decoded (recorded as unsupported), nor pictures above
+    // 16,384 a side (limited support "Large Images").
+    cg::ImagePtr newCGImageFromData(const std::optional<QByteArray> &data, const ns::DictionaryPtr &dictionary, bool mask);
+    static cg::ImagePtr newCGImageFrom(const cg::ImagePtr &image, const cg::ImagePtr &mask);
+    // The picture on the unit square of user space, with the content's
+    // shadow and the fill's opacity; none for a missing or empty picture.
+    VVPDFImageLayerPtr layerWithImage(const ns::ImagePtr &image) const;
+    ns::DictionaryPtr externalGraphicsStateForName(const QString &name) const;
+    // Applies the dictionary to the current state; the trace of what it applied.
+    QString loadExternalGraphicsState(const ns::DictionaryPtr &dictionary);
+    // A line cap or join the model has: 0, 1 or 2 (truncated); anything else 0, logged.
+    static std::uint64_t validLineCap(double value);
+    static std::uint64_t validLineJoin(double value);
+    // Forms and pattern cells that draw themselves would nest without end:
+    // a nested scan is entered only below a fixed depth (else logged).
+    static bool enterNestedScan();
+    static void leaveNestedScan();
+
+    // MARK: Shadings and tiling patterns (+Shadings)
+    // The resources' "Shading" entry of that name when it is a dictionary.
+    ns::DictionaryPtr shadingForName(const QString &name) const;
+    // An axial or radial shading into the paint: its space, background,
+    // frame in layer space, ends and gradient; other types are recorded as
+    // limited support "Gradient Types" and leave the default colour.
+    void loadShading(const ns::DictionaryPtr &shading, VVPDFPaint &paint);
+    // A pattern of type 1, with whether it is coloured (PaintType 1); else
+    // none and limited support "Tiling Patterns".
+    VVPDFStreamPtr tilingPatternForName(const QString &name, bool *colored) const;
+    // Queues the scan of the cell after the current operator; it becomes the paint's pattern layer.
+    void loadTilingPattern(const VVPDFStreamPtr &pattern, const std::optional<cg::Color> &color, const VVPDFPaintPtr &paint);
 
     // MARK: Fields
     const VVPDFPagePtr &page() const { return m_page; }

@@ -1,5 +1,5 @@
-// The "Compatibility" operators. Their handlers pop their operands and do nothing
-// else until the family's work lands.
+// The "Compatibility" operators: they do nothing. The scanner skips the
+// operators the table does not know, inside a compatibility section or not.
 
 #include "PDF/Content/VVPDFContent.h"
 #include "PDF/Operators/VVPDFOperator.h"

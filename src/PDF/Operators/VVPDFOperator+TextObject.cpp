@@ -1,5 +1,5 @@
-// The "TextObject" operators. Their handlers pop their operands and do nothing
-// else until the family's work lands.
+// The "TextObject" operators: a text object opens with the identity as its
+// baseline transform and leaves none behind.
 
 #include "PDF/Content/VVPDFContent.h"
 #include "PDF/Operators/VVPDFOperator.h"
@@ -8,8 +8,14 @@ std::vector<std::shared_ptr<VVPDFOperator>> VVPDFOperator::buildTextObjectOperat
 {
     return {
         VVPDFOperator::operatorWithName(QStringLiteral("Begin Text"), QStringLiteral("BT"), QStringLiteral("beginTextObject"),
-                                        VVPDFPopOperandsHandler(0)),
+                                        [](VVPDFContent &content, QString &) {
+                                            content.graphicsState()->text()->baselineTransform = cg::AffineTransform::identity();
+                                            content.beginText();
+                                        }),
         VVPDFOperator::operatorWithName(QStringLiteral("End Text"), QStringLiteral("ET"), QStringLiteral("endTextObject"),
-                                        VVPDFPopOperandsHandler(0)),
+                                        [](VVPDFContent &content, QString &) {
+                                            content.endText();
+                                            content.graphicsState()->text()->baselineTransform.reset();
+                                        }),
     };
 }
