@@ -166,7 +166,9 @@ TEST(VVPDFContentXObjectsTest, ImagesDecodeFromTheirSamples)
         for (const Pixel &p : c.pixels) {
             const QColor got = pixels.pixelColor(p.x, p.y);
             EXPECT_EQ(got.alpha(), p.color.alpha()) << p.x << "," << p.y;
-            if (p.color.alpha() != 0) EXPECT_EQ(got.rgb(), p.color.rgb()) << p.x << "," << p.y;
+            if (p.color.alpha() != 0) {
+                EXPECT_EQ(got.rgb(), p.color.rgb()) << p.x << "," << p.y;
+            }
         }
     }
 }
@@ -231,7 +233,9 @@ TEST(VVPDFContentXObjectsTest, DamagedHostileAndUnsupportedImagesDrawNothing)
         const VVPDFScan scan = xoDrawImage(c.stream);
         ASSERT_NE(scan.content, nullptr);
         EXPECT_TRUE(vvLeaves(scan.root()).empty());
-        if (c.issue) EXPECT_TRUE(vvHasIssue(scan.page.page, c.issueType, QString::fromUtf8(c.issue)));
+        if (c.issue) {
+            EXPECT_TRUE(vvHasIssue(scan.page.page, c.issueType, QString::fromUtf8(c.issue)));
+        }
     }
     const VVPDFScan missing = vvScan("/Nothing Do", "<< /XObject << >> >>");
     ASSERT_NE(missing.content, nullptr);

@@ -36,15 +36,15 @@ struct ParagraphStyle {
 };
 
 struct TextAttributes {
-    ct::FontRef font;
-    std::optional<cg::Color> foregroundColor;
-    std::optional<cg::Color> strokeColor;
-    std::optional<double> strokeWidth;
-    std::optional<double> baselineOffset;
-    std::optional<double> kern;
-    std::optional<double> expansion;
-    std::optional<ParagraphStyle> paragraphStyle;
-    std::optional<Shadow> shadow;
+    ct::FontRef font = {};
+    std::optional<cg::Color> foregroundColor = {};
+    std::optional<cg::Color> strokeColor = {};
+    std::optional<double> strokeWidth = {};
+    std::optional<double> baselineOffset = {};
+    std::optional<double> kern = {};
+    std::optional<double> expansion = {};
+    std::optional<ParagraphStyle> paragraphStyle = {};
+    std::optional<Shadow> shadow = {};
     // The same font object and equal values (colours and shadows by their values).
     bool operator==(const TextAttributes &other) const;
 };
