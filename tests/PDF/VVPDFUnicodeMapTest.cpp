@@ -82,6 +82,8 @@ TEST(VVPDFUnicodeMapTest, rangesAndListsMapTheirCodes)
         {"a destination without digits maps nothing", "1 beginbfchar <0001> <  > <0002> <0042> endbfchar",
          {{1, "<none>"}, {2, "B"}}, 1},
         {"a section without its end keyword", "1 beginbfchar <0001> <0041>", {{1, "A"}}, 1},
+        {"a range of every four-byte code maps at most 65,536", "1 beginbfrange <00000000> <FFFFFFFF> <0041> endbfrange",
+         {{0, "A"}, {1, "B"}, {0x10000, "<none>"}}, 0x10000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

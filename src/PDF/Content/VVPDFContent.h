@@ -221,6 +221,7 @@ public:
     void setLeading(double leading, double indent);
     static ns::ParagraphStyle paragraphStyleWithLeading(double lineHeightMultiple, double headIndent);
     // The open run (nullptr when none).
+    ns::AttributedStringPtr text() const { return m_text; }
     const ns::MutableAttributedStringPtr &mutableText() const { return m_text; }
     void setMutableText(ns::MutableAttributedStringPtr text) { m_text = std::move(text); }
     const std::optional<ns::ParagraphStyle> &paragraphStyle() const { return m_paragraphStyle; }
