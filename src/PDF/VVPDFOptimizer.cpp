@@ -71,6 +71,7 @@ VVPDFOptimizer::Replacement VVPDFOptimizer::optimizeGroup(const VVPDFGroupLayerP
 
 void VVPDFOptimizer::optimizeSubgroups(const VVPDFGroupLayerPtr &group)
 {
+    if (m_parents.size() >= kMaximumNesting) return;
     m_parents.push_back(group);
     for (std::size_t i = 0; i < group->sublayers()->size(); ++i) {
         const VVPDFLayerPtr sublayer = (*group->sublayers())[i];

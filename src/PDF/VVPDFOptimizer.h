@@ -30,6 +30,11 @@ public:
     };
     // Layers wider or taller than this are dropped (exactly this size stays).
     static constexpr double kExtremelyLargeLayerSize = 10'000'000;
+    // Groups nested deeper than this are left as they are: a hostile page of
+    // thousands of nested clips would otherwise take quadratic time (every
+    // level measures what it holds and looks at all its ancestors) and a
+    // deep recursion.
+    static constexpr std::size_t kMaximumNesting = 256;
 
     // Every pass.
     static VVPDFOptimizerPtr optimizerWithDocumentSize(cg::Size size);

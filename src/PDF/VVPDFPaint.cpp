@@ -68,13 +68,30 @@ void VVPDFPaint::clearPattern()
     m_patternImageLayer.reset();
 }
 
+namespace {
+
+// A new endpoint; one that nobody else holds is reset in place, as every
+// colour operator clears the gradient of its paint.
+void vvPaintResetEndpoint(VVPDFGradientEndpointPtr &endpoint)
+{
+    if (endpoint && endpoint.use_count() == 1) {
+        endpoint->setExtends(false);
+        endpoint->setPoint(cg::Point(0, 0));
+        endpoint->setRadius(std::numeric_limits<double>::quiet_NaN());
+        return;
+    }
+    endpoint = VVPDFGradientEndpoint::endpoint();
+}
+
+} // namespace
+
 void VVPDFPaint::clearGradient()
 {
     m_gradient.reset();
     m_gradientFrame = cg::Rect::infinite();
     m_gradientBackground.reset();
-    m_gradientStart = VVPDFGradientEndpoint::endpoint();
-    m_gradientEnd = VVPDFGradientEndpoint::endpoint();
+    vvPaintResetEndpoint(m_gradientStart);
+    vvPaintResetEndpoint(m_gradientEnd);
 }
 
 void VVPDFPaint::transform(const cg::AffineTransform &transform)

@@ -111,6 +111,12 @@ TEST(VVPDFContentXObjectsTest, FormsDissolveOrStayOneGroup)
     ASSERT_NE(itself.content, nullptr);
     EXPECT_EQ(vvLeaves(itself.root()).size(), 32u);
     EXPECT_TRUE(log.contains("nest deeper than 32 levels"));
+    // One drawing itself twice would double at every level: the scans below the page's one are bounded.
+    const VVPDFScan twice = vvScan("/Fm1 Do", resources,
+                                   {kesTestPDFStream("/Type /XObject /Subtype /Form /BBox [0 0 5 5]", "0 0 1 1 re f /Fm1 Do /Fm1 Do")});
+    ASSERT_NE(twice.content, nullptr);
+    EXPECT_EQ(vvLeaves(twice.root()).size(), 4096u);
+    EXPECT_TRUE(log.contains("draws more than 4096 others"));
 }
 
 TEST(VVPDFContentXObjectsTest, ImagesDecodeFromTheirSamples)

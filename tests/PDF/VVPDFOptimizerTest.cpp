@@ -228,3 +228,30 @@ TEST(VVPDFOptimizerTest, NestedGroupsWithATextClipStayApart)
         EXPECT_EQ(inner->clip(), textOutside ? box : text);
     }
 }
+
+TEST(VVPDFOptimizerTest, DeeplyNestedTreesDoNotExhaustTheStack)
+{
+    // Twenty thousand nested groups, clipped and not, each holding a rectangle and the next group.
+    for (const bool clipped : {true, false}) {
+        SCOPED_TRACE(clipped ? "clipped" : "unclipped");
+        auto root = group({});
+        VVPDFGroupLayerPtr current = root;
+        for (int i = 0; i < 20000; ++i) {
+            auto next = group({}, {.opacity = 0.5, .clip = clipped ? std::optional<cg::Rect>(cg::Rect(0, 0, 1, 1)) : std::nullopt});
+            current->setSublayers({rect(cg::Rect(0, 0, 1, 1)), next});
+            current = next;
+        }
+        current->setSublayers({rect(cg::Rect(0, 0, 1, 1))});
+        root->optimizeForDocumentSize({500, 400});
+        EXPECT_EQ(root->sublayers()->size(), 2u);
+        // Below the limit the groups stay as they were.
+        VVPDFGroupLayerPtr deep = root;
+        std::size_t levels = 0;
+        while (deep->sublayers()->size() == 2) {
+            deep = std::dynamic_pointer_cast<VVPDFGroupLayer>(deep->sublayers()->at(1));
+            ASSERT_NE(deep, nullptr);
+            ++levels;
+        }
+        EXPECT_GE(levels, 20000u - VVPDFOptimizer::kMaximumNesting);
+    }
+}

@@ -20,8 +20,12 @@ namespace {
 
 // Forms and tiling patterns drawing themselves, directly or through others,
 // would nest without end: past this many nested scans the next is left out.
+// One drawing itself twice would double at every level, so the scans below
+// one of the page's own are counted too.
 constexpr int kVVMaximumNestedScans = 32;
+constexpr int kVVMaximumScansBelowOne = 4096;
 thread_local int tVVNestedScans = 0;
+thread_local int tVVScansBelowOne = 0;
 
 std::optional<QString> xobjectName(const KesObjectPtr &object)
 {
@@ -102,11 +106,17 @@ std::uint64_t xobjectLineStyle(double value, const char *what)
 
 bool VVPDFContent::enterNestedScan()
 {
+    if (tVVNestedScans == 0) tVVScansBelowOne = 0;
     if (tVVNestedScans >= kVVMaximumNestedScans) {
         VVLogImportError("Forms and patterns nest deeper than %@ levels; the innermost is left out.", QString::number(kVVMaximumNestedScans));
         return false;
     }
+    if (tVVScansBelowOne >= kVVMaximumScansBelowOne) {
+        VVLogImportError("A form or pattern draws more than %@ others; the rest are left out.", QString::number(kVVMaximumScansBelowOne));
+        return false;
+    }
     ++tVVNestedScans;
+    ++tVVScansBelowOne;
     return true;
 }
 

@@ -329,7 +329,8 @@ public:
     static std::uint64_t validLineCap(double value);
     static std::uint64_t validLineJoin(double value);
     // Forms and pattern cells that draw themselves would nest without end:
-    // a nested scan is entered only below a fixed depth (else logged).
+    // a nested scan is entered only below a fixed depth, and only while the
+    // scans below one of the page's own stay few (else logged).
     static bool enterNestedScan();
     static void leaveNestedScan();
 
