@@ -295,7 +295,9 @@ TEST(VVPDFContentXObjectsTest, ExternalGraphicsStatesSetTheState)
         const KesObjectPtr parsed = vvTestPage("", "<< /ExtGState << /E << " + c.state + " >> >> >>").page->resources();
         const auto states = kes_cast<ns::Dictionary>(kes_cast<ns::Dictionary>(parsed)->objectForKey(QStringLiteral("ExtGState")));
         const QString trace = scan.content->loadExternalGraphicsState(kes_cast<ns::Dictionary>(states->objectForKey(QStringLiteral("E"))));
-        if (!c.state.contains("/BM")) EXPECT_EQ(scan.content->graphicsState()->blendMode(), 5);
+        if (!c.state.contains("/BM")) {
+            EXPECT_EQ(scan.content->graphicsState()->blendMode(), 5);
+        }
         c.check(*scan.content->graphicsState());
         EXPECT_EQ(trace, c.trace);
     }

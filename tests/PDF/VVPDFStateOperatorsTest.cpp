@@ -59,7 +59,9 @@ TEST(VVPDFStateOperatorsTest, StateOperatorsSetTheirFields)
         EXPECT_EQ(state.flatness(), c.flatness);
         EXPECT_EQ(state.dashPattern(), c.dash);
         EXPECT_EQ(state.dashPhase(), c.phase);
-        if (c.logged) EXPECT_TRUE(log.contains(c.logged)) << log.text().toStdString();
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(c.logged)) << log.text().toStdString();
+        }
     }
 
     // The later matrix applies to points first: (0, 0) goes to (20, 0).

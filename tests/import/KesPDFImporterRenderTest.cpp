@@ -272,7 +272,9 @@ TEST_F(KesPDFImporterRenderTest, PagesComeBackAsTheyWereDrawn)
         tolerance.pixelBudget = qsizetype(expected.width()) * expected.height() * pages[index].perMille / 1000;
         EXPECT_TRUE(kesImagesMatch(drawn, expected, tolerance));
         // Text sits on the page's baseline, not a descent below it.
-        if (index == 1) EXPECT_NEAR(firstDarkRow(drawn), firstDarkRow(expected), 2);
+        if (index == 1) {
+            EXPECT_NEAR(firstDarkRow(drawn), firstDarkRow(expected), 2);
+        }
         KesLayerArray all;
         collect(converted, all);
         layersOfPages.push_back(all);
