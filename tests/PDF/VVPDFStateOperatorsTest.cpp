@@ -117,6 +117,10 @@ TEST(VVPDFStateOperatorsTest, ColourOperatorsSetSpacesAndColours)
         {"cs of another space resets the colour", "1 0 0 rg /CS0 cs", false, cmyk, {0, 0, 0, 1}, 1},
         {"CS and SC", "/DeviceRGB CS 0 0 1 SC", true, rgb, {0, 0, 1}, 1},
         {"scn outside a pattern space is sc", "/DeviceRGB cs 0 0 1 scn", false, rgb, {0, 0, 1}, 1},
+        // Numbers missing: the space's default colour, not the numbers there with zeros.
+        {"rg with one number", "1 rg", false, rgb, {0, 0, 0}, 1},
+        {"sc with two of three numbers", "/DeviceRGB cs 1 1 sc", false, rgb, {0, 0, 0}, 1},
+        {"k without numbers", "k", false, cmyk, {0, 0, 0, 1}, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

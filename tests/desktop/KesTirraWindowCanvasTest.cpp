@@ -480,7 +480,7 @@ TEST_F(KesTirraWindowTest, ADocumentOfAMegabyteOfWordsInOneTextLayerAnswersEachS
     const QString path = QDir(home.root()).filePath(QStringLiteral("Long text.tirra"));
     kesWriteDocument(path, model({scene("Scene 1", {text}, cg::Rect(0, 0, 320, 568))}));
     if (HasFatalFailure()) return;
-    constexpr int answerMilliseconds = 10000;
+    constexpr int answerMilliseconds = kesHeavyAnswerMilliseconds;
     const auto tirra = launch({path});
     const std::optional<QString> first = tirra->waitForLine(QStringLiteral("first-frame "), answerMilliseconds);
     ASSERT_TRUE(first.has_value()) << tirra->output().toStdString();

@@ -184,12 +184,13 @@ KesTestDesktopProgram::KesTestDesktopProgram(const KesTestDesktop &desktop, cons
 
 KesTestDesktopProgram::~KesTestDesktopProgram()
 {
-    // A program that ended by itself in a failing test (a crash, a quit
-    // chosen by a stray key) explains the waits that found no window.
+    // A program that ended before the test let go of it, in a failing test
+    // (a crash, a quit chosen by a stray key, or the test's own quit),
+    // explains the waits that found no window.
     m_process.waitForFinished(0);
     if (m_started && m_process.state() == QProcess::NotRunning && ::testing::Test::HasFailure()) {
         readLines();
-        fprintf(stderr, "The program had ended by itself (%s, code %d). Its last output:\n%s\n",
+        fprintf(stderr, "The program had ended before the test let go of it (%s, code %d). Its last output:\n%s\n",
                 m_process.exitStatus() == QProcess::CrashExit ? "crashed" : "exited", m_process.exitCode(),
                 qPrintable(m_lines.mid(std::max<qsizetype>(0, m_lines.size() - 40)).join(QLatin1Char('\n')) + QString::fromUtf8(m_partial)));
     }

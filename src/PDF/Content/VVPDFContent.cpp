@@ -281,8 +281,18 @@ cg::AffineTransform VVPDFContent::popTransform()
 std::optional<cg::Color> VVPDFContent::popColorWithColorSpace(const cg::ColorSpaceRef &space)
 {
     if (!space) return std::nullopt;
-    std::vector<double> components(space->numberOfComponents());
-    for (auto it = components.rbegin(); it != components.rend(); ++it) *it = popNumber();
+    // Only the numbers that are there: a colour short of some is no colour
+    // (the paint then takes its space's default), not one whose missing
+    // components read 0 (a red "1 rg" would show blue).
+    const std::size_t count = space->numberOfComponents();
+    std::vector<double> components;
+    components.reserve(count);
+    while (components.size() < count) {
+        const KesObjectPtr operand = popObject();
+        if (!operand) break;
+        if (const auto number = kes_cast<ns::Number>(operand)) components.push_back(number->doubleValue());
+    }
+    std::reverse(components.begin(), components.end());
     return cg::ColorSpaceColorWithComponents(space, components);
 }
 
