@@ -47,6 +47,8 @@ void SketchImporter::getScenes(KesSceneArray *scenes, KesLayerArray *layers, lon
     if (scenes) scenes->clear();
     if (layers) layers->clear();
     if (warnings) warnings->clear();
+    if (pasteboardVersion) *pasteboardVersion = -1;
+    if (modelVersion) *modelVersion = -1;
     KesJSONTextReader::Result read = KesJSONTextReader::read(pasteboardJSONData);
     if (!read.tree) {
         const QString message = read.message.isEmpty() ? QStringLiteral("The pasteboard's JSON text does not parse")
