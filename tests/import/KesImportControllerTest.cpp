@@ -77,10 +77,13 @@ TEST_F(KesImportTest, EachObjectTakesTheFirstRowOfTheDispatchThatMatches)
 
     const ImportResult result = run(objects, true);
     ASSERT_TRUE(result.called);
-    EXPECT_EQ(result.error, nullptr);
-    for (const char *UTI : {"com.bohemiancoding.sketch.drawing.single", "com.bohemiancoding.sketch.v3", "public.svg-image", "com.adobe.pdf",
-                            "com.adobe.illustrator.ai-image", "public.utf16-plain-text"})
-        EXPECT_TRUE(log.lines.contains(QStringLiteral("Import of %1 is not built yet").arg(QString::fromLatin1(UTI)))) << UTI;
+    // The Sketch, SVG and PDF rows took their paths, which find these bytes
+    // damaged; the others still import.
+    ASSERT_NE(result.error, nullptr);
+    EXPECT_EQ(result.error->info().split(QStringLiteral("\n\n")),
+              QStringList({"Could not import Sketch document. Sketch document is damaged.", "Could not import. Sketch pasteboard is damaged.",
+                           "Could not import SVG. SVG document is damaged.", "Could not import PDF. PDF document is damaged.",
+                           "Could not import PDF. PDF document is damaged.", "Could not import SVG. SVG document is damaged."}));
     EXPECT_FALSE(log.contains("public.data"));
     // The movie, the picture and the text, in the order they came.
     ASSERT_NE(result.model, nullptr);
