@@ -3,13 +3,18 @@
 // made layers and cancelled between pages, SVG and damaged files.
 
 #include "KesImportFixture.h"
+#include "KesTestDocument.h"
 #include "KesTestSketchFixtures.h"
 #include "KesUsageEventRecorder.h"
 
 #include "import/KesSketchImportProvider.h"
 #include "sketch/SketchImportProvider.h"
 
+#include "commands/KesCommandClasses.h"
 #include "controls/core/KesProgress.h"
+#include "document/KesDocument.h"
+#include "platform/ui/KesAlert.h"
+#include "storage/KesRepository.h"
 #include "editor/KesImportError.h"
 #include "platform/compression/KesCompressionStream.h"
 #include "platform/core/NSScalars.h"
@@ -326,6 +331,94 @@ TEST(KesSketchImportMessages, EveryKindForDocumentsAndPasteboards)
     for (const auto &row : rows) {
         EXPECT_EQ(KesImportController::sketchDocumentErrorMessage(row.kind, "Doc.sketch", "INFO"), row.document) << row.kind;
         EXPECT_EQ(KesImportController::sketchPasteboardErrorMessage(row.kind, "INFO"), row.pasteboard) << row.kind;
+    }
+}
+
+} // namespace
+} // namespace kes_import_test
+
+// ---- damaged input through the document's road
+
+namespace kes_import_test {
+namespace {
+
+// A zip whose meta.json inflates to 64 MB of spaces from some 64 KB.
+QByteArray zipBomb()
+{
+    return KesTestZip({{"meta.json", QByteArray(64 << 20, ' ')}});
+}
+
+class KesVectorImportDocumentTest : public KesVectorImportTest {
+protected:
+    void SetUp() override
+    {
+        KesVectorImportTest::SetUp();
+        installedAlerts.emplace(alerts);
+        environment.actionClasses = KesCommandClasses();
+        environment.importSessionFactory = KesImportController::factory();
+        environment.prepareRepository = [](KesRepository &repository) {
+            repository.setUsageEventSink([](const QString &) {});
+            repository.setUserNameSource([] { return QStringLiteral("ada"); });
+        };
+        document = KesDocument::untitledDocument(environment);
+    }
+    void TearDown() override
+    {
+        document.reset();
+        installedAlerts.reset();
+        KesVectorImportTest::TearDown();
+    }
+
+    KesDocumentEnvironment environment;
+    KesDocumentPtr document;
+    std::shared_ptr<KesScriptedAlertPresenter> alerts = std::make_shared<KesScriptedAlertPresenter>();
+    std::optional<KesInstalled<KesAlertPresenter>::Override> installedAlerts;
+};
+
+TEST_F(KesVectorImportDocumentTest, DamagedFilesAndPastesShowTheAlertAndChangeNothing)
+{
+    const QByteArray pdf = pdfOfPages(3, {100, 100});
+    SketchJSON wrongTypes = sketchPage("P1");
+    wrongTypes["layers"] = 3;
+    SketchJSON wrongFrame = sketchPage("P1", {sketchArtboard("A", "A", SketchJSON::array())});
+    QByteArray deep;
+    for (int i = 0; i < 10000; ++i) deep += "{\"a\":";
+    deep += "1";
+    for (int i = 0; i < 10000; ++i) deep += "}";
+    const QByteArray good = sketchPasteboardPayload(sketchPasteboard({}));
+    const QString sketchUTI = QStringLiteral("com.bohemiancoding.sketch.drawing.single");
+    const QString pasteUTI = QStringLiteral("com.bohemiancoding.sketch.v3");
+    const struct {
+        const char *name;
+        KesContentObjectPtr object;
+        const char *info; // the start of the alert's text
+    } cases[] = {
+        {"a PDF cut at half its length", pdfObject(pdf.left(pdf.size() / 2), "Cut.pdf"), "Could not import"},
+        {"random bytes named .pdf", pdfObject(QByteArray(3000, '\x5a'), "Noise.pdf"), "Could not import Noise.pdf. PDF document is damaged."},
+        {"an SVG that is not XML", contentObject(QStringLiteral("public.svg-image"), "<svg <<", "Bad.svg"), "Could not import Bad.svg. SVG document is damaged."},
+        {"a Sketch zip bomb", contentObject(sketchUTI, zipBomb(), "Bomb.sketch"), "Could not import Bomb.sketch."},
+        {"layers a number", contentObject(sketchUTI, sketchArchive(sketchMeta({"P1"}), sketchDocument(), {{"P1", wrongTypes}}), "Types.sketch"),
+         "Could not import Types.sketch. Invalid Sketch document format."},
+        {"a frame that is an array", contentObject(sketchUTI, sketchArchive(sketchMeta({"P1"}), sketchDocument(), {{"P1", wrongFrame}}), "Frame.sketch"),
+         "Could not import Frame.sketch. Invalid Sketch document format."},
+        {"JSON nested 10,000 deep",
+         contentObject(sketchUTI, KesTestZip({{"meta.json", deep}, {"document.json", deep}}), "Deep.sketch"), "Could not import Deep.sketch."},
+        {"a pasteboard claiming 4 GB", contentObject(pasteUTI, QByteArray(12, 0) + "bvx$\xff\xff\xff\xff" + QByteArray(100, 'x')),
+         "Could not import. Sketch pasteboard is damaged."},
+        {"a pasteboard cut short", contentObject(pasteUTI, good.left(good.size() - 3)), "Could not import. Sketch pasteboard is damaged."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const KesModelPtr before = document->documentContext()->model();
+        const bool couldUndo = document->canUndo();
+        const std::size_t alertsBefore = alerts->shownAlerts().size();
+        document->importContentObjects({c.object}, false);
+        KesRunLoop::main().runUntilIdle();
+        ASSERT_EQ(alerts->shownAlerts().size(), alertsBefore + 1);
+        EXPECT_EQ(alerts->shownAlerts().back().messageText, QStringLiteral("Could not import file."));
+        EXPECT_TRUE(alerts->shownAlerts().back().informativeText.startsWith(QString::fromUtf8(c.info))) << alerts->shownAlerts().back().informativeText.toStdString();
+        EXPECT_EQ(document->documentContext()->model(), before);
+        EXPECT_EQ(document->canUndo(), couldUndo);
     }
 }
 
