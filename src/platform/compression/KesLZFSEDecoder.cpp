@@ -185,7 +185,7 @@ bool readV2Frequencies(const std::uint8_t *begin, const std::uint8_t *end, Coded
 bool Decoder::append(std::size_t n, const std::uint8_t *from)
 {
     if (n > m_limit - m_out.size()) return false;
-    m_out.insert(m_out.end(), from, from + n);
+    if (n) std::memcpy(m_out.extend(n), from, n);
     return true;
 }
 
@@ -194,11 +194,18 @@ bool Decoder::copyMatch(std::size_t distance, std::size_t length)
     if (length == 0) return true;
     if (distance == 0 || distance > m_out.size()) return false;
     if (length > m_limit - m_out.size()) return false;
-    const std::size_t at = m_out.size();
-    m_out.resize(at + length);
-    std::uint8_t *d = m_out.data() + at;
+    std::uint8_t *d = m_out.extend(length);
     const std::uint8_t *s = d - distance;
-    for (std::size_t i = 0; i < length; ++i) d[i] = s[i];
+    if (distance >= length) {
+        std::memcpy(d, s, length);
+    } else if (distance >= 8) {
+        // Overlapping: whole words of the part already written.
+        std::size_t i = 0;
+        for (; i + 8 <= length; i += 8) std::memcpy(d + i, s + i, 8);
+        for (; i < length; ++i) d[i] = s[i];
+    } else {
+        for (std::size_t i = 0; i < length; ++i) d[i] = s[i];
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/compression/KesCompressionStream.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace kes::lzfse {
@@ -14,6 +15,34 @@ class StreamState {
 public:
     virtual ~StreamState() = default;
     virtual KesCompressionStatus process(KesCompressionStream *stream, bool finalize) = 0;
+};
+
+// Output that grows as it is produced, without clearing what it adds.
+class GrowingBytes {
+public:
+    ~GrowingBytes() { std::free(m_data); }
+    std::size_t size() const { return m_size; }
+    const std::uint8_t *data() const { return m_data; }
+    // Room for n more bytes at the end, which the caller then fills.
+    std::uint8_t *extend(std::size_t n)
+    {
+        if (m_size + n > m_capacity) {
+            std::size_t capacity = m_capacity ? m_capacity : 65536;
+            while (capacity < m_size + n) capacity *= 2;
+            auto *grown = static_cast<std::uint8_t *>(std::realloc(m_data, capacity));
+            if (!grown) std::abort();
+            m_data = grown;
+            m_capacity = capacity;
+        }
+        std::uint8_t *end = m_data + m_size;
+        m_size += n;
+        return end;
+    }
+
+private:
+    std::uint8_t *m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
 };
 
 class Decoder final : public StreamState {
@@ -29,7 +58,7 @@ private:
 
     std::vector<std::uint8_t> m_in;
     std::size_t m_pos = 0;
-    std::vector<std::uint8_t> m_out;
+    GrowingBytes m_out;
     std::size_t m_given = 0;
     std::size_t m_limit = SIZE_MAX;
     bool m_ended = false;
