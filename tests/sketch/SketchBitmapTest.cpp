@@ -161,3 +161,41 @@ TEST(SketchBitmaps, PlacementAndResizing)
 }
 
 } // namespace
+
+namespace {
+
+// A PDF of one page with the media box given, written by hand.
+QByteArray handWrittenPDF(const char *mediaBox)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    const auto object = [&](const QByteArray &body) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object(QByteArray("<< /Type /Page /Parent 2 0 R /MediaBox [") + mediaBox + "] /Contents 4 0 R >>");
+    object("<< /Length 0 >>\nstream\n\nendstream");
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 5\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets) pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+TEST(SketchBitmaps, APDFImageTooLargeToDrawIsLeftOutWithALogLine)
+{
+    KesLogCapture log;
+    EXPECT_EQ(SketchImporter::CGImageFromPDFData(handWrittenPDF("0 0 100000 100")), nullptr);
+    EXPECT_TRUE(log.contains("PDF image of 100000 × 100 points is too large; it is left out.")) << log.lines.join("\n").toStdString();
+    EXPECT_EQ(SketchImporter::CGImageFromPDFData("not a PDF"), nullptr);
+    // The layer is still made, without a picture.
+    SketchImporter importer;
+    useArchive(importer, {{"images/huge.pdf", handWrittenPDF("0 0 100000 100")}});
+    const KesLayerPtr layer = sketchOnlyLayer(bitmapWithStyle(sketchBitmap("B", sketchFileReference("images/huge.pdf")), {}), importer);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(resourceCount(imagePaintOf(layer)), 0u);
+}
+
+} // namespace
