@@ -65,4 +65,7 @@ rm -rf "$seeds"
 seeds=$(mktemp -d)
 FUZZ_PDF_DOCUMENT_SEEDS="$seeds" build-asan/tests/fuzz/fuzz_pdf_document -runs=0 -timeout=30 -rss_limit_mb=4096 "$seeds"
 rm -rf "$seeds"
+seeds=$(mktemp -d)
+FUZZ_PDF_CONTENT_SEEDS="$seeds" build-asan/tests/fuzz/fuzz_pdf_content -runs=0 -timeout=30 -rss_limit_mb=4096 "$seeds"
+rm -rf "$seeds"
 echo "sanitizer run: no reports"

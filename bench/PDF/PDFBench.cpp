@@ -6,8 +6,22 @@
 //
 // The document is drawn by the PDF drawing context over cairo: on each page a
 // line of text, a few filled and stroked paths and a picture.
+//
+// Scanning a page: the content interpreter reads a page of 2,000 filled paths
+// and 200 text runs written by the benchmark (the operator table's own
+// handlers), beside the floor: qpdf's token parser over the same stream with
+// empty callbacks. Goal: the scan at most 10 times the floor, from the same
+// run. A third figure scans the page with handlers that build its layers and
+// text (the tests' handlers for paths, clips and text), for what building costs.
+// Scanning and optimising: the same page scanned with the table's own
+// handlers and its tree optimised, as the import does before conversion.
+// Goal: at most 12 times the same floor, from the same run.
 
+#include "KesTestPDFWriter.h"
+#include "PDF/Content/VVPDFContent.h"
 #include "PDF/VVPDFDocument.h"
+#include "import/KesPDFImporter.h"
+#include "VVPDFContentFixtures.h"
 #include "platform/color/CGColorSpace.h"
 #include "platform/graphics/CGPDFContext.h"
 #include "platform/imageio/CGImage.h"
@@ -72,6 +86,139 @@ void BM_QPDFOpenOnly(benchmark::State &state)
     }
 }
 BENCHMARK(BM_QPDFOpenOnly)->Unit(benchmark::kMillisecond);
+
+// 2,000 filled rectangles in changing colours and 200 text runs, one page.
+const QByteArray &busyPageContent()
+{
+    static const QByteArray content = [] {
+        QByteArray text;
+        for (int i = 0; i < 2000; ++i) {
+            const int x = (i * 37) % 560, y = (i * 53) % 740;
+            text += QByteArray::number((i % 10) / 10.0) + " 0.5 0.2 rg " + QByteArray::number(x) + " " + QByteArray::number(y)
+                    + " 20 12 re f\n";
+        }
+        for (int i = 0; i < 200; ++i)
+            text += "BT /F1 10 Tf 1 0 0 1 " + QByteArray::number(20 + (i % 4) * 140) + " " + QByteArray::number(20 + (i / 4) * 15)
+                    + " Tm (Text run " + QByteArray::number(i) + " of the page) Tj ET\n";
+        return text;
+    }();
+    return content;
+}
+
+const QByteArray &busyPage()
+{
+    static const QByteArray bytes = [] {
+        KesTestPDFDocument pdf;
+        KesTestPDFPage page;
+        page.resources = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >> >>";
+        page.content = busyPageContent();
+        pdf.pages.push_back(page);
+        return kesTestPDFWrite(pdf);
+    }();
+    return bytes;
+}
+
+void scanBusyPage(benchmark::State &state)
+{
+    const VVPDFDocumentPtr document = VVPDFDocument::documentWithData(busyPage());
+    if (!document || document->pages().empty()) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    const VVPDFPagePtr page = document->pages()[0];
+    std::size_t layers = 0;
+    for (auto _ : state) {
+        const VVPDFContentPtr content = VVPDFContent::contentWithPage(page);
+        content->scan();
+        layers = content->rootGroupLayer()->sublayers()->size();
+        benchmark::DoNotOptimize(layers);
+    }
+    state.counters["layers"] = double(layers);
+    state.counters["operators"] = 2000 * 3 + 200 * 5;
+}
+
+void BM_PDFScanPage(benchmark::State &state) { scanBusyPage(state); }
+BENCHMARK(BM_PDFScanPage)->Unit(benchmark::kMillisecond);
+
+void BM_PDFScanPageBuildingLayers(benchmark::State &state)
+{
+    VVPDFTestHandlers handlers;
+    vvInstallPathTestHandlers(handlers);
+    vvInstallTextTestHandlers(handlers);
+    scanBusyPage(state);
+}
+BENCHMARK(BM_PDFScanPageBuildingLayers)->Unit(benchmark::kMillisecond);
+
+// The whole road of a page before conversion: the scan with every
+// operator's own handler, then the layer tree's optimizer.
+void BM_PDFScanAndOptimizePage(benchmark::State &state)
+{
+    const VVPDFDocumentPtr document = VVPDFDocument::documentWithData(busyPage());
+    if (!document || document->pages().empty()) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    const VVPDFPagePtr page = document->pages()[0];
+    std::size_t layers = 0;
+    for (auto _ : state) {
+        const VVPDFContentPtr content = VVPDFContent::contentWithPage(page);
+        content->scan();
+        const VVPDFGroupLayerPtr &root = content->rootGroupLayer();
+        root->optimizeForDocumentSize(page->frame().size);
+        layers = root->sublayers()->size();
+        benchmark::DoNotOptimize(layers);
+    }
+    state.counters["layers"] = double(layers);
+}
+BENCHMARK(BM_PDFScanAndOptimizePage)->Unit(benchmark::kMillisecond);
+
+// The conversion that follows: the page scanned and optimised once, then
+// turned into model layers with shape detection on every painted path.
+void BM_PDFPageToModelLayers(benchmark::State &state)
+{
+    const VVPDFDocumentPtr document = VVPDFDocument::documentWithData(busyPage());
+    if (!document || document->pages().empty()) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    const VVPDFPagePtr page = document->pages()[0];
+    const VVPDFContentPtr content = VVPDFContent::contentWithPage(page);
+    content->scan();
+    const VVPDFGroupLayerPtr root = content->rootGroupLayer();
+    root->optimizeForDocumentSize(page->frame().size);
+    std::size_t layers = 0;
+    for (auto _ : state) {
+        const KesLayerPtr converted =
+            KesPDFImporter::buildKesLayerFromPDFLayer(root, page->bounds(), {}, page->rectForBox(cg::PDFBox::CropBox).origin);
+        layers = converted->sublayers().size();
+        benchmark::DoNotOptimize(layers);
+    }
+    state.counters["layers"] = double(layers);
+}
+BENCHMARK(BM_PDFPageToModelLayers)->Unit(benchmark::kMillisecond);
+
+class EmptyCallbacks final : public QPDFObjectHandle::ParserCallbacks {
+public:
+    void handleObject(QPDFObjectHandle) override { ++objects; }
+    void handleEOF() override {}
+    std::size_t objects = 0;
+};
+
+void BM_QPDFTokenizePage(benchmark::State &state)
+{
+    const QByteArray &bytes = busyPage();
+    QPDF qpdf;
+    qpdf.setSuppressWarnings(true);
+    qpdf.processMemoryFile("bench", bytes.constData(), size_t(bytes.size()));
+    QPDFObjectHandle page = qpdf.getAllPages().at(0);
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    for (auto _ : state) {
+        EmptyCallbacks callbacks;
+        QPDFObjectHandle::parseContentStream(contents, &callbacks);
+        benchmark::DoNotOptimize(callbacks.objects);
+    }
+}
+BENCHMARK(BM_QPDFTokenizePage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -21,6 +21,16 @@ VVPDFGraphicsStatePtr VVPDFGraphicsState::graphicStateWithParent(const VVPDFGrap
     return state;
 }
 
+VVPDFGraphicsState::~VVPDFGraphicsState()
+{
+    VVPDFGraphicsStatePtr parent = std::move(m_parent);
+    while (parent && parent.use_count() == 1) {
+        VVPDFGraphicsStatePtr next = std::move(parent->m_parent);
+        parent.reset();
+        parent = std::move(next);
+    }
+}
+
 VVPDFGraphicsStatePtr VVPDFGraphicsState::copy() const
 {
     auto state = std::make_shared<VVPDFGraphicsState>();
@@ -137,6 +147,7 @@ VVPDFTextStatePtr VVPDFGraphicsState::finalizeTextState() const
     const cg::Size scale = text.scale();
     auto result = VVPDFTextState::textState();
     result->renderingMode = text.renderingMode;
+    result->unicodeMap = text.unicodeMap;
     const double oldSize = text.font ? text.font->size() : 0.0;
     const double newSize = std::fabs(scale.height);
     double ratio = 1;

@@ -22,6 +22,10 @@ public:
     static VVPDFGraphicsStatePtr graphicStateWithContent(const VVPDFContent &content);
     // A saved child of the state.
     static VVPDFGraphicsStatePtr graphicStateWithParent(const VVPDFGraphicsStatePtr &parent);
+    VVPDFGraphicsState() = default;
+    // Lets go of the chain of saved states one by one: a stream of thousands
+    // of unmatched saves makes no deep recursion.
+    ~VVPDFGraphicsState() override;
     // "Normal" and "Compatible" 0 … "Luminosity" 15; any other name 0.
     static int blendModeForName(const QString &name);
     // "Butt", "Round", "Square" and "Miter", "Round", "Bevel"; "?" otherwise.

@@ -9,6 +9,28 @@
 
 VVPDFGroupLayer::VVPDFGroupLayer() : m_sublayers(std::make_shared<const std::vector<VVPDFLayerPtr>>()) {}
 
+VVPDFGroupLayer::~VVPDFGroupLayer()
+{
+    std::vector<VVPDFLayerPtr> pending;
+    auto takeChildren = [&pending](VVPDFGroupLayer &group) {
+        if (group.m_sublayers && group.m_sublayers.use_count() == 1) {
+            auto &children = const_cast<std::vector<VVPDFLayerPtr> &>(*group.m_sublayers);
+            for (VVPDFLayerPtr &child : children) pending.push_back(std::move(child));
+            children.clear();
+        }
+        if (group.m_clip) pending.push_back(std::move(group.m_clip));
+        if (group.m_mask) pending.push_back(std::move(group.m_mask));
+    };
+    takeChildren(*this);
+    while (!pending.empty()) {
+        VVPDFLayerPtr layer = std::move(pending.back());
+        pending.pop_back();
+        if (layer.use_count() == 1) {
+            if (auto *group = dynamic_cast<VVPDFGroupLayer *>(layer.get())) takeChildren(*group);
+        }
+    }
+}
+
 void VVPDFGroupLayer::setClip(VVPDFLayerPtr clip)
 {
     VV_PARAMETER_ASSERT(!clip || dynamic_cast<const VVPDFClipping *>(clip.get()), "[clip conformsToProtocol:@protocol(VVPDFClipping)]");
@@ -22,6 +44,12 @@ void VVPDFGroupLayer::setSublayers(std::vector<VVPDFLayerPtr> sublayers)
 
 void VVPDFGroupLayer::MutableSublayers::addObject(VVPDFLayerPtr layer)
 {
+    // An array nobody else holds is extended in place: a page of thousands
+    // of layers is built in linear time, and no reader sees the change.
+    if (m_group->m_sublayers.use_count() == 1) {
+        const_cast<std::vector<VVPDFLayerPtr> &>(*m_group->m_sublayers).push_back(std::move(layer));
+        return;
+    }
     std::vector<VVPDFLayerPtr> copy = *m_group->m_sublayers;
     copy.push_back(std::move(layer));
     m_group->setSublayers(std::move(copy));

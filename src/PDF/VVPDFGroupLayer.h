@@ -16,6 +16,9 @@ class VVPDFGroupLayer final : public VVPDFLayer {
 public:
     static VVPDFGroupLayerPtr layer() { return std::make_shared<VVPDFGroupLayer>(); }
     VVPDFGroupLayer();
+    // Takes apart the groups nested inside that nobody else holds one by one:
+    // a stream of thousands of nested clips makes no deep recursion.
+    ~VVPDFGroupLayer() override;
 
     // A live view of the sublayers: every change stores a new copy of the array.
     class MutableSublayers {
@@ -46,6 +49,12 @@ public:
     // from the zero rectangle, and of their frames from the null rectangle.
     cg::Rect bounds() const override;
     cg::Rect frame() const override;
+    // Blend mode 0, no mask, a clear (or no) shadow, no clip and opacity exactly 1.
+    bool hasNoAttributes() const;
+    // Runs every pass of the optimizer over the tree (VVPDFOptimizer.cpp).
+    // YES when the root itself would go: it then keeps the answered layers
+    // and loses its attributes.
+    bool optimizeForDocumentSize(cg::Size size);
     // At least one sublayer and an opacity other than 0.
     bool detectVisiblity() const override;
     // The tree, "┮╸" and the group's attributes first, then the clip and

@@ -3,6 +3,7 @@
 #include "platform/color/NSColor+WDMAdditions.h"
 #include "platform/color/NSColorSpace+KestorAdditions.h"
 #include "platform/color/NSGradient+Manipulation.h"
+#include "foundation/KesTransformHelpers.h"
 
 #include <QtCore/QStringList>
 
@@ -33,8 +34,8 @@ void VVPDFPaint::setOpacity(double opacity)
 void VVPDFPaint::setSolidColor(const std::optional<cg::Color> &color)
 {
     if (color) {
-        m_patternLayer.reset();
-        m_gradient.reset();
+        clearPattern();
+        clearGradient();
     }
     const cg::ColorSpace *space = m_colorSpace.get();
     const bool ofSpace = color && space
@@ -49,10 +50,40 @@ void VVPDFPaint::setPatternLayer(VVPDFGroupLayerPtr layer)
 {
     if (layer) {
         m_solidColor.reset();
-        m_gradient.reset();
+        clearGradient();
         layer->setOpacity(m_opacity);
+        const VVPDFLayerArray sublayers = layer->sublayers();
+        if (!sublayers->empty())
+            if (auto image = std::dynamic_pointer_cast<VVPDFImageLayer>(sublayers->front())) m_patternImageLayer = image;
     }
     m_patternLayer = std::move(layer);
+}
+
+void VVPDFPaint::clearPattern()
+{
+    m_patternLayer.reset();
+    m_patternFrame = cg::Rect::null();
+    m_patternStep = cg::Point(0, 0);
+    m_patternColor.reset();
+    m_patternImageLayer.reset();
+}
+
+void VVPDFPaint::clearGradient()
+{
+    m_gradient.reset();
+    m_gradientFrame = cg::Rect::infinite();
+    m_gradientBackground.reset();
+    m_gradientStart = VVPDFGradientEndpoint::endpoint();
+    m_gradientEnd = VVPDFGradientEndpoint::endpoint();
+}
+
+void VVPDFPaint::transform(const cg::AffineTransform &transform)
+{
+    m_patternFrame = KesAffineTransformRect(transform, m_patternFrame);
+    m_gradientFrame = KesAffineTransformRect(transform, m_gradientFrame);
+    m_patternStep = transform.apply(m_patternStep);
+    m_gradientStart->transform(transform);
+    m_gradientEnd->transform(transform);
 }
 
 void VVPDFPaint::setGradient(const std::optional<cg::Gradient> &gradient)
@@ -62,7 +93,7 @@ void VVPDFPaint::setGradient(const std::optional<cg::Gradient> &gradient)
         return;
     }
     m_solidColor.reset();
-    m_patternLayer.reset();
+    clearPattern();
     m_gradient = cg::GradientCopyWithOpacity(*gradient, m_opacity);
     if (!gradient->colors.empty()) {
         const cg::Color &first = gradient->colors.front();
@@ -78,7 +109,15 @@ VVPDFPaintPtr VVPDFPaint::copy() const
     result->setOpacity(m_opacity);
     if (m_solidColor) result->setSolidColor(m_solidColor);
     if (m_patternLayer) result->setPatternLayer(m_patternLayer);
+    result->m_patternImageLayer = m_patternImageLayer;
+    result->setPatternFrame(m_patternFrame);
+    result->setPatternStep(m_patternStep);
+    result->setPatternColor(m_patternColor);
     if (m_gradient) result->setGradient(m_gradient);
+    result->setGradientFrame(m_gradientFrame);
+    result->setGradientBackground(m_gradientBackground);
+    result->setGradientStart(m_gradientStart->copy());
+    result->setGradientEnd(m_gradientEnd->copy());
     return result;
 }
 

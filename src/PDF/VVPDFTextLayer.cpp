@@ -5,9 +5,7 @@
 
 cg::Rect VVPDFTextLayer::bounds() const
 {
-    if (!m_text) return cg::Rect::zero();
-    const cg::Size size = ct::AttributedStringBoundingSize(*m_text, std::numeric_limits<double>::infinity());
-    return cg::Rect(cg::Point(0, 0), size);
+    return m_text ? m_text->boundingRect() : cg::Rect::zero();
 }
 
 cg::Rect VVPDFTextLayer::frame() const { return KesAffineTransformEnclosingRect(m_transform, bounds()); }

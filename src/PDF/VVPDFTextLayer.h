@@ -6,7 +6,7 @@
 #include "PDF/VVPDFClipping.h"
 #include "PDF/VVPDFLayer.h"
 #include "platform/geometry/CGAffineTransform.h"
-#include "platform/text/CTAttributedString.h"
+#include "platform/text/NSAttributedString.h"
 
 class VVPDFTextLayer;
 using VVPDFTextLayerPtr = std::shared_ptr<VVPDFTextLayer>;
@@ -15,13 +15,14 @@ class VVPDFTextLayer final : public VVPDFLayer, public VVPDFClipping {
 public:
     static VVPDFTextLayerPtr layer() { return std::make_shared<VVPDFTextLayer>(); }
 
-    const std::shared_ptr<const ct::AttributedString> &text() const { return m_text; }
-    void setText(std::shared_ptr<const ct::AttributedString> text) { m_text = std::move(text); }
+    const ns::AttributedStringPtr &text() const { return m_text; }
+    void setText(ns::AttributedStringPtr text) { m_text = std::move(text); }
     const cg::AffineTransform &transform() const { return m_transform; }
     void setTransform(const cg::AffineTransform &transform) { m_transform = transform; }
     ns::BezierPathPtr path() const override { return nullptr; }
 
-    // The text measured on one line at the origin; the zero rectangle without text.
+    // The text measured on one line at the origin (y up from the baseline, so
+    // its y is minus the descent); the zero rectangle without text.
     cg::Rect bounds() const override;
     // The rectangle enclosing bounds mapped by the transform.
     cg::Rect frame() const override;
@@ -31,6 +32,6 @@ public:
     QString className() const override { return QStringLiteral("VVPDFTextLayer"); }
 
 private:
-    std::shared_ptr<const ct::AttributedString> m_text;
+    ns::AttributedStringPtr m_text;
     cg::AffineTransform m_transform = cg::AffineTransform::identity();
 };

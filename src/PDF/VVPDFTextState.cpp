@@ -1,6 +1,25 @@
 #include "PDF/VVPDFTextState.h"
 
+#include "PDF/VVPDFUnicodeMap.h"
+
+#include <QtCore/QStringList>
 #include <cmath>
+
+VVPDFTextStatePtr VVPDFTextState::textState()
+{
+    auto state = std::make_shared<VVPDFTextState>();
+    state->unicodeMap = VVPDFUnicodeMap::unicodeMap();
+    return state;
+}
+
+QString VVPDFTextState::descriptionForRenderingMode(int mode)
+{
+    QStringList parts;
+    if (isRenderingModeFilled(mode)) parts << QStringLiteral("fill");
+    if (isRenderingModeStroked(mode)) parts << QStringLiteral("stroke");
+    if (isRenderingModeClipped(mode)) parts << QStringLiteral("clip");
+    return parts.join(QStringLiteral(", "));
+}
 
 cg::Size VVPDFTextState::baselineScale() const
 {
@@ -19,7 +38,7 @@ cg::Size VVPDFTextState::scale() const
 
 VVPDFTextStatePtr VVPDFTextState::copy() const
 {
-    auto result = textState();
+    auto result = std::make_shared<VVPDFTextState>();
     result->renderingMode = renderingMode;
     result->unicodeMap = unicodeMap;
     result->font = font;

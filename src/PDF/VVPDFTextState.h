@@ -3,8 +3,7 @@
 // carries: the rendering mode, the font at the size Tf gave, the text matrix
 // (the baseline transform: identity at BT, none after ET), the spacings in
 // text-space units, the horizontal scale, leading and rise, and the map that
-// decodes shown strings (built by the fonts' issue; none until then). The
-// text building and the rendering-mode predicates come with the text issue.
+// decodes shown strings (shared: the map is immutable).
 
 #include "platform/core/KesObject.h"
 #include "platform/geometry/CGAffineTransform.h"
@@ -19,7 +18,18 @@ using VVPDFTextStatePtr = std::shared_ptr<VVPDFTextState>;
 
 class VVPDFTextState final : public KesObject {
 public:
-    static VVPDFTextStatePtr textState() { return std::make_shared<VVPDFTextState>(); }
+    // A new default state, with a new default map (encoding 0, no CMap).
+    static VVPDFTextStatePtr textState();
+
+    // Modes 0, 2, 4, 6 fill; 1, 2, 5, 6 stroke; 4 to 7 clip; 3 (invisible) none.
+    static bool isRenderingModeFilled(int mode) { return mode == 0 || mode == 2 || mode == 4 || mode == 6; }
+    static bool isRenderingModeStroked(int mode) { return mode == 1 || mode == 2 || mode == 5 || mode == 6; }
+    static bool isRenderingModeClipped(int mode) { return mode >= 4 && mode <= 7; }
+    // "fill", "stroke" and "clip" as they hold, joined by ", " (empty for mode 3).
+    static QString descriptionForRenderingMode(int mode);
+    bool isFilled() const { return isRenderingModeFilled(renderingMode); }
+    bool isStroked() const { return isRenderingModeStroked(renderingMode); }
+    bool isClipped() const { return isRenderingModeClipped(renderingMode); }
 
     int renderingMode = 0;
     std::shared_ptr<const VVPDFUnicodeMap> unicodeMap; // shared: the map is immutable

@@ -1,27 +1,30 @@
-// The PDF road's scanner, optimiser and converters come with the PDF
-// import's content interpreter and shape detection. Until they are part of
-// the build, a page brings a layer without content (its scene has the
-// page's size and name), and SVG text converts into nothing, which the SVG
-// path reports as a damaged document.
+// The PDF road's steps as the vector paths take them: the page's content
+// scanned, its layer tree optimised for the page's size and converted by the
+// page importer; SVG through its converter.
 
 #include "import/KesVectorImportSteps.h"
 
+#include "import/KesPDFImporter.h"
+#include "import/KesSVGToPDFConverter.h"
+
+#include "PDF/Content/VVPDFContent.h"
+#include "PDF/VVPDFGroupLayer.h"
 #include "model/KesLayer.h"
-#include "model/KesScene.h"
-#include "platform/core/KesLog.h"
 
 namespace KesVectorImportSteps {
 
-KesLayerPtr layerOfPDFPage(const VVPDFPagePtr &page, const QSet<QString> &)
+KesLayerPtr layerOfPDFPage(const VVPDFPagePtr &page, const QSet<QString> &takenNames)
 {
-    const cg::Rect bounds = page->bounds();
-    return KesScene::sceneWithName(QStringLiteral("Page"), cg::Rect(0, 0, bounds.size.width, bounds.size.height), {})->rootLayer();
+    const VVPDFContentPtr content = VVPDFContent::contentWithPage(page);
+    content->scan();
+    const VVPDFGroupLayerPtr root = content->rootGroupLayer();
+    root->optimizeForDocumentSize(page->frame().size);
+    return KesPDFImporter::buildKesLayerFromPDFLayer(root, page->bounds(), takenNames, page->rectForBox(cg::PDFBox::CropBox).origin);
 }
 
-void convertSVGString(const QString &, std::function<void(const std::optional<QByteArray> &)> completion)
+void convertSVGString(const QString &string, std::function<void(const std::optional<QByteArray> &)> completion)
 {
-    KesLogText(QStringLiteral("SVG text cannot be converted into PDF in this build."));
-    completion(std::nullopt);
+    KesSVGToPDFConverter::convertSVGString(string, std::move(completion));
 }
 
 } // namespace KesVectorImportSteps

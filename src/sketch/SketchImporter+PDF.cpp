@@ -3,8 +3,22 @@
 
 #include "sketch/SketchImporter.h"
 
+#include "import/KesVectorImportSteps.h"
+
 #include "PDF/VVPDFDocument.h"
+#include "editor/KesContext.h"
+#include "model/KesLayer.h"
+#include "model/KesModel.h"
+#include "model/KesScene.h"
+#include "model/KesSceneRasterizer.h"
+#include "navigators/KesLayerNavigator.h"
+#include "navigators/KesSceneNavigator.h"
 #include "platform/core/KesLog.h"
+#include "platform/core/NSScalars.h"
+#include "values/KesColor.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QTransform>
 
 #include <cmath>
 
@@ -32,8 +46,23 @@ cg::ImagePtr SketchImporter::CGImageFromPDFData(const QByteArray &bytes)
         KesLog("PDF image of %g × %g points is too large; it is left out.", width, height);
         return nullptr;
     }
-    // Drawing the page needs the PDF road's scanner and converter (the page's
-    // layers into a scene rasterised at scale 1), which are not part of this
-    // build yet: no picture, as for a PDF that cannot be opened.
-    return nullptr;
+    // The page's layers, as the PDF import makes them, in a scene of the
+    // crop box's size with a clear background, drawn at one pixel per point.
+    const KesLayerPtr converted = KesVectorImportSteps::layerOfPDFPage(page, {});
+    if (!converted) return nullptr;
+    KesScenePtr scene = KesScene::sceneWithName(QStringLiteral("PDF"), cg::Rect(0, 0, crop.size.width, crop.size.height), converted->sublayers());
+    const KesLayerNavigatorPtr root = KesSceneNavigator::navigatorWithScene(scene, nullptr)->navigatorToRootLayer();
+    scene = kes_cast<KesScene>(root->changeAttributes(
+        ns::Dictionary::dictionaryWithPairs({{ns::String::string(QStringLiteral("fill_color")), KesColor::colorWithRed(0, 0, 0, 0)}})));
+    if (!scene) return nullptr;
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(KesModel::modelWithScenes({scene}, {}));
+    const KesScenePtr placed = context->model()->scenes().front();
+    const auto rasterizer = KesSceneRasterizer::rasterizerForSceneSize(std::round(crop.size.width), std::round(crop.size.height), 1);
+    if (!rasterizer) return nullptr;
+    const cg::ImagePtr image = rasterizer->imageOfScene(placed, *context);
+    if (!image) return nullptr;
+    const int quarterTurns = ((page->rotation() / 90) % 4 + 4) % 4;
+    if (quarterTurns == 0) return image;
+    // The page's rotation turns it clockwise as it is shown.
+    return std::make_shared<cg::Image>(image->qImage().transformed(QTransform().rotate(90.0 * quarterTurns)));
 }

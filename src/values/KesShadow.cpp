@@ -6,6 +6,7 @@
 #include "foundation/KesMath.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSScalars.h"
+#include "platform/graphics/NSShadow.h"
 
 namespace {
 const KesShadow &shadowArgument(const KesObject *other)
@@ -23,6 +24,13 @@ KesShadow::KesShadow(const KesColorPtr &color, KesVector2D offset, double blurRa
 KesShadowPtr KesShadow::shadowWithColor(const KesColorPtr &color, KesVector2D offset, double blurRadius)
 {
     return std::make_shared<const KesShadow>(color, offset, blurRadius);
+}
+
+KesShadowPtr KesShadow::shadowFromNSShadow(const ns::Shadow &shadow)
+{
+    const KesColorPtr color = shadow.shadowColor ? KesColor::colorWithNSColor(*shadow.shadowColor) : KesColor::colorWithRed(0, 0, 0, 1.0 / 3.0);
+    return shadowWithColor(color, KesVector2D{shadow.shadowOffset.width, shadow.shadowOffset.height},
+                           shadow.shadowBlurRadius);
 }
 
 KesShadowPtr KesShadow::zero() { return shadowWithColor(KesColor::zero(), KesVector2D{0, 0}, 0); }

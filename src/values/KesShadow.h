@@ -8,6 +8,8 @@
 #include "foundation/KesGeometry2D.h"
 #include "foundation/KesLine2D.h"
 
+namespace ns { struct Shadow; }
+
 class KesShadow;
 using KesShadowPtr = std::shared_ptr<const KesShadow>;
 
@@ -15,6 +17,9 @@ using KesShadowPtr = std::shared_ptr<const KesShadow>;
 class KesShadow : public KesValue {
 public:
     static KesShadowPtr shadowWithColor(const KesColorPtr &color, KesVector2D offset, double blurRadius);
+    // The platform shadow's colour (black at a third without one, the
+    // platform's default), offset and blur radius, unchanged: no axis flip.
+    static KesShadowPtr shadowFromNSShadow(const ns::Shadow &shadow);
     static KesShadowPtr zero();
     static KesShadowPtr random();
 

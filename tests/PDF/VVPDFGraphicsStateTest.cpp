@@ -130,7 +130,9 @@ TEST(VVPDFGraphicsStateTest, finalizedTextStateHoldsTheFontAtItsEffectiveSize)
     EXPECT_EQ(*shown->baselineTransform, cg::AffineTransform(0.5, 0, 0, 1, 10, 20));
     EXPECT_EQ(shown->renderingMode, 2);
     EXPECT_EQ(shown->horizontalScale, 0.5);
-    EXPECT_EQ(shown->unicodeMap, nullptr);
+    // The map that decodes what is shown is the state's own, shared.
+    EXPECT_NE(text.unicodeMap, nullptr);
+    EXPECT_EQ(shown->unicodeMap, text.unicodeMap);
 }
 
 TEST(VVPDFGraphicsStateTest, finalizedSpacingsAreInTextSpaceUnitsNotFontSizes)

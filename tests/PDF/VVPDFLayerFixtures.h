@@ -28,7 +28,9 @@ inline VVPDFBezierLayerPtr kesPDFRectangleLayer(const cg::Rect &rect, bool fille
 inline VVPDFTextLayerPtr kesPDFTextLayer(const QString &text)
 {
     auto layer = VVPDFTextLayer::layer();
-    layer->setText(std::make_shared<const ct::AttributedString>(text));
+    ns::TextAttributes attributes;
+    attributes.font = ct::Font::createSystemFont(12);
+    layer->setText(std::make_shared<const ns::AttributedString>(text, attributes));
     return layer;
 }
 

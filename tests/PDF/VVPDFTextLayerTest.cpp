@@ -1,5 +1,6 @@
 #include "PDF/VVPDFTextLayer.h"
 
+#include "PDF/Helpers/VVPDFMath.h"
 #include "VVPDFLayerFixtures.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,12 @@ TEST(VVPDFTextLayerTest, visibilityAndFrame)
     EXPECT_TRUE(text->detectVisiblity());
     const cg::Rect bounds = text->bounds();
     EXPECT_GT(bounds.size.width, 0);
+    // One line at the origin, y up from the baseline: the descent lies below 0.
+    EXPECT_EQ(bounds.origin.x, 0);
+    EXPECT_LT(bounds.origin.y, 0);
+    EXPECT_GT(bounds.maxY(), 0);
     text->setTransform(cg::AffineTransform::makeTranslation(10, 20));
-    EXPECT_EQ(text->frame(), bounds.offsetBy(10, 20));
+    EXPECT_TRUE(VVRectsEqualWithTolerance(text->frame(), bounds.offsetBy(10, 20), 1e-9));
     EXPECT_EQ(text->path(), nullptr);
 }
 

@@ -29,6 +29,7 @@ cmake_minimum_required(VERSION 3.25)
 set(KES_ORDER_OF_BUILDING
   platform    "platform"
   foundation  1
+  ShapeDetection "28 (headless, shape detection)"
   language    17
   artwork     14-16
   PDF         "28 (headless, the PDF reader)"

@@ -87,6 +87,17 @@ QImage kesTestPDFRender(const QByteArray &pdf, int dpi)
     return QImage::fromData(QByteArray::fromBase64(tool.output.toLatin1()), "PNG");
 }
 
+QImage kesTestPDFRenderPage(const QByteArray &pdf, int page, int dpi)
+{
+    const KesTestPDFTool tool = kesTestPDFRun(QStringLiteral("pdftoppm"),
+                                              {QStringLiteral("-cropbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), QStringLiteral("-r"),
+                                               QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("%PDF%"),
+                                               QStringLiteral("%DIR%/page")},
+                                              pdf);
+    if (!tool.ok) return QImage();
+    return QImage::fromData(QByteArray::fromBase64(tool.output.toLatin1()), "PNG");
+}
+
 QString kesTestPDFText(const QByteArray &pdf)
 {
     // The text to standard output ("-" after the document).

@@ -31,6 +31,8 @@ QSizeF kesTestPDFPageSize(const QByteArray &pdf);
 // The first page rendered at the resolution (pdftoppm, PNG), antialiased;
 // null when it could not be.
 QImage kesTestPDFRender(const QByteArray &pdf, int dpi);
+// The same for page `page` (1 for the first), its crop box.
+QImage kesTestPDFRenderPage(const QByteArray &pdf, int page, int dpi);
 QString kesTestPDFText(const QByteArray &pdf);
 // pdffonts' table rows (the lines after its two heading lines).
 QStringList kesTestPDFFonts(const QByteArray &pdf);

@@ -3,6 +3,7 @@
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 
 #include <random>
 
@@ -76,6 +77,58 @@ QByteArray kesTestPDFEncrypted(const QByteArray &pdf, const QByteArray &userPass
         writer.setOutputMemory();
         writer.setR6EncryptionParameters(userPassword.constData(), ownerPassword.constData(), true, false, true, true, true, true,
                                          qpdf_r3p_none, true);
+        writer.write();
+        std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    } catch (...) {
+        return QByteArray();
+    }
+}
+
+QByteArray kesTestPDFWithCropBox(const QByteArray &pdf, int pageIndex, const QRectF &box)
+{
+    try {
+        QPDF qpdf;
+        qpdf.setSuppressWarnings(true);
+        qpdf.processMemoryFile("test", pdf.constData(), size_t(pdf.size()));
+        std::vector<QPDFObjectHandle> pages = qpdf.getAllPages();
+        if (pageIndex < 0 || std::size_t(pageIndex) >= pages.size()) return QByteArray();
+        pages[std::size_t(pageIndex)].replaceKey(
+            "/CropBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(box.left(), box.top(), box.right(), box.bottom())));
+        QPDFWriter writer(qpdf);
+        writer.setOutputMemory();
+        writer.write();
+        std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    } catch (...) {
+        return QByteArray();
+    }
+}
+
+QByteArray kesTestPDFWithJPEGImage(const QByteArray &pdf, int width, int height, const QByteArray &jpeg)
+{
+    try {
+        QPDF qpdf;
+        qpdf.setSuppressWarnings(true);
+        qpdf.processMemoryFile("test", pdf.constData(), size_t(pdf.size()));
+        bool replaced = false;
+        for (QPDFObjectHandle object : qpdf.getAllObjects()) {
+            if (!object.isStream()) continue;
+            QPDFObjectHandle dictionary = object.getDict();
+            if (!dictionary.getKey("/Subtype").isNameAndEquals("/Image")) continue;
+            if (!dictionary.getKey("/Width").isInteger() || dictionary.getKey("/Width").getIntValue() != width) continue;
+            if (!dictionary.getKey("/Height").isInteger() || dictionary.getKey("/Height").getIntValue() != height) continue;
+            object.replaceStreamData(std::string(jpeg.constData(), size_t(jpeg.size())), QPDFObjectHandle::newName("/DCTDecode"),
+                                     QPDFObjectHandle::newNull());
+            dictionary.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+            dictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+            dictionary.removeKey("/SMask");
+            dictionary.removeKey("/Interpolate");
+            replaced = true;
+        }
+        if (!replaced) return QByteArray();
+        QPDFWriter writer(qpdf);
+        writer.setOutputMemory();
         writer.write();
         std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
         return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));

@@ -35,6 +35,13 @@ QByteArray kesTestPDFStream(const QByteArray &entries, const QByteArray &data);
 QByteArray kesTestPDFHexString(const QByteArray &bytes);
 // The document rewritten by qpdf with AES-256 encryption; empty on failure.
 QByteArray kesTestPDFEncrypted(const QByteArray &pdf, const QByteArray &userPassword, const QByteArray &ownerPassword);
+// The document rewritten by qpdf with the page's crop box (PDF points, the
+// rectangle's top its lower y); empty on failure.
+QByteArray kesTestPDFWithCropBox(const QByteArray &pdf, int pageIndex, const QRectF &box);
+// The document rewritten by qpdf with every image of the pixel size holding
+// the JPEG bytes instead (DCT-encoded, device RGB, no soft mask); empty when
+// no image has that size.
+QByteArray kesTestPDFWithJPEGImage(const QByteArray &pdf, int width, int height, const QByteArray &jpeg);
 // The document with every offset of its cross-reference table made wrong.
 QByteArray kesTestPDFBrokenXref(const QByteArray &pdf);
 // Deterministic noise.

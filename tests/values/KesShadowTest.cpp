@@ -3,6 +3,8 @@
 #include "KesTestSupport.h"
 #include "KesValuesTestSupport.h"
 #include "values/KesNumber.h"
+#include "platform/color/NSColorSpace+KestorAdditions.h"
+#include "platform/graphics/NSShadow.h"
 
 namespace {
 KesShadowPtr shadow(double x, double y, double blur, KesColorPtr color = KesColor::black())
@@ -91,4 +93,18 @@ TEST(KesShadow, EqualityAndStoredForms)
     EXPECT_EQ(keyed->offset().y, 2);
     EXPECT_FALSE(KesDecodeJSON("{\"#c\":\"KesShadow\",\"offsetX\":1}", &error));
     EXPECT_FALSE(KesDecodeJSON("{\"#c\":\"KesShadow\",\"color\":5}", &error));
+}
+
+// A platform shadow converts as it is, with no axis flip; without a colour it takes the platform's default, black at a third.
+TEST(KesShadow, FromPlatformShadows)
+{
+    const cg::Color red = *cg::ColorSpaceColorWithComponents(cg::ColorSpaceRefGetNamed(cg::ColorSpaceName::SRGB), {1, 0, 0});
+    const KesShadowPtr coloured = KesShadow::shadowFromNSShadow(ns::Shadow{red, cg::Size(3, -4), 5});
+    EXPECT_TRUE(KesVector2DEqual(coloured->offset(), {3, -4}));
+    EXPECT_EQ(coloured->blurRadius(), 5);
+    EXPECT_TRUE(coloured->color()->isEqualForAnimationTo(KesColor::colorWithNSColor(red).get()));
+    const KesShadowPtr plain = KesShadow::shadowFromNSShadow(ns::Shadow{});
+    EXPECT_TRUE(plain->color()->isEqualForAnimationTo(KesColor::colorWithRed(0, 0, 0, 1.0 / 3.0).get()));
+    EXPECT_TRUE(KesVector2DEqual(plain->offset(), {0, 0}));
+    EXPECT_EQ(plain->blurRadius(), 0);
 }

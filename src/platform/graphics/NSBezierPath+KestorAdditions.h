@@ -8,6 +8,9 @@
 
 #include <QtCore/QString>
 #include <functional>
+#include <optional>
+#include <set>
+#include <utility>
 
 namespace ns {
 
@@ -42,5 +45,32 @@ bool BezierPathIntersectsWithPath(const BezierPath &path, const BezierPath &othe
 // The dash lengths (empty without a dash) and the phase (0 without one).
 std::vector<double> BezierPathDashPattern(const BezierPath &path);
 double BezierPathDashPhase(const BezierPath &path);
+
+// A closed rectangle: a move to (minX, minY), lines to (maxX, minY),
+// (maxX, maxY) and (minX, maxY), and a close, as the platform draws one.
+void BezierPathAppendRect(BezierPath &path, const cg::Rect &rect);
+BezierPathPtr BezierPathWithRect(const cg::Rect &rect);
+// An ellipse inscribed in the rectangle, four cubic quarters from (maxX, midY).
+BezierPathPtr BezierPathWithOvalInRect(const cg::Rect &rect);
+
+// How many points an element carries: move and line 1, curve 3, close and
+// anything else 0.
+std::size_t BezierPathPointCountForElement(BezierPathElement element);
+
+// Geometric equality within 0.0001: bounds, control-point bounds, element
+// count, current point and every element's points. Option 1 also compares
+// the winding rule, option 2 the stroke style (cap, join, width, miter
+// limit, flatness and dash exactly). A missing other path is never equal.
+inline constexpr unsigned BezierPathCompareWindingRule = 1;
+inline constexpr unsigned BezierPathCompareStrokeStyle = 2;
+bool BezierPathIsEqualToBezierPath(const BezierPath &path, const BezierPath *other, unsigned options);
+
+// The corners of a path made only of axis-parallel lines, with at most one
+// move, first or last: nothing for curves, slanted or zero-length lines, a
+// move in the middle, or a count other than four.
+using BezierPathVertex = std::pair<double, double>;
+std::optional<std::set<BezierPathVertex>> BezierPathRectangleVertexes(const BezierPath &path);
+// Whether the corners are exactly those of the path's bounds.
+bool BezierPathIsRectangle(const BezierPath &path);
 
 } // namespace ns

@@ -5,12 +5,10 @@
 #include "platform/pdf/CGPDFDocument.h"
 
 #include "platform/core/KesLog.h"
+#include "platform/pdf/CGPDFInternal.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <QtCore/QFile>
@@ -19,53 +17,7 @@
 
 namespace cg {
 
-struct PDFDocument::State {
-    QByteArray bytes; // qpdf reads the buffer in place: it lives as long as the reader
-    QPDF qpdf;
-    int warningsLogged = 0;
-
-    // Logs what qpdf warned about since the last call, at most 100 lines a
-    // document, so a badly damaged file cannot flood the log.
-    void logWarnings()
-    {
-        if (!qpdf.anyWarnings()) return;
-        for (const QPDFExc &warning : qpdf.getWarnings()) {
-            if (warningsLogged < 100) KesLog("PDF reader warning: %@", QString::fromUtf8(warning.what()));
-            else if (warningsLogged == 100) KesLogText(QStringLiteral("PDF reader warning: further warnings left out."));
-            ++warningsLogged;
-        }
-    }
-};
-
-struct PDFObject::Handle {
-    std::shared_ptr<PDFDocument::State> state; // null for in-memory objects
-    QPDFObjectHandle object;
-};
-
 namespace {
-
-template <class T, class F>
-T guarded(const std::shared_ptr<PDFDocument::State> &state, T fallback, F &&body)
-{
-    T result = fallback;
-    try {
-        result = body();
-    } catch (const std::exception &error) {
-        KesLog("PDF reader error: %@", QString::fromUtf8(error.what()));
-        result = fallback;
-    } catch (...) {
-        KesLogText(QStringLiteral("PDF reader error: unknown failure."));
-        result = fallback;
-    }
-    if (state) state->logWarnings();
-    return result;
-}
-
-PDFObject wrap(const std::shared_ptr<PDFDocument::State> &state, const QPDFObjectHandle &object)
-{
-    if (!object.isInitialized()) return PDFObject();
-    return PDFObject(std::make_shared<const PDFObject::Handle>(PDFObject::Handle{state, object}));
-}
 
 QByteArray withoutSlash(const std::string &name)
 {

@@ -51,7 +51,9 @@ public:
     double size() const { return m_size; }
     double ascent() const { return m_ascent; }
     double descent() const { return m_descent; } // positive, below the baseline
-    double leading() const { return m_leading; }
+    double leading() const { return m_leading; } // the line gap, 0 in many faces
+    // The height a line-height multiple multiplies: ascent + descent + line gap.
+    double lineHeight() const { return m_ascent + m_descent + m_leading; }
     double unitsPerEm() const { return m_upem; }
     // A colour font (bitmap, layered or SVG glyphs): its glyphs have no outlines.
     bool isColor() const;

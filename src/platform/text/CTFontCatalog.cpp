@@ -1,6 +1,9 @@
 #include "platform/text/CTFontCatalog.h"
 
 #include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb-ot.h>
@@ -80,7 +83,8 @@ FontCatalog::FontCatalog()
     FcConfig *config = FcInitLoadConfigAndFonts();
     FcPattern *pattern = FcPatternCreate();
     FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_FULLNAME, FC_FILE, FC_INDEX,
-                                            FC_WEIGHT, FC_SLANT, FC_COLOR, FC_VARIABLE, FC_FONTFORMAT, nullptr);
+                                            FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SPACING, FC_COLOR, FC_VARIABLE, FC_FONTFORMAT,
+                                            nullptr);
     FcFontSet *set = FcFontList(config, pattern, objects);
     auto &seen = m_memberIndexByPostScriptName;
     if (set) {
@@ -98,6 +102,9 @@ FontCatalog::FontCatalog()
             m.weight = CTFontWeightFromFontconfig(fcWeight);
             m.isBold = fcWeight >= FC_WEIGHT_BOLD;
             m.isItalic = intOf(p, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN;
+            m.fcWeight = fcWeight;
+            m.fcWidth = intOf(p, FC_WIDTH, FC_WIDTH_NORMAL);
+            m.isMonospace = intOf(p, FC_SPACING, FC_PROPORTIONAL) == FC_MONO;
             if (m.postScriptName.isEmpty() || m.familyName.isEmpty() || m.file.isEmpty()) continue;
             if (m.faceName.isEmpty()) m.faceName = QStringLiteral("Regular");
             if (m.displayName.isEmpty()) m.displayName = m.familyName + QLatin1Char(' ') + m.faceName;
@@ -297,6 +304,38 @@ const FontMember *FontCatalog::findFallbackForCharacter(char32_t c, bool preferC
     return answer;
 }
 
+const FontMember *FontCatalog::memberMatching(const QString &name, const FontTraits *traits) const
+{
+    std::vector<const FontMember *> candidates;
+    for (const FontMember &member : m_members)
+        if (member.postScriptName == name || member.displayName == name || member.familyName == name) candidates.push_back(&member);
+    if (candidates.empty() || !traits) return candidates.empty() ? nullptr : candidates.front();
+    const bool italic = (traits->symbolic & kFontItalicTrait) || traits->slant != 0;
+    const bool monospace = traits->symbolic & kFontMonoSpaceTrait;
+    const bool condensed = traits->symbolic & kFontCondensedTrait;
+    const bool expanded = traits->symbolic & kFontExpandedTrait;
+    // −1 … 1 as the standard's weights 100 … 900 (400 at 0), then fontconfig's.
+    const double weight = std::clamp(traits->weight, -1.0, 1.0);
+    const double fcWeight = FcWeightFromOpenTypeDouble(weight < 0 ? 400 + 300 * weight : 400 + 500 * weight);
+    const int wantedWidth = condensed ? FC_WIDTH_CONDENSED : expanded ? FC_WIDTH_EXPANDED : FC_WIDTH_NORMAL;
+    const FontMember *best = nullptr;
+    double bestScore = 0;
+    for (const FontMember *member : candidates) {
+        // The asked traits are mandatory.
+        if (italic && !member->isItalic) continue;
+        if (monospace && !member->isMonospace) continue;
+        if (condensed && member->fcWidth >= FC_WIDTH_NORMAL) continue;
+        if (expanded && member->fcWidth <= FC_WIDTH_NORMAL) continue;
+        const double score = std::fabs(member->fcWeight - fcWeight) * 4 + std::abs(member->fcWidth - wantedWidth)
+                             + (member->isItalic != italic ? 1000 : 0);
+        if (!best || score < bestScore) {
+            best = member;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 QString CTFontSubstitutedName(const QString &name)
 {
     const FontCatalog &catalog = FontCatalog::shared();
@@ -313,6 +352,13 @@ QString CTFontSubstitutedName(const QString &name)
         {"HelveticaNeue-UltraLight", "Inter-ExtraLight"}, {"HelveticaNeue-UltraLightItalic", "Inter-ExtraLightItalic"},
         {"HelveticaNeue-CondensedBold", "Inter-Bold"}, {"HelveticaNeue-CondensedBlack", "Inter-Black"},
         {"Helvetica", "Inter-Regular"}, {"Helvetica-Bold", "Inter-Bold"},
+        {"Helvetica-Oblique", "Inter-Italic"}, {"Helvetica-BoldOblique", "Inter-BoldItalic"},
+        // The other standard PDF faces; the serif and monospaced package has no italics, so the
+        // slanted names take the upright face of their weight.
+        {"Times-Roman", "DejaVuSerif"}, {"Times-Bold", "DejaVuSerif-Bold"},
+        {"Times-Italic", "DejaVuSerif"}, {"Times-BoldItalic", "DejaVuSerif-Bold"},
+        {"Courier", "DejaVuSansMono"}, {"Courier-Bold", "DejaVuSansMono-Bold"},
+        {"Courier-Oblique", "DejaVuSansMono"}, {"Courier-BoldOblique", "DejaVuSansMono-Bold"},
         {"AvenirNext-Regular", "Inter-Regular"}, {"AvenirNext-Italic", "Inter-Italic"},
         {"AvenirNext-UltraLight", "Inter-ExtraLight"}, {"AvenirNext-UltraLightItalic", "Inter-ExtraLightItalic"},
         {"AvenirNext-Medium", "Inter-Medium"}, {"AvenirNext-MediumItalic", "Inter-MediumItalic"},

@@ -19,6 +19,7 @@
 // glyph tables, not by its name).
 
 #include <QtCore/QHash>
+#include <cstdint>
 #include <QtCore/QString>
 
 #include <mutex>
@@ -37,6 +38,26 @@ struct FontMember {
     bool isBold = false;
     bool isItalic = false;
     bool isColor = false; // colour glyph tables (bitmaps, layers or SVG)
+    int fcWeight = 80;    // fontconfig's weight (regular 80, bold 200)
+    int fcWidth = 100;    // fontconfig's width (normal 100, condensed 75)
+    bool isMonospace = false;
+};
+
+// The platform's symbolic font traits and family classes (the top four bits).
+inline constexpr std::uint32_t kFontItalicTrait = 1;
+inline constexpr std::uint32_t kFontExpandedTrait = 32;
+inline constexpr std::uint32_t kFontCondensedTrait = 64;
+inline constexpr std::uint32_t kFontMonoSpaceTrait = 0x400;
+inline constexpr std::uint32_t kFontClassMask = 0xF0000000;
+inline constexpr std::uint32_t kFontClassSansSerif = 0x80000000;
+inline constexpr std::uint32_t kFontClassScripts = 0xA0000000;
+
+// What a font description asks for: symbolic traits, and weight and slant
+// on the platform's −1 … 1 scales (0 regular and upright).
+struct FontTraits {
+    std::uint32_t symbolic = 0;
+    double weight = 0;
+    double slant = 0;
 };
 
 class FontCatalog {
@@ -59,6 +80,13 @@ public:
     const FontMember *convertingToFamily(const FontMember &font, const QString &family) const;
     const FontMember *convertingToBold(const FontMember &font, bool bold) const;
     const FontMember *convertingToItalic(const FontMember &font, bool italic) const;
+    // The installed face named so (PostScript, full or family name) that has
+    // the traits, all of them mandatory: italic (or a slant) and monospace as
+    // asked, condensed and expanded by fontconfig's width; among those the
+    // nearest weight (−1 … 1 read as the standard's 100 … 900). The family
+    // classes cannot be told through fontconfig and do not restrict. Without
+    // traits the first face of the name; nullptr when none fits.
+    const FontMember *memberMatching(const QString &name, const FontTraits *traits) const;
     // The installed colour emoji font, or nullptr.
     const FontMember *colorEmojiFont() const;
     // The first installed font that has a glyph for the character, preferring

@@ -153,3 +153,125 @@ TEST(NSBezierPathKestorAdditions, DashPatternAndWindingRule)
     EXPECT_FALSE(cg::QPainterPathFromBezierPath(*nested).contains(QPointF(5, 5)));
     EXPECT_TRUE(nested->containsPoint({1, 1}));
 }
+
+TEST(NSBezierPathKestorAdditions, RectanglesAreRecognisedOnlyWhenAxisAlignedAndAlone)
+{
+    auto rotated = BezierPath::bezierPath();
+    rotated->moveToPoint({5, 0});
+    rotated->lineToPoint({10, 5});
+    rotated->lineToPoint({5, 10});
+    rotated->lineToPoint({0, 5});
+    rotated->closePath();
+    auto curved = rectPath(0, 0, 10, 10);
+    curved->removeAllPoints();
+    curved->moveToPoint({0, 0});
+    curved->lineToPoint({10, 0});
+    curved->curveToPoint({10, 10}, {10, 3}, {10, 7});
+    curved->lineToPoint({0, 10});
+    curved->closePath();
+    auto two = BezierPathWithRect({0, 0, 10, 10});
+    BezierPathAppendRect(*two, {20, 20, 5, 5});
+    auto open = BezierPath::bezierPath(); // three lines, the fourth side implied by the close
+    open->moveToPoint({0, 0});
+    open->lineToPoint({0, 4});
+    open->lineToPoint({6, 4});
+    open->lineToPoint({6, 0});
+    open->closePath();
+    auto zeroLength = BezierPath::bezierPath();
+    zeroLength->moveToPoint({0, 0});
+    zeroLength->lineToPoint({10, 0});
+    zeroLength->lineToPoint({10, 0});
+    zeroLength->lineToPoint({10, 10});
+    zeroLength->lineToPoint({0, 10});
+    zeroLength->closePath();
+    auto slantedClose = BezierPath::bezierPath(); // four corners, but not those of its bounds
+    slantedClose->moveToPoint({0, 0});
+    slantedClose->lineToPoint({10, 0});
+    slantedClose->lineToPoint({10, 10});
+    slantedClose->lineToPoint({20, 10});
+    slantedClose->closePath();
+
+    const struct {
+        const char *name;
+        BezierPathPtr path;
+        bool vertexes;
+        bool rectangle;
+    } cases[] = {
+        {"appended rectangle", BezierPathWithRect({-3, 2, 8, 4}), true, true},
+        {"drawn rectangle", rectPath(0, 0, 10, 20), true, true},
+        {"close draws the fourth side", open, true, true},
+        {"rotated square", rotated, false, false},
+        {"a curve element", curved, false, false},
+        {"two rectangles", two, false, false},
+        {"zero-length line", zeroLength, false, false},
+        {"corners not the bounds'", slantedClose, true, false},
+        {"oval", BezierPathWithOvalInRect({0, 0, 10, 10}), false, false},
+        {"empty", BezierPath::bezierPath(), false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BezierPathRectangleVertexes(*c.path).has_value(), c.vertexes);
+        EXPECT_EQ(BezierPathIsRectangle(*c.path), c.rectangle);
+    }
+    const auto corners = BezierPathRectangleVertexes(*BezierPathWithRect({1, 2, 3, 4}));
+    ASSERT_TRUE(corners);
+    EXPECT_EQ(*corners, (std::set<BezierPathVertex>{{1, 2}, {4, 2}, {4, 6}, {1, 6}}));
+
+    EXPECT_EQ(BezierPathPointCountForElement(BezierPathElement::MoveTo), 1u);
+    EXPECT_EQ(BezierPathPointCountForElement(BezierPathElement::LineTo), 1u);
+    EXPECT_EQ(BezierPathPointCountForElement(BezierPathElement::CurveTo), 3u);
+    EXPECT_EQ(BezierPathPointCountForElement(BezierPathElement::ClosePath), 0u);
+    EXPECT_EQ(BezierPathPointCountForElement(BezierPathElement(9)), 0u);
+}
+
+TEST(NSBezierPathKestorAdditions, EqualityWithinTheToleranceAndByOptions)
+{
+    const auto base = rectPath(0, 0, 10, 10);
+    auto wide = base->copy();
+    wide->setLineWidth(5);
+    wide->setWindingRule(WindingRule::EvenOdd);
+    auto dashed = base->copy();
+    dashed->setLineDash({2, 1}, 0);
+    auto otherPhase = base->copy();
+    otherPhase->setLineDash({2, 1}, 1);
+    auto butt = base->copy();
+    butt->setLineCapStyle(cg::LineCap::Round);
+    const auto nudged = rectPath(0.00005, 0, 10, 10);
+    const auto moved = rectPath(0.001, 0, 10, 10);
+    auto extraMove = base->copy();
+    extraMove->moveToPoint({0, 0});
+    const auto reversed = BezierPath::bezierPath(); // same bounds, elements in another order
+    reversed->moveToPoint({0, 0});
+    reversed->lineToPoint({0, 10});
+    reversed->lineToPoint({10, 10});
+    reversed->lineToPoint({10, 0});
+    reversed->closePath();
+
+    const struct {
+        const char *name;
+        BezierPathPtr other;
+        unsigned options;
+        bool equal;
+    } cases[] = {
+        {"itself", base, 3, true},
+        {"width and winding ignored", wide, 0, true},
+        {"winding compared", wide, BezierPathCompareWindingRule, false},
+        {"width compared", wide, BezierPathCompareStrokeStyle, false},
+        {"dash ignored", dashed, 0, true},
+        {"dash compared", dashed, BezierPathCompareStrokeStyle, false},
+        {"dash phase compared", otherPhase, BezierPathCompareStrokeStyle, false},
+        {"cap compared", butt, BezierPathCompareStrokeStyle, false},
+        {"same style", base->copy(), 3, true},
+        {"moved by 0.00005", nudged, 0, true},
+        {"moved by 0.001", moved, 0, false},
+        {"one element more", extraMove, 0, false},
+        {"other order", reversed, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BezierPathIsEqualToBezierPath(*base, c.other.get(), c.options), c.equal);
+    }
+    EXPECT_FALSE(BezierPathIsEqualToBezierPath(*base, nullptr, 0));
+    EXPECT_TRUE(BezierPathIsEqualToBezierPath(BezierPath(), BezierPath::bezierPath().get(), 3));
+    EXPECT_FALSE(BezierPathIsEqualToBezierPath(BezierPath(), base.get(), 0));
+}
