@@ -63,8 +63,14 @@ TEST_F(KesTirraWindowTest, APDFOnTheCommandLineOpensAsADocumentOfItsPages)
     const QString window = firstWindow(*tirra);
     ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
     // The imported pages replace the untitled document's scene.
-    const QImage shown = grabUntil(window, QStringLiteral("vector-pdf-pages"), [&](const QImage &image) { return !kesCanvasArea(image).isEmpty(); });
-    ASSERT_FALSE(shown.isNull());
+    // Each page's rectangle in its own colour, once the pages are drawn.
+    const QColor first(0, 128, 230), third(51, 128, 230);
+    const auto drawn = [&](const QImage &image) {
+        const QRect canvas = kesCanvasArea(image);
+        return !canvas.isEmpty() && !kesAreaOfColour(image, first, canvas, 10).isEmpty() && !kesAreaOfColour(image, third, canvas, 10).isEmpty();
+    };
+    const QImage shown = grabUntil(window, QStringLiteral("vector-pdf-pages"), drawn);
+    EXPECT_TRUE(drawn(shown));
     const QString saved = QDir(home.root()).filePath(QStringLiteral("Flyer.tirra"));
     saveAsThroughTheDialogAndQuit(*tirra, window, saved, QStringLiteral("vector-pdf"));
     std::string reason;
