@@ -16,6 +16,8 @@
 
 #include <QtGui/QImage>
 
+#include <zlib.h>
+
 namespace kes_import_test {
 namespace {
 
@@ -43,6 +45,22 @@ QByteArray pdfWithContent(const QList<QByteArray> &streams, const char *mediaBox
     for (qsizetype offset : offsets) pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
     pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+// The bytes gzipped, as an ".svgz" file holds its SVG.
+QByteArray gzipped(const QByteArray &bytes)
+{
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&z, uLong(bytes.size()))) + 32, 0);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
 }
 
 class KesVectorImportRenderTest : public KesGPUTest {
@@ -120,6 +138,18 @@ TEST_F(KesVectorImportRenderTest, SVGShapesArriveAsNativeLayers)
     EXPECT_TRUE(kinds.contains(KesLayerKind_Rectangle)) << kinds.size();
     EXPECT_TRUE(kinds.contains(KesLayerKind_Oval));
     EXPECT_TRUE(kinds.contains(KesLayerKind_Star));
+
+    // The same gzipped in an ".svgz" file, and pasted as text without a name.
+    const ImportResult compressed =
+        run({contentObject(QStringLiteral("public.svg-image"), gzipped(svg), QStringLiteral("Shapes.svgz")),
+             contentObject(QStringLiteral("public.utf8-plain-text"), svg)},
+            false);
+    EXPECT_EQ(compressed.error, nullptr) << (compressed.error ? compressed.error->info().toStdString() : "");
+    ASSERT_NE(compressed.model, nullptr);
+    ASSERT_EQ(compressed.model->scenes().size(), 3u);
+    EXPECT_EQ(compressed.model->scenes()[1]->name(), "Shapes.svgz");
+    EXPECT_EQ(compressed.model->scenes()[1]->frameWithoutContext().size, cg::Size(300, 120));
+    EXPECT_EQ(compressed.model->scenes()[2]->name(), "SVG");
 }
 
 TEST_F(KesVectorImportRenderTest, APageWhoseContentCannotAllBeReadIsImportedAndReported)
