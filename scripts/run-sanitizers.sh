@@ -57,6 +57,12 @@ seeds=$(mktemp -d)
 FUZZ_SKETCH_RECORDS_SEEDS="$seeds" build-asan/tests/fuzz/fuzz_sketch_records -runs=0 -timeout=30 -rss_limit_mb=4096 "$seeds"
 rm -rf "$seeds"
 seeds=$(mktemp -d)
+FUZZ_LZFSE_SEEDS="$seeds" build-asan/tests/fuzz/fuzz_lzfse -runs=0 -timeout=30 -rss_limit_mb=4096 "$seeds"
+rm -rf "$seeds"
+seeds=$(mktemp -d)
+FUZZ_SKETCH_PASTEBOARD_SEEDS="$seeds" build-asan/tests/fuzz/fuzz_sketch_pasteboard -runs=0 -timeout=30 -rss_limit_mb=4096 "$seeds"
+rm -rf "$seeds"
+seeds=$(mktemp -d)
 FUZZ_PDF_DOCUMENT_SEEDS="$seeds" build-asan/tests/fuzz/fuzz_pdf_document -runs=0 -timeout=30 -rss_limit_mb=4096 "$seeds"
 rm -rf "$seeds"
 seeds=$(mktemp -d)

@@ -18,6 +18,9 @@
 #include "sketch/SketchGroup.h"
 #include "sketch/SketchPage.h"
 #include "sketch/SketchShapeGroup.h"
+#include "sketch/CBHCompressKit.h"
+#include "platform/compression/KesCompressionStream.h"
+#include "sketch/SketchError.h"
 
 #include "KesTestSketchFixtures.h"
 
@@ -26,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <zlib.h>
 
 namespace {
 
@@ -226,6 +230,73 @@ void BM_SketchPageJSONTree(benchmark::State &state)
     for (auto _ : state) benchmark::DoNotOptimize(KesJSONTextReader::read(text).tree);
 }
 BENCHMARK(BM_SketchPageJSONTree)->Unit(benchmark::kMillisecond);
+
+// The whole import of the document, from the zip into scenes (the file
+// entry's steps over the bytes), against nlohmann's parse of its page: at
+// most 3 times it.
+void BM_SketchImportDocument(benchmark::State &state)
+{
+    const Document &d = document();
+    std::size_t scenes = 0;
+    for (auto _ : state) {
+        long version = 0;
+        QStringList warnings;
+        SketchErrorPtr error;
+        const KesSceneArray imported = SketchImporter::scenesFromData(d.archive, &version, &warnings, &error);
+        if (error) std::abort();
+        scenes = imported.size();
+        benchmark::DoNotOptimize(imported.data());
+    }
+    state.counters["scenes"] = double(scenes);
+}
+BENCHMARK(BM_SketchImportDocument)->Unit(benchmark::kMillisecond);
+
+// 10 MB of the page's JSON decoded from LZFSE (the encoder's entropy-coded
+// blocks) through the decompression kit, against zlib inflating the same
+// JSON deflated at level 6: at most 1 times it.
+const QByteArray &tenMegabytesOfJSON()
+{
+    static const QByteArray text = [] {
+        const QByteArray page = QByteArray::fromStdString(document().pageText);
+        QByteArray out;
+        while (out.size() < (10 << 20)) out += page;
+        return out.left(10 << 20);
+    }();
+    return text;
+}
+
+void BM_LZFSEDecode(benchmark::State &state)
+{
+    const QByteArray &text = tenMegabytesOfJSON();
+    const QByteArray coded = KesLZFSEEncode(text, KesLZFSEBlockKind::FSE);
+    for (auto _ : state) {
+        const std::optional<QByteArray> out = decompressUsingLZFSE(coded);
+        if (!out || out->size() != text.size()) std::abort();
+        benchmark::DoNotOptimize(out->constData());
+    }
+    state.counters["ratio"] = double(text.size()) / double(coded.size());
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+}
+BENCHMARK(BM_LZFSEDecode)->Unit(benchmark::kMillisecond);
+
+void BM_ZlibInflate(benchmark::State &state)
+{
+    const QByteArray &text = tenMegabytesOfJSON();
+    uLongf bound = compressBound(uLong(text.size()));
+    QByteArray deflated(qsizetype(bound), 0);
+    compress2(reinterpret_cast<Bytef *>(deflated.data()), &bound, reinterpret_cast<const Bytef *>(text.constData()), uLong(text.size()), 6);
+    deflated.resize(qsizetype(bound));
+    for (auto _ : state) {
+        QByteArray out(text.size(), 0);
+        uLongf size = uLongf(out.size());
+        if (uncompress(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(deflated.constData()), uLong(deflated.size())) != Z_OK)
+            std::abort();
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.counters["ratio"] = double(text.size()) / double(deflated.size());
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+}
+BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

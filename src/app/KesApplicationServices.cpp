@@ -48,6 +48,8 @@
 #include "export/KesSceneThumbnailProviderMaker.h"
 #include "export/ui/KesExportRoleMakers.h"
 #include "model/KesSceneRasterizerFactory.h"
+#include "import/KesSketchImportProvider.h"
+#include "sketch/SketchImportProvider.h"
 #include "navigators/KesBezierGizmoFactory.h"
 #include "navigators/KesMagicMoveUpdater.h"
 #include "navigators/KesNavigatorsRegistry.h"
@@ -197,6 +199,7 @@ void KesApplicationServices::installDocumentRoles()
 
     kesServicesProvide<KesHapticFeedbackPerformer>([] { return KesHapticFeedbackPerformer::builtIn(); });
     kesServicesProvide<KesPasteboard>([] { return KesPasteboard::generalPasteboard(); });
+    kesServicesProvide<KesSketchImportProvider>([] { return std::make_shared<SketchImportProvider>(); });
     // The documents' importer and its progress sheet, unless a test gave its own.
     KesDocumentEnvironment environment = KesDocumentController::shared().documentEnvironment();
     if (!environment.importSessionFactory) environment.importSessionFactory = KesImportController::factory();
@@ -259,6 +262,7 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesLayerNavigatorProvider, P::DocumentRoles, "the layer navigators"),
         KES_SERVICE_ROLE(KesHapticFeedbackPerformer, P::DocumentRoles, "no force-feedback trackpad here: does nothing"),
         KES_SERVICE_ROLE(KesPasteboard, P::DocumentRoles, "the desktop's clipboard"),
+        KES_SERVICE_ROLE(KesSketchImportProvider, P::DocumentRoles, "the Sketch importer (SketchImportProvider)"),
         KES_SERVICE_ROLE(KesSceneImageExporter, P::DocumentRoles, "copied scenes carry a PNG at twice their size (the PNG kind)"),
         KES_SERVICE_ROLE(KesSceneThumbnailProviderFactory, P::DocumentRoles, "scene pictures rendered on the GPU (KesSceneThumbnailProviderMaker)"),
         KES_SERVICE_ROLE(KesResourcesProviderFactory, P::DocumentRoles, "the exporters of each kind (KesSceneExporterResourcesProviderMaker)"),

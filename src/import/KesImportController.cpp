@@ -160,17 +160,17 @@ void KesImportController::beginImportingContentObject(const KesContentObjectPtr 
     const QString name = object->name().isEmpty() ? QString() : object->name();
     const QString &UTI = object->UTI();
     switch (pathForContentObject(*object)) {
-    case Path::SketchDocument: return beginImportingSketchURL(object->URL(), name, UTI);
-    case Path::SketchPasteboard: return beginImportingSketchPasteJSONData(object->readData(), name, UTI);
-    case Path::SVG: return beginImportingSVGData(object->readData(), name, UTI);
-    case Path::PDF: return beginImportingPDFDocument(object->readData(), name, UTI);
+    case Path::SketchDocument: return beginImportingSketchDocument(object);
+    case Path::SketchPasteboard: return beginImportingSketchPasteboardData(object->readData());
+    case Path::SVG: return beginImportingSVGData(object->readData(), name, object->URL());
+    case Path::PDF: return beginImportingPDFData(object->readData(), name, object->URL());
     case Path::Video: return beginImportingVideoData(object->readData(), UTI, name);
     case Path::Image: return beginImportingImageData(object->readData(), UTI, name);
     case Path::Text: {
         const std::optional<QString> string = stringFromData(object->readData(), KesContentObject::bestStringEncodingFromUTI(UTI));
         if (!string) return finishedImportingContentObject();
         // The SVG path reads UTF-8, whatever encoding the text was pasted in.
-        if (string->contains(QStringLiteral("<svg "))) return beginImportingSVGData(string->toUtf8(), name, UTI);
+        if (string->contains(QStringLiteral("<svg "))) return beginImportingSVGData(string->toUtf8(), name, object->URL());
         return beginImportingString(*string, name);
     }
     case Path::Skip: return finishedImportingContentObject();
@@ -301,19 +301,3 @@ KesImportErrorPtr KesImportController::combineErrorsIntoOne(const std::vector<Ke
     }
     return KesImportError::errorWithURL(URLs.size() == 1 ? URLs.front() : QUrl(), infos.join(QStringLiteral("\n\n")));
 }
-
-// ---- the paths not built yet
-
-void KesImportController::finishPathNotBuiltYet(const QString &UTI)
-{
-    KesLog("Import of %@ is not built yet", UTI);
-    finishedImportingContentObject();
-}
-
-void KesImportController::beginImportingSketchURL(const QUrl &, const QString &, const QString &UTI) { finishPathNotBuiltYet(UTI); }
-
-void KesImportController::beginImportingSketchPasteJSONData(const QByteArray &, const QString &, const QString &UTI) { finishPathNotBuiltYet(UTI); }
-
-void KesImportController::beginImportingSVGData(const QByteArray &, const QString &, const QString &UTI) { finishPathNotBuiltYet(UTI); }
-
-void KesImportController::beginImportingPDFDocument(const QByteArray &, const QString &, const QString &UTI) { finishPathNotBuiltYet(UTI); }

@@ -21,9 +21,10 @@
 // An object whose picture or movie cannot be read adds an error naming it
 // and the others still import; an object of any other type, and text that
 // does not decode, is skipped without one. Sketch documents, Sketch
-// pasteboard data, SVG and PDF (with Illustrator) have paths of their own
-// that are not built yet: each logs "Import of <type> is not built yet" and
-// finishes its object.
+// pasteboard data, SVG and PDF (with Illustrator) have paths of their own:
+// a damaged, hostile or too new file adds one error naming it, and the
+// other objects still import. A PDF's pages import one per turn of the main
+// queue, and a cancel takes effect between pages.
 
 #include "controls/core/KesProgress.h"
 #include "editor/KesImportSession.h"
@@ -35,6 +36,7 @@
 #include <optional>
 
 class KesContext;
+class VVPDFDocument;
 class KesLayer;
 class KesModel;
 class KesPaint;
@@ -117,12 +119,18 @@ public:
     void beginImportingVideoData(const QByteArray &data, const QString &UTI, const QString &name);
     void continueImportingByCreatingLayerWithPaint(const KesPaintPtr &paint, KesSize2D size, const QString &name);
     void beginImportingString(const QString &string, const QString &name);
-    // The paths of vector and Sketch content, not built yet: each logs that
-    // with the type identifier of the object and finishes it.
-    void beginImportingSketchURL(const QUrl &URL, const QString &name, const QString &UTI);
-    void beginImportingSketchPasteJSONData(const QByteArray &data, const QString &name, const QString &UTI);
-    void beginImportingSVGData(const QByteArray &data, const QString &name, const QString &UTI);
-    void beginImportingPDFDocument(const QByteArray &data, const QString &name, const QString &UTI);
+    // The paths of vector and Sketch content (KesImportController+Vector.cpp).
+    // A Sketch document by its file, or its bytes read in memory.
+    void beginImportingSketchDocument(const KesContentObjectPtr &object);
+    // Pasteboard data: 12 header bytes, then the LZFSE stream of the JSON.
+    void beginImportingSketchPasteboardData(const QByteArray &data);
+    // gzip data (".svgz") is inflated first.
+    void beginImportingSVGData(const QByteArray &data, const QString &name, const QUrl &URL);
+    void beginImportingPDFData(const QByteArray &data, const QString &name, const QUrl &URL);
+    void beginImportingPDFDocument(const std::shared_ptr<VVPDFDocument> &document, const QString &name, const QString &fileName, const QUrl &URL);
+    // The alerts' texts of the Sketch error kinds 0 to 6.
+    static QString sketchDocumentErrorMessage(long kind, const QString &fileName, const QString &info);
+    static QString sketchPasteboardErrorMessage(long kind, const QString &info);
 
     // ---- the run
     void beginImportingNextContentObject();
@@ -133,7 +141,9 @@ public:
 private:
     void replaceModel(const KesModelPtr &model);
     const KesModelPtr &model() const;
-    void finishPathNotBuiltYet(const QString &UTI);
+    void addSketchScenes(const KesSceneArray &scenes);
+    void importPDFPage(const std::shared_ptr<VVPDFDocument> &document, std::size_t index, const QString &documentName, const QString &fileName,
+                       const QUrl &URL, const KesProgressPtr &pageProgress);
     // Clears what the run held; answers the root progress, still to finish.
     KesProgressPtr endImport();
 

@@ -27,3 +27,10 @@ SketchDocumentPtr SketchDocument::newWithJSON(const KesObjectPtr &json, SketchIm
     r.finish();
     return document;
 }
+
+std::vector<SketchSymbolMasterPtr> SketchDocument::allSymbolMasters() const
+{
+    std::vector<SketchSymbolMasterPtr> masters;
+    for (const auto &foreign : foreignSymbols) masters.push_back(foreign->symbolMaster);
+    return masters;
+}

@@ -17,4 +17,7 @@ public:
     std::vector<SketchForeignLayerStylePtr> foreignLayerStyles;
     SketchSharedStyleContainerPtr layerStyles;
     SketchSharedTextStyleContainerPtr layerTextStyles;
+
+    // The master of each foreign symbol, in order.
+    std::vector<SketchSymbolMasterPtr> allSymbolMasters() const;
 };

@@ -3,6 +3,7 @@
 #include "sketch/SketchImporter.h"
 #include "sketch/SketchRecordReader.h"
 
+#include "platform/archive/KesZipArchive.h"
 #include "platform/core/KesFormat.h"
 #include "platform/core/NSScalars.h"
 
@@ -13,7 +14,8 @@ SketchFileReferencePtr SketchFileReference::newWithJSON(const KesObjectPtr &json
     QString refClass;
     const ns::Dictionary *data = nullptr;
     r.readClasses({QStringLiteral("MSJSONOriginalDataReference"), QStringLiteral("MSJSONFileReference"), QStringLiteral("MSJSONDataReference")});
-    r.readString(QStringLiteral("_ref"), &record->ref);
+    if (r.readString(QStringLiteral("_ref"), &record->ref) && !KesZipArchive::isConfinedPath(record->ref))
+        r.failWithInfo(KesFormat("Path leads outside the Sketch document: %@", record->ref));
     if (r.readString(QStringLiteral("_ref_class"), &refClass) && refClass != QLatin1String("MSImageData"))
         r.failWithInfo(KesFormat("_ref_class is supposed to be MSImageData, but it really is: %@", refClass));
     r.readOptionalDictionary(QStringLiteral("data"), &data);

@@ -2,7 +2,8 @@
 // A reference to an image of the document: the path of its file in the
 // archive, and the bytes of the image when the reference embeds them (base 64
 // under "data"), as pasted content does. A reference with embedded bytes is
-// registered with the importer as it is read. Its image holds one resource:
+// registered with the importer as it is read. A path that would lead
+// outside the document is refused as a Format error. Its image holds one resource:
 // the embedded bytes, or the importer's resource for the path.
 
 #include "sketch/SketchForward.h"
@@ -12,8 +13,10 @@
 
 #include <optional>
 
-class SketchFileReference {
+class SketchFileReference final : public KesObject {
 public:
+    // An image override's value travels down the conversion as an object.
+    QString className() const override { return QStringLiteral("SketchFileReference"); }
     static SketchFileReferencePtr newWithJSON(const KesObjectPtr &json, SketchImporter &importer, SketchErrorPtr *error);
 
     QString ref;

@@ -46,6 +46,7 @@ class SketchShapeLayer;
 class SketchAttributedString;
 class SketchStringAttribute;
 class SketchFlow;
+class SketchPasteboard;
 
 using SketchErrorPtr = std::shared_ptr<const SketchError>;
 using SketchFilePtr = std::shared_ptr<SketchFile>;
@@ -79,6 +80,7 @@ using SketchPointPtr = std::shared_ptr<const SketchPoint>;
 using SketchAttributedStringPtr = std::shared_ptr<const SketchAttributedString>;
 using SketchStringAttributePtr = std::shared_ptr<const SketchStringAttribute>;
 using SketchFlowPtr = std::shared_ptr<const SketchFlow>;
+using SketchPasteboardPtr = std::shared_ptr<const SketchPasteboard>;
 
 // What symbol instances pass down the conversion: override name → value.
 using SketchOverrides = QHash<QString, std::shared_ptr<const KesObject>>;

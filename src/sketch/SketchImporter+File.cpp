@@ -16,6 +16,8 @@
 #include "platform/core/KesFormat.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
+#include "sketch/SketchSymbolMaster.h"
+#include "foundation/KesMath.h"
 
 SketchFilePtr SketchImporter::sketchFileFromURL(const QString &path, long *compatibilityVersion, SketchImporter &importer, SketchErrorPtr *error)
 {
@@ -59,9 +61,12 @@ SketchFilePtr SketchImporter::sketchFileFromArchive(std::shared_ptr<KesZipArchiv
     file->document = document;
     file->pages = std::move(pages);
 
-    // Symbol masters enter symbolForID once their records can be read: no
-    // page holds one yet, and foreign symbols must be absent.
-    for (const auto &page : file->pages) page->tirratizeResizingConstraints();
+    for (const auto &page : file->pages) {
+        page->tirratizeResizingConstraints();
+        for (const auto &master : page->allSymbolsMasters()) file->symbolForID.insert(master->symbolID, master);
+    }
+    // A library's master replaces a page's master of the same identifier.
+    for (const auto &master : document->allSymbolMasters()) file->symbolForID.insert(master->symbolID, master);
     for (const auto &shared : document->layerStyles->objects) file->styleForID.insert(shared->do_objectID, shared->value);
     for (const auto &foreign : document->foreignLayerStyles)
         file->styleForID.insert(foreign->localSharedStyle->do_objectID, foreign->localSharedStyle->value);
@@ -71,10 +76,24 @@ SketchFilePtr SketchImporter::sketchFileFromArchive(std::shared_ptr<KesZipArchiv
 
 KesSceneArray SketchImporter::scenesFromURL(const QString &path, long *compatibilityVersion, QStringList *warnings, SketchErrorPtr *error)
 {
+    QString failure;
+    // A file that is no readable archive reads as one without files.
+    return scenesFromArchive(KesZipArchive::openFile(path, &failure), path, compatibilityVersion, warnings, error);
+}
+
+KesSceneArray SketchImporter::scenesFromData(const QByteArray &bytes, long *compatibilityVersion, QStringList *warnings, SketchErrorPtr *error)
+{
+    QString failure;
+    return scenesFromArchive(KesZipArchive::openData(bytes, &failure), QString(), compatibilityVersion, warnings, error);
+}
+
+KesSceneArray SketchImporter::scenesFromArchive(std::shared_ptr<KesZipArchive> archive, const QString &path, long *compatibilityVersion,
+                                                QStringList *warnings, SketchErrorPtr *error)
+{
     if (warnings) warnings->clear();
     if (compatibilityVersion) *compatibilityVersion = -1;
     SketchImporter importer;
-    const SketchFilePtr file = sketchFileFromURL(path, compatibilityVersion, importer, error);
+    const SketchFilePtr file = sketchFileFromArchive(std::move(archive), compatibilityVersion, importer, error);
     if (!file) return {};
     importer.setSketchFileURL(path);
     importer.setTemporaryFileURL(file->temporaryFileURL);
@@ -82,10 +101,21 @@ KesSceneArray SketchImporter::scenesFromURL(const QString &path, long *compatibi
     importer.setStyleForID(file->styleForID);
     importer.setTextStyleForID(file->textStyleForID);
 
-    // Pages become scenes through their artboards, each page's scenes placed
-    // 600 points to the right of the previous page's bounds. That conversion
-    // arrives with the artboard record; until then no page gives a scene.
+    // Each page's scenes 600 points to the right of the previous page's.
     KesSceneArray scenes;
+    cg::Point origin(0, 0);
+    for (const auto &page : file->pages) {
+        SketchErrorPtr pageError;
+        KesSceneArray pageScenes = page->KesScenesWithOrigin(origin, importer, &pageError);
+        if (pageError) {
+            if (error) *error = pageError;
+            return {};
+        }
+        const cg::Rect bounds = boundsOfKesScenes(pageScenes);
+        const double width = bounds.isNull() ? 0 : bounds.size.width;
+        if (KesIsReal(width)) origin.x += width + 600;
+        for (auto &scene : pageScenes) scenes.push_back(std::move(scene));
+    }
     if (warnings) *warnings = importer.warnings();
     return scenes;
 }

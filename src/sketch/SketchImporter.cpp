@@ -2,11 +2,14 @@
 
 #include "sketch/SketchError.h"
 #include "sketch/SketchFileReference.h"
+#include "sketch/SketchSymbolMaster.h"
 #include "sketch/SketchTextMeasurer.h"
 
 #include "foundation/KesStringAdditions.h"
 #include "model/KesModel.h"
 #include "platform/archive/KesZipArchive.h"
+
+#include <algorithm>
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
 #include "platform/core/KesJSONText.h"
@@ -95,7 +98,38 @@ void SketchImporter::addKesImageResource(const KesImageResourcePtr &resource, co
     if (resource) m_imageResourceForRef.insert(ref, resource);
 }
 
-KesImageResourcePtr SketchImporter::KesImageResourceForRef(const QString &ref) const { return m_imageResourceForRef.value(ref); }
+KesImageResourcePtr SketchImporter::KesImageResourceForRef(const QString &ref)
+{
+    const auto cached = m_imageResourceForRef.constFind(ref);
+    if (cached != m_imageResourceForRef.constEnd()) return *cached;
+    if (!m_archive || !KesZipArchive::isConfinedPath(ref)) return nullptr;
+    QString failure;
+    const std::optional<QByteArray> bytes = m_archive->readEntry(ref, &failure);
+    if (!bytes || bytes->isEmpty()) return nullptr;
+    KesImageResourcePtr resource;
+    const QString UTI = kes::UTIForExtension(ref.section(QLatin1Char('.'), -1));
+    if (UTI == QLatin1String("com.adobe.pdf")) {
+        if (const cg::ImagePtr image = CGImageFromPDFData(*bytes)) resource = KesImageResource::imageResourceFromCGImage(image, 1.0);
+    } else {
+        resource = KesImageResource::imageResourceWithData(*bytes);
+    }
+    addKesImageResource(resource, ref);
+    return resource;
+}
+
+bool SketchImporter::isExpandingSymbol(const SketchSymbolMaster *master) const
+{
+    return std::find(m_expanding.begin(), m_expanding.end(), master) != m_expanding.end();
+}
+
+bool SketchImporter::countConvertedLayers(long count, SketchErrorPtr *error)
+{
+    m_convertedLayers += count;
+    if (m_convertedLayers <= kMaxLayers) return true;
+    if (error)
+        *error = SketchError::errorWithKind(SketchErrorKind_Format, QStringLiteral("Sketch document expands into more than 250,000 layers."));
+    return false;
+}
 
 void SketchImporter::addOriginalDataReference(const SketchFileReferencePtr &fileReference)
 {

@@ -52,6 +52,21 @@ public:
     // Reads a file, or the bytes of one, into its record with the maps.
     static SketchFilePtr sketchFileFromURL(const QString &path, long *compatibilityVersion, SketchImporter &importer, SketchErrorPtr *error);
     static SketchFilePtr sketchFileFromData(const QByteArray &bytes, long *compatibilityVersion, SketchImporter &importer, SketchErrorPtr *error);
+    // The scenes of the bytes of a .sketch file, read in memory with the
+    // steps of scenesFromURL; nothing is written anywhere.
+    static KesSceneArray scenesFromData(const QByteArray &bytes, long *compatibilityVersion, QStringList *warnings, SketchErrorPtr *error);
+    // Sketch pasteboard data (its JSON, already unwrapped): the artboards as
+    // scenes at their own positions and the other top-level layers loose,
+    // both versions (-1 when absent, handed out before any check), the
+    // warnings and the error.
+    static void getScenes(KesSceneArray *scenes, KesLayerArray *layers, long *pasteboardVersion, long *modelVersion, QStringList *warnings,
+                          SketchErrorPtr *error, const QByteArray &pasteboardJSONData);
+    static SketchPasteboardPtr sketchPasteboardFromJSONObject(const KesObjectPtr &json, long *modelVersion, long *pasteboardVersion,
+                                                             SketchImporter &importer, SketchErrorPtr *error);
+    // The first page of a PDF (its bytes) as an image of its crop box's size
+    // at one pixel per point, turned upright; nothing when it cannot be
+    // opened, has no page or is too large to draw.
+    static cg::ImagePtr CGImageFromPDFData(const QByteArray &bytes);
     // The union of the scenes' frames, from the null rectangle.
     static cg::Rect boundsOfKesScenes(const KesSceneArray &scenes);
 
@@ -91,12 +106,28 @@ public:
     QString availableLayerNameForProposedLayerName(const QString &proposedName, const QString &sceneName);
 
     void addKesImageResource(const KesImageResourcePtr &resource, const QString &ref);
-    KesImageResourcePtr KesImageResourceForRef(const QString &ref) const;
+    // The resource of an image file of the archive, read and cached on first
+    // use; nil for pasteboard data (no archive) and for a file that is
+    // missing, empty or unreadable. PDF files are drawn (CGImageFromPDFData).
+    KesImageResourcePtr KesImageResourceForRef(const QString &ref);
     // A reference that carried embedded data; one without is a programming error.
     void addOriginalDataReference(const SketchFileReferencePtr &fileReference);
     const std::vector<SketchFileReferencePtr> &originalDataReferences() const { return m_originalDataReferences; }
 
+    // ---- bounds of symbol expansion and of the import's size
+    static constexpr long kMaxNestedInstances = 64;
+    static constexpr long kMaxLayers = 250000;
+    bool isExpandingSymbol(const SketchSymbolMaster *master) const;
+    long symbolExpansionDepth() const { return long(m_expanding.size()); }
+    void beginExpandingSymbol(const SketchSymbolMaster *master) { m_expanding.push_back(master); }
+    void endExpandingSymbol() { m_expanding.pop_back(); }
+    // Counts layers converted; false with the Format error once the import
+    // passes kMaxLayers.
+    bool countConvertedLayers(long count, SketchErrorPtr *error);
+
 private:
+    static KesSceneArray scenesFromArchive(std::shared_ptr<KesZipArchive> archive, const QString &path, long *compatibilityVersion, QStringList *warnings,
+                                           SketchErrorPtr *error);
     static SketchFilePtr sketchFileFromArchive(std::shared_ptr<KesZipArchive> archive, long *compatibilityVersion, SketchImporter &importer,
                                                SketchErrorPtr *error);
 
@@ -117,4 +148,6 @@ private:
     QSet<QString> m_warningSet;
     std::vector<SketchFileReferencePtr> m_originalDataReferences;
     std::shared_ptr<const SketchTextMeasurer> m_textMeasurer;
+    std::vector<const SketchSymbolMaster *> m_expanding;
+    long m_convertedLayers = 0;
 };

@@ -21,6 +21,7 @@ KesLayerArray SketchLayer::KesLayersMaybeRenderedBySketchWithOffset(cg::Point of
                                                                     const SketchOverrides &overrides, SketchImporter &importer, SketchErrorPtr *error) const
 {
     if (shouldBeSkipped()) return {};
+    if (!importer.countConvertedLayers(1, error)) return {};
     if (shouldBeRenderedBySketch(importer)) {
         SketchErrorPtr renderError;
         if (KesLayerPtr flattened = KesLayerRenderedFromSketchWithOffset(offset, sceneName, overrides, importer, &renderError)) return {flattened};
@@ -29,7 +30,10 @@ KesLayerArray SketchLayer::KesLayersMaybeRenderedBySketchWithOffset(cg::Point of
             return {};
         }
     }
-    return KesLayersWithOffset(offset, sceneName, parentSize, overrides, importer, error);
+    KesLayerArray layers = KesLayersWithOffset(offset, sceneName, parentSize, overrides, importer, error);
+    // A record drawn as a stack of model layers counts each of them.
+    if (layers.size() > 1 && !importer.countConvertedLayers(long(layers.size()) - 1, error)) return {};
+    return layers;
 }
 
 KesLayerPtr SketchLayer::KesLayerRenderedFromSketchWithOffset(cg::Point, const QString &, const SketchOverrides &, SketchImporter &importer,

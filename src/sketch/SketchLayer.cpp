@@ -1,6 +1,10 @@
 #include "sketch/SketchLayer.h"
 
 #include "sketch/SketchImporter.h"
+#include "sketch/SketchArtboard.h"
+#include "sketch/SketchBitmap.h"
+#include "sketch/SketchSymbolInstance.h"
+#include "sketch/SketchSymbolMaster.h"
 #include "sketch/SketchGroup.h"
 #include "sketch/SketchHotspot.h"
 #include "sketch/SketchOval.h"
@@ -29,22 +33,20 @@ namespace {
 
 using LayerFactory = std::function<SketchLayerPtr()>;
 
-// Every "_class" of a layer with its record class. The records without a
-// factory (bitmaps, artboards and symbols) are read by a later part of the
-// import; until then their class is an unknown layer class.
+// Every "_class" of a layer with its record class.
 const std::vector<std::pair<QString, LayerFactory>> &dispatchTable()
 {
     static const std::vector<std::pair<QString, LayerFactory>> table = {
-        {QStringLiteral("artboard"), nullptr},
+        {QStringLiteral("artboard"), [] { return std::make_shared<SketchArtboard>(); }},
         {QStringLiteral("group"), [] { return std::make_shared<SketchGroup>(); }},
         {QStringLiteral("page"), [] { return std::make_shared<SketchPage>(); }},
-        {QStringLiteral("symbolInstance"), nullptr},
+        {QStringLiteral("symbolInstance"), [] { return std::make_shared<SketchSymbolInstance>(); }},
         {QStringLiteral("rectangle"), [] { return std::make_shared<SketchRectangle>(); }},
         {QStringLiteral("text"), [] { return std::make_shared<SketchText>(); }},
         {QStringLiteral("shapePath"), [] { return std::make_shared<SketchShapePath>(); }},
-        {QStringLiteral("symbolMaster"), nullptr},
+        {QStringLiteral("symbolMaster"), [] { return std::make_shared<SketchSymbolMaster>(); }},
         {QStringLiteral("shapeGroup"), [] { return std::make_shared<SketchShapeGroup>(); }},
-        {QStringLiteral("bitmap"), nullptr},
+        {QStringLiteral("bitmap"), [] { return std::make_shared<SketchBitmap>(); }},
         {QStringLiteral("slice"), [] { return std::make_shared<SketchSlice>(); }},
         {QStringLiteral("oval"), [] { return std::make_shared<SketchOval>(); }},
         {QStringLiteral("star"), [] { return std::make_shared<SketchStar>(); }},
@@ -77,7 +79,7 @@ SketchLayerPtr SketchLayer::newWithJSON(const KesObjectPtr &json, SketchImporter
     if (name) {
         for (const auto &[className, factory] : dispatchTable())
             if (className == name->text()) {
-                if (factory) layer = factory();
+                layer = factory();
                 break;
             }
     }

@@ -1,8 +1,9 @@
 // Reads arbitrary bytes as the parts of a Sketch document, as an import reads
 // a file the user picks: the first byte chooses what the rest is (meta.json,
 // document.json, a page, a style, a layer record of any class the dispatch
-// reads with its conversion and resizing constraints, or the bytes of a whole
-// zip archive),
+// reads with its conversion and resizing constraints (artboards into scenes,
+// masters and their instances, bitmaps), or the bytes of a whole zip
+// archive, read and imported into scenes),
 // the rest is read through the records. Any crash, assertion, hang or
 // undefined behaviour is a fault: a damaged document owes the user an error.
 //
@@ -14,7 +15,9 @@
 #include "platform/core/KesAssertionHandler.h"
 #include "platform/core/KesInstalled.h"
 #include "platform/core/KesLogSink.h"
+#include "sketch/SketchArtboard.h"
 #include "sketch/SketchDocument.h"
+#include "sketch/SketchSymbolMaster.h"
 #include "sketch/SketchFile.h"
 #include "sketch/SketchImporter.h"
 #include "sketch/SketchPage.h"
@@ -84,7 +87,25 @@ void writeSeeds(const QString &folder)
     const SketchJSON group = sketchGroupLayer("G", "G", {shapeGroup, text, hotspot, slice, pinned, sketchShape("triangle", "Tr", "Tr"),
                                                          sketchShape("polygon", "P", "P"), sketchShape("shapePath", "SP", "SP")});
     writeSeed(folder, "group", Layer, sketchText(group));
-    writeSeed(folder, "archive", Archive, sketchArchive(sketchMeta({"P1"}), document, {{"P1", sketchPage("P1")}}));
+    // Artboards, masters, instances with overrides and bitmaps, and a whole
+    // document of them converted into scenes.
+    SketchJSON master = sketchSymbolMaster("M", "Button", {sketchTextLayer("T", "Label"), sketchSymbolInstance("NEST", "M2")});
+    SketchJSON inner = sketchSymbolMaster("M2", "Icon", {sketchShape("oval", "O", "O")});
+    SketchJSON instance = sketchSymbolInstance("I", "M", sketchRect(10, 10, 100, 40),
+                                               {sketchOverrideValue("T_stringValue", "Buy"), sketchOverrideValue("NEST_symbolID", "M2")});
+    instance["rotation"] = 15;
+    SketchJSON bitmap = sketchBitmap("B", sketchFileReference("images/a.png", "iVBORw0KGgo="));
+    bitmap["style"] = style;
+    const SketchJSON artboard = sketchArtboard("A", "Home", sketchRect(100, 200, 375, 667), {instance, bitmap, group});
+    writeSeed(folder, "artboard", Layer, sketchText(artboard));
+    writeSeed(folder, "master", Layer, sketchText(master));
+    SketchJSON withLibrary = document;
+    withLibrary["foreignSymbols"] = {sketchForeignSymbol(inner)};
+    writeSeed(folder, "archive", Archive,
+              sketchArchive(sketchMeta({"P1", "P2"}), withLibrary,
+                            {{"P1", sketchPage("P1", {artboard, sketchShape("rectangle", "L", "Loose", sketchRect(3000, 0, 100, 50))})},
+                             {"P2", sketchPage("P2", {master})}},
+                            {{"images/a.png", QByteArray("\x89PNG")}}));
 }
 
 void convert(const SketchStylePtr &style, SketchImporter &importer)
@@ -119,6 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             importer.setStyleForID(file->styleForID);
             for (const auto &style : file->styleForID) convert(style, importer);
         }
+        // And the whole import, pages into scenes.
+        QStringList warnings;
+        SketchErrorPtr importError;
+        SketchImporter::scenesFromData(bytes, &version, &warnings, &importError);
         return 0;
     }
     const KesObjectPtr json = KesJSONTextReader::read(bytes).tree;
@@ -134,8 +159,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const SketchLayerPtr record = SketchLayer::newWithJSON(json, importer, &error);
         if (!record) break;
         record->tirratizeResizingConstraints();
+        // A master is its own master, so that instances of it expand.
+        if (const auto master = std::dynamic_pointer_cast<SketchSymbolMaster>(record)) importer.setSymbolForID({{master->symbolID, master}});
         for (const cg::Size parent : {cg::Size(0, 0), cg::Size(0, 100), cg::Size(320, 480)})
             record->KesLayersMaybeRenderedBySketchWithOffset({5, 5}, QStringLiteral("Scene"), parent, {}, importer, &error);
+        if (const auto artboard = std::dynamic_pointer_cast<SketchArtboard>(record)) artboard->KesSceneWithOffset({0, 0}, importer, &error);
         break;
     }
     default: break;

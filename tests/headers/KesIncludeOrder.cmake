@@ -39,7 +39,6 @@ set(KES_ORDER_OF_BUILDING
   geometry    4
   paths       5
   model       6
-  sketch      "29 (headless, above the model)"
   interaction 7
   navigators  8
   storage     9
@@ -56,6 +55,7 @@ set(KES_ORDER_OF_BUILDING
   simulator   "24 (headless)"
   simulator/player "24 (the player: above the engine, the controls and the export)"
   import      "28 (headless)"
+  sketch      "29 (headless, above the model and the import)"
   window      19
   editors     22
   inspector   23

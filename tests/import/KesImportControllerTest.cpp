@@ -77,18 +77,21 @@ TEST_F(KesImportTest, EachObjectTakesTheFirstRowOfTheDispatchThatMatches)
 
     const ImportResult result = run(objects, true);
     ASSERT_TRUE(result.called);
-    EXPECT_EQ(result.error, nullptr);
-    for (const char *UTI : {"com.bohemiancoding.sketch.drawing.single", "com.bohemiancoding.sketch.v3", "public.svg-image", "com.adobe.pdf",
-                            "com.adobe.illustrator.ai-image", "public.utf16-plain-text"})
-        EXPECT_TRUE(log.lines.contains(QStringLiteral("Import of %1 is not built yet").arg(QString::fromLatin1(UTI)))) << UTI;
+    // The Sketch and PDF rows took their paths, which find these bytes
+    // damaged; the others still import.
+    ASSERT_NE(result.error, nullptr);
+    EXPECT_EQ(result.error->info().split(QStringLiteral("\n\n")),
+              QStringList({"Could not import Sketch document. Sketch document is damaged.", "Could not import. Sketch pasteboard is damaged.",
+                           "Could not import PDF. PDF document is damaged.", "Could not import PDF. PDF document is damaged."}));
     EXPECT_FALSE(log.contains("public.data"));
-    // The movie, the picture and the text, in the order they came.
+    // The SVG's page, the movie, the picture, the text and the pasted SVG's
+    // page, in the order they came.
     ASSERT_NE(result.model, nullptr);
     const KesLayerArray &layers = firstSceneLayers(result.model);
-    ASSERT_EQ(layers.size(), 3u);
-    EXPECT_EQ(layers[0]->fill()->paint()->paintKind(), KesPaintKind_Video);
-    EXPECT_EQ(layers[1]->fill()->paint()->paintKind(), KesPaintKind_Image);
-    EXPECT_EQ(layers[2]->kind(), KesLayerKind_Text);
+    ASSERT_EQ(layers.size(), 5u);
+    EXPECT_EQ(layers[1]->fill()->paint()->paintKind(), KesPaintKind_Video);
+    EXPECT_EQ(layers[2]->fill()->paint()->paintKind(), KesPaintKind_Image);
+    EXPECT_EQ(layers[3]->kind(), KesLayerKind_Text);
 }
 
 // The encoding comes from the type; bytes that are not text in it are no text.

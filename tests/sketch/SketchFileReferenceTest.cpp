@@ -30,6 +30,8 @@ TEST(SketchFileReference, ReadsOrFailsWithTheReferencesOwnMessages)
          "Data dict in SketchFileReference is supposed to contain NSString value (base 64) for key _data, but the value is: NSNumber"},
         {reference({{"data", {{"_data", "aGVs\nbG8="}}}}), "Could not decode base64 data in SketchFileReference."},
         {reference({{"data", {{"_data", "not base 64!"}}}}), "Could not decode base64 data in SketchFileReference."},
+        {reference({{"_ref", "../x.png"}}), "Path leads outside the Sketch document: ../x.png"},
+        {reference({{"_ref", "/etc/x.png"}}), "Path leads outside the Sketch document: /etc/x.png"},
     };
     for (const auto &[json, info] : failures) {
         SketchImporter importer;

@@ -134,11 +134,11 @@ TEST(SketchGroupConversion, AFailingChildFailsTheGroup)
 {
     KesLogCapture quiet;
     SketchImporter importer;
-    // A symbol instance fails until symbols are read; any failure of a child does.
+    // A symbol instance without its keys fails; any failure of a child does.
     const SketchConversion converted = sketchConvert(sketchGroupLayer("G", "G", {box("A"), sketchLayer("symbolInstance", "I", "I")}), importer);
     EXPECT_TRUE(converted.layers.empty());
     ASSERT_TRUE(converted.error);
-    EXPECT_EQ(converted.error->info(), "Unknown layer class: symbolInstance");
+    EXPECT_EQ(converted.error->info(), "Expecting string for key: symbolID, got: (null) in: SketchSymbolInstance");
 }
 
 TEST(SketchGroupConversion, WarnsOfWhatGroupsCannotShow)

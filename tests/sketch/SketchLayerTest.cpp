@@ -35,14 +35,8 @@ TEST(SketchLayerDispatch, NamesEveryLayerClassAndReadsThoseBuilt)
             ASSERT_NE(std::dynamic_pointer_cast<SketchPage>(layer), nullptr);
             continue;
         }
-        // Bitmaps, artboards and symbols arrive with a later part of the
-        // import; until then their class is unknown. The others are read by
-        // their own records (these keys are too few for most of them).
-        const bool later = name == "artboard" || name == "symbolInstance" || name == "symbolMaster" || name == "bitmap";
-        if (later) {
-            ASSERT_EQ(layer, nullptr) << name.toStdString();
-            EXPECT_EQ(error->info(), "Unknown layer class: " + name);
-        } else if (!layer) {
+        // Each class is read by its own record (these keys are too few for most of them).
+        if (!layer) {
             EXPECT_FALSE(error->info().startsWith("Unknown layer class")) << name.toStdString();
         } else {
             EXPECT_EQ(layer->jsonClassName(), name);

@@ -268,3 +268,86 @@ inline SketchJSON sketchGroupLayer(const std::string &id, const std::string &nam
     if (jsonClass == "shapeGroup") group["windingRule"] = 1;
     return group;
 }
+
+// ---- artboards, symbols, bitmaps and pasteboard data
+
+inline SketchJSON sketchArtboard(const std::string &id, const std::string &name, SketchJSON frame, const std::vector<SketchJSON> &layers = {},
+                                 SketchJSON background = sketchColor(0.9, 0.9, 0.9), const std::string &jsonClass = "artboard")
+{
+    SketchJSON artboard = sketchLayer(jsonClass, id, name, std::move(frame));
+    artboard["backgroundColor"] = std::move(background);
+    artboard["hasBackgroundColor"] = true;
+    artboard["hasClickThrough"] = false;
+    artboard["horizontalRulerData"] = SketchJSON::object();
+    artboard["includeInCloudUpload"] = true;
+    artboard["isFlowHome"] = false;
+    artboard["layers"] = SketchJSON(layers);
+    artboard["resizesContent"] = false;
+    artboard["includeBackgroundColorInExport"] = true;
+    artboard["verticalRulerData"] = SketchJSON::object();
+    return artboard;
+}
+
+inline SketchJSON sketchSymbolMaster(const std::string &symbolID, const std::string &name, const std::vector<SketchJSON> &layers,
+                                     SketchJSON frame = sketchRect(0, 0, 100, 40))
+{
+    SketchJSON master = sketchArtboard("M-" + symbolID, name, std::move(frame), layers, sketchColor(0, 0, 1), "symbolMaster");
+    master["symbolID"] = symbolID;
+    master["changeIdentifier"] = 1;
+    master["overrideProperties"] = SketchJSON::array();
+    master["includeBackgroundColorInInstance"] = false;
+    master["allowsOverrides"] = true;
+    return master;
+}
+
+inline SketchJSON sketchOverrideValue(const std::string &name, SketchJSON value)
+{
+    return {{"_class", "overrideValue"}, {"overrideName", name}, {"value", std::move(value)}};
+}
+
+inline SketchJSON sketchSymbolInstance(const std::string &id, const std::string &symbolID, SketchJSON frame = sketchRect(0, 0, 100, 40),
+                                       const std::vector<SketchJSON> &overrides = {})
+{
+    SketchJSON instance = sketchLayer("symbolInstance", id, "Instance " + id, std::move(frame));
+    instance["symbolID"] = symbolID;
+    instance["horizontalSpacing"] = 0;
+    instance["overrideValues"] = SketchJSON(overrides);
+    instance["scale"] = 1;
+    instance["verticalSpacing"] = 0;
+    return instance;
+}
+
+inline SketchJSON sketchForeignSymbol(SketchJSON master)
+{
+    return {{"_class", "MSImmutableForeignSymbol"}, {"libraryID", "LIB"}, {"symbolMaster", std::move(master)}};
+}
+
+inline SketchJSON sketchFileReference(const std::string &ref, const std::string &base64 = {})
+{
+    SketchJSON reference = {{"_class", "MSJSONFileReference"}, {"_ref", ref}, {"_ref_class", "MSImageData"}};
+    if (!base64.empty()) reference["data"] = {{"_data", base64}};
+    return reference;
+}
+
+inline SketchJSON sketchBitmap(const std::string &id, SketchJSON image, SketchJSON frame = sketchRect(0, 0, 200, 100))
+{
+    SketchJSON bitmap = sketchShape("bitmap", id, "Image " + id, std::move(frame));
+    bitmap["clippingMask"] = "{{0, 0}, {1, 1}}";
+    bitmap["fillReplacesImage"] = false;
+    bitmap["image"] = std::move(image);
+    bitmap["intendedDPI"] = 72;
+    return bitmap;
+}
+
+// Pasteboard JSON of the layers, with the masters and styles they use.
+inline SketchJSON sketchPasteboard(const std::vector<SketchJSON> &layers, const std::vector<SketchJSON> &localSymbols = {},
+                                   const std::vector<SketchJSON> &foreignSymbols = {}, const std::vector<SketchJSON> &sharedStyles = {}, int version = 7)
+{
+    SketchJSON local = SketchJSON::object(), foreign = SketchJSON::object();
+    for (const auto &master : localSymbols) local[master["symbolID"].get<std::string>()] = master;
+    for (const auto &symbol : foreignSymbols) foreign[symbol["symbolMaster"]["symbolID"].get<std::string>()] = symbol;
+    return {{"pasteboardVersion", version}, {"modelVersion", 136},           {"parentTraits", 0},           {"position", "{0, 0}"},
+            {"relativePositions", SketchJSON::array()}, {"foreignSymbols", foreign}, {"localSymbols", local}, {"sharedStyles", SketchJSON(sharedStyles)},
+            {"layers", SketchJSON(layers)}};
+}
+

@@ -374,6 +374,21 @@ PDFDocumentRef PDFDocument::createWithData(const QByteArray &bytes)
     return open(std::move(state), QStringLiteral("PDF data"));
 }
 
+bool PDFDocument::dataNeedsPassword(const QByteArray &bytes)
+{
+    try {
+        QPDF qpdf;
+        qpdf.setSuppressWarnings(true);
+        qpdf.setAttemptRecovery(true);
+        qpdf.processMemoryFile("PDF data", bytes.constData(), static_cast<size_t>(bytes.size()), "");
+        return false;
+    } catch (const QPDFExc &error) {
+        return error.getErrorCode() == qpdf_e_password;
+    } catch (...) {
+        return false;
+    }
+}
+
 PDFDocumentRef PDFDocument::createWithFile(const QString &path)
 {
     QFile file(path);

@@ -36,6 +36,9 @@ class PDFDocument {
 public:
     static PDFDocumentRef createWithData(const QByteArray &bytes);
     static PDFDocumentRef createWithFile(const QString &path);
+    // Whether the reader refuses the bytes for want of a password (the empty
+    // one did not open them), rather than as damaged.
+    static bool dataNeedsPassword(const QByteArray &bytes);
 
     int majorVersion() const { return m_major; }
     int minorVersion() const { return m_minor; }

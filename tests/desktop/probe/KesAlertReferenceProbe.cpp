@@ -2,7 +2,7 @@
 // with the texts and buttons given, so a test can compare what the
 // application showed with the alert it should have shown:
 //
-//     kes_desktop_alert_probe <message> <informative text> <button>...
+//     kes_desktop_alert_probe [--critical] <message> <informative text> <button>...
 //
 // Reports "painted <window id>" on standard error after the alert's first
 // paint, and ends when a button is pressed.
@@ -38,11 +38,16 @@ int main(int argc, char **argv)
 {
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     QApplication application(argc, argv);
-    if (argc < 4) return 1;
     KesAlert alert;
-    alert.messageText = QString::fromUtf8(argv[1]);
-    alert.informativeText = QString::fromUtf8(argv[2]);
-    for (int i = 3; i < argc; ++i) alert.buttons << QString::fromUtf8(argv[i]);
+    int first = 1;
+    if (argc > 1 && QByteArray(argv[1]) == "--critical") {
+        alert.style = KesAlertStyle::Critical;
+        first = 2;
+    }
+    if (argc < first + 3) return 1;
+    alert.messageText = QString::fromUtf8(argv[first]);
+    alert.informativeText = QString::fromUtf8(argv[first + 1]);
+    for (int i = first + 2; i < argc; ++i) alert.buttons << QString::fromUtf8(argv[i]);
     KesAlertPaintWatch watch;
     application.installEventFilter(&watch);
     KesMessageBoxAlertPresenter presenter;
