@@ -114,8 +114,12 @@ TEST(SketchSymbols, WhatAnInstanceShows)
         if (!c.layers) continue;
         const KesLayerPtr &layer = converted.layers[0];
         EXPECT_EQ(layer->kind(), KesLayerKind_Rectangle);
-        if (!c.sublayerNames.isEmpty()) EXPECT_EQ(symbolNamesOf(layer->sublayers()), c.sublayerNames);
-        if (!c.text.isNull()) EXPECT_EQ(symbolTextOf(layer), c.text);
+        if (!c.sublayerNames.isEmpty()) {
+            EXPECT_EQ(symbolNamesOf(layer->sublayers()), c.sublayerNames);
+        }
+        if (!c.text.isNull()) {
+            EXPECT_EQ(symbolTextOf(layer), c.text);
+        }
     }
     // The swapped master's layers are those shown.
     SketchImporter importer;
