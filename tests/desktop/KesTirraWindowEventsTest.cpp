@@ -1,7 +1,8 @@
 // The inspector's event cards in the real window, as a designer uses them:
 // a button's event added with the events header's add button and a press
 // on the other scene, its effect and its cause changed through the card's
-// pop-ups, undone and redone, and saved; the file holds that event.
+// pop-ups, undone and redone, and saved; the file holds that event. And a
+// scene selected whose layers have events: its headers and each layer's card.
 
 #include "KesTirraWindowFixture.h"
 
