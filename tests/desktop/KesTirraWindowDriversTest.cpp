@@ -9,6 +9,7 @@
 #include "interaction/KesEffectTransition_MagicMove.h"
 #include "interaction/KesEvent.h"
 #include "animation/KesValueProvider_Keyframed.h"
+#include "animation/KesAttribute.h"
 #include "interaction/KesCausePointer.h"
 #include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
@@ -268,4 +269,126 @@ TEST_F(KesTirraWindowTest, ADriverAddedFromTheDriverEditorsBarIsSavedAndUndone)
         if (const auto keyframed = kes_cast<KesValueProvider_Keyframed>(one->attributeValueForName(attribute->name())))
             if (keyframed->hooksToLayerWithName(QStringLiteral("Rectangle 1"), QStringLiteral("left"))) driven.push_back(attribute->name());
     EXPECT_EQ(driven.size(), 1u) << "one attribute driven by Rectangle 1's left";
+}
+
+namespace {
+
+// How many Downs reach the attribute in the add row's "Connect" menu of the
+// layer: the header and the section titles take no keys, so the first Down
+// is the first attribute the driver can drive.
+int kesDownsToSlaveAttribute(const KesLayerPtr &layer, const QString &displayName)
+{
+    int downs = 0;
+    for (const KesObjectPtr &entry : KesAttribute::orderedAttributesWithTitles(layer->attributesSuitableAsSlaveHooks()))
+        if (const auto attribute = kes_cast<KesAttribute>(entry)) {
+            ++downs;
+            if (attribute->displayName() == displayName) return downs;
+        }
+    return -1;
+}
+
+} // namespace
+
+// Rectangle 1's left drives Rectangle 2's rotation: the driver added from
+// the bar, then its add row's layer part picks Rectangle 2 and its attribute
+// part Rotation Z, which adds the driven row; the saved file holds
+// Rectangle 2's rotationZ following Rectangle 1's left.
+TEST_F(KesTirraWindowTest, ALeftDrivesTheSecondRectanglesRotationPickedInTheAddRow)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Rotation Driver.tirra"));
+    const KesModelPtr written = kesDriversDocumentWithRectangleOneSelected();
+    kesWriteDocument(path, written);
+    if (HasFatalFailure()) return;
+    const KesLayerPtr two = written->scenes().front()->layerWithName(QStringLiteral("Rectangle 2"));
+    ASSERT_NE(two, nullptr);
+    const int rotationDowns = kesDownsToSlaveAttribute(two, QStringLiteral("Rotation Z"));
+    ASSERT_GT(rotationDowns, 0) << "Rotation Z can be driven";
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const QImage opened = grab(window, QStringLiteral("rotation-driver-opened"));
+    const std::optional<QPoint> drivers = kesModeButton(opened, 1);
+    ASSERT_TRUE(drivers.has_value()) << "the strip's Edit Drivers button";
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, *drivers)));
+    const QRect canvas = kesCanvasArea(opened);
+    std::optional<QRect> pill, before;
+    QImage editing;
+    QElapsedTimer guard;
+    guard.start();
+    do {
+        before = pill;
+        editing = grab(window, QStringLiteral("rotation-driver-editing"));
+        pill = kesDriverBarPill(editing, canvas);
+    } while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !(pill && before && *pill == *before));
+    ASSERT_TRUE(pill.has_value()) << "the add-driver button\n" << tirra->output().toStdString();
+    const auto barMovedBy = [&](const QString &picture, int by) {
+        std::optional<QRect> now;
+        QElapsedTimer wait;
+        wait.start();
+        do {
+            editing = grab(window, picture);
+            now = kesDriverBarPill(editing, canvas);
+        } while (wait.elapsed() < kesTestDesktopGuardMilliseconds && !(now && std::abs(now->top() - pill->top() - by) <= 2));
+        return now ? now->top() - pill->top() : -1000;
+    };
+    // Opens the menu a press at the point brings up, walks it with the keys and chooses.
+    const qint64 pid = tirra->pid();
+    const auto choose = [&](QPoint at, int downs, const QString &picture) {
+        const QStringList known = kesVisibleWindowsOf(desktop, pid);
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.xdotool(kesClickAt(window, at)));
+        const QString menu = kesNextWindowOf(desktop, pid, known);
+        ASSERT_FALSE(menu.isEmpty()) << picture.toStdString() << ": no menu at " << at.x() << "," << at.y() << "\n" << tirra->output().toStdString();
+        ASSERT_TRUE(kesWaitUntilDrawn(desktop, menu, QDir(home.root()).filePath(picture + QStringLiteral("-wait.png"))));
+        grab(menu, picture);
+        for (int down = 0; down < downs; ++down) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Down")));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+    };
+
+    // The bar's menu: Left (Down twice) makes Rectangle 1's left a driver.
+    choose(QPoint(pill->right() - 30, pill->top() + 10), 2, QStringLiteral("rotation-driver-menu"));
+    if (HasFatalFailure()) return;
+    ASSERT_NEAR(barMovedBy(QStringLiteral("rotation-driver-added"), 76), 76, 2) << "a driver without slaves is 76 high";
+
+    // The add row: its left plate names the layer to drive, its right one the attribute.
+    const int viewTop = pill->top() - 5;
+    int addRow = viewTop + 5 + 19;
+    std::optional<std::pair<int, int>> plates;
+    for (; addRow < viewTop + 5 + 38 && !plates; ++addRow) plates = kesAddRowPlates(editing, canvas, addRow + 4);
+    addRow += 4;
+    ASSERT_TRUE(plates.has_value()) << "the add row at " << addRow;
+    // The layers from the top of the scene: Rectangle 2 first.
+    choose(QPoint(plates->first + 20, addRow), 1, QStringLiteral("rotation-driver-layers"));
+    if (HasFatalFailure()) return;
+    // The right plate now connects Rectangle 2: its menu, then Rotation Z.
+    std::optional<std::pair<int, int>> twoPlates;
+    QElapsedTimer relaid;
+    relaid.start();
+    do {
+        editing = grab(window, QStringLiteral("rotation-driver-layer-picked"));
+        twoPlates = kesAddRowPlates(editing, canvas, addRow);
+    } while (relaid.elapsed() < kesTestDesktopGuardMilliseconds && !(twoPlates && *twoPlates != *plates));
+    ASSERT_TRUE(twoPlates.has_value()) << "the add row after the layer was picked";
+    choose(QPoint(twoPlates->second - 20, addRow), rotationDowns, QStringLiteral("rotation-driver-attributes"));
+    if (HasFatalFailure()) return;
+    EXPECT_NEAR(barMovedBy(QStringLiteral("rotation-driver-driven"), 95), 95, 2) << "the driven row";
+
+    // Saved: Rectangle 2's rotation follows Rectangle 1's left, with one keyframe.
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+s")));
+    guard.restart();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && desktop.windowName(window).contains(QLatin1Char('*'))) QThread::msleep(20);
+    ASSERT_FALSE(desktop.windowName(window).contains(QLatin1Char('*'))) << "saved";
+    KesDocumentEnvironment environment;
+    environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
+    KesPlatformErrorPtr error;
+    const KesDocumentPtr document = KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment);
+    ASSERT_NE(document, nullptr) << (error ? error->localizedFailureReason.toStdString() : std::string());
+    const KesLayerPtr saved = document->documentContext()->model()->scenes().front()->layerWithName(QStringLiteral("Rectangle 2"));
+    ASSERT_NE(saved, nullptr);
+    const auto rotation = kes_cast<KesValueProvider_Keyframed>(saved->attributeValueForName(QStringLiteral("rotationZ")));
+    ASSERT_NE(rotation, nullptr) << "Rectangle 2's rotationZ is keyframed";
+    EXPECT_TRUE(rotation->hooksToLayerWithName(QStringLiteral("Rectangle 1"), QStringLiteral("left")));
+    EXPECT_EQ(rotation->times().size(), 1u) << "one keyframe";
 }
