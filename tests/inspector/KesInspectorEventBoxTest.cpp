@@ -410,12 +410,19 @@ TEST_F(KesInspectorEventBoxTest, AnEditOfTheDocumentRefreshesTheMenusOfTheCardsI
         inspector->update();
     };
 
+    // Settings alone keep the cause menu; a new model replaces it.
+    QMenu *menuBefore = first->eventButton()->menu();
+    bridge->setContext(KesTestContext(bridge->currentContext()->model(), KesTestSettings()->replacingDisclosedSections(KesTestSettings()->disclosedSections())));
+    inspector->update();
+    EXPECT_EQ(first->eventButton()->menu(), menuBefore) << "settings alone";
+
     // A scene added: the same card; its target menu lists the scene, the current target still on.
     KesSceneArray scenes = document->scenes();
     scenes.push_back(kes_test_document::scene("Extra"));
     const KesModelPtr added = document->replacingScenes(scenes);
     publish(added);
     ASSERT_EQ(card(), first) << "the card stays";
+    EXPECT_NE(first->eventButton()->menu(), menuBefore) << "a new model, a new cause menu";
     auto *editor = dynamic_cast<KesEffectTransitionEditor *>(first->effectEditor());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(titlesAndOn(editor->targetPopUpButton()->menu()),

@@ -210,14 +210,20 @@ void KesInspectorBox_Event::updateEventMenu()
     QStringList layout;
     for (const Item &item : items)
         layout << (item.separator ? QStringLiteral("|") : (item.cause ? QStringLiteral("+") : QStringLiteral("-")) + item.title);
-    QMenu *menu = m_eventButton->menu();
-    // The same items as the menu has (most edits of a document): the menu
-    // stays and its items take the new model's causes; else a new menu.
-    const bool rebuild = !menu || layout != m_eventMenuLayout;
-    if (rebuild) menu = new QMenu(m_eventButton);
+    QMenu *old = m_eventButton->menu();
+    // A new menu replaces the old one. With the same items as it has (most
+    // edits of a document) the old menu's items move into the new one and
+    // take the new model's causes, instead of being made again.
+    const bool rebuild = !old || layout != m_eventMenuLayout;
+    auto *menu = new QMenu(m_eventButton);
+    const QList<QAction *> existing = rebuild ? QList<QAction *>() : old->actions();
+    for (QAction *action : existing) {
+        old->removeAction(action);
+        action->setParent(menu);
+        menu->addAction(action);
+    }
     const auto target = std::dynamic_pointer_cast<KesMenuActionTarget>(actionTarget());
     QAction *on = nullptr;
-    const QList<QAction *> existing = rebuild ? QList<QAction *>() : menu->actions();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item &item = items[i];
         QAction *action = rebuild ? nullptr : existing.value(qsizetype(i));
@@ -243,8 +249,6 @@ void KesInspectorBox_Event::updateEventMenu()
     if (m_event && m_menuModel) KesMenuAdditions::selectOnlyItem(*menu, on);
     m_eventMenuLayout = layout;
     if (auto *causeButton = dynamic_cast<KesEventCausePopUpButton *>(m_eventButton.data())) causeButton->setEvent(m_event);
-    if (!rebuild) return;
-    QMenu *old = m_eventButton->menu();
     m_eventButton->setMenu(menu);
     if (old && old != menu) old->deleteLater();
 }
