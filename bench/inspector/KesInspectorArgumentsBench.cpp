@@ -1,6 +1,5 @@
 // The inspector's update with 1,000 selected instances of a symbol whose six
-// parameters are one of each value type (where the symbol scene's layers
-// have an attribute of that type), half of the instances on their defaults;
+// parameters are one of each value type, half of the instances on their defaults;
 // beside it the floor: the same argument values gathered by hand, the own
 // argument or the scene's default for each instance.
 
@@ -19,17 +18,25 @@
 #include "navigators/KesModelNavigator.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
+#include "styles/KesFill.h"
+#include "styles/KesPaintGradient.h"
+#include "styles/KesPaintImage.h"
+#include "values/KesImage.h"
 
 #include <QtWidgets/QWidget>
 
 namespace {
 
-// The symbol scene: its layers' first attribute of each type becomes a parameter.
+// The symbol scene: its layers' first attribute of each type becomes a
+// parameter; a gradient fill and an image fill give the last two types.
 KesScenePtr symbolScene()
 {
-    const KesLayerArray layers = {KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("Dot")),
-                                  KesLayer::layerForKind(KesLayerKind_Text, QStringLiteral("Label")),
-                                  KesLayer::layerForKind(KesLayerKind_Oval, QStringLiteral("Picture"))};
+    const KesPaintPtr gradient = KesPaintGradientAxial::defaultPaintWithAttributePrefix(KesAttributeFillPrefix);
+    const KesPaintPtr image = KesPaintImage::defaultPaintWithAttributePrefix(KesAttributeFillPrefix)->replacingContent(KesImage::zero());
+    const KesLayerArray layers = {
+        KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("Dot")), KesLayer::layerForKind(KesLayerKind_Text, QStringLiteral("Label")),
+        KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("Shade"))->replacingFill(KesFill::fillWithPaint(gradient, true, KesAttributeFillPrefix)),
+        KesLayer::layerForKind(KesLayerKind_Oval, QStringLiteral("Picture"))->replacingFill(KesFill::fillWithPaint(image, true, KesAttributeFillPrefix))};
     KesParameterArray parameters;
     for (long type = 1; type <= 6; ++type) {
         bool found = false;

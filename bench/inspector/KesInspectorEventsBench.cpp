@@ -1,5 +1,6 @@
 // The inspector's update after a model change with a scene selected whose
-// ten layers carry 100 events: every card rebuilds its cause menu (the
+// ten layers carry 100 events: each round is an edit of the document
+// elsewhere, so the cards stay, and every card rebuilds its cause menu (the
 // model is new) and refreshes its editor. Beside it the floor: the same
 // 100 cause lists and effect titles, without cards or menus.
 
@@ -19,7 +20,11 @@
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
 #include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
+#include "values/KesNumber.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtWidgets/QWidget>
 
 namespace {
@@ -56,9 +61,22 @@ std::size_t cardCount(const KesInspectorController &inspector)
     return cards;
 }
 
+// The same document after an edit elsewhere (Home's last layer moved): a
+// new model whose events are those of the first, as an undo step leaves them.
+KesContextPtr edited(const KesContextPtr &context)
+{
+    const KesModelPtr &model = context->model();
+    const KesScenePtr home = model->scenes().front();
+    KesLayerArray layers = home->rootLayer()->sublayers();
+    layers.back() = layers.back()->changingAttributes(ns::Dictionary::dictionaryWithPairs({{ns::str("left"), KesNumber::numberWithValue(40)}}));
+    KesSceneArray scenes = model->scenes();
+    scenes.front() = home->replacingRootLayer(home->rootLayer()->replacingSublayers(layers));
+    return context->replacingModel(model->replacingScenes(scenes), context->settings(), KesEmptyInterfaceArray());
+}
+
 void BM_EventSectionUpdate100(benchmark::State &state)
 {
-    const KesContextPtr first = sceneSelected(), second = sceneSelected();
+    const KesContextPtr first = sceneSelected(), second = edited(first);
     QWidget window;
     window.resize(int(KesInspectorWidth()), 900);
     const auto inspector = std::make_shared<KesInspectorController>();
@@ -74,6 +92,8 @@ void BM_EventSectionUpdate100(benchmark::State &state)
         bridge->setContext(odd ? first : second);
         odd = !odd;
         inspector->update();
+        // What the window's event loop does between two updates: the menus let go of go.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 BENCHMARK(BM_EventSectionUpdate100)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include "inspector/KesInspectorBox.h"
+#include "inspector/core/KesInspectorSelection.h"
 
 #include "inspector/KesInspectorBoxView.h"
 #include "inspector/KesInspectorController.h"
@@ -56,7 +57,7 @@ KesLayerArray KesInspectorBox::selectedLayers() const
     m_selectedLayers.clear();
     KesLayerArray &layers = m_selectedLayers;
     if (!m_context || !m_context->model()) return layers;
-    for (const KesNavigatorPtr &navigator : KesModelNavigator::navigatorWithModel(m_context->model())->inspectorSelectionNavigators()) {
+    for (const KesNavigatorPtr &navigator : KesInspectorSelection::navigatorsForModel(m_context->model())) {
         if (const auto layer = kes_cast<KesLayerNavigator>(navigator)) layers.push_back(layer->layer());
         else if (const auto scene = kes_cast<KesSceneNavigator>(navigator)) layers.push_back(scene->scene()->rootLayer());
     }

@@ -1,4 +1,5 @@
 #include "inspector/KesInspectorController.h"
+#include "inspector/core/KesInspectorSelection.h"
 
 #include "controls/containers/KesInspectorMetrics.h"
 #include "controls/containers/KesScrollView.h"
@@ -148,7 +149,7 @@ std::vector<KesObjectPtr> inspectedObjects(const KesContextPtr &context)
 {
     std::vector<KesObjectPtr> objects;
     if (!context || !context->model()) return objects;
-    for (const KesNavigatorPtr &navigator : KesModelNavigator::navigatorWithModel(context->model())->inspectorSelectionNavigators())
+    for (const KesNavigatorPtr &navigator : KesInspectorSelection::navigatorsForModel(context->model()))
         objects.push_back(navigator->navigatedObject());
     return objects;
 }
@@ -256,6 +257,8 @@ void KesInspectorController::scheduleUpdate()
 
 void KesInspectorController::update()
 {
+    // The binder, the show rule and the boxes ask for one selection.
+    const KesInspectorSelection::UpdateScope selection;
     if (m_schedule.needsUpdate()) {
         const std::shared_ptr<KesContextBridge> bridge = m_contextBridge.lock();
         const KesContextPtr current = bridge ? std::dynamic_pointer_cast<const KesContext>(bridge->context()) : nullptr;

@@ -179,7 +179,9 @@ KesAttributePtr KesScene::defaultArgumentForParameter(const KesParameterPtr &par
     KesValuePtr value;
     if (provider) value = context ? provider->valueInContext(context) : provider->providerEvaluatableWithoutContext()->valueWithoutContext();
     KES_ASSERT_TEXT(value != nullptr, "valueProvider.isKesValueProvider");
-    return KesAttribute::attributeWithName(parameter->argumentNameInScene(*this).value_or(QString()), value->duplicate(), attribute->kind(),
+    // The argument is named after the attribute just found (argumentNameInScene would look it up again).
+    const QString argumentName = KesParameter::argumentNameFromParameterName(parameter->name().value_or(QString()), long(attribute->type())).value_or(QString());
+    return KesAttribute::attributeWithName(argumentName, value->duplicate(), attribute->kind(),
                                            KesAttributeGroup_Parameters, attribute->isAnimated(), 0);
 }
 

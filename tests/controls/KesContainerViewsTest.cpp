@@ -68,6 +68,35 @@ TEST_F(KesContainerViewsTest, AContainerEmbedsOneViewEdgeToEdgeAndKeepsItsContro
     EXPECT_EQ(container.layout()->count(), 1);
 }
 
+// A view let go of in the turn it was embedded (a paint editor switching
+// content twice before the next event) stays hidden: the show a layout
+// queues for a new child must not turn it into a window of its own later.
+TEST_F(KesContainerViewsTest, AViewReplacedInTheTurnItCameStaysHiddenOnceEventsRun)
+{
+    KesContainerView container;
+    container.setFrame(cg::Rect(0, 0, 300, 200));
+    container.show();
+    for (const bool fromElsewhere : {false, true}) {
+        SCOPED_TRACE(fromElsewhere ? "taken from another container" : "replaced");
+        auto *first = new KesPlatformView();
+        container.setEmbeddedView(first);
+        KesContainerView second;
+        second.show();
+        if (fromElsewhere) second.setEmbeddedView(first);
+        else container.setEmbeddedView(new KesPlatformView());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(first->parentWidget(), fromElsewhere ? &second : nullptr);
+        EXPECT_EQ(first->isVisible(), fromElsewhere) << "shown where it went, else no stray window";
+        if (fromElsewhere) {
+            // Let go of in its new container's turn too.
+            second.setEmbeddedView(new KesPlatformView());
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(first->isVisible()) << "no stray window";
+        }
+        delete first;
+    }
+}
+
 class SizeRecorder final : public KesAnimatedContentViewDelegate {
 public:
     void animatedContentViewDidChangeDesiredSize(KesAnimatedContentView *view, cg::Size size) override { calls.push_back({view, size}); }

@@ -1,14 +1,16 @@
 // The transition canvas and the driver editor in the real tirra on a
 // desktop of the test's own (KesTestDesktop): a selected magic move edited
-// from the Play menu covers the canvas with the transition canvas, and a
+// from the Play menu covers the canvas with the transition canvas, a
 // driver added from the driver editor's bar is kept in the saved file and
-// goes again with one undo.
+// goes again with one undo, and one layer's left wired to the other's
+// rotation turns it as the first moves.
 #include "KesTirraWindowFixture.h"
 
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
 #include "interaction/KesEffectTransition_MagicMove.h"
 #include "interaction/KesEvent.h"
 #include "animation/KesValueProvider_Keyframed.h"
+#include "animation/KesAttribute.h"
 #include "interaction/KesCausePointer.h"
 #include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
@@ -268,4 +270,248 @@ TEST_F(KesTirraWindowTest, ADriverAddedFromTheDriverEditorsBarIsSavedAndUndone)
         if (const auto keyframed = kes_cast<KesValueProvider_Keyframed>(one->attributeValueForName(attribute->name())))
             if (keyframed->hooksToLayerWithName(QStringLiteral("Rectangle 1"), QStringLiteral("left"))) driven.push_back(attribute->name());
     EXPECT_EQ(driven.size(), 1u) << "one attribute driven by Rectangle 1's left";
+}
+
+namespace {
+
+// How many Downs reach the attribute in the add row's "Connect" menu of the
+// layer: the header and the section titles take no keys, so the first Down
+// is the first attribute the driver can drive.
+int kesDownsToSlaveAttribute(const KesLayerPtr &layer, const QString &displayName)
+{
+    int downs = 0;
+    for (const KesObjectPtr &entry : KesAttribute::orderedAttributesWithTitles(layer->attributesSuitableAsSlaveHooks()))
+        if (const auto attribute = kes_cast<KesAttribute>(entry)) {
+            ++downs;
+            if (attribute->displayName() == displayName) return downs;
+        }
+    return -1;
+}
+
+} // namespace
+
+// Rectangle 1's left drives Rectangle 2's rotation: the driver added from
+// the bar, then its add row's layer part picks Rectangle 2 and its attribute
+// part Rotation Z, which adds the driven row with one keyframe; the
+// driver's playhead dragged 100 points right moves Rectangle 1 as far, the
+// toggle adds a second keyframe there, and 90 typed in its popover turns
+// Rectangle 2 a quarter; Rectangle 1 dragged 50 points back on the canvas
+// turns it half as far. The saved file holds Rectangle 2's rotationZ
+// following Rectangle 1's left, 0 at 40 and 90 at 140.
+TEST_F(KesTirraWindowTest, ALeftDrivesTheSecondRectanglesRotationPickedInTheAddRow)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Rotation Driver.tirra"));
+    const KesModelPtr written = kesDriversDocumentWithRectangleOneSelected();
+    kesWriteDocument(path, written);
+    if (HasFatalFailure()) return;
+    const KesLayerPtr two = written->scenes().front()->layerWithName(QStringLiteral("Rectangle 2"));
+    ASSERT_NE(two, nullptr);
+    const int rotationDowns = kesDownsToSlaveAttribute(two, QStringLiteral("Rotation Z"));
+    ASSERT_GT(rotationDowns, 0) << "Rotation Z can be driven";
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const QImage opened = grab(window, QStringLiteral("rotation-driver-opened"));
+    const std::optional<QPoint> drivers = kesModeButton(opened, 1);
+    ASSERT_TRUE(drivers.has_value()) << "the strip's Edit Drivers button";
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, *drivers)));
+    const QRect canvas = kesCanvasArea(opened);
+    std::optional<QRect> pill, before;
+    QImage editing;
+    QElapsedTimer guard;
+    guard.start();
+    do {
+        before = pill;
+        editing = grab(window, QStringLiteral("rotation-driver-editing"));
+        pill = kesDriverBarPill(editing, canvas);
+    } while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !(pill && before && *pill == *before));
+    ASSERT_TRUE(pill.has_value()) << "the add-driver button\n" << tirra->output().toStdString();
+    const auto barMovedBy = [&](const QString &picture, int by) {
+        std::optional<QRect> now;
+        QElapsedTimer wait;
+        wait.start();
+        do {
+            editing = grab(window, picture);
+            now = kesDriverBarPill(editing, canvas);
+        } while (wait.elapsed() < kesTestDesktopGuardMilliseconds && !(now && std::abs(now->top() - pill->top() - by) <= 2));
+        return now ? now->top() - pill->top() : -1000;
+    };
+    // Opens the menu a press at the point brings up, walks it with the keys and chooses.
+    const qint64 pid = tirra->pid();
+    const auto choose = [&](QPoint at, int downs, const QString &picture) {
+        const QStringList known = kesVisibleWindowsOf(desktop, pid);
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.xdotool(kesClickAt(window, at)));
+        const QString menu = kesNextWindowOf(desktop, pid, known);
+        ASSERT_FALSE(menu.isEmpty()) << picture.toStdString() << ": no menu at " << at.x() << "," << at.y() << "\n" << tirra->output().toStdString();
+        ASSERT_TRUE(kesWaitUntilDrawn(desktop, menu, QDir(home.root()).filePath(picture + QStringLiteral("-wait.png"))));
+        grab(menu, picture);
+        for (int down = 0; down < downs; ++down) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Down")));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+    };
+
+    // The bar's menu: Left (Down twice) makes Rectangle 1's left a driver.
+    choose(QPoint(pill->right() - 30, pill->top() + 10), 2, QStringLiteral("rotation-driver-menu"));
+    if (HasFatalFailure()) return;
+    ASSERT_NEAR(barMovedBy(QStringLiteral("rotation-driver-added"), 76), 76, 2) << "a driver without slaves is 76 high";
+
+    // The add row: its left plate names the layer to drive, its right one the attribute.
+    const int viewTop = pill->top() - 5;
+    int addRow = viewTop + 5 + 19;
+    std::optional<std::pair<int, int>> plates;
+    for (; addRow < viewTop + 5 + 38 && !plates; ++addRow) plates = kesAddRowPlates(editing, canvas, addRow + 4);
+    addRow += 4;
+    ASSERT_TRUE(plates.has_value()) << "the add row at " << addRow;
+    // The layers from the top of the scene: Rectangle 2 first.
+    choose(QPoint(plates->first + 20, addRow), 1, QStringLiteral("rotation-driver-layers"));
+    if (HasFatalFailure()) return;
+    // The right plate now connects Rectangle 2: its menu, then Rotation Z.
+    std::optional<std::pair<int, int>> twoPlates;
+    QElapsedTimer relaid;
+    relaid.start();
+    do {
+        editing = grab(window, QStringLiteral("rotation-driver-layer-picked"));
+        twoPlates = kesAddRowPlates(editing, canvas, addRow);
+    } while (relaid.elapsed() < kesTestDesktopGuardMilliseconds && !(twoPlates && *twoPlates != *plates));
+    ASSERT_TRUE(twoPlates.has_value()) << "the add row after the layer was picked";
+    choose(QPoint(twoPlates->second - 20, addRow), rotationDowns, QStringLiteral("rotation-driver-attributes"));
+    if (HasFatalFailure()) return;
+    ASSERT_NEAR(barMovedBy(QStringLiteral("rotation-driver-driven"), 95), 95, 2) << "the driven row";
+
+    // The driven row took the add row's place; the master's row with its
+    // playhead's pink head lies 29 above it. The canvas shows points at its zoom.
+    const int slaveRow = addRow, masterRow = addRow - 29;
+    const auto pink = [](const QColor &c) { return c.red() > 180 && c.blue() > 180 && c.green() < 190 && c.blue() > c.green() + 40; };
+    const auto headX = [&](const QImage &shown) {
+        int first = -1, last = -1;
+        for (int x = canvas.left() + 150; x < canvas.right(); ++x)
+            if (pink(shown.pixelColor(x, masterRow))) {
+                if (first < 0 || x > last + 2) first = x;
+                last = x;
+            }
+        return first < 0 ? -1 : (first + last) / 2;
+    };
+    const auto boxOf = [&](const QImage &shown, const QColor &colour) { return kesAreaOfColour(shown, colour, canvas, 8); };
+    const QRect oneBefore = boxOf(editing, kesRectangleOneColour), twoBefore = boxOf(editing, kesRectangleTwoColour);
+    ASSERT_GT(oneBefore.width(), 40);
+    const double zoom = oneBefore.width() / 120.0; // the canvas's pixels per point
+    const int head = headX(editing);
+    ASSERT_GT(head, 0) << "the driver's playhead on row " << masterRow;
+
+    // The playhead dragged right until Rectangle 1 has moved 100 points.
+    const auto move = [&](QPoint p) { return kesMoveTo(window, p); };
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.xdotool(move(QPoint(head, masterRow)) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")}));
+    const int wanted = int(std::lround(100 * zoom));
+    int x = head;
+    QImage dragging;
+    const auto movedBy = [&]() { return boxOf(dragging, kesRectangleOneColour).left() - oneBefore.left(); };
+    guard.restart();
+    for (int step = 8; guard.elapsed() < kesTestDesktopGuardMilliseconds;) {
+        x += step;
+        ASSERT_TRUE(desktop.xdotool(move(QPoint(x, masterRow))));
+        QElapsedTimer follow;
+        follow.start();
+        int last = -1000;
+        do {
+            dragging = grab(window, QStringLiteral("rotation-driver-dragging"));
+            if (movedBy() == last) break; // what shows has settled
+            last = movedBy();
+        } while (follow.elapsed() < 2000);
+        if (std::abs(movedBy() - wanted) <= 0) break;
+        if (movedBy() > wanted) step = -1;
+        else if (step < 0 || wanted - movedBy() < 10) step = 1;
+    }
+    ASSERT_TRUE(desktop.xdotool(QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+    EXPECT_EQ(movedBy(), wanted) << "Rectangle 1 moved 100 points with the playhead";
+    EXPECT_EQ(boxOf(dragging, kesRectangleOneColour).size(), oneBefore.size());
+
+    // The toggle right of the driven row's title adds a keyframe at the playhead.
+    // The title: the first light run over 60 wide (its letters' gaps bridged) on the row.
+    int titleStart = -1, titleEnd = -1;
+    for (int x = canvas.left(); x < canvas.left() + 500; ++x) {
+        if (editing.pixelColor(x, slaveRow).lightness() <= 150) {
+            if (titleEnd >= 0 && x - titleEnd > 4) {
+                if (titleEnd - titleStart > 60) break;
+                titleStart = titleEnd = -1;
+            }
+            continue;
+        }
+        if (titleStart < 0) titleStart = x;
+        titleEnd = x;
+    }
+    ASSERT_GT(titleEnd - titleStart, 60) << "the driven row's title on row " << slaveRow;
+    const QPoint toggle(titleEnd + 9, slaveRow);
+    const int headNow = headX(dragging);
+    ASSERT_GT(headNow, head);
+    const auto plateAt = [&](const QImage &shown, int at) {
+        int light = 0;
+        for (int dx = -4; dx <= 4; ++dx) light += shown.pixelColor(at + dx, slaveRow).lightness() > 180;
+        return light >= 7;
+    };
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, toggle)));
+    const QImage toggled = KesTirraWindowTest::grabUntil(window, QStringLiteral("rotation-driver-toggled"), [&](const QImage &shown) { return plateAt(shown, headNow); });
+    ASSERT_TRUE(plateAt(toggled, headNow)) << "a second keyframe under the playhead at " << headNow << ", the toggle pressed at " << toggle.x() << "\n"
+                                           << tirra->output().toStdString();
+    EXPECT_TRUE(plateAt(toggled, head)) << "the first keyframe stays";
+
+    // Its value typed in its popover: 90, Return. Rectangle 2 stands turned a quarter.
+    const QStringList beforePopover = kesVisibleWindowsOf(desktop, pid);
+    ASSERT_TRUE(desktop.xdotool(move(QPoint(headNow, slaveRow)) + QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
+    const QString popover = kesNextWindowOf(desktop, pid, beforePopover);
+    ASSERT_FALSE(popover.isEmpty()) << "the keyframe's popover\n" << tirra->output().toStdString();
+    ASSERT_TRUE(kesWaitUntilDrawn(desktop, popover, QDir(home.root()).filePath(QStringLiteral("rotation-driver-popover-wait.png"))));
+    grab(popover, QStringLiteral("rotation-driver-popover"));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(desktop.typeText(QStringLiteral("90")));
+    grab(popover, QStringLiteral("rotation-driver-popover-typed"));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+    const auto turned = [&](const QImage &shown, double degrees) {
+        const QRect box = boxOf(shown, kesRectangleTwoColour);
+        const double a = degrees * M_PI / 180;
+        const double w = (120 * std::abs(std::cos(a)) + 60 * std::abs(std::sin(a))) * zoom, h = (120 * std::abs(std::sin(a)) + 60 * std::abs(std::cos(a))) * zoom;
+        // Turned about its anchor, its top left (which stays in place): the box's size tells the angle.
+        return std::abs(box.width() - w) <= 3 && std::abs(box.height() - h) <= 3 &&
+               std::abs(box.top() - twoBefore.top()) <= 2 + int(std::lround(120 * zoom * std::max(0.0, -std::sin(a))));
+    };
+    const QImage quarter = KesTirraWindowTest::grabUntil(window, QStringLiteral("rotation-driver-quarter"), [&](const QImage &shown) { return turned(shown, 90); });
+    EXPECT_TRUE(turned(quarter, 90)) << "Rectangle 2's box with its width and height swapped: " << boxOf(quarter, kesRectangleTwoColour).width() << "×"
+                                     << boxOf(quarter, kesRectangleTwoColour).height();
+
+    // Rectangle 1 dragged 50 points left on the canvas: Rectangle 2 turns half as far.
+    const QRect one = boxOf(quarter, kesRectangleOneColour);
+    const QPoint grip = one.center();
+    ASSERT_TRUE(desktop.focusWindow(window));
+    QStringList drag = move(grip) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int i = 1; i <= 10; ++i) drag += move(grip - QPoint(int(std::lround(50 * zoom * i / 10)), 0));
+    drag += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
+    ASSERT_TRUE(desktop.xdotool(drag));
+    const QImage half = KesTirraWindowTest::grabUntil(window, QStringLiteral("rotation-driver-half"), [&](const QImage &shown) { return turned(shown, 45); });
+    EXPECT_TRUE(turned(half, 45)) << "Rectangle 2 turned 45°: " << boxOf(half, kesRectangleTwoColour).width() << "×" << boxOf(half, kesRectangleTwoColour).height();
+    EXPECT_NEAR(boxOf(half, kesRectangleOneColour).left(), one.left() - 50 * zoom, 2) << "Rectangle 1 moved 50 points left";
+
+    // Saved: Rectangle 2's rotation follows Rectangle 1's left, 0° at 40 and 90° at 140.
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+s")));
+    guard.restart();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && desktop.windowName(window).contains(QLatin1Char('*'))) QThread::msleep(20);
+    ASSERT_FALSE(desktop.windowName(window).contains(QLatin1Char('*'))) << "saved";
+    KesDocumentEnvironment environment;
+    environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
+    KesPlatformErrorPtr error;
+    const KesDocumentPtr document = KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment);
+    ASSERT_NE(document, nullptr) << (error ? error->localizedFailureReason.toStdString() : std::string());
+    const KesScenePtr savedScene = document->documentContext()->model()->scenes().front();
+    const KesLayerPtr saved = savedScene->layerWithName(QStringLiteral("Rectangle 2"));
+    ASSERT_NE(saved, nullptr);
+    const auto rotation = kes_cast<KesValueProvider_Keyframed>(saved->attributeValueForName(QStringLiteral("rotationZ")));
+    ASSERT_NE(rotation, nullptr) << "Rectangle 2's rotationZ is keyframed";
+    EXPECT_TRUE(rotation->hooksToLayerWithName(QStringLiteral("Rectangle 1"), QStringLiteral("left")));
+    ASSERT_EQ(rotation->times().size(), 2u) << "two keyframes";
+    EXPECT_NEAR(double(rotation->times()[0]), 40, 0.5) << "at the first master value";
+    EXPECT_NEAR(double(rotation->times()[1]), 140, 0.5) << "and 100 further";
+    EXPECT_NEAR(kes_test_document::numberOf(rotation->values()[0]), 0, 1e-6);
+    EXPECT_NEAR(kes_test_document::numberOf(rotation->values()[1]), 90, 1e-6);
+    EXPECT_NEAR(kes_test_document::numberOf(savedScene->layerWithName(QStringLiteral("Rectangle 1")), "left"), 90, 0.5) << "Rectangle 1 dragged back 50";
 }

@@ -1,7 +1,8 @@
 // The inspector's event cards in the real window, as a designer uses them:
 // a button's event added with the events header's add button and a press
 // on the other scene, its effect and its cause changed through the card's
-// pop-ups, undone and redone, and saved; the file holds that event.
+// pop-ups, undone and redone, and saved; the file holds that event. And a
+// scene selected whose layers have events: its headers and each layer's card.
 
 #include "KesTirraWindowFixture.h"
 
@@ -225,4 +226,100 @@ TEST_F(KesTirraWindowEventsTest, AnEventAddedAndEditedInItsCardIsSaved)
     EXPECT_EQ(effect->style(), KesTransitionSnapshotStyle_PushRight);
     EXPECT_EQ(effect->targetSceneName(), QStringLiteral("Detail"));
     EXPECT_EQ(effect->sourceSceneName(), QStringLiteral("Start"));
+}
+
+namespace {
+
+// Start with the rectangles Button and Card, each clicked to jump to
+// Detail; Start itself has no event.
+KesModelPtr kesLayerEventsDocument()
+{
+    using namespace kes_test_document;
+    const KesLayerPtr button = layer(KesLayerKind_Rectangle, "Button", {{"left", 40}, {"top", 60}, {"width", 100}, {"height", 60}});
+    const KesLayerPtr card = layer(KesLayerKind_Rectangle, "Card", {{"left", 40}, {"top", 200}, {"width", 100}, {"height", 60}});
+    // One transition between the two scenes, shared by both events.
+    const KesEffectPtr toDetail = KesEffectTransition_Instant::transitionFromSceneNamed(QStringLiteral("Start"), QStringLiteral("Detail"));
+    const auto jump = [&](const char *layerName) {
+        return KesEvent::eventWithSceneName(QStringLiteral("Start"), KesCausePointerClick::causeWithLayerName(QString::fromLatin1(layerName)), toDetail);
+    };
+    return model({scene("Start", {button, card}, cg::Rect(0, 0, 320, 480)), scene("Detail", {}, cg::Rect(400, 0, 320, 480))},
+                 {jump("Button"), jump("Card")});
+}
+
+// The runs of a card's grounds (its cause area and the rest) down the
+// inspector's column at x: each card's top and height.
+std::vector<std::pair<int, int>> kesCardRuns(const QImage &shown, int x)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 72; y < shown.height(); ++y) {
+        const QColor c = shown.pixelColor(x, y);
+        if (!kesNearColour(c, QColor(38, 39, 44), 4) && !kesNearColour(c, QColor(47, 48, 53), 4)) continue;
+        if (runs.empty() || y > runs.back().first + runs.back().second + 1) runs.emplace_back(y, 0);
+        runs.back().second = y - runs.back().first + 1;
+    }
+    std::erase_if(runs, [](const std::pair<int, int> &run) { return run.second < 60; });
+    return runs;
+}
+
+} // namespace
+
+// A scene selected whose layers have events: after the scene's own boxes,
+// the scene-events header (no arrow: the scene has no event of its own;
+// its add button), the layer-events header (its arrow over the layers'
+// events; no add button for a scene), then each layer's header titled
+// with its name before its card.
+TEST_F(KesTirraWindowEventsTest, ASceneShowsItsLayersEventsUnderAHeaderForEachLayer)
+{
+    const QString opened = QDir(home.root()).filePath(QStringLiteral("Layer Events.tirra"));
+    kesWriteDocument(opened, kesLayerEventsDocument());
+    ASSERT_FALSE(HasFatalFailure());
+    tirra = launch({opened});
+    window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const QImage start = grabUntil(QStringLiteral("scene-events-0-opened"), [&](const QImage &shown) { return sceneOnScreen(shown, false).width() > 300; });
+    const QRect startScene = sceneOnScreen(start, false);
+    ASSERT_GT(startScene.width(), 300);
+    left = start.width() - kesInspectorColumn;
+
+    // Start's title selects it.
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.xdotool(clickAt(startScene.topLeft() + QPoint(10, -12))));
+    grabUntil(QStringLiteral("scene-events-1-selected"), [&](const QImage &shown) { return kesCardRuns(shown, left + 150).size() == 2; });
+    const QImage selected = grabSettled(QStringLiteral("scene-events-1-settled"));
+    const std::vector<std::pair<int, int>> cards = kesCardRuns(selected, left + 150);
+    ASSERT_EQ(cards.size(), 2u) << "Button's card and Card's\n" << tirra->output().toStdString();
+    EXPECT_EQ(cards[0].second, cards[1].second) << "two cards alike";
+    // The light pixels (a glyph, a title's letters) within 7 of the point.
+    const auto ink = [&](int x, int y) {
+        int light = 0;
+        for (int dy = -7; dy < 7; ++dy)
+            for (int dx = -7; dx < 7; ++dx) light += selected.pixelColor(x + dx, y + dy).lightness() > 120;
+        return light;
+    };
+    const int arrowX = left + 17, addX = left + 162, titleX = left + 40;
+    // The two events headers are the last sections before the cards: the
+    // scene's header without an arrow and with its add button, the layers'
+    // with its arrow and without one.
+    std::vector<int> separators = kesInspectorSeparatorRows(selected);
+    std::erase_if(separators, [&](int y) { return y >= cards[0].first; });
+    ASSERT_GE(separators.size(), 2u);
+    const int sceneEvents = separators[separators.size() - 2] + 17, layerEvents = separators.back() + 17;
+    EXPECT_EQ(ink(arrowX, sceneEvents), 0) << "no arrow over no scene event, row " << sceneEvents;
+    EXPECT_GT(ink(addX, sceneEvents), 20) << "the scene's add button";
+    EXPECT_GT(ink(titleX, sceneEvents), 20) << "the title";
+    EXPECT_GT(ink(arrowX, layerEvents), 10) << "the arrow over the layers' events, row " << layerEvents;
+    EXPECT_EQ(ink(addX, layerEvents), 0) << "no add button for a scene";
+    EXPECT_GT(ink(titleX, layerEvents), 20) << "the title";
+    // Each card under its layer's header: the name, the add button of the layer's causes.
+    EXPECT_LT(layerEvents, cards[0].first - 40 - 14);
+    for (const auto &[top, height] : cards) {
+        EXPECT_GT(ink(titleX, top - 40), 20) << "a layer's name above the card at " << top;
+        EXPECT_GT(ink(addX, top - 40), 20) << "its add button";
+        EXPECT_EQ(ink(arrowX, top - 40), 0) << "no arrow";
+    }
+    // The two headers are titled with two names.
+    EXPECT_FALSE(kesImagesMatch(selected.copy(QRect(left + 28, cards[0].first - 48, 60, 16)), selected.copy(QRect(left + 28, cards[1].first - 48, 60, 16)),
+                                KesImageTolerance{.channelTolerance = 8, .pixelBudget = 0}))
+        << "two headers titled with two names";
+    ASSERT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
 }

@@ -115,6 +115,19 @@ std::optional<QPoint> kesKeyframePlate(const QImage &shown, const KesTimelineGeo
     return std::nullopt;
 }
 
+// The window below its toolbar (from the canvas area's top down) stands
+// still from one picture to the next: the split under the canvas is laid
+// out. The toolbar is left out: its record button pulses for as long as
+// recording is on.
+bool kesStillBelowTheToolbar(const QImage &shown, const QImage &last)
+{
+    if (last.isNull() || last.size() != shown.size()) return false;
+    const QRect canvas = kesCanvasArea(shown);
+    if (canvas.isEmpty()) return false;
+    const QRect below(0, canvas.top(), shown.width(), shown.height() - canvas.top());
+    return kesImageDifference(shown.copy(below), last.copy(below), 0).pixelsOver == 0;
+}
+
 } // namespace
 
 class KesTirraWindowTimelineTest : public KesTirraWindowTest {
@@ -153,7 +166,7 @@ TEST_F(KesTirraWindowTimelineTest, EditAnimationShowsTheTimelineWhoseRulerMovesT
     // The timeline under the canvas, once the split stands still.
     QImage last;
     const QImage timeline = grabUntil(QStringLiteral("timeline-1-edit-animation"), [&](const QImage &shown) {
-        const bool still = !last.isNull() && kesImageDifference(shown, last, 0).pixelsOver == 0;
+        const bool still = kesStillBelowTheToolbar(shown, last);
         last = shown;
         return still && kesNearColour(shown.pixelColor(kesSidebarColumn + 20, shown.height() - 60), kesTimelineGround, 3);
     });
@@ -205,10 +218,10 @@ TEST_F(KesTirraWindowTimelineTest, ARecordedMoveIsDraggedSavedAndUndone)
     ASSERT_TRUE(animations.has_value()) << "the strip's Edit Animations button";
     ASSERT_TRUE(desktop.focusWindow(window));
     ASSERT_TRUE(desktop.xdotool(clickAt(*animations)));
-    // The split opens animated: laid out once two pictures agree.
+    // The split opens animated: laid out once two pictures agree below the toolbar.
     QImage last;
     const QImage timeline = grabUntil(QStringLiteral("road-1-edit-animations"), [&](const QImage &shown) {
-        const bool still = !last.isNull() && kesImageDifference(shown, last, 0).pixelsOver == 0;
+        const bool still = kesStillBelowTheToolbar(shown, last);
         last = shown;
         return still && kesNearColour(shown.pixelColor(kesSidebarColumn + 20, shown.height() - 60), kesTimelineGround, 3);
     });

@@ -380,3 +380,93 @@ TEST_F(KesInspectorEventBoxTest, ASelectedEventShowsItsCardWithoutAHeader)
 }
 
 } // namespace
+
+// An edit of the document elsewhere keeps the cards; their menus follow the
+// new model: the transition editor lists a scene added, the cause menu's
+// item of a changed cause is the one on and sends the cause of the new
+// model, and a layer that gains causes (its scene now usable as a symbol)
+// gets a menu of them.
+TEST_F(KesInspectorEventBoxTest, AnEditOfTheDocumentRefreshesTheMenusOfTheCardsItKeeps)
+{
+    const KesModelPtr document = cardModel({kn::event("Home", kn::click("Card"), jump("Home", "More"))});
+    show(document);
+    const auto titlesAndOn = [](QMenu *menu) {
+        QStringList titles, on;
+        for (QAction *item : menu->actions()) {
+            titles << item->text();
+            if (KesMenuItemState(*item) == 1) on << item->text();
+        }
+        return std::pair{titles, on};
+    };
+    const auto card = [&] {
+        const auto shown = cards();
+        return shown.size() == 1 ? shown.front() : nullptr;
+    };
+    const auto first = card();
+    ASSERT_TRUE(first);
+    const QStringList causesBefore = titlesAndOn(first->eventButton()->menu()).first;
+    const auto publish = [&](const KesModelPtr &model) {
+        bridge->setContext(KesTestContext(selectingLayers(model, {0}), KesTestSettings()));
+        inspector->update();
+    };
+
+    // Settings alone keep the cause menu; a new model replaces it.
+    QMenu *menuBefore = first->eventButton()->menu();
+    bridge->setContext(KesTestContext(bridge->currentContext()->model(), KesTestSettings()->replacingDisclosedSections(KesTestSettings()->disclosedSections())));
+    inspector->update();
+    EXPECT_EQ(first->eventButton()->menu(), menuBefore) << "settings alone";
+
+    // A scene added: the same card; its target menu lists the scene, the current target still on.
+    KesSceneArray scenes = document->scenes();
+    scenes.push_back(kes_test_document::scene("Extra"));
+    const KesModelPtr added = document->replacingScenes(scenes);
+    publish(added);
+    ASSERT_EQ(card(), first) << "the card stays";
+    EXPECT_NE(first->eventButton()->menu(), menuBefore) << "a new model, a new cause menu";
+    auto *editor = dynamic_cast<KesEffectTransitionEditor *>(first->effectEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(titlesAndOn(editor->targetPopUpButton()->menu()),
+              (std::pair{QStringList{QStringLiteral("Detail"), QStringLiteral("More"), QStringLiteral("Extra")}, QStringList{QStringLiteral("More")}}));
+    EXPECT_EQ(titlesAndOn(first->eventButton()->menu()), (std::pair{causesBefore, QStringList{QStringLiteral("Click")}}));
+    // A target picked that the document then keeps as it was: the current one is on again.
+    KesMenuSendAction(*KesMenuItemWithTitle(*editor->targetPopUpButton()->menu(), QStringLiteral("Extra")));
+    publish(added->replacingScenes(added->scenes()));
+    EXPECT_EQ(titlesAndOn(editor->targetPopUpButton()->menu()).second, QStringList{QStringLiteral("More")});
+
+    // The event's cause changed: its item is the one on, and another picked sends it with the event of the new model.
+    const KesEventPtr event = std::static_pointer_cast<const KesEvent>(added->events().front());
+    const KesModelPtr changed = added->replacingEvents({event->replacingCause(KesCausePointerDown::causeWithLayerName(QStringLiteral("Card")))});
+    publish(changed);
+    ASSERT_TRUE(card());
+    EXPECT_EQ(titlesAndOn(card()->eventButton()->menu()), (std::pair{causesBefore, QStringList{QStringLiteral("Mouse Down")}}));
+    EXPECT_EQ(card()->eventButton()->title(), QStringLiteral("Mouse Down"));
+    KesMenuSendAction(*KesMenuItemWithTitle(*card()->eventButton()->menu(), QStringLiteral("Click")));
+    ASSERT_EQ(bridge->commands().back(), KesCommand_ChangeCause);
+    EXPECT_EQ(kes_cast<KesCause>(lastData()->objectForKey(QStringLiteral("cause")))->title(), QStringLiteral("Click"));
+    const auto navigator = std::dynamic_pointer_cast<const KesEventNavigator>(lastData()->objectForKey(QStringLiteral("navigator")));
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_EQ(navigator->event()->cause()->title(), QStringLiteral("Mouse Down")) << "the event as the new model has it";
+
+    // Home's own card, Home selected; then Home no longer usable as a
+    // symbol: its background receives no command from an enclosing symbol.
+    const KesModelPtr withBackground = changed->replacingEvents(
+        {changed->events().front(), kn::event("Home", kn::click("Scene Background"), jump("Home", "Detail"))});
+    const auto homeSelected = [&](const KesModelPtr &model) {
+        bridge->setContext(KesTestContext(model->replacingSelectedScenes({model->scenes().front()}, nullptr, {}, nullptr), KesTestSettings()));
+        inspector->update();
+        for (const auto &shown : cards())
+            if (shown->sectionName() == QLatin1String("sceneEvents")) return shown;
+        return std::shared_ptr<KesInspectorBox_Event>();
+    };
+    const auto background = homeSelected(withBackground);
+    ASSERT_TRUE(background);
+    const QStringList backgroundBefore = titlesAndOn(background->eventButton()->menu()).first;
+    ASSERT_TRUE(backgroundBefore.contains(QStringLiteral("New Command")));
+    KesSceneArray symbolScenes = withBackground->scenes();
+    symbolScenes.front() = symbolScenes.front()->replacingCanBeUsedAsSymbol(false);
+    ASSERT_EQ(homeSelected(withBackground->replacingScenes(symbolScenes)), background) << "the card stays";
+    const auto [titles, on] = titlesAndOn(background->eventButton()->menu());
+    EXPECT_NE(titles, backgroundBefore);
+    EXPECT_FALSE(titles.contains(QStringLiteral("New Command"))) << titles.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(on, QStringList{QStringLiteral("Click")});
+}

@@ -10,6 +10,11 @@
 #include "controls/buttons/KesAttributePopUpButton.h"
 #include "controls/buttons/KesSectionButton.h"
 #include "controls/transport/KesSampleButton.h"
+#include "editors/KesColorEditorController.h"
+#include "editors/KesGradientEditorController.h"
+#include "editors/KesImageEditorController.h"
+#include "editors/KesShadowEditorController.h"
+#include "inspector/boxes/symbols/KesInspectorArgumentEditorAdapter.h"
 #include "inspector/boxes/symbols/KesInspectorBox_ArgumentNumber.h"
 #include "inspector/boxes/symbols/KesInspectorBox_ArgumentText.h"
 #include "inspector/boxes/symbols/KesInspectorBox_ArgumentWithPopover.h"
@@ -20,11 +25,19 @@
 #include "model/KesMenuItem.h"
 #include "model/KesParameter.h"
 #include "model/KesSymbol.h"
+#include "styles/KesFill.h"
+#include "styles/KesPaintGradient.h"
+#include "styles/KesPaintImage.h"
 #include "values/KesColor.h"
+#include "values/KesGradient.h"
+#include "values/KesImage.h"
+#include "values/KesShadow.h"
 #include "values/KesNumber.h"
 #include "values/KesString.h"
 
+#include <QtCore/QBuffer>
 #include <QtGui/QAction>
+#include <QtGui/QImage>
 
 using namespace kes_inspector_test;
 using namespace kes_test_document;
@@ -327,4 +340,115 @@ TEST_F(KesInspectorSymbolSectionsTest, NumberAndTextArgumentsStepAndMixAndTheRes
     publish(current().model(), withSection(false));
     EXPECT_TRUE(shown<KesInspectorBox_ArgumentsHeader>().empty());
     EXPECT_TRUE(shown<KesInspectorBox_Argument>().empty());
+}
+
+namespace {
+
+// A picture of one colour, as a PNG resource.
+KesImagePtr pictureOf(Qt::GlobalColor colour)
+{
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return KesImage::imageWithResource(KesImageResource::imageResourceWithUTI(QStringLiteral("public.png"), bytes));
+}
+
+// The first attribute of the layer holding a value of the type.
+QString attributeOfType(const KesLayerPtr &layer, long type)
+{
+    for (const KesAttributePtr &attribute : layer->attributes())
+        if (attribute->type() == type) return attribute->name();
+    return QString();
+}
+
+} // namespace
+
+// Every value type a popover edits (colour, gradient, shadow, image): one box
+// per shared parameter, a sample per instance (the default's scene value and
+// the other's own), the editor of the type opened on the first value, and an
+// edit in it set on both instances as one step.
+TEST_F(KesInspectorSymbolSectionsTest, EveryPopoverArgumentTypeOpensItsEditorAndSetsBothInstances)
+{
+    const KesGradientPtr greys = KesGradient::gradientWithColors({KesColor::colorWithRed(0, 0, 0, 1), KesColor::colorWithRed(1, 1, 1, 1)});
+    const KesGradientPtr warm = KesGradient::gradientWithColors({red, KesColor::colorWithRed(1, 1, 0, 1)});
+    const KesImagePtr redPicture = pictureOf(Qt::red), bluePicture = pictureOf(Qt::blue);
+    const KesShadowPtr soft = KesShadow::shadowWithColor(blue, {2, 3}, 4);
+    const KesLayerPtr plate = rect("Plate")->replacingFill(KesFill::fillWithPaint(
+        KesPaintGradientAxial::defaultPaintWithAttributePrefix(KesAttributeFillPrefix)->changingAttributes(*changes({{"fill_gradient", greys}})), true,
+        KesAttributeFillPrefix));
+    const KesLayerPtr photo = rect("Photo")->replacingFill(KesFill::fillWithPaint(
+        KesPaintImage::defaultPaintWithAttributePrefix(KesAttributeFillPrefix)->replacingContent(redPicture), true, KesAttributeFillPrefix));
+    const KesLayerPtr dot = tinted("Dot", red);
+    const QString shadowAttribute = attributeOfType(dot, KesTypeShadow);
+    ASSERT_FALSE(shadowAttribute.isEmpty());
+    ASSERT_EQ(attributeOfType(plate, KesTypeGradient), QStringLiteral("fill_gradient"));
+    ASSERT_EQ(attributeOfType(photo, KesTypeImage), QStringLiteral("fill_image"));
+    const KesScenePtr card = scene("Card", {dot, plate, photo}, cg::Rect(400, 0, 100, 100))
+                                 ->replacingParameters({parameter("Tint", "Dot", "fill_color"), parameter("Shade", "Plate", "fill_gradient"),
+                                                        KesParameter::parameterWithLayerName(QStringLiteral("Dot"), shadowAttribute, QStringLiteral("Glow")),
+                                                        parameter("Picture", "Photo", "fill_image")});
+
+    struct Case {
+        const char *argument;
+        const char *parameter;
+        const char *label;
+        KesObjectPtr sceneValue, own, edited;
+        std::function<bool(const KesValueProviderEditor *)> isEditorOfType;
+    };
+    const std::vector<Case> cases = {
+        {"argument_color_Tint", "Tint", "TINT", red, blue, KesColor::colorWithRed(0, 1, 0, 1),
+         [](const KesValueProviderEditor *e) { return dynamic_cast<const KesColorEditorController *>(e) != nullptr; }},
+        {"argument_gradient_Shade", "Shade", "SHADE", greys, warm, KesGradient::gradientWithColors({blue, red}),
+         [](const KesValueProviderEditor *e) { return dynamic_cast<const KesGradientEditorController *>(e) != nullptr; }},
+        {"argument_shadow_Glow", "Glow", "GLOW", nullptr, soft, KesShadow::shadowWithColor(red, {-1, 1}, 8),
+         [](const KesValueProviderEditor *e) { return dynamic_cast<const KesShadowEditorController *>(e) != nullptr; }},
+        {"argument_image_Picture", "Picture", "PICTURE", redPicture, bluePicture, pictureOf(Qt::green),
+         [](const KesValueProviderEditor *e) { return dynamic_cast<const KesImageEditorController *>(e) != nullptr; }},
+    };
+    std::vector<std::pair<QString, KesObjectPtr>> overrides;
+    for (const Case &c : cases) overrides.emplace_back(QString::fromUtf8(c.argument), c.own);
+    show(selectingLayers(model({scene("Home", {symbolInstance(card, "A"), symbolInstance(card, "B", overrides)}), card}), {0, 1}), withSection(true));
+    const auto boxes = shown<KesInspectorBox_ArgumentWithPopover>();
+    ASSERT_EQ(boxes.size(), cases.size()) << "one box per parameter a popover edits, in the scene's order";
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.argument);
+        const auto box = shown<KesInspectorBox_ArgumentWithPopover>()[i];
+        EXPECT_EQ(box->argumentName(), QString::fromUtf8(c.argument));
+        EXPECT_EQ(box->labelView()->label().value_or(QString()), QString::fromUtf8(c.label));
+        ASSERT_EQ(box->samples().size(), 2u);
+        // The instance on its default shows the scene's own value (the dot's shadow as the scene has it).
+        const KesObjectPtr sceneValue = c.sceneValue ? c.sceneValue : card->layerWithName(QStringLiteral("Dot"))->attributeValueForName(shadowAttribute);
+        EXPECT_TRUE(sameValue(box->samples()[0], sceneValue)) << "the default";
+        EXPECT_TRUE(sameValue(box->samples()[1], c.own)) << "the instance's own";
+
+        box->argumentPopoverButtonClicked();
+        ASSERT_TRUE(box->isPopoverVisible());
+        const auto adapter = std::dynamic_pointer_cast<KesInspectorArgumentEditorAdapter>(box->editor());
+        ASSERT_TRUE(adapter);
+        EXPECT_TRUE(c.isEditorOfType(adapter->valueEditor().get())) << "the editor of the type";
+        EXPECT_TRUE(sameValue(adapter->valueEditor()->valueProvider(), sceneValue)) << "opened on the first value";
+
+        // The editor's new value, through its delegate, goes to both instances as one step.
+        const std::size_t steps = harness.undoTitles().size();
+        adapter->valueProviderEditorDidUpdateProvider(adapter->valueEditor().get(), kes_cast<KesValueProvider>(c.edited));
+        EXPECT_EQ(sentCommands().back(), KesCommand_AdjustAttributeValue);
+        EXPECT_TRUE(kes_cast<ns::Dictionary>(lastData()->objectForKey(QStringLiteral("attributes")))->objectForKey(QString::fromUtf8(c.argument)));
+        for (const KesLayerPtr &layer : box->selectedLayers()) {
+            const KesAttributePtr argument = layer->symbol()->argumentWithName(QString::fromUtf8(c.argument));
+            ASSERT_TRUE(argument);
+            EXPECT_TRUE(sameValue(argument->value(), c.edited));
+        }
+        EXPECT_EQ(harness.undoTitles().size(), steps + 1);
+        EXPECT_EQ(harness.undoTitles().last(), QStringLiteral("Change Value of ") + QString::fromUtf8(c.parameter));
+        ASSERT_EQ(box->samples().size(), 2u);
+        for (const KesObjectPtr &sample : box->samples()) EXPECT_TRUE(sameValue(sample, c.edited)) << "both samples show the new value";
+
+        box->argumentPopoverButtonClicked();
+        EXPECT_FALSE(box->isPopoverVisible());
+    }
 }

@@ -29,6 +29,9 @@ void KesContainerView::setEmbeddedView(QWidget *view, const std::shared_ptr<KesV
     if (view == d->embeddedView.data()) return;
     if (QWidget *old = d->embeddedView.data()) {
         if (layout()) layout()->removeWidget(old);
+        // Hidden on purpose before it leaves: a layout that took it in this
+        // turn has queued a show, which would otherwise open it as a window.
+        old->hide();
         old->setParent(nullptr);
     }
     if (view && view->parentWidget()) {

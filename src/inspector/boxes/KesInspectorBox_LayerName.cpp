@@ -1,4 +1,5 @@
 #include "inspector/boxes/KesInspectorBox_LayerName.h"
+#include "inspector/core/KesInspectorSelection.h"
 
 #include "editor/KesContext.h"
 #include "inspector/core/KesInspectorNames.h"
@@ -16,7 +17,7 @@ KesMultivaluePtr KesInspectorBox_LayerName::multiName() const
 
 KesNavigatorPtr KesInspectorBox_LayerName::renamedNavigator() const
 {
-    const KesNavigatorArray navigators = KesModelNavigator::navigatorWithModel(KesInspectorBox::context()->model())->inspectorSelectionNavigators();
+    const KesNavigatorArray navigators = KesInspectorSelection::navigatorsForModel(KesInspectorBox::context()->model());
     KES_ASSERT(!navigators.empty() && std::dynamic_pointer_cast<const KesLayerNavigator>(navigators.front()) != nullptr,
                "The layer name box renames a selected layer");
     return navigators.front();

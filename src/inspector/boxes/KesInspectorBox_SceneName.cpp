@@ -1,4 +1,5 @@
 #include "inspector/boxes/KesInspectorBox_SceneName.h"
+#include "inspector/core/KesInspectorSelection.h"
 
 #include "editor/KesContext.h"
 #include "inspector/core/KesInspectorNames.h"
@@ -20,7 +21,7 @@ QString KesInspectorBox_SceneName::shownName(const QString &name) const { return
 
 KesNavigatorPtr KesInspectorBox_SceneName::renamedNavigator() const
 {
-    const KesNavigatorArray navigators = KesModelNavigator::navigatorWithModel(KesInspectorBox::context()->model())->inspectorSelectionNavigators();
+    const KesNavigatorArray navigators = KesInspectorSelection::navigatorsForModel(KesInspectorBox::context()->model());
     KES_ASSERT(!navigators.empty() && std::dynamic_pointer_cast<const KesSceneNavigator>(navigators.front()) != nullptr,
                "The scene name box renames a selected scene");
     return navigators.front();

@@ -1,4 +1,5 @@
 #include "inspector/core/KesBinder.h"
+#include "inspector/core/KesInspectorSelection.h"
 
 #include "editor/KesSingleEventStream.h"
 #include "editor/KesSystemEvent.h"
@@ -132,7 +133,7 @@ void KesBinder::update()
     m_folds.clear();
     m_currentContext = m_contextBridge ? std::dynamic_pointer_cast<const KesContext>(m_contextBridge->context()) : nullptr;
     m_selectedObjects = m_currentContext && m_currentContext->model()
-                            ? KesModelNavigator::navigatorWithModel(m_currentContext->model())->inspectorSelectionNavigators()
+                            ? KesInspectorSelection::navigatorsForModel(m_currentContext->model())
                             : KesNavigatorArray{};
     didChangeAttributes();
 }

@@ -1,4 +1,5 @@
 #include "inspector/core/KesInspectorArgumentValues.h"
+#include "inspector/core/KesInspectorSelection.h"
 
 #include "model/KesModel.h"
 #include "model/KesParameter.h"
@@ -9,6 +10,7 @@
 #include "platform/core/KesAssert.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -40,6 +42,9 @@ std::vector<KesAttributePtr> KesInspectorArgumentValues::allAttributes(const Kes
                                                                        const QString &parameterName, const KesContext &context)
 {
     std::vector<KesAttributePtr> all;
+    // The instances of one symbol scene share its defaults: each scene's are
+    // evaluated once per call, not once per instance.
+    std::unordered_map<const KesScene *, std::vector<KesAttributePtr>> defaultsByScene;
     for (const KesLayerPtr &layer : layers) {
         const KesSymbolPtr &symbol = layer ? layer->symbol() : nullptr;
         if (!symbol) continue;
@@ -50,9 +55,12 @@ std::vector<KesAttributePtr> KesInspectorArgumentValues::allAttributes(const Kes
         }
         const KesScenePtr scene = symbol->sceneName() && context.model() ? context.model()->sceneWithName(*symbol->sceneName()) : nullptr;
         if (!scene) continue;
-        for (const KesParameterPtr &parameter : scene->parameters())
-            if (parameter->name() && *parameter->name() == parameterName)
-                if (KesAttributePtr value = scene->defaultArgumentForParameter(parameter, &context)) all.push_back(std::move(value));
+        auto [defaults, isNew] = defaultsByScene.try_emplace(scene.get());
+        if (isNew)
+            for (const KesParameterPtr &parameter : scene->parameters())
+                if (parameter->name() && *parameter->name() == parameterName)
+                    if (KesAttributePtr value = scene->defaultArgumentForParameter(parameter, &context)) defaults->second.push_back(std::move(value));
+        all.insert(all.end(), defaults->second.begin(), defaults->second.end());
     }
     // An instance on the default may still hold the value the scene had when
     // it was last given it; that value shows nowhere, so the argument itself
@@ -77,7 +85,7 @@ std::vector<KesAttributePtr> KesInspectorArgumentValues::headerArguments(const K
 {
     std::vector<KesAttributePtr> arguments;
     if (!model) return arguments;
-    const KesNavigatorArray selection = KesModelNavigator::navigatorWithModel(model)->inspectorSelectionNavigators();
+    const KesNavigatorArray selection = KesInspectorSelection::navigatorsForModel(model);
     if (selection.size() != 1) return arguments;
     const auto layer = std::dynamic_pointer_cast<const KesLayerNavigator>(selection.front());
     if (!layer || !layer->layer() || layer->layer()->kind() != KesLayerKind_Symbol || !layer->layer()->symbol()) return arguments;

@@ -1,4 +1,5 @@
 #include "inspector/core/KesInspectorNames.h"
+#include "inspector/core/KesInspectorSelection.h"
 
 #include "model/KesLayer.h"
 #include "model/KesScene.h"
@@ -13,7 +14,7 @@ KesMultivaluePtr KesInspectorNames::multiLayerName(const KesModelPtr &model)
 {
     KesMultivaluePtr names = KesMultivalue::multivalueWithNSString();
     if (!model) return names;
-    for (const KesNavigatorPtr &navigator : KesModelNavigator::navigatorWithModel(model)->inspectorSelectionNavigators())
+    for (const KesNavigatorPtr &navigator : KesInspectorSelection::navigatorsForModel(model))
         if (const auto layer = std::dynamic_pointer_cast<const KesLayerNavigator>(navigator); layer && layer->layer())
             names = names->combinedWithValue(ns::str(layer->layer()->displayName()));
     return names;
@@ -23,7 +24,7 @@ KesMultivaluePtr KesInspectorNames::multiSceneName(const KesModelPtr &model)
 {
     KesMultivaluePtr names = KesMultivalue::multivalueWithNSString();
     if (!model) return names;
-    for (const KesNavigatorPtr &navigator : KesModelNavigator::navigatorWithModel(model)->inspectorSelectionNavigators())
+    for (const KesNavigatorPtr &navigator : KesInspectorSelection::navigatorsForModel(model))
         if (const auto scene = std::dynamic_pointer_cast<const KesSceneNavigator>(navigator); scene && scene->scene())
             names = names->combinedWithValue(ns::str(scene->scene()->name()));
     return names;

@@ -64,17 +64,31 @@ void KesEffectTransitionEditor::setEvent(const KesEventPtr &event)
 void KesEffectTransitionEditor::updateTargetMenu()
 {
     const KesEventPtr shown = event();
+    const auto *transition = shown ? dynamic_cast<const KesEffectTransition *>(shown->effect().get()) : nullptr;
+    const QString target = transition ? transition->targetSceneName() : QString();
+    QStringList targets;
+    for (const QString &name : m_delegate ? m_delegate->sceneNames() : QStringList())
+        if (!shown || name != shown->sceneName()) targets << name;
+    // A refresh that lists the same scenes with the same one on (most edits
+    // of a document) keeps the menu as it is.
+    if (m_hasBuiltMenu && targets == m_menuTargets && target == m_menuCurrent) {
+        // A choice that changed nothing leaves its item on: the current one is on again.
+        QMenu *menu = m_targetPopUpButton->menu();
+        KesMenuAdditions::selectOnlyItem(*menu, KesMenuItemWithTitle(*menu, target));
+        m_targetPopUpButton->setTitle(target);
+        return;
+    }
     QMenu *menu = m_targetPopUpButton->menu();
     menu->clear();
     menu->setFont(KesQtFontForFont(KesArtSheetAdditions::inspectorFont()));
-    const auto *transition = shown ? dynamic_cast<const KesEffectTransition *>(shown->effect().get()) : nullptr;
-    const QString target = transition ? transition->targetSceneName() : QString();
     QAction *current = nullptr;
-    for (const QString &name : m_delegate ? m_delegate->sceneNames() : QStringList()) {
-        if (shown && name == shown->sceneName()) continue;
+    for (const QString &name : targets) {
         QAction *item = KesMenuAddItem(*menu, name, QStringLiteral("targetSceneChanged:"), m_menuTarget);
         if (name == target) current = item;
     }
     KesMenuAdditions::selectOnlyItem(*menu, current);
     m_targetPopUpButton->setTitle(target);
+    m_hasBuiltMenu = true;
+    m_menuTargets = targets;
+    m_menuCurrent = target;
 }

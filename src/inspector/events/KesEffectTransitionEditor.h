@@ -44,4 +44,8 @@ private:
     KesEffectTransitionEditorDelegate *m_delegate = nullptr;
     QPointer<KesAttributePopUpButton> m_targetPopUpButton;
     std::shared_ptr<MenuTarget> m_menuTarget;
+    // What the target menu was last built of.
+    bool m_hasBuiltMenu = false;
+    QStringList m_menuTargets;
+    QString m_menuCurrent;
 };

@@ -172,7 +172,14 @@ void KesInspectorBox_Event::updateEventMenu()
     if (!m_eventButton) return;
     const KesContextPtr &current = context();
     m_menuModel = current ? current->model() : nullptr;
-    auto *menu = new QMenu(m_eventButton);
+    // The items first: a separator (no title), a disabled heading (no cause)
+    // or a cause under its title.
+    struct Item {
+        QString title;
+        KesCausePtr cause;
+        bool separator = false;
+    };
+    std::vector<Item> items;
     if (m_event && m_menuModel) {
         const KesSceneNavigatorPtr scene = KesModelNavigator::navigatorWithModel(m_menuModel)->navigatorToSceneWithName(m_event->sceneName());
         KesLayerNavigatorPtr layer;
@@ -182,38 +189,66 @@ void KesInspectorBox_Event::updateEventMenu()
             if (!layer) layer = scene->navigatorToRootLayer();
         }
         const ns::MutableArrayPtr entries = layer ? KesEventNavigator::causesForEventsForLayer(layer, nullptr) : nullptr;
-        const auto target = std::dynamic_pointer_cast<KesMenuActionTarget>(actionTarget());
         bool nextIsNew = false;
-        QAction *current = nullptr;
         for (std::size_t i = 0; entries && i < entries->count(); ++i) {
             const KesObjectPtr &entry = entries->objectAtIndex(i);
             if (ns::isNull(entry)) {
-                menu->addSeparator();
+                items.push_back({QString(), nullptr, true});
             } else if (const auto string = kes_cast<ns::String>(entry)) {
                 const QString text = string->text();
                 if (text == QLatin1String("#NEW")) {
                     nextIsNew = true;
                     continue;
                 }
-                const QString title = text.startsWith(QLatin1String("#NO_NOTIFICATION:")) ? text.mid(17) : text;
-                menu->addAction(title)->setEnabled(false);
+                items.push_back({text.startsWith(QLatin1String("#NO_NOTIFICATION:")) ? text.mid(17) : text, nullptr, false});
             } else if (const auto cause = kes_cast<KesCause>(entry)) {
-                QAction *item = KesMenuAddItem(*menu, nextIsNew ? QStringLiteral("New Command") : cause->title(),
-                                               QStringLiteral("eventPopUpButtonChanged:"), target);
-                KesMenuItemSetRepresentedObject(*item, cause);
-                // Commands and notifications carry their glyph, as the editors' icons do.
-                if (dynamic_cast<const KesCauseCommand *>(cause.get()))
-                    KesMenuItemSetImage(*item, KesArtImage::nsImage(KesArtSheetEditorGlyphs::imageOfCommand()));
-                else if (dynamic_cast<const KesCauseNotification *>(cause.get()))
-                    KesMenuItemSetImage(*item, KesArtImage::nsImage(KesArtSheetEditorGlyphs::imageOfNotification()));
+                items.push_back({nextIsNew ? QStringLiteral("New Command") : cause->title(), cause, false});
                 nextIsNew = false;
-                if (m_event->cause() && isForInspectorCauseTypeSelectionCause(*m_event->cause(), *cause)) current = item;
             }
         }
-        KesMenuAdditions::selectOnlyItem(*menu, current);
     }
-    if (auto *causeButton = dynamic_cast<KesEventCausePopUpButton *>(m_eventButton.data())) causeButton->setEvent(m_event);
+    QStringList layout;
+    for (const Item &item : items)
+        layout << (item.separator ? QStringLiteral("|") : (item.cause ? QStringLiteral("+") : QStringLiteral("-")) + item.title);
     QMenu *old = m_eventButton->menu();
+    // A new menu replaces the old one. With the same items as it has (most
+    // edits of a document) the old menu's items move into the new one and
+    // take the new model's causes, instead of being made again.
+    const bool rebuild = !old || layout != m_eventMenuLayout;
+    auto *menu = new QMenu(m_eventButton);
+    const QList<QAction *> existing = rebuild ? QList<QAction *>() : old->actions();
+    for (QAction *action : existing) {
+        old->removeAction(action);
+        action->setParent(menu);
+        menu->addAction(action);
+    }
+    const auto target = std::dynamic_pointer_cast<KesMenuActionTarget>(actionTarget());
+    QAction *on = nullptr;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item &item = items[i];
+        QAction *action = rebuild ? nullptr : existing.value(qsizetype(i));
+        if (item.separator) {
+            if (rebuild) menu->addSeparator();
+            continue;
+        }
+        if (!item.cause) {
+            if (rebuild) menu->addAction(item.title)->setEnabled(false);
+            continue;
+        }
+        if (rebuild) {
+            action = KesMenuAddItem(*menu, item.title, QStringLiteral("eventPopUpButtonChanged:"), target);
+            // Commands and notifications carry their glyph, as the editors' icons do.
+            if (dynamic_cast<const KesCauseCommand *>(item.cause.get()))
+                KesMenuItemSetImage(*action, KesArtImage::nsImage(KesArtSheetEditorGlyphs::imageOfCommand()));
+            else if (dynamic_cast<const KesCauseNotification *>(item.cause.get()))
+                KesMenuItemSetImage(*action, KesArtImage::nsImage(KesArtSheetEditorGlyphs::imageOfNotification()));
+        }
+        KesMenuItemSetRepresentedObject(*action, item.cause);
+        if (m_event->cause() && isForInspectorCauseTypeSelectionCause(*m_event->cause(), *item.cause)) on = action;
+    }
+    if (m_event && m_menuModel) KesMenuAdditions::selectOnlyItem(*menu, on);
+    m_eventMenuLayout = layout;
+    if (auto *causeButton = dynamic_cast<KesEventCausePopUpButton *>(m_eventButton.data())) causeButton->setEvent(m_event);
     m_eventButton->setMenu(menu);
     if (old && old != menu) old->deleteLater();
 }

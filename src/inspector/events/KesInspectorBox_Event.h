@@ -101,6 +101,8 @@ private:
 
     KesEventPtr m_event;
     KesModelPtr m_menuModel;
+    // The cause menu's items as last built: each title with its kind.
+    QStringList m_eventMenuLayout;
     QPointer<KesPopUpButton> m_eventButton;
     QPointer<KesAttributePopUpButton> m_effectTypePopUpButton;
     QPointer<KesDeleteButton> m_deleteButton;

@@ -1,4 +1,5 @@
 #include "inspector/events/KesInspectorBox_EventsHeader.h"
+#include "inspector/core/KesInspectorSelection.h"
 
 #include "canvas/KesEditorView.h"
 #include "editor/KesContext.h"
@@ -49,7 +50,7 @@ void KesInspectorBox_EventsHeader::setContext(const KesContextPtr &context)
     m_sectionButton->setState(context->settings() && (context->settings()->disclosedSections() & bit) == bit ? 1 : 0);
     QString tip;
     const KesNavigatorArray selection =
-        context->model() ? KesModelNavigator::navigatorWithModel(context->model())->inspectorSelectionNavigators() : KesNavigatorArray{};
+        context->model() ? KesInspectorSelection::navigatorsForModel(context->model()) : KesNavigatorArray{};
     if (!selection.empty()) {
         if (const auto scene = std::dynamic_pointer_cast<const KesSceneNavigator>(selection.front()); scene && scene->scene())
             tip = QStringLiteral("Add Event to %1").arg(scene->scene()->name());
@@ -75,7 +76,7 @@ void KesInspectorBox_EventsHeader::sectionButtonClicked()
 void KesInspectorBox_EventsHeader::addButtonClicked()
 {
     if (!context() || !context()->model()) return;
-    const KesNavigatorArray selection = KesModelNavigator::navigatorWithModel(context()->model())->inspectorSelectionNavigators();
+    const KesNavigatorArray selection = KesInspectorSelection::navigatorsForModel(context()->model());
     KES_ASSERT_TEXT(selection.size() == 1, "selectionNavigators.count == 1", "The add button shouldn't be visible in this row if there is a multiselection");
     KesLayerNavigatorPtr layer = std::dynamic_pointer_cast<const KesLayerNavigator>(selection.front());
     if (const auto scene = std::dynamic_pointer_cast<const KesSceneNavigator>(selection.front())) layer = scene->navigatorToRootLayer();

@@ -1,4 +1,5 @@
 #include "inspector/boxes/symbols/KesInspectorBox_ParametersHeader.h"
+#include "inspector/core/KesInspectorSelection.h"
 
 #include "editor/KesContext.h"
 #include "editor/KesSystemEvent.h"
@@ -18,7 +19,7 @@ namespace {
 KesSceneNavigatorPtr soleSceneNavigator(const KesContext *context)
 {
     if (!context || !context->model()) return nullptr;
-    const KesNavigatorArray selection = KesModelNavigator::navigatorWithModel(context->model())->inspectorSelectionNavigators();
+    const KesNavigatorArray selection = KesInspectorSelection::navigatorsForModel(context->model());
     return selection.size() == 1 ? std::dynamic_pointer_cast<const KesSceneNavigator>(selection.front()) : nullptr;
 }
 
