@@ -5,9 +5,9 @@
 // memory or undefined behaviour is a fault: damaged content owes the user
 // the layers read so far and a "Parse Failure" issue, nothing worse.
 //
-// The operators whose handlers are still stand-ins are driven by the
-// tests' handlers (paths, clips, text, marks), so the interpreter's own
-// operations are reached as well as the scanner and the dispatcher.
+// Every operator runs its own handler, so the paints, shadings, images,
+// forms and the optimizer's input are reached as well as the scanner, the
+// dispatcher and the interpreter's own operations.
 //
 // Seeds: with FUZZ_PDF_CONTENT_SEEDS naming a folder, the harness first
 // writes its seed streams into it.
@@ -16,7 +16,6 @@
 #include "KesTestPDFWriter.h"
 #include "PDF/Content/VVPDFContent.h"
 #include "PDF/VVPDFDocument.h"
-#include "VVPDFContentFixtures.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -75,11 +74,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     KesFuzzInstallQuietLogAndAbortingAssertions();
     if (const char *folder = std::getenv("FUZZ_PDF_CONTENT_SEEDS")) writeSeeds(QString::fromLocal8Bit(folder));
-    // Kept for the whole process: the handlers stay in place until it ends.
-    auto *handlers = new VVPDFTestHandlers;
-    vvInstallPathTestHandlers(*handlers);
-    vvInstallTextTestHandlers(*handlers);
-    vvInstallMarkTestHandlers(*handlers);
     return 0;
 }
 
