@@ -263,7 +263,12 @@ TEST_F(KesTirraWindowTest, ADamagedPDFThroughImportImageShowsTheAlertWithItsMess
             kesExpectBoxInScene(grab(window, prefix + QStringLiteral("-after")));
             continue;
         }
-        // The pages that could be read came in: shown, then saved and read back.
+        // The pages that could be read came in: once the alert is gone, shown,
+        // then saved and read back.
+        QElapsedTimer closing;
+        closing.start();
+        while (kesVisibleWindowsOf(desktop, tirra->pid()).contains(alert) && closing.elapsed() < kesTestDesktopGuardMilliseconds) QThread::msleep(20);
+        ASSERT_FALSE(kesVisibleWindowsOf(desktop, tirra->pid()).contains(alert));
         grab(window, prefix + QStringLiteral("-after"));
         const QString saved = QDir(home.root()).filePath(QString::fromUtf8(row.file) + QStringLiteral("-imported.tirra"));
         saveAsThroughTheDialogAndQuit(*tirra, window, saved, prefix + QStringLiteral("-save"));
