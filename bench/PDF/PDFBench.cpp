@@ -16,11 +16,23 @@
 // Scanning and optimising: the same page scanned with the table's own
 // handlers and its tree optimised, as the import does before conversion.
 // Goal: at most 12 times the same floor, from the same run.
+//
+// Importing the 50-page document: the whole road a designer's drop takes,
+// through the import controller (one turn of the main queue per page) into
+// 50 scenes, beside one `pdftocairo -svg` call on the same file (the
+// process's start and the SVG's writing are part of its figure). Goal: the
+// import at most as long as the call, from the same run, both in wall time
+// (the call's work is in its own process).
 
 #include "KesTestPDFWriter.h"
 #include "PDF/Content/VVPDFContent.h"
 #include "PDF/VVPDFDocument.h"
+#include "editor/KesImportError.h"
+#include "import/KesImportController.h"
 #include "import/KesPDFImporter.h"
+#include "model/KesContentObject.h"
+#include "model/KesModel.h"
+#include "platform/runloop/KesRunLoop.h"
 #include "VVPDFContentFixtures.h"
 #include "platform/color/CGColorSpace.h"
 #include "platform/graphics/CGPDFContext.h"
@@ -31,6 +43,10 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
 
 namespace {
@@ -196,6 +212,49 @@ void BM_PDFPageToModelLayers(benchmark::State &state)
     state.counters["layers"] = double(layers);
 }
 BENCHMARK(BM_PDFPageToModelLayers)->Unit(benchmark::kMillisecond);
+
+void BM_ImportPDF50Pages(benchmark::State &state)
+{
+    const QByteArray &bytes = fiftyPages();
+    std::size_t scenes = 0;
+    for (auto _ : state) {
+        const auto object = std::make_shared<KesContentObject>(QStringLiteral("com.adobe.pdf"), QUrl(), QStringLiteral("Benchmark"), [&bytes] { return bytes; });
+        KesModelPtr imported;
+        bool failed = false;
+        KesImportController::controllerWithContentObjects({object}, false)
+            ->beginImportingAllObjectsWithCompletion([&](const KesModelPtr &model, const KesImportErrorPtr &error) {
+                imported = model;
+                failed = error != nullptr;
+            });
+        KesRunLoop::main().runUntilIdle();
+        if (!imported || failed) return state.SkipWithError("the import did not finish");
+        scenes = imported->scenes().size();
+        benchmark::DoNotOptimize(scenes);
+    }
+    state.counters["scenes"] = double(scenes);
+}
+BENCHMARK(BM_ImportPDF50Pages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PdftocairoSVG(benchmark::State &state)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftocairo"));
+    if (program.isEmpty()) return state.SkipWithError("pdftocairo is not installed (poppler-utils)");
+    const QString folder = QDir::temp().filePath(QStringLiteral("bench-pdf-pdftocairo"));
+    QDir().mkpath(folder);
+    const QString input = folder + QStringLiteral("/fifty.pdf");
+    const QString output = folder + QStringLiteral("/fifty.svg");
+    {
+        QFile file(input);
+        if (!file.open(QIODevice::WriteOnly)) return state.SkipWithError("cannot write the PDF");
+        file.write(fiftyPages());
+    }
+    for (auto _ : state) {
+        QProcess pdftocairo;
+        pdftocairo.start(program, {QStringLiteral("-svg"), input, output});
+        if (!pdftocairo.waitForFinished(-1) || pdftocairo.exitCode() != 0) return state.SkipWithError("pdftocairo failed");
+    }
+}
+BENCHMARK(BM_PdftocairoSVG)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 class EmptyCallbacks final : public QPDFObjectHandle::ParserCallbacks {
 public:

@@ -1,7 +1,8 @@
 // Vector and Sketch content entering the real tirra: a PDF named on the
 // command line, a Sketch document through File > "Open Sketch Document…" and
 // its real file dialog, Sketch pasteboard data owned by another program and
-// pasted, and a damaged PDF through File > "Import Image…" with its alert.
+// pasted, and a damaged PDF and one with a page of garbage through File >
+// "Import Image…" with their alerts.
 // Every window is grabbed and kept beside the program; the documents are
 // saved and read back for their scenes.
 #include "KesTirraWindowFixture.h"
@@ -43,6 +44,31 @@ QByteArray kesSketchDocument()
     const SketchJSON home = sketchArtboard("HOME", "Home", sketchRect(0, 0, 320, 568), {card}, sketchColor(0.8, 0.8, 0.8));
     const SketchJSON button = sketchSymbolMaster("BUTTON", "Button", {card}, sketchRect(0, 0, 300, 200));
     return sketchArchive(sketchMeta({"APP", "SYMBOLS"}), sketchDocument(), {{"APP", sketchPage("APP", {home})}, {"SYMBOLS", sketchPage("SYMBOLS", {button})}});
+}
+
+// Three pages of 200 × 100, written by hand so that the second page's
+// content stream can be garbage.
+QByteArray kesPDFWithContentStreams(const QList<QByteArray> &streams)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    const auto object = [&](const QByteArray &body) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    QByteArray kids;
+    for (qsizetype i = 0; i < streams.size(); ++i) kids += QByteArray::number(3 + 2 * i) + " 0 R ";
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(streams.size()) + " >>");
+    for (qsizetype i = 0; i < streams.size(); ++i) {
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents " + QByteArray::number(4 + 2 * i) + " 0 R >>");
+        object("<< /Length " + QByteArray::number(streams[i].size()) + " >>\nstream\n" + streams[i] + "\nendstream");
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets) pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
 }
 
 void kesWriteFile(const QString &path, const QByteArray &bytes)
@@ -156,65 +182,99 @@ TEST_F(KesTirraWindowTest, SketchPasteboardDataOfAnotherProgramPastesAsScenesAnd
     EXPECT_EQ(layers[0]->name(), "Card");
 }
 
-// A damaged PDF through File > "Import Image…": the import alert with its
-// message, as the alert presenter draws it, and nothing imported.
+// Damaged PDFs through File > "Import Image…": the import alert with its
+// message, as the alert presenter draws it. A file that cannot be read at
+// all changes nothing; one whose second page is garbage brings its three
+// pages in after the alert.
 TEST_F(KesTirraWindowTest, ADamagedPDFThroughImportImageShowsTheAlertWithItsMessage)
 {
-    const QString message = QStringLiteral("Could not import file.");
-    const QString informative = QStringLiteral("Could not import Broken.pdf. PDF document is damaged.");
-    KesTestDesktopProgram reference(desktop, home, QStringLiteral(KES_DESKTOP_ALERT_PROBE),
-                                    {QStringLiteral("--critical"), message, informative, QStringLiteral("OK")});
-    const std::optional<QString> referenceWindow = reference.waitForLine(QStringLiteral("painted "));
-    ASSERT_TRUE(referenceWindow) << reference.output().toStdString();
-    const QImage expected = grab(*referenceWindow, QStringLiteral("vector-alert-expected"));
-    ASSERT_TRUE(desktop.focusWindow(*referenceWindow));
-    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
-    ASSERT_EQ(reference.waitForExit(), 0);
+    const QByteArray good = "1 0 0 rg 10 10 50 50 re f";
+    const struct {
+        const char *file;
+        QByteArray bytes;
+        const char *informative;
+        QStringList scenesAfter; // empty: the document stays as it was saved
+    } cases[] = {
+        {"Broken", "%PDF-1.4\n" + QByteArray(2000, '\x7f'), "Could not import Broken.pdf. PDF document is damaged.", {}},
+        {"Garbage",
+         kesPDFWithContentStreams({good, "0 0 1 rg 10 10 50 50 re f (unterminated <<<< ]]] BT /F9 Tf ) ) \x01\x02 q Q Q Q", good}),
+         "Could not import all of Garbage.pdf. Failed to parse page 2.",
+         {"Scene 1", "Garbage (Page 1 of 3)", "Garbage (Page 2 of 3)", "Garbage (Page 3 of 3)"}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.file);
+        const QString prefix = QStringLiteral("vector-%1").arg(QString::fromUtf8(row.file).toLower());
+        const QString message = QStringLiteral("Could not import file.");
+        const QString informative = QString::fromUtf8(row.informative);
+        KesTestDesktopProgram reference(desktop, home, QStringLiteral(KES_DESKTOP_ALERT_PROBE),
+                                        {QStringLiteral("--critical"), message, informative, QStringLiteral("OK")});
+        const std::optional<QString> referenceWindow = reference.waitForLine(QStringLiteral("painted "));
+        ASSERT_TRUE(referenceWindow) << reference.output().toStdString();
+        const QImage expected = grab(*referenceWindow, prefix + QStringLiteral("-alert-expected"));
+        ASSERT_TRUE(desktop.focusWindow(*referenceWindow));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+        ASSERT_EQ(reference.waitForExit(), 0);
 
-    const QString pdf = QDir(home.root()).filePath(QStringLiteral("Broken.pdf"));
-    const QByteArray broken = "%PDF-1.4\n" + QByteArray(2000, '\x7f');
-    kesWriteFile(pdf, broken);
-    const QString path = QDir(home.root()).filePath(QStringLiteral("Import.tirra"));
-    kesWriteBoxDocument(path);
-    const auto tirra = launch({path});
-    const QString window = firstWindow(*tirra);
-    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
-    const QString title = desktop.windowName(window);
-    ASSERT_TRUE(desktop.focusWindow(window));
-    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+shift+i")));
-    const QString panel = kesNextWindowOf(desktop, tirra->pid(), {window});
-    ASSERT_FALSE(panel.isEmpty()) << tirra->output().toStdString();
-    grab(panel, QStringLiteral("vector-import-panel"));
-    ASSERT_TRUE(desktop.focusWindow(panel));
-    ASSERT_TRUE(desktop.typeText(pdf));
-    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
-    // The panel and its completion list go away, the alert comes: the
-    // program's other windows are grabbed until one shows the alert.
-    QImage shown;
-    QString alert;
-    QElapsedTimer guard;
-    guard.start();
-    while (alert.isEmpty() && guard.elapsed() < kesTestDesktopGuardMilliseconds) {
-        for (const QString &candidate : kesVisibleWindowsOf(desktop, tirra->pid())) {
-            if (candidate == window || candidate == panel) continue;
-            const QImage picture = grab(candidate, QStringLiteral("vector-alert"));
-            // The focus ring of the button may be drawn a frame later: 1 % of the pixels may differ.
-            if (!picture.isNull() && picture.size() == expected.size() &&
-                kesImageDifference(picture, expected, 8).pixelsOver <= picture.width() * picture.height() / 100) {
-                alert = candidate;
-                shown = picture;
-                break;
+        const QString pdf = QDir(home.root()).filePath(QString::fromUtf8(row.file) + QStringLiteral(".pdf"));
+        kesWriteFile(pdf, row.bytes);
+        const QString path = QDir(home.root()).filePath(QString::fromUtf8(row.file) + QStringLiteral("-import.tirra"));
+        kesWriteBoxDocument(path);
+        const auto tirra = launch({path});
+        const QString window = firstWindow(*tirra);
+        ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+        const QString title = desktop.windowName(window);
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+shift+i")));
+        const QString panel = kesNextWindowOf(desktop, tirra->pid(), {window});
+        ASSERT_FALSE(panel.isEmpty()) << tirra->output().toStdString();
+        grab(panel, prefix + QStringLiteral("-import-panel"));
+        ASSERT_TRUE(desktop.focusWindow(panel));
+        ASSERT_TRUE(desktop.typeText(pdf));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+        // The panel and its completion list go away, the alert comes: the
+        // program's other windows are grabbed until one shows the alert.
+        QImage shown;
+        QString alert;
+        QElapsedTimer guard;
+        guard.start();
+        while (alert.isEmpty() && guard.elapsed() < kesTestDesktopGuardMilliseconds) {
+            for (const QString &candidate : kesVisibleWindowsOf(desktop, tirra->pid())) {
+                if (candidate == window || candidate == panel) continue;
+                const QImage picture = grab(candidate, prefix + QStringLiteral("-alert"));
+                // The focus ring of the button may be drawn a frame later: 1 % of the pixels may differ.
+                if (!picture.isNull() && picture.size() == expected.size() &&
+                    kesImageDifference(picture, expected, 8).pixelsOver <= picture.width() * picture.height() / 100) {
+                    alert = candidate;
+                    shown = picture;
+                    break;
+                }
+                if (!picture.isNull()) shown = picture;
             }
-            if (!picture.isNull()) shown = picture;
+            QThread::msleep(50);
         }
-        QThread::msleep(50);
+        ASSERT_FALSE(alert.isEmpty()) << (shown.size() == expected.size() ? kesImageDifference(shown, expected, 8).pixelsOver : -1) << " "
+                                      << shown.width() << "x" << shown.height() << " " << expected.width() << "x" << expected.height();
+        EXPECT_TRUE(kesImagesMatch(shown, expected, {.channelTolerance = 8, .pixelBudget = shown.width() * shown.height() / 100}));
+        ASSERT_TRUE(desktop.focusWindow(alert));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+        if (row.scenesAfter.isEmpty()) {
+            // Nothing changed: the document is as it was saved.
+            EXPECT_EQ(desktop.windowName(window), title);
+            kesExpectBoxInScene(grab(window, prefix + QStringLiteral("-after")));
+            continue;
+        }
+        // The pages that could be read came in: once the alert is gone, shown,
+        // then saved and read back.
+        QElapsedTimer closing;
+        closing.start();
+        while (kesVisibleWindowsOf(desktop, tirra->pid()).contains(alert) && closing.elapsed() < kesTestDesktopGuardMilliseconds) QThread::msleep(20);
+        ASSERT_FALSE(kesVisibleWindowsOf(desktop, tirra->pid()).contains(alert));
+        grab(window, prefix + QStringLiteral("-after"));
+        const QString saved = QDir(home.root()).filePath(QString::fromUtf8(row.file) + QStringLiteral("-imported.tirra"));
+        saveAsThroughTheDialogAndQuit(*tirra, window, saved, prefix + QStringLiteral("-save"));
+        std::string reason;
+        const KesDocumentPtr document = kesOpenSavedDocument(saved, &reason);
+        ASSERT_TRUE(document) << reason;
+        EXPECT_EQ(kesSceneNamesOf(document), row.scenesAfter);
     }
-    ASSERT_FALSE(alert.isEmpty()) << (shown.size() == expected.size() ? kesImageDifference(shown, expected, 8).pixelsOver : -1) << " "
-                                  << shown.width() << "x" << shown.height() << " " << expected.width() << "x" << expected.height();
-    EXPECT_TRUE(kesImagesMatch(shown, expected, {.channelTolerance = 8, .pixelBudget = shown.width() * shown.height() / 100}));
-    ASSERT_TRUE(desktop.focusWindow(alert));
-    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
-    // Nothing changed: the document is as it was saved.
-    EXPECT_EQ(desktop.windowName(window), title);
-    kesExpectBoxInScene(grab(window, QStringLiteral("vector-alert-after")));
 }

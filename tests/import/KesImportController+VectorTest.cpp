@@ -4,6 +4,7 @@
 
 #include "KesImportFixture.h"
 #include "KesTestDocument.h"
+#include "KesTestSketchDesignersDocument.h"
 #include "KesTestSketchFixtures.h"
 #include "KesUsageEventRecorder.h"
 
@@ -246,6 +247,27 @@ TEST_F(KesVectorImportTest, SketchDocumentsTheirErrorsAndEvents)
     EXPECT_EQ(warnings->count(), 1u);
     EXPECT_EQ(integerIn(success, "compatibilityVersion"), 99);
     EXPECT_TRUE(log.contains("Sketch Import Warnings: "));
+}
+
+// A designer's document through the controller: "Home" after "Imported
+// Layers" in its colour, the masters' scenes moved with it, and what the
+// styles, overrides and pins give inside "Home".
+TEST_F(KesVectorImportTest, ADesignersSketchDocumentArrivesInTheImportModel)
+{
+    const ImportResult result =
+        run({contentObject(QStringLiteral("com.bohemiancoding.sketch.drawing.single"), sketchDesignersDocument(), "App.sketch")}, false);
+    ASSERT_TRUE(result.called);
+    EXPECT_EQ(result.error, nullptr) << (result.error ? result.error->info().toStdString() : "");
+    ASSERT_NE(result.model, nullptr);
+    ASSERT_EQ(sceneNames(result.model), QStringList({"Imported Layers", "Home", "Button", "Icon/Star", "Icon/Heart"}));
+    const KesScenePtr &home = result.model->scenes()[1];
+    EXPECT_EQ(home->frameWithoutContext(), cg::Rect(21, 0, 375, 667));
+    EXPECT_EQ(sketchFillColor(home->rootLayer()->fill()), kSketchDesignersHomeColor);
+    // The importer puts the masters' page at 975, and the whole import moves 21 right.
+    EXPECT_EQ(result.model->scenes()[2]->frameWithoutContext().origin, cg::Point(996, 0));
+    for (std::size_t i = 3; i < result.model->scenes().size(); ++i)
+        EXPECT_GE(result.model->scenes()[i]->frameWithoutContext().origin.x, 996) << result.model->scenes()[i]->name().toStdString();
+    sketchExpectDesignersHome(home->rootLayer()->sublayers());
 }
 
 TEST_F(KesVectorImportTest, SketchPasteboardDataPastesScenesAndLooseLayers)

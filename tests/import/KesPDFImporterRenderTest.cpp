@@ -4,8 +4,11 @@
 // among them), two lines of text, gradients, a PNG and a JPEG picture, a
 // half-transparent group and a clipped group, and a page whose crop box
 // starts at (36, 36). Every rectangle, circle, polygon and star of the page
-// must come back as a native layer of its kind, not as a bezier.
+// must come back as a native layer of its kind, not as a bezier. A
+// designer's three-page flyer goes the whole way, through the import
+// controller into scenes, each scene rendered against its page.
 
+#include "KesImportFixture.h"
 #include "KesPDFImportFixture.h"
 
 #include "KesContextTestModels.h"
@@ -18,6 +21,7 @@
 #include "PDF/VVPDFDocument.h"
 #include "PDF/VVPDFPage.h"
 #include "editor/KesContext.h"
+#include "editor/KesImportError.h"
 #include "model/KesModel.h"
 #include "model/KesScene.h"
 #include "model/KesSceneRasterizer.h"
@@ -186,6 +190,47 @@ QByteArray drawnDocument()
     return kesTestPDFWithCropBox(bytes, 3, QRectF(36, 36, 540, 720));
 }
 
+// A designer's flyer, three pages of 612 × 792: shapes (rounded and turned
+// rectangles, a circle, a star), two lines of text in Inter, and an axial and
+// a radial gradient beside a PNG.
+QByteArray flyerDocument()
+{
+    std::unique_ptr<cg::PDFContext> pdf = cg::PDFContext::create(cg::Rect(0, 0, 612, 792));
+    if (!pdf) return QByteArray();
+    cg::Context &c = *pdf;
+
+    pdf->beginPage();
+    fillPath(c, roundedRectanglePath({180, 620}, 200, 120, 30), 0.2, 0.65, 0.3);
+    fillPath(c, polygonPath(rectangleCorners({430, 620}, 140, 80, pi / 7)), 0.85, 0.2, 0.2);
+    fillPath(c, ellipsePath({180, 330}, 90, 90), 0.2, 0.35, 0.85);
+    fillPath(c, polygonPath(starPoints({430, 330}, 100, 40, 5)), 0.95, 0.6, 0.1);
+    pdf->endPage();
+
+    pdf->beginPage();
+    {
+        const ct::FontRef font = ct::Font::create(QStringLiteral("Inter-Regular"), 36);
+        showText(c, QStringLiteral("Summer sale this weekend"), font, cg::RGBA{0.1, 0.1, 0.1, 1}, cg::Point(60, 600));
+        showText(c, QStringLiteral("Everything half price"), font, cg::RGBA{0.2, 0.3, 0.8, 1}, cg::Point(60, 530));
+    }
+    pdf->endPage();
+
+    pdf->beginPage();
+    {
+        const cg::DrawingGradientRef ramp = cg::DrawingGradient::create({cg::RGBA{0.95, 0.75, 0.1, 1}, cg::RGBA{0.6, 0.1, 0.5, 1}});
+        c.saveGState();
+        c.clipToRect(cg::Rect(60, 480, 240, 200));
+        c.drawLinearGradient(*ramp, cg::Point(60, 580), cg::Point(300, 580), 0);
+        c.restoreGState();
+        c.saveGState();
+        c.clipToRect(cg::Rect(330, 480, 220, 220));
+        c.drawRadialGradient(*ramp, cg::Point(440, 590), 0, cg::Point(440, 590), 110, 0);
+        c.restoreGState();
+        c.drawImage(cg::Rect(156, 120, 300, 225), pictureOf(quadrants(120, 90)));
+    }
+    pdf->endPage();
+    return pdf->close();
+}
+
 // The first row, from the top, with a pixel whose green channel is below half: the top of dark text.
 int firstDarkRow(const QImage &image)
 {
@@ -305,6 +350,89 @@ TEST_F(KesPDFImporterRenderTest, PagesComeBackAsTheyWereDrawn)
                 types << image->resources().front()->UTI();
     types.sort();
     EXPECT_EQ(types, (QStringList{"public.jpeg", "public.png"}));
+}
+
+TEST_F(KesPDFImporterRenderTest, ADesignersFlyerImportsAsScenesThatLookLikeItsPages)
+{
+    if (!device) return;
+    if (!kesTestPDFToolsAvailable()) GTEST_SKIP() << "poppler's tools are missing";
+    const QByteArray pdf = flyerDocument();
+    ASSERT_FALSE(pdf.isEmpty());
+
+    KesRunLoop::main().reset();
+    kes_import_test::ImportResult result;
+    KesImportController::controllerWithContentObjects({kes_import_test::contentObject(QStringLiteral("com.adobe.pdf"), pdf, QStringLiteral("Flyer"))}, false)
+        ->beginImportingAllObjectsWithCompletion([&result](const KesModelPtr &model, const KesImportErrorPtr &error) {
+            result.called = true;
+            result.model = model;
+            result.error = error;
+        });
+    KesRunLoop::main().runUntilIdle();
+    KesRunLoop::main().reset();
+    ASSERT_TRUE(result.called);
+    EXPECT_EQ(result.error, nullptr) << (result.error ? result.error->info().toStdString() : "");
+    ASSERT_NE(result.model, nullptr);
+    ASSERT_EQ(result.model->scenes().size(), 4u) << "the imported layers' scene and the three pages";
+
+    const QString folder = QDir::temp().filePath(QStringLiteral("flyer-import-render"));
+    QDir().mkpath(folder);
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(result.model);
+    const struct {
+        const char *name;
+        int channelTolerance;
+        int perMille; // the share of the page's pixels allowed over the tolerance
+        std::vector<std::pair<const char *, long>> kinds;
+    } pages[] = {
+        {"shapes", 24, 30, {{"Rectangle", KesLayerKind_Rectangle}, {"Circle", KesLayerKind_Oval}, {"Star", KesLayerKind_Star}}},
+        {"text", 48, 60, {}},
+        {"gradients and a picture", 24, 30, {}},
+    };
+    for (std::size_t index = 0; index < 3; ++index) {
+        SCOPED_TRACE(pages[index].name);
+        const KesScenePtr scene = result.model->scenes()[index + 1];
+        EXPECT_EQ(scene->name(), QStringLiteral("Flyer (Page %1 of 3)").arg(index + 1));
+        ASSERT_EQ(scene->frameWithoutContext().size, cg::Size(612, 792));
+        const auto rasterizer = KesSceneRasterizer::rasterizerForSceneSize(612, 792, 2);
+        ASSERT_NE(rasterizer, nullptr);
+        const cg::ImagePtr image = rasterizer->imageOfScene(scene, *context);
+        ASSERT_NE(image, nullptr);
+        const QImage drawn = image->qImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage expected = kesTestPDFRenderPage(pdf, int(index) + 1, 144).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(expected.isNull());
+        ASSERT_EQ(drawn.size(), expected.size());
+        drawn.save(QDir(folder).filePath(QStringLiteral("page%1-scene.png").arg(index + 1)));
+        expected.save(QDir(folder).filePath(QStringLiteral("page%1-pdf.png").arg(index + 1)));
+        KesImageTolerance tolerance{.channelTolerance = pages[index].channelTolerance};
+        tolerance.pixelBudget = qsizetype(expected.width()) * expected.height() * pages[index].perMille / 1000;
+        EXPECT_TRUE(kesImagesMatch(drawn, expected, tolerance));
+
+        KesLayerArray all;
+        collect(scene->rootLayer(), all);
+        QStringList names;
+        for (const KesLayerPtr &layer : all) names << QStringLiteral("%1:%2").arg(layer->name()).arg(long(layer->kind()));
+        const QString seen = names.join(QLatin1Char(' '));
+        for (const auto &[name, kind] : pages[index].kinds) {
+            const auto count = std::count_if(all.begin(), all.end(), [&](const KesLayerPtr &layer) {
+                return layer->name().startsWith(QLatin1String(name)) && long(layer->kind()) == kind;
+            });
+            // The rounded and the turned rectangle, each under a name of its own.
+            EXPECT_EQ(count, QLatin1String(name) == QLatin1String("Rectangle") ? 2 : 1) << name << " in " << seen.toStdString();
+        }
+        if (index == 0) {
+            EXPECT_EQ(names.filter(QStringLiteral(":4")).size(), 0) << "no shape left as a bezier: " << seen.toStdString();
+        }
+        if (index == 1) {
+            EXPECT_EQ(names.filter(QStringLiteral(":5")).size(), 2) << seen.toStdString();
+        }
+        if (index == 2) {
+            QStringList types;
+            for (const KesLayerPtr &layer : all)
+                if (const auto paint = std::dynamic_pointer_cast<const KesPaintImage>(layer->fill() ? layer->fill()->paint() : nullptr))
+                    if (const auto picture = std::dynamic_pointer_cast<const KesImage>(paint->image()); picture && !picture->resources().empty())
+                        types << picture->resources().front()->UTI();
+            EXPECT_EQ(types, QStringList{QStringLiteral("public.png")});
+        }
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "KesLogCapture.h"
 #include "KesTestSketchConversion.h"
+#include "KesTestSketchDesignersDocument.h"
 
 namespace {
 
@@ -44,14 +45,6 @@ const KesLayerPtr *findLayer(const KesLayerArray &layers, const QString &name)
     return nullptr;
 }
 
-QString documentTextOf(const KesLayerPtr &layer)
-{
-    if (layer->text()) return layer->text()->stringInContext(nullptr);
-    for (const auto &sublayer : layer->sublayers())
-        if (QString text = documentTextOf(sublayer); !text.isEmpty()) return text;
-    return {};
-}
-
 TEST(SketchDocumentImport, PagesLieSideBySideAndLibraryMastersWin)
 {
     KesLogCapture quiet;
@@ -76,62 +69,13 @@ TEST(SketchDocumentImport, PagesLieSideBySideAndLibraryMastersWin)
 TEST(SketchDocumentImport, ADesignersDocument)
 {
     KesLogCapture quiet;
-    // Masters: a button with a title and an icon, and two icons.
-    SketchJSON title = sketchTextLayer("BT", "Button");
-    const SketchJSON star = sketchSymbolMaster("STAR", "Icon/Star", {documentBox("Star shape", sketchRect(0, 0, 16, 16))}, sketchRect(0, 0, 16, 16));
-    const SketchJSON heart = sketchSymbolMaster("HEART", "Icon/Heart", {documentBox("Heart shape", sketchRect(0, 0, 16, 16))}, sketchRect(0, 0, 16, 16));
-    const SketchJSON button =
-        sketchSymbolMaster("BUTTON", "Button", {title, sketchSymbolInstance("ICON", "STAR", sketchRect(80, 10, 16, 16))}, sketchRect(0, 0, 120, 40));
-    // The artboard: shared styles, pinned layers, two instances.
-    SketchJSON primary = documentBox("Primary box", sketchRect(20, 20, 100, 50));
-    // A layer of a shared style carries a copy of it, as Sketch writes it.
-    primary["sharedStyleID"] = "PRIMARY";
-    primary["style"] = sketchStyleWith({sketchFill(1, 0, 0)});
-    SketchJSON pinnedRight = documentBox("Pinned right", sketchRect(300, 100, 40, 40));
-    pinnedRight["resizingConstraint"] = 36;
-    SketchJSON margins = documentBox("Margins", sketchRect(10, 200, 355, 40));
-    margins["resizingConstraint"] = 18;
-    SketchJSON heading = sketchTextLayer("H", "Welcome", sketchRect(20, 300, 200, 30));
-    heading["sharedStyleID"] = "HEADING";
-    SketchJSON headingStyle = sketchStyle();
-    headingStyle["textStyle"] = sketchTextStyle(sketchEncodedAttributes("Inter-Bold", 24));
-    heading["style"] = headingStyle;
-    heading["attributedString"]["attributes"] = {sketchStringAttribute(0, 7, sketchEncodedAttributes("Inter-Bold", 24))};
-    SketchJSON buy = sketchSymbolInstance("BUY", "BUTTON", sketchRect(20, 400, 120, 40), {sketchOverrideValue("BT_stringValue", "Buy")});
-    buy["name"] = "Buy button";
-    SketchJSON swapped = sketchSymbolInstance("LOVE", "BUTTON", sketchRect(20, 460, 120, 40), {sketchOverrideValue("ICON_symbolID", "HEART")});
-    swapped["name"] = "Love button";
-    const SketchJSON home = sketchArtboard("HOME", "Home", sketchRect(0, 0, 375, 667), {primary, pinnedRight, margins, heading, buy, swapped},
-                                           sketchColor(0.9, 0.9, 0.9));
-    const SketchJSON document = sketchDocument({sketchSharedStyle("PRIMARY", sketchStyleWith({sketchFill(1, 0, 0)}), "Primary")}, {},
-                                               {sketchSharedStyle("HEADING", headingStyle, "Heading")});
-    const DocumentImport d = importDocument(
-        sketchArchive(sketchMeta({"APP", "SYMBOLS"}), document, {{"APP", sketchPage("APP", {home})}, {"SYMBOLS", sketchPage("SYMBOLS", {button, star, heart})}}));
+    const DocumentImport d = importDocument(sketchDesignersDocument());
     ASSERT_EQ(d.error, nullptr) << d.error->info().toStdString();
     ASSERT_EQ(d.scenes.size(), 4u);
     EXPECT_EQ(d.scenes[0]->name(), "Home");
+    EXPECT_EQ(sketchFillColor(d.scenes[0]->rootLayer()->fill()), kSketchDesignersHomeColor);
     EXPECT_EQ(d.scenes[1]->frameWithoutContext().origin.x, 975);
-    const KesLayerArray &layers = d.scenes[0]->rootLayer()->sublayers();
-    const KesLayerPtr *box = findLayer(layers, "Primary box");
-    ASSERT_TRUE(box);
-    EXPECT_EQ(sketchFillColor((*box)->fill()), 0xff0000ffu);
-    const KesLayerPtr *welcome = findLayer(layers, "Welcome");
-    ASSERT_TRUE(welcome);
-    EXPECT_EQ((*welcome)->text()->fontNameInContext(nullptr), "Inter-Bold");
-    const KesLayerPtr *buyLayer = findLayer(layers, "Buy button");
-    ASSERT_TRUE(buyLayer);
-    EXPECT_EQ(documentTextOf(*buyLayer), "Buy");
-    const KesLayerPtr *loveLayer = findLayer(layers, "Love button");
-    ASSERT_TRUE(loveLayer);
-    EXPECT_TRUE(findLayer((*loveLayer)->sublayers(), "Heart shape"));
-    EXPECT_FALSE(findLayer((*loveLayer)->sublayers(), "Star shape"));
-    EXPECT_EQ(documentTextOf(*loveLayer), "Button");
-    const KesLayerPtr *right = findLayer(layers, "Pinned right");
-    ASSERT_TRUE(right);
-    EXPECT_TRUE(std::dynamic_pointer_cast<const KesAxisSizableLayout_AnchoredTrailing>((*right)->geometry()->axisLayoutForAxis(KesAxis_X)));
-    const KesLayerPtr *fixed = findLayer(layers, "Margins");
-    ASSERT_TRUE(fixed);
-    EXPECT_TRUE(std::dynamic_pointer_cast<const KesAxisSizableLayout_FixedMargins>((*fixed)->geometry()->axisLayoutForAxis(KesAxis_X)));
+    sketchExpectDesignersHome(d.scenes[0]->rootLayer()->sublayers());
 }
 
 } // namespace
