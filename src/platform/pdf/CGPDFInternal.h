@@ -6,6 +6,11 @@
 #include "platform/core/KesLog.h"
 #include "platform/pdf/CGPDFDocument.h"
 
+// qpdf's smart pointers as std::shared_ptr, as the area's build asks:
+// also for a unit outside the area that compiles this header on its own.
+#ifndef POINTERHOLDER_TRANSITION
+#define POINTERHOLDER_TRANSITION 4
+#endif
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
