@@ -10,21 +10,21 @@
 
 namespace {
 
-struct GroupSpec {
+struct GroupLooks {
     double opacity = 1;
     int blendMode = 0;
     std::optional<cg::Rect> clip = std::nullopt;
     bool mask = false;
 };
 
-VVPDFGroupLayerPtr group(std::vector<VVPDFLayerPtr> sublayers, const GroupSpec &spec = {})
+VVPDFGroupLayerPtr group(std::vector<VVPDFLayerPtr> sublayers, const GroupLooks &looks = {})
 {
     auto g = VVPDFGroupLayer::layer();
     g->setSublayers(std::move(sublayers));
-    g->setOpacity(spec.opacity);
-    g->setBlendMode(spec.blendMode);
-    if (spec.clip) g->setClip(kesPDFRectangleLayer(*spec.clip, false));
-    if (spec.mask) g->setMask(VVPDFGroupLayer::layer());
+    g->setOpacity(looks.opacity);
+    g->setBlendMode(looks.blendMode);
+    if (looks.clip) g->setClip(kesPDFRectangleLayer(*looks.clip, false));
+    if (looks.mask) g->setMask(VVPDFGroupLayer::layer());
     return g;
 }
 
