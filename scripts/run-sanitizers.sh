@@ -48,24 +48,12 @@ for fuzzer in language stored-forms; do
     "build-asan/tests/fuzz/fuzz_$target" -timeout=30 -rss_limit_mb=4096 -dict="tests/fuzz/$fuzzer.dict" \
         "tests/fuzz/corpus/$fuzzer"/*
 done
-# Opening a document: the harness writes its seed documents into the folder
-# first, then opens each once.
-seeds=$(mktemp -d)
-FUZZ_OPEN_DOCUMENT_SEEDS="$seeds" build-asan/tests/fuzz/fuzz_open_document -runs=0 -timeout=30 -rss_limit_mb=4096 "$seeds"
-rm -rf "$seeds"
-seeds=$(mktemp -d)
-FUZZ_SKETCH_RECORDS_SEEDS="$seeds" build-asan/tests/fuzz/fuzz_sketch_records -runs=0 -timeout=30 -rss_limit_mb=4096 "$seeds"
-rm -rf "$seeds"
-seeds=$(mktemp -d)
-FUZZ_LZFSE_SEEDS="$seeds" build-asan/tests/fuzz/fuzz_lzfse -runs=0 -timeout=30 -rss_limit_mb=4096 "$seeds"
-rm -rf "$seeds"
-seeds=$(mktemp -d)
-FUZZ_SKETCH_PASTEBOARD_SEEDS="$seeds" build-asan/tests/fuzz/fuzz_sketch_pasteboard -runs=0 -timeout=30 -rss_limit_mb=4096 "$seeds"
-rm -rf "$seeds"
-seeds=$(mktemp -d)
-FUZZ_PDF_DOCUMENT_SEEDS="$seeds" build-asan/tests/fuzz/fuzz_pdf_document -runs=0 -timeout=30 -rss_limit_mb=4096 "$seeds"
-rm -rf "$seeds"
-seeds=$(mktemp -d)
-FUZZ_PDF_CONTENT_SEEDS="$seeds" build-asan/tests/fuzz/fuzz_pdf_content -runs=0 -timeout=30 -rss_limit_mb=4096 "$seeds"
-rm -rf "$seeds"
+# The harnesses that write their own seeds (documents, records, streams)
+# into the folder their variable names first, then run each once.
+for fuzzer in open_document sketch_records lzfse sketch_pasteboard pdf_document pdf_content; do
+    seeds=$(mktemp -d)
+    variable=FUZZ_$(echo "$fuzzer" | tr '[:lower:]' '[:upper:]')_SEEDS
+    env "$variable=$seeds" "build-asan/tests/fuzz/fuzz_$fuzzer" -runs=0 -timeout=30 -rss_limit_mb=4096 "$seeds"
+    rm -rf "$seeds"
+done
 echo "sanitizer run: no reports"

@@ -134,40 +134,9 @@ const QByteArray &busyPage()
     return bytes;
 }
 
-void scanBusyPage(benchmark::State &state)
-{
-    const VVPDFDocumentPtr document = VVPDFDocument::documentWithData(busyPage());
-    if (!document || document->pages().empty()) {
-        state.SkipWithError("the page did not open");
-        return;
-    }
-    const VVPDFPagePtr page = document->pages()[0];
-    std::size_t layers = 0;
-    for (auto _ : state) {
-        const VVPDFContentPtr content = VVPDFContent::contentWithPage(page);
-        content->scan();
-        layers = content->rootGroupLayer()->sublayers()->size();
-        benchmark::DoNotOptimize(layers);
-    }
-    state.counters["layers"] = double(layers);
-    state.counters["operators"] = 2000 * 3 + 200 * 5;
-}
-
-void BM_PDFScanPage(benchmark::State &state) { scanBusyPage(state); }
-BENCHMARK(BM_PDFScanPage)->Unit(benchmark::kMillisecond);
-
-void BM_PDFScanPageBuildingLayers(benchmark::State &state)
-{
-    VVPDFTestHandlers handlers;
-    vvInstallPathTestHandlers(handlers);
-    vvInstallTextTestHandlers(handlers);
-    scanBusyPage(state);
-}
-BENCHMARK(BM_PDFScanPageBuildingLayers)->Unit(benchmark::kMillisecond);
-
-// The whole road of a page before conversion: the scan with every
-// operator's own handler, then the layer tree's optimizer.
-void BM_PDFScanAndOptimizePage(benchmark::State &state)
+// Scans the busy page each iteration, and with `optimize` runs the layer
+// tree's optimizer over what the scan built.
+void scanBusyPage(benchmark::State &state, bool optimize)
 {
     const VVPDFDocumentPtr document = VVPDFDocument::documentWithData(busyPage());
     if (!document || document->pages().empty()) {
@@ -180,12 +149,29 @@ void BM_PDFScanAndOptimizePage(benchmark::State &state)
         const VVPDFContentPtr content = VVPDFContent::contentWithPage(page);
         content->scan();
         const VVPDFGroupLayerPtr &root = content->rootGroupLayer();
-        root->optimizeForDocumentSize(page->frame().size);
+        if (optimize) root->optimizeForDocumentSize(page->frame().size);
         layers = root->sublayers()->size();
         benchmark::DoNotOptimize(layers);
     }
     state.counters["layers"] = double(layers);
+    state.counters["operators"] = 2000 * 3 + 200 * 5;
 }
+
+void BM_PDFScanPage(benchmark::State &state) { scanBusyPage(state, false); }
+BENCHMARK(BM_PDFScanPage)->Unit(benchmark::kMillisecond);
+
+void BM_PDFScanPageBuildingLayers(benchmark::State &state)
+{
+    VVPDFTestHandlers handlers;
+    vvInstallPathTestHandlers(handlers);
+    vvInstallTextTestHandlers(handlers);
+    scanBusyPage(state, false);
+}
+BENCHMARK(BM_PDFScanPageBuildingLayers)->Unit(benchmark::kMillisecond);
+
+// The whole road of a page before conversion: the scan with every
+// operator's own handler, then the layer tree's optimizer.
+void BM_PDFScanAndOptimizePage(benchmark::State &state) { scanBusyPage(state, true); }
 BENCHMARK(BM_PDFScanAndOptimizePage)->Unit(benchmark::kMillisecond);
 
 // The conversion that follows: the page scanned and optimised once, then
