@@ -380,8 +380,18 @@ TEST_F(KesTirraWindowTest, ALayerRowDraggedIntoAnotherDocumentsBrowserIsImported
         << "no row for the imported layer on top";
     EXPECT_TRUE(kesHasColour(imported, QRect(0, targetTop + 2 * kesRowHeight, kesSidebarWidth - 30, kesRowHeight), kesBoxColour));
     // The source unchanged: Front still over Back where they overlap (raised
-    // above the target, whose window covered its canvas).
+    // above the target, whose window covered its canvas). A raise takes
+    // effect later: the grab waits until the source stands on top of the
+    // program's windows, lest it read the target's scene through it.
     ASSERT_TRUE(desktop.xdotool({QStringLiteral("windowraise"), source}));
+    QElapsedTimer raising;
+    raising.start();
+    while (raising.elapsed() < kesTestDesktopGuardMilliseconds) {
+        const QStringList stacked = kesVisibleWindowsOf(desktop, tirra->pid());
+        if (!stacked.isEmpty() && stacked.last() == source) break;
+        desktop.xdotool({QStringLiteral("windowraise"), source});
+        QThread::msleep(50);
+    }
     const QImage sourceAfter = grabUntil(source, QStringLiteral("browser-cross-source-after"),
                                          [](const QImage &shown) { return !kesAreaOfColour(shown, kesSceneGround, kesCanvasArea(shown)).isEmpty(); });
     const QRect sourceScene = kesSceneOnScreen(sourceAfter);
