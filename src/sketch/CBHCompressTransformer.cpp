@@ -2,6 +2,9 @@
 
 #include "platform/compression/KesCompressionStream.h"
 
+#include <algorithm>
+#include <limits>
+
 std::unique_ptr<CBHCompressTransformer> CBHCompressTransformer::initWithAlgorithm(int algorithm, int operation, std::size_t bufferSize)
 {
     std::unique_ptr<CBHCompressTransformer> transformer(new CBHCompressTransformer);
@@ -30,7 +33,17 @@ void CBHCompressTransformer::resetDestination()
 void CBHCompressTransformer::appendProduced()
 {
     const std::size_t produced = std::size_t(m_stream->dst_ptr - m_buffer.get());
-    if (produced) m_data.append(reinterpret_cast<const char *>(m_buffer.get()), qsizetype(produced));
+    if (produced) {
+        // The collected output grows fourfold, within the stream's limit:
+        // each growth may copy what was collected, and a decoder's output is
+        // many times its input, so fewer and larger steps copy far less.
+        const std::size_t needed = std::size_t(m_data.size()) + produced;
+        if (needed > std::size_t(m_data.capacity())) {
+            const std::size_t ceiling = std::min<std::size_t>(m_stream->outputLimit, std::size_t(std::numeric_limits<qsizetype>::max() / 2));
+            m_data.reserve(qsizetype(std::max(needed, std::min(4 * std::size_t(m_data.capacity()), ceiling))));
+        }
+        m_data.append(reinterpret_cast<const char *>(m_buffer.get()), qsizetype(produced));
+    }
     resetDestination();
 }
 
@@ -71,6 +84,7 @@ std::optional<QByteArray> CBHCompressTransformer::finalizeTransformer()
     }
     appendProduced();
     m_buffer.reset();
+    m_data.squeeze();
     QByteArray result = std::move(m_data);
     m_data = QByteArray();
     return result;

@@ -4,6 +4,7 @@
 
 #include "KesImportFixture.h"
 #include "KesTestGPU.h"
+#include "KesTestPDFWriter.h"
 
 #include "import/KesSketchImportProvider.h"
 #include "sketch/SketchImportProvider.h"
@@ -156,16 +157,28 @@ TEST_F(KesVectorImportRenderTest, APageWhoseContentCannotAllBeReadIsImportedAndR
 {
     const QByteArray good = "1 0 0 rg 10 10 50 50 re f";
     const QByteArray garbage = "0 0 1 rg 10 10 50 50 re f (unterminated <<<< ]]] BT /F9 Tf ) ) \x01\x02 q Q Q Q";
-    const ImportResult result = run({contentObject(QStringLiteral("com.adobe.pdf"), pdfWithContent({good, garbage, good}, "0 0 200 100"),
-                                                   QStringLiteral("Three.pdf"))},
-                                    false);
-    ASSERT_TRUE(result.called);
-    ASSERT_NE(result.model, nullptr);
-    EXPECT_EQ(result.model->scenes().size(), 4u);
-    if (result.error) {
-        EXPECT_TRUE(result.error->info().startsWith("Could not import all of Three.pdf. ")) << result.error->info().toStdString();
-    } else {
-        ADD_FAILURE() << "the damaged page was not reported: " << log.lines.join("\n").toStdString();
+    struct Case {
+        const char *name;
+        QByteArray pdf;
+        bool secondPageHasLayers; // what was read before the damage
+    };
+    const Case cases[] = {
+        {"garbage after a square", pdfWithContent({good, garbage, good}, "0 0 200 100"), true},
+        // Page 2's stream is object 6: a file that lost it reads as a page that cannot be read at all.
+        {"the stream lost from the file", kesTestPDFWithObjectLost(pdfWithContent({good, good, good}, "0 0 200 100"), 6), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportResult result = run({contentObject(QStringLiteral("com.adobe.pdf"), c.pdf, QStringLiteral("Three.pdf"))}, false);
+        ASSERT_TRUE(result.called);
+        ASSERT_NE(result.model, nullptr);
+        ASSERT_EQ(result.model->scenes().size(), 4u);
+        ASSERT_NE(result.error, nullptr) << "the damaged page was not reported: " << log.lines.join("\n").toStdString();
+        EXPECT_EQ(result.error->info(), QStringLiteral("Could not import all of Three.pdf. Failed to parse page 2."));
+        // The other pages arrive whole, the damaged one with what could be read.
+        EXPECT_FALSE(result.model->scenes()[1]->rootLayer()->sublayers().empty());
+        EXPECT_EQ(result.model->scenes()[2]->rootLayer()->sublayers().empty(), !c.secondPageHasLayers);
+        EXPECT_FALSE(result.model->scenes()[3]->rootLayer()->sublayers().empty());
     }
 }
 

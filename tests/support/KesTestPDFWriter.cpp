@@ -40,9 +40,9 @@ QByteArray kesTestPDFWrite(const KesTestPDFDocument &document)
         if (page.cropBox) body += " /CropBox " + rectText(*page.cropBox);
         if (page.rotation) body += " /Rotate " + QByteArray::number(*page.rotation);
         if (!page.resources.isEmpty()) body += " /Resources " + page.resources;
-        body += " /Contents " + QByteArray::number(contentNumber) + " 0 R " + page.entries + " >>";
+        body += " /Contents " + page.contents.value_or(QByteArray::number(contentNumber) + " 0 R") + " " + page.entries + " >>";
         bodies.push_back(body);
-        bodies.push_back(kesTestPDFStream(QByteArray(), page.content));
+        bodies.push_back(kesTestPDFStream(page.contentEntries, page.content));
         kids += QByteArray::number(pageNumber) + " 0 R ";
     }
     bodies[pagesRoot - 1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(document.pages.size()) + " "
@@ -135,6 +135,19 @@ QByteArray kesTestPDFWithJPEGImage(const QByteArray &pdf, int width, int height,
     } catch (...) {
         return QByteArray();
     }
+}
+
+QByteArray kesTestPDFWithObjectLost(const QByteArray &pdf, int objectNumber)
+{
+    QByteArray out = pdf;
+    const QByteArray header = "\n" + QByteArray::number(objectNumber) + " 0 obj\n";
+    const qsizetype start = out.indexOf(header);
+    if (start < 0) return out;
+    const qsizetype end = out.indexOf("endobj\n", start);
+    if (end < 0) return out;
+    const qsizetype from = start + 1, length = end + 6 - from;
+    out.replace(from, length, QByteArray(length, ' '));
+    return out;
 }
 
 QByteArray kesTestPDFBrokenXref(const QByteArray &pdf)

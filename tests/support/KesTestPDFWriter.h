@@ -16,8 +16,12 @@ struct KesTestPDFPage {
     std::optional<QRectF> cropBox;
     std::optional<int> rotation;
     QByteArray resources; // a dictionary's text, or an object reference; empty: none
-    QByteArray content;   // the content stream's text (uncompressed)
+    QByteArray content;   // the content stream's data (its text, unless contentEntries filter it)
+    QByteArray contentEntries; // more entries of the content stream's dictionary, as text ("/Filter …")
     QByteArray entries;   // more entries of the page dictionary, as text
+    // The page's /Contents in place of a reference to its content stream
+    // (which is still written, as the object after the page).
+    std::optional<QByteArray> contents;
 };
 
 struct KesTestPDFDocument {
@@ -44,5 +48,9 @@ QByteArray kesTestPDFWithCropBox(const QByteArray &pdf, int pageIndex, const QRe
 QByteArray kesTestPDFWithJPEGImage(const QByteArray &pdf, int width, int height, const QByteArray &jpeg);
 // The document with every offset of its cross-reference table made wrong.
 QByteArray kesTestPDFBrokenXref(const QByteArray &pdf);
+// The document with the object's body blanked out, as a file cut short or
+// badly repaired loses it: its cross-reference entry points at spaces, and
+// every other object stays where it was. Unchanged when there is no such object.
+QByteArray kesTestPDFWithObjectLost(const QByteArray &pdf, int objectNumber);
 // Deterministic noise.
 QByteArray kesTestPDFRandomBytes(int length, unsigned seed);

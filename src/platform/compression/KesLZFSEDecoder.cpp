@@ -1,5 +1,6 @@
-// The LZFSE decoder: whole blocks are decoded once their input has arrived,
-// into one growing output that back-references read from.
+// The LZFSE decoder: whole blocks are decoded once their input has arrived
+// and the output before them has been given, into an output that keeps as
+// much given output as back-references can reach.
 
 #include "platform/compression/KesLZFSEInternal.h"
 #include "platform/compression/KesLZFSEFormat.h"
@@ -46,13 +47,18 @@ public:
         m_count = bits == 0 ? 56 : 64 + bits;
         return m_count == 64 || (m_accum >> m_count) == 0;
     }
-    // Answers false when the bits run out before the block's start.
-    bool pull(int n, std::uint32_t *value)
+    // At least 56 bits ready, while the block has them: one refill serves
+    // a match's three values, or four literals.
+    void refill()
     {
         while (m_count <= 56 && m_p > m_begin) {
             m_accum = m_accum << 8 | *--m_p;
             m_count += 8;
         }
+    }
+    // n bits of those made ready; false when the bits ran out before the block's start.
+    bool take(int n, std::uint32_t *value)
+    {
         if (n > m_count) return false;
         m_count -= n;
         if (n == 0) {
@@ -113,11 +119,13 @@ bool buildTable(const std::uint16_t *freq, int nsymbols, int nstates, const std:
     return true;
 }
 
+// One value from the bits made ready (at most 23 bits for a value of the
+// format, 10 for a literal).
 bool decodeValue(const std::vector<Entry> &table, std::uint32_t *state, BackwardBits &in, std::int32_t *value)
 {
     const Entry &e = table[*state];
     std::uint32_t bits = 0;
-    if (!in.pull(e.bits, &bits)) return false;
+    if (!in.take(e.bits, &bits)) return false;
     *state = std::uint32_t(e.delta) + (bits >> e.valueBits);
     *value = e.base + std::int32_t(bits & ((1u << e.valueBits) - 1));
     return true;
@@ -184,7 +192,7 @@ bool readV2Frequencies(const std::uint8_t *begin, const std::uint8_t *end, Coded
 
 bool Decoder::append(std::size_t n, const std::uint8_t *from)
 {
-    if (n > m_limit - m_out.size()) return false;
+    if (n > m_limit - produced()) return false;
     if (n) std::memcpy(m_out.extend(n), from, n);
     return true;
 }
@@ -192,8 +200,10 @@ bool Decoder::append(std::size_t n, const std::uint8_t *from)
 bool Decoder::copyMatch(std::size_t distance, std::size_t length)
 {
     if (length == 0) return true;
+    // The output kept reaches back as far as any distance of the format, so
+    // a distance past it is one before the start of the output.
     if (distance == 0 || distance > m_out.size()) return false;
-    if (length > m_limit - m_out.size()) return false;
+    if (length > m_limit - produced()) return false;
     std::uint8_t *d = m_out.extend(length);
     const std::uint8_t *s = d - distance;
     if (distance >= length) {
@@ -225,7 +235,7 @@ int Decoder::decodeOneBlock()
     if (magic == kStoredMagic) {
         if (available < 8) return 0;
         const std::uint32_t n = load32(p + 4);
-        if (n > m_limit - m_out.size()) return -1;
+        if (n > m_limit - produced()) return -1;
         if (available - 8 < n) return 0;
         append(n, p + 8);
         m_pos += 8 + std::size_t(n);
@@ -235,7 +245,7 @@ int Decoder::decodeOneBlock()
         if (available < 12) return 0;
         const std::uint32_t raw = load32(p + 4);
         const std::uint32_t payload = load32(p + 8);
-        if (raw > m_limit - m_out.size()) return -1;
+        if (raw > m_limit - produced()) return -1;
         if (available - 12 < payload) return 0;
         if (!decodeLZVN(p + 12, payload, raw)) return -1;
         m_pos += 12 + std::size_t(payload);
@@ -269,7 +279,7 @@ int Decoder::decodeOneBlock()
             if (available < headerSize) return 0;
             if (!readV2Frequencies(p + kV2FixedHeaderSize, p + headerSize, &block)) return -1;
         }
-        if (block.rawBytes > m_limit - m_out.size()) return -1;
+        if (block.rawBytes > m_limit - produced()) return -1;
         if (block.literals > kMaxLiteralsField || block.matches > kMaxLiteralsField) return -1;
         const std::uint64_t total = std::uint64_t(headerSize) + block.literalPayload + block.lmdPayload;
         if (available < total) return 0;
@@ -299,6 +309,7 @@ bool Decoder::decodeCoded(const CodedBlock &block, const std::uint8_t *literals,
         BackwardBits in;
         if (!in.init(literals, lmd, block.literalBits)) return false;
         for (std::size_t i = 0; i < buffer.size(); ++i) {
+            if ((i & 3) == 0) in.refill();
             std::int32_t symbol = 0;
             if (!decodeValue(table, &state[i & 3], in, &symbol)) return false;
             buffer[i] = std::uint8_t(symbol);
@@ -318,6 +329,7 @@ bool Decoder::decodeCoded(const CodedBlock &block, const std::uint8_t *literals,
         std::int32_t distance = 0;
         for (std::uint32_t i = 0; i < block.matches; ++i) {
             std::int32_t L = 0, M = 0, D = 0;
+            in.refill();
             if (!decodeValue(lTable, &l, in, &L) || !decodeValue(mTable, &m, in, &M) || !decodeValue(dTable, &d, in, &D)) return false;
             if (D != 0) distance = D;
             if (std::size_t(L) > buffer.size() - literal) return false;
@@ -402,6 +414,31 @@ bool Decoder::decodeLZVN(const std::uint8_t *p, std::size_t size, std::uint32_t 
     return m_out.size() - start == rawBytes;
 }
 
+// The farthest back a match can reach: a coded block's largest distance
+// (an LZVN distance has 16 bits).
+constexpr std::size_t kWindow = std::size_t(kMaxD);
+
+void Decoder::give(KesCompressionStream *stream)
+{
+    const std::size_t n = std::min(m_out.size() - m_given, stream->dst_size);
+    if (!n) return;
+    std::memcpy(stream->dst_ptr, m_out.data() + m_given, n);
+    stream->dst_ptr += n;
+    stream->dst_size -= n;
+    m_given += n;
+}
+
+void Decoder::forgetGivenOutput()
+{
+    // Only once a good deal can go, so that moving the window stays a small
+    // share of the work.
+    if (m_given < 4 * kWindow) return;
+    const std::size_t n = m_given - kWindow;
+    m_out.dropFront(n);
+    m_forgotten += n;
+    m_given -= n;
+}
+
 KesCompressionStatus Decoder::process(KesCompressionStream *stream, bool finalize)
 {
     if (m_failed) return KesCompressionStatus::Error;
@@ -411,34 +448,29 @@ KesCompressionStatus Decoder::process(KesCompressionStream *stream, bool finaliz
         stream->src_size = 0;
     }
     m_limit = stream->outputLimit;
-    while (!m_ended) {
+    for (;;) {
+        give(stream);
+        if (m_given < m_out.size()) return KesCompressionStatus::Ok; // the destination is full
+        if (m_ended) return KesCompressionStatus::End;
+        if (!stream->dst_size) return KesCompressionStatus::Ok;
+        // Everything decoded was given: the next block.
+        forgetGivenOutput();
         const int result = decodeOneBlock();
         if (result < 0) {
             m_failed = true;
             return KesCompressionStatus::Error;
         }
-        if (result == 0) break;
+        if (m_pos > (1u << 20) && m_pos * 2 > m_in.size()) {
+            m_in.erase(m_in.begin(), m_in.begin() + std::ptrdiff_t(m_pos));
+            m_pos = 0;
+        }
+        if (result == 0) {
+            if (!finalize) return KesCompressionStatus::Ok; // more input is wanted
+            // The input ended inside a block or before the end block.
+            m_failed = true;
+            return KesCompressionStatus::Error;
+        }
     }
-    if (m_pos > (1u << 20) && m_pos * 2 > m_in.size()) {
-        m_in.erase(m_in.begin(), m_in.begin() + std::ptrdiff_t(m_pos));
-        m_pos = 0;
-    }
-    const std::size_t pending = m_out.size() - m_given;
-    const std::size_t n = std::min(pending, stream->dst_size);
-    if (n) {
-        std::memcpy(stream->dst_ptr, m_out.data() + m_given, n);
-        stream->dst_ptr += n;
-        stream->dst_size -= n;
-        m_given += n;
-    }
-    if (m_given < m_out.size()) return KesCompressionStatus::Ok;
-    if (m_ended) return KesCompressionStatus::End;
-    if (finalize) {
-        // The input ended inside a block or before the end block.
-        m_failed = true;
-        return KesCompressionStatus::Error;
-    }
-    return KesCompressionStatus::Ok;
 }
 
 } // namespace kes::lzfse

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace kes::lzfse {
@@ -38,6 +39,12 @@ public:
         m_size += n;
         return end;
     }
+    // Forgets the first n bytes; the rest moves to the start.
+    void dropFront(std::size_t n)
+    {
+        std::memmove(m_data, m_data + n, m_size - n);
+        m_size -= n;
+    }
 
 private:
     std::uint8_t *m_data = nullptr;
@@ -55,11 +62,19 @@ private:
     bool decodeCoded(const CodedBlock &block, const std::uint8_t *literals, const std::uint8_t *lmd, const std::uint8_t *end);
     bool append(std::size_t n, const std::uint8_t *from);
     bool copyMatch(std::size_t distance, std::size_t length);
+    void give(KesCompressionStream *stream);
+    void forgetGivenOutput();
+    // All output so far, given or not, forgotten or not.
+    std::size_t produced() const { return m_forgotten + m_out.size(); }
 
     std::vector<std::uint8_t> m_in;
     std::size_t m_pos = 0;
+    // The output not given yet, after as much given output as matches can
+    // reach back into: blocks are decoded one at a time, each once the one
+    // before has been given, so the output stays small and warm.
     GrowingBytes m_out;
-    std::size_t m_given = 0;
+    std::size_t m_forgotten = 0; // output given and dropped from m_out
+    std::size_t m_given = 0;     // of m_out
     std::size_t m_limit = SIZE_MAX;
     bool m_ended = false;
     bool m_failed = false;

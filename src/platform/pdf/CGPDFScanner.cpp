@@ -35,26 +35,48 @@ const PDFOperatorTable::Entry *PDFOperatorTable::entryForSymbol(const std::strin
 // MARK: - Content streams
 
 PDFContentStream::PDFContentStream(std::vector<PDFObject> streams, PDFObject resources, PDFContentStreamRef parent,
-                                   QByteArray bytes, bool fromBytes)
+                                   QByteArray bytes, bool fromBytes, bool lost)
     : m_streams(std::move(streams)), m_resources(std::move(resources)), m_parent(std::move(parent)),
-      m_bytes(std::move(bytes)), m_fromBytes(fromBytes)
+      m_bytes(std::move(bytes)), m_fromBytes(fromBytes), m_lost(lost)
 {
 }
+
+namespace {
+
+// A page whose /Contents is null: written so, that is no contents; resolved
+// so from a reference, the file lacks the object (cut short, or lost in its
+// repair). The reader answers null keys as missing, so qpdf is asked.
+bool contentsAreLost(const PDFObject &pageDictionary)
+{
+    return guarded(stateOf(pageDictionary), true, [&] {
+        QPDFObjectHandle page = qpdfObjectOf(pageDictionary);
+        if (!page.isDictionary()) return false;
+        QPDFObjectHandle contents = page.getKey("/Contents");
+        return contents.isNull() && contents.isIndirect();
+    });
+}
+
+} // namespace
 
 PDFContentStreamRef PDFContentStream::createWithPage(const PDFPage &page)
 {
     std::vector<PDFObject> streams;
+    bool lost = false;
     const PDFObject contents = page.dictionary.dictionaryObjectForKey("Contents");
-    if (contents.type() == PDFObjectType::Stream) {
-        streams.push_back(contents);
-    } else if (contents.type() == PDFObjectType::Array) {
+    switch (contents.type()) {
+    case PDFObjectType::Stream: streams.push_back(contents); break;
+    case PDFObjectType::Array: {
         const std::size_t count = contents.arrayCount();
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < count && !lost; ++i) {
             PDFObject item = contents.arrayObjectAtIndex(i);
             if (item.type() == PDFObjectType::Stream) streams.push_back(std::move(item));
+            else lost = true;
         }
+        break;
     }
-    return std::make_shared<const PDFContentStream>(std::move(streams), page.resources, nullptr, QByteArray(), false);
+    default: lost = contents.isValid() || contentsAreLost(page.dictionary); break;
+    }
+    return std::make_shared<const PDFContentStream>(std::move(streams), page.resources, nullptr, QByteArray(), false, lost);
 }
 
 PDFContentStreamRef PDFContentStream::createWithStream(const PDFObject &stream, const PDFObject &resources,
@@ -83,7 +105,7 @@ bool PDFContentStream::readData(QByteArray *data) const
         if (i > 0) data->append('\n');
         data->append(part.bytes);
     }
-    return true;
+    return !m_lost;
 }
 
 // MARK: - Scanner
@@ -242,11 +264,12 @@ bool PDFScanner::scan()
     m_operands->state = state;
 
     QByteArray bytes;
-    if (!m_stream || !m_stream->readData(&bytes)) {
-        m_failure = QStringLiteral("the content stream cannot be read");
-        return false;
+    const bool complete = m_stream && m_stream->readData(&bytes);
+    const QString unreadable = QStringLiteral("the content stream cannot be read");
+    if (bytes.isEmpty()) {
+        if (!complete) m_failure = unreadable;
+        return complete;
     }
-    if (bytes.isEmpty()) return true;
 
     QPDFTokenizer tokenizer;
     tokenizer.allowEOF();
@@ -415,7 +438,8 @@ bool PDFScanner::scan()
         }
         if (step == Step::End) {
             operands.clear();
-            return true;
+            if (!complete) m_failure = unreadable;
+            return complete;
         }
         if (symbol == "EI") {
             operands.clear();

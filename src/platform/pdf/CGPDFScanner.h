@@ -56,7 +56,9 @@ using PDFContentStreamRef = std::shared_ptr<const PDFContentStream>;
 
 class PDFContentStream {
 public:
-    // The page's "Contents": a stream or an array of streams; none reads as empty.
+    // The page's "Contents": a stream or an array of streams; none reads as
+    // empty. Contents the file lost (a reference to an object it lacks) or of
+    // another kind cannot be read: the streams before them still are.
     static PDFContentStreamRef createWithPage(const PDFPage &page);
     // A form's or pattern cell's stream with its resources and the content it is drawn in.
     static PDFContentStreamRef createWithStream(const PDFObject &stream, const PDFObject &resources,
@@ -70,11 +72,12 @@ public:
     const PDFContentStreamRef &parent() const { return m_parent; }
 
     // Every stream's decoded data, one after the other with a line break
-    // between them; false when one of them cannot be read.
+    // between them; false when one of them (or what follows the last) cannot
+    // be read, with the data of the streams before it.
     bool readData(QByteArray *data) const;
 
     PDFContentStream(std::vector<PDFObject> streams, PDFObject resources, PDFContentStreamRef parent, QByteArray bytes,
-                     bool fromBytes);
+                     bool fromBytes, bool lost = false);
 
 private:
     std::vector<PDFObject> m_streams;
@@ -82,6 +85,7 @@ private:
     PDFContentStreamRef m_parent;
     QByteArray m_bytes;
     bool m_fromBytes = false;
+    bool m_lost = false; // contents after the streams could not be read
 };
 
 class PDFScanner {
@@ -94,7 +98,9 @@ public:
     PDFScanner(const PDFScanner &) = delete;
     PDFScanner &operator=(const PDFScanner &) = delete;
 
-    // Reads the whole stream once; false when the tokenizer stopped it (failure() says why).
+    // Reads the whole stream once; false when the tokenizer stopped it or
+    // part of the stream could not be read (failure() says why). What could
+    // be read before that is still scanned.
     bool scan();
     // The last operand not popped yet; false when none is left for this operator.
     bool popObject(PDFObject *object);

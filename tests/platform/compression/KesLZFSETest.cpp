@@ -64,7 +64,13 @@ TEST(KesLZFSE, EveryBlockKindTheEncoderWritesComesBackWholeAndInOrder)
     const struct {
         const char *name;
         QByteArray input;
-    } inputs[] = {{"text", text(1 << 20)}, {"random", randomBytes(1 << 20)}, {"empty", QByteArray()}, {"one byte", QByteArray("x")}};
+    } inputs[] = {{"text", text(1 << 20)},
+                  {"random", randomBytes(1 << 20)},
+                  {"empty", QByteArray()},
+                  {"one byte", QByteArray("x")},
+                  // Matches 250,000 bytes back, near the format's farthest, all through 4 MB of output:
+                  // the decoder must keep that much of what it already gave.
+                  {"repeats far back", randomBytes(250000).repeated(17).left(4 << 20)}};
     const struct {
         KesLZFSEBlockKind kind;
         const char *magic;
@@ -78,6 +84,9 @@ TEST(KesLZFSE, EveryBlockKindTheEncoderWritesComesBackWholeAndInOrder)
                 EXPECT_TRUE(encoded.startsWith(kind.magic));
             }
             if (kind.kind != KesLZFSEBlockKind::Stored && input.name == std::string("text")) {
+                EXPECT_LT(encoded.size(), input.input.size() / 3);
+            }
+            if (kind.kind == KesLZFSEBlockKind::FSE && input.name == std::string("repeats far back")) {
                 EXPECT_LT(encoded.size(), input.input.size() / 3);
             }
             EXPECT_EQ(KesLZFSEDecode(encoded), input.input);
