@@ -100,7 +100,7 @@ TEST(KesSVGToPDFConverterTest, ThePageHasNoMargins)
     EXPECT_EQ(page.pixelColor(199, 0).rgb(), qRgb(0, 0, 255));
     EXPECT_EQ(page.pixelColor(150, 49).rgb(), qRgb(0, 0, 255));
     EXPECT_EQ(page.pixelColor(149, 50).rgb(), qRgb(255, 0, 0));
-    page.save(QStringLiteral("/tmp/shapes106-svg-margins.png"));
+    page.save(QDir::temp().filePath(QStringLiteral("svg-margins.png")));
 }
 
 TEST(KesSVGToPDFConverterTest, TheCompletionComesOnceAfterTheCallReturns)
@@ -165,7 +165,7 @@ TEST(KesSVGToPDFConverterTest, OutsideReferencesAreNeitherReadNorFetched)
 
     const QImage page = kesTestPDFRender(*result->data, 72);
     ASSERT_FALSE(page.isNull());
-    page.save(QStringLiteral("/tmp/shapes106-svg-outside.png"));
+    page.save(QDir::temp().filePath(QStringLiteral("svg-outside.png")));
     for (const QPoint p : {QPoint(25, 25), QPoint(75, 25), QPoint(25, 75)}) EXPECT_EQ(page.pixelColor(p).rgb(), qRgb(255, 255, 255)) << p.x() << "," << p.y();
     // The page's own drawing is there, without the style sheet's red.
     EXPECT_EQ(page.pixelColor(90, 90).rgb(), qRgb(0, 0, 0));

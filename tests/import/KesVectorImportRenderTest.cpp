@@ -102,7 +102,7 @@ TEST_F(KesVectorImportRenderTest, APDFImageIsItsFirstPageAtItsCropBoxSizeUpright
     EXPECT_EQ(flat->width(), 200u);
     EXPECT_EQ(flat->height(), 100u);
     const QImage flatPicture = flat->qImage().convertToFormat(QImage::Format_ARGB32);
-    flatPicture.save(QStringLiteral("sketch-pdf-image.png"));
+    flatPicture.save(QDir::temp().filePath(QStringLiteral("sketch-pdf-image.png")));
     EXPECT_EQ(flatPicture.pixelColor(10, 90).red(), 255);
     EXPECT_EQ(flatPicture.pixelColor(190, 10).alpha(), 0) << "a clear background";
     // Turned a quarter: 100 × 200, the bottom-left corner now at the top left.
@@ -111,7 +111,7 @@ TEST_F(KesVectorImportRenderTest, APDFImageIsItsFirstPageAtItsCropBoxSizeUpright
     EXPECT_EQ(turned->width(), 100u);
     EXPECT_EQ(turned->height(), 200u);
     const QImage turnedPicture = turned->qImage().convertToFormat(QImage::Format_ARGB32);
-    turnedPicture.save(QStringLiteral("sketch-pdf-image-turned.png"));
+    turnedPicture.save(QDir::temp().filePath(QStringLiteral("sketch-pdf-image-turned.png")));
     EXPECT_EQ(turnedPicture.pixelColor(10, 10).red(), 255);
     EXPECT_EQ(turnedPicture.pixelColor(10, 10).alpha(), 255);
     EXPECT_EQ(turnedPicture.pixelColor(90, 190).alpha(), 0);
