@@ -12,6 +12,7 @@
 #include "animation/KesValueProviderReference.h"
 #include "geometry/KesAxisLayout.h"
 #include "geometry/KesGeometry.h"
+#include "model/KesIdentityMemo.h"
 #include "model/KesLayer.h"
 #include "model/KesLibrary.h"
 #include "foundation/KesIDHasher.h"
@@ -58,14 +59,8 @@ public:
     // The first problem of the scene, empty when none.
     QString problem()
     {
-        for (const KesLayerPtr &layer : m_layers) {
-            bool reads = false;
-            layer->visitAttributes([&](const KesAttributeView &attribute) {
-                const KesValueProvider *provider = providerOf(attribute);
-                if (provider && !provider->isKesValue()) reads = true;
-            });
-            if (reads) addLayerNodes(*layer);
-        }
+        for (const KesLayerPtr &layer : m_layers)
+            if (readsValues(*layer)) addLayerNodes(*layer);
         if (m_scene.library())
             for (const KesVariablePtr &variable : m_scene.library()->variables())
                 if (variable->valueProvider()) addNode(variable->valueProvider().get(), nullptr, variable->name(), m_variableNodes[variable->name()]);
@@ -81,6 +76,23 @@ public:
 
 private:
     static constexpr std::size_t kLeaf = static_cast<std::size_t>(-1);
+
+    // Whether a value of the layer's own is a provider that reads (no plain
+    // value). Remembered per layer object: a merged model is checked while
+    // it shares most of its layers with the models it came from, which were
+    // checked the same way.
+    static bool readsValues(const KesLayer &layer)
+    {
+        static KesIdentityMemo<bool> known;
+        if (const std::optional<bool> answer = known.find(layer)) return *answer;
+        bool reads = false;
+        layer.visitAttributes([&](const KesAttributeView &attribute) {
+            const KesValueProvider *provider = providerOf(attribute);
+            if (provider && !provider->isKesValue()) reads = true;
+        });
+        known.store(layer, reads);
+        return reads;
+    }
 
     // Every provider attribute of a layer that reads, under the first of its name.
     void addLayerNodes(const KesLayer &layer)

@@ -125,6 +125,8 @@ const std::vector<KesValueProvider_LayerAttributeReferencePtr> &hooksOfLayer(con
 void addLayerAttributeReferences(ns::MutableDictionary &references, const KesModel &model, HookCache &cache)
 {
     for (const KesScenePtr &scene : model.scenes()) {
+        // A tree known to hold no driven value adds nothing: not walked.
+        if (!KesLayerDiff::subtreeHoldsHooks(*scene->rootLayer())) continue;
         const KesLayerArray layers = scene->rootLayer()->allTransitiveLayers();
         std::unordered_map<QString, KesLayerPtr> byName;
         for (const KesLayerPtr &layer : layers) {
