@@ -303,8 +303,13 @@ bool KesLayerDiff::subtreeHoldsHooks(const KesLayer &layer) { return holdsHookIn
 
 bool KesLayerDiff::treeHoldsHooks(const KesLayer &oldRoot, const KesLayer &newRoot)
 {
+    // The old tree's answer is worked out (and remembered) when unknown: a
+    // tree read from a file is replaced again and again (each undo to its
+    // version personalises it anew), and with its answer known the new
+    // tree's follows from the replaced layers alone.
     const std::optional<bool> before = hookMemo().find(oldRoot);
-    if (!before || *before || !pairsInPlace(oldRoot, newRoot)) return holdsHookInSubtree(newRoot);
+    if ((before && *before) || !pairsInPlace(oldRoot, newRoot)) return holdsHookInSubtree(newRoot);
+    if (!before && holdsHookInSubtree(oldRoot)) return holdsHookInSubtree(newRoot);
     return replacedHoldsHook(oldRoot, newRoot);
 }
 

@@ -12,12 +12,14 @@
 #include "animation/KesValueProviderReference.h"
 #include "geometry/KesAxisLayout.h"
 #include "geometry/KesGeometry.h"
+#include "model/KesIdentityMemo.h"
 #include "model/KesLayer.h"
 #include "model/KesLibrary.h"
 #include "foundation/KesIDHasher.h"
 #include "platform/core/KesFormat.h"
 
 #include <QtCore/QHash>
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -58,14 +60,8 @@ public:
     // The first problem of the scene, empty when none.
     QString problem()
     {
-        for (const KesLayerPtr &layer : m_layers) {
-            bool reads = false;
-            layer->visitAttributes([&](const KesAttributeView &attribute) {
-                const KesValueProvider *provider = providerOf(attribute);
-                if (provider && !provider->isKesValue()) reads = true;
-            });
-            if (reads) addLayerNodes(*layer);
-        }
+        for (const KesLayerPtr &layer : m_layers)
+            if (readsValues(*layer)) addLayerNodes(*layer);
         if (m_scene.library())
             for (const KesVariablePtr &variable : m_scene.library()->variables())
                 if (variable->valueProvider()) addNode(variable->valueProvider().get(), nullptr, variable->name(), m_variableNodes[variable->name()]);
@@ -81,6 +77,23 @@ public:
 
 private:
     static constexpr std::size_t kLeaf = static_cast<std::size_t>(-1);
+
+    // Whether a value of the layer's own is a provider that reads (no plain
+    // value). Remembered per layer object: a merged model is checked while
+    // it shares most of its layers with the models it came from, which were
+    // checked the same way.
+    static bool readsValues(const KesLayer &layer)
+    {
+        static KesIdentityMemo<bool> known;
+        if (const std::optional<bool> answer = known.find(layer)) return *answer;
+        bool reads = false;
+        layer.visitAttributes([&](const KesAttributeView &attribute) {
+            const KesValueProvider *provider = providerOf(attribute);
+            if (provider && !provider->isKesValue()) reads = true;
+        });
+        known.store(layer, reads);
+        return reads;
+    }
 
     // Every provider attribute of a layer that reads, under the first of its name.
     void addLayerNodes(const KesLayer &layer)
@@ -185,13 +198,58 @@ private:
 
 } // namespace
 
+namespace {
+
+// Whether a layer object, a layer identifier or an axis layout stands twice
+// among the scenes' layers. Sorted lists answer it for the whole model in a
+// fraction of what tables of every layer cost; only when one does stand
+// twice is the walk in order needed, to name the first.
+bool holdsRepeats(const std::vector<KesLayerArray> &layersOfScenes, std::size_t count)
+{
+    std::vector<const KesLayer *> layers;
+    std::vector<KesID> identifiers;
+    std::vector<const KesAxisLayout *> layouts;
+    layers.reserve(count);
+    identifiers.reserve(count);
+    layouts.reserve(2 * count);
+    for (const KesLayerArray &sceneLayers : layersOfScenes)
+        for (const KesLayerPtr &layer : sceneLayers) {
+            layers.push_back(layer.get());
+            identifiers.push_back(layer->redovovID()->id());
+            if (const KesGeometryPtr &geometry = layer->geometry())
+                for (KesAxis axis : {KesAxis_X, KesAxis_Y})
+                    if (const KesAxisLayoutPtr layout = geometry->axisLayoutForAxis(axis)) layouts.push_back(layout.get());
+        }
+    const auto repeats = [](auto &values, auto less) {
+        std::sort(values.begin(), values.end(), less);
+        return std::adjacent_find(values.begin(), values.end(), [&](const auto &x, const auto &y) { return !less(x, y); }) != values.end();
+    };
+    const auto bytesBefore = [](const KesID &x, const KesID &y) { return x.bytes < y.bytes; };
+    return repeats(layers, std::less<const KesLayer *>()) || repeats(identifiers, bytesBefore) || repeats(layouts, std::less<const KesAxisLayout *>());
+}
+
+} // namespace
+
 QString KesModel::evaluationProblemOfScenes(const KesSceneArray &scenes)
 {
+    std::vector<KesLayerArray> layersOfScenes;
+    layersOfScenes.reserve(scenes.size());
+    std::size_t count = 0;
+    for (const KesScenePtr &scene : scenes) {
+        layersOfScenes.push_back(scene->allTransitiveLayers());
+        count += layersOfScenes.back().size();
+    }
+    if (!holdsRepeats(layersOfScenes, count)) {
+        for (std::size_t index = 0; index < scenes.size(); ++index)
+            if (const QString problem = SceneReferences(*scenes[index], layersOfScenes[index]).problem(); !problem.isEmpty()) return problem;
+        return QString();
+    }
     std::unordered_set<const KesLayer *> layers;
     std::unordered_set<const KesAxisLayout *> layouts;
     std::unordered_map<KesID, const KesLayer *, KesIDHasher, KesIDEqual> layerIDs;
-    for (const KesScenePtr &scene : scenes) {
-        const KesLayerArray sceneLayers = scene->allTransitiveLayers();
+    for (std::size_t index = 0; index < scenes.size(); ++index) {
+        const KesScenePtr &scene = scenes[index];
+        const KesLayerArray &sceneLayers = layersOfScenes[index];
         for (const KesLayerPtr &layer : sceneLayers) {
             if (!layers.insert(layer.get()).second) return KesFormat("The layer '%@' is used on multiple places in the model", layer->name());
             const auto [first, added] = layerIDs.emplace(layer->redovovID()->id(), layer.get());

@@ -228,12 +228,14 @@ KesScenePtr KesScene::replacingRootLayer(const KesLayerPtr &rootLayer, const Kes
     const bool sameParameters = &parameters == &m_parts.parameters || parameterArraysEqual(parameters, m_parts.parameters);
     if (unchanged(m_parts.rootLayer, rootLayer) && unchanged(m_parts.animationGroup, animationGroup) && sameParameters) return me();
     KES_ASSERT(rootLayer != nullptr);
-    if (!layerAttributeReferenceIDs && parameters.empty() && KesLayerDiff::isTreeEditedInPlace(*m_parts.rootLayer, *rootLayer)
+    if (parameters.empty() && KesLayerDiff::isTreeEditedInPlace(*m_parts.rootLayer, *rootLayer)
         && !KesLayerDiff::treeHoldsHooks(*m_parts.rootLayer, *rootLayer)) {
         // Layers replaced where they stand, under the same identities and
         // names, in a tree without hooks: the diff would rename, add and
         // delete nothing, leave the tree as it is and find no parameter to
-        // follow or to add, so it is not built.
+        // follow or to add, so it is not built. A table of the drivers'
+        // identities (a merge's) is read only for hooks, so it changes
+        // nothing here either.
         Parts parts = clonedParts();
         parts.rootLayer = rootLayer;
         parts.animationGroup = animationGroup;

@@ -67,7 +67,95 @@ std::vector<KesObjectPtr> orderIDs(const std::vector<KesObjectPtr> &layerIDs, co
     return order;
 }
 
+// The same layers under the same parents in the same order below both
+// versions of one layer, none renamed; what both share is not walked.
+bool haveOneShape(const KesLayer &layerO, const KesLayer &layerX)
+{
+    if (&layerO == &layerX) return true;
+    if (!KesIsEqual(layerO.redovovID().get(), layerX.redovovID().get()) || layerO.name() != layerX.name()) return false;
+    const KesLayerArray &sublayersO = layerO.sublayers(), &sublayersX = layerX.sublayers();
+    if (sublayersO.size() != sublayersX.size()) return false;
+    for (std::size_t index = 0; index < sublayersO.size(); ++index)
+        if (sublayersO[index] != sublayersX[index] && !haveOneShape(*sublayersO[index], *sublayersX[index])) return false;
+    return true;
+}
+
+// A child of a group keeps a geometry with fixed layouts (its own, or the
+// first of its versions in A, B and O that has one) and is no mask.
+KesLayerPtr normalisedChildOfGroup(KesLayerPtr child, const std::initializer_list<const KesLayer *> versions)
+{
+    if (!KesGeometryHasDefaultAxisLayouts(child->geometry().get())) {
+        KesGeometryPtr nonresizableGeometry;
+        for (const KesLayer *version : versions) {
+            if (version && KesGeometryHasDefaultAxisLayouts(version->geometry().get())) {
+                nonresizableGeometry = version->geometry();
+                break;
+            }
+        }
+        KES_ASSERT_TEXT(nonresizableGeometry != nullptr, "nonresizableGeometry",
+                        "This layer is placed in a group, but we can\u2019t get non-resizable geometry from merged models.");
+        child = child->replacingGeometry(nonresizableGeometry);
+    }
+    return child->replacingIsMask(false);
+}
+
 } // namespace
+
+// MARK: Scenes of one shape
+
+void KesFusion::findScenesOfOneShape()
+{
+    m_scenesOfOneShape.clear();
+    const auto scenesByID = [](const KesModel &model) {
+        IDMap<KesScenePtr> scenes;
+        for (const KesScenePtr &scene : model.scenes()) scenes.emplace(scene->redovovID(), scene);
+        return scenes;
+    };
+    const IDMap<KesScenePtr> scenesO = scenesByID(*m_modelO), scenesA = scenesByID(*m_modelA), scenesB = scenesByID(*m_modelB);
+    for (const KesScenePtr &scene : m_resolvedScenes) {
+        const KesScenePtr sceneO = valueForKey(scenesO, scene->redovovID());
+        const KesScenePtr sceneA = valueForKey(scenesA, scene->redovovID());
+        const KesScenePtr sceneB = valueForKey(scenesB, scene->redovovID());
+        if (!sceneO || !sceneA || !sceneB) continue;
+        const KesLayerPtr &rootO = sceneO->rootLayer(), &rootA = sceneA->rootLayer(), &rootB = sceneB->rootLayer();
+        if (!rootO || !rootA || !rootB || !scene->rootLayer() || !KesIsEqual(scene->rootLayer()->redovovID().get(), rootO->redovovID().get()))
+            continue;
+        // Every layer of such a scene is in it on all three sides, and a
+        // model holds each identity once, so no other scene's layer can
+        // have been one of them.
+        if (haveOneShape(*rootO, *rootA) && haveOneShape(*rootO, *rootB)) m_scenesOfOneShape.emplace(scene->redovovID(), TreesOfOneShape{rootO, rootA, rootB});
+    }
+}
+
+KesLayerPtr KesFusion::assembleLayerOfOneShape(const KesLayerPtr &layerO, const KesLayerPtr &layerA, const KesLayerPtr &layerB)
+{
+    // Every layer is kept on both sides, so it survives as the diffs' merge has it.
+    const KesLayerPtr resolved = layerA == layerB ? layerA : mergeLayerO(layerO, layerA, layerB);
+    // Each parent's children stand in the one order of all three sides,
+    // which the order merge keeps.
+    const KesLayerArray &sublayersO = layerO->sublayers(), &sublayersA = layerA->sublayers(), &sublayersB = layerB->sublayers();
+    const KesLayerArray &own = resolved->sublayers();
+    const bool group = resolved->kind() == KesLayerKind_Group;
+    const std::size_t count = sublayersO.size();
+    // The merged children are only written out once one differs from the
+    // resolved layer's own: its own instances would answer the layer itself.
+    bool same = own.size() == count;
+    KesLayerArray merged;
+    if (!same) merged.reserve(count);
+    for (std::size_t index = 0; index < count; ++index) {
+        KesLayerPtr child = assembleLayerOfOneShape(sublayersO[index], sublayersA[index], sublayersB[index]);
+        if (group) child = normalisedChildOfGroup(std::move(child), {sublayersA[index].get(), sublayersB[index].get(), sublayersO[index].get()});
+        if (same) {
+            if (child == own[index]) continue;
+            same = false;
+            merged.reserve(count);
+            merged.assign(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+        merged.push_back(std::move(child));
+    }
+    if (same) return resolved;
+    return resolved->replacingSublayers(std::move(merged));
+}
 
 // MARK: Parents
 
@@ -197,6 +285,7 @@ void KesFusion::resolveLayers()
 {
     m_resolvedLayers = ns::MutableDictionary::dictionary();
     for (const KesScenePtr &scene : m_resolvedScenes) {
+        if (m_scenesOfOneShape.count(scene->redovovID())) continue;
         const std::vector<KesObjectPtr> identifiers = allTransitiveLayerIDsForLayerID(scene->rootLayer()->redovovID());
         KesLayerArray layersO, layersA, layersB;
         for (const KesObjectPtr &identifier : identifiers) {
@@ -264,20 +353,9 @@ KesLayerPtr KesFusion::assembleFinalLayer(const KesLayerPtr &layer) const
 
     if (layer->kind() == KesLayerKind_Group) {
         for (KesLayerPtr &child : merged) {
-            if (!KesGeometryHasDefaultAxisLayouts(child->geometry().get())) {
-                KesGeometryPtr nonresizableGeometry;
-                for (const LayerLookup *lookup : {&m_layerLookupA, &m_layerLookupB, &m_layerLookupO}) {
-                    const KesLayerPtr version = valueForKey(*lookup, child->redovovID());
-                    if (version && KesGeometryHasDefaultAxisLayouts(version->geometry().get())) {
-                        nonresizableGeometry = version->geometry();
-                        break;
-                    }
-                }
-                KES_ASSERT_TEXT(nonresizableGeometry != nullptr, "nonresizableGeometry",
-                                "This layer is placed in a group, but we can\u2019t get non-resizable geometry from merged models.");
-                child = child->replacingGeometry(nonresizableGeometry);
-            }
-            child = child->replacingIsMask(false);
+            const KesObjectPtr childID = child->redovovID();
+            child = normalisedChildOfGroup(std::move(child), {valueForKey(m_layerLookupA, childID).get(), valueForKey(m_layerLookupB, childID).get(),
+                                                              valueForKey(m_layerLookupO, childID).get()});
         }
     }
     return layer->replacingSublayers(merged);

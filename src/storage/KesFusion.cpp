@@ -42,12 +42,14 @@ void addReference(ns::MutableDictionary &table, const KesObjectPtr &key, const K
     orderedSetForKey(table, key).addObject(identifier);
 }
 
-// Every layer of every scene, parent first and children in sublayer order.
-KesLayerArray allLayersInSublayerOrder(const KesModel &model)
+// Every layer of every scene but the left out ones, parent first and
+// children in sublayer order.
+KesLayerArray allLayersInSublayerOrder(const KesModel &model, const KesFusion::IDMap<KesLayerPtr> &leftOut)
 {
     KesLayerArray result;
     KesLayerArray stack;
     for (const KesScenePtr &scene : model.scenes()) {
+        if (!leftOut.empty() && leftOut.count(scene->redovovID())) continue;
         stack.push_back(scene->rootLayer());
         while (!stack.empty()) {
             KesLayerPtr layer = std::move(stack.back());
@@ -123,6 +125,8 @@ const std::vector<KesValueProvider_LayerAttributeReferencePtr> &hooksOfLayer(con
 void addLayerAttributeReferences(ns::MutableDictionary &references, const KesModel &model, HookCache &cache)
 {
     for (const KesScenePtr &scene : model.scenes()) {
+        // A tree known to hold no driven value adds nothing: not walked.
+        if (!KesLayerDiff::subtreeHoldsHooks(*scene->rootLayer())) continue;
         const KesLayerArray layers = scene->rootLayer()->allTransitiveLayers();
         std::unordered_map<QString, KesLayerPtr> byName;
         for (const KesLayerPtr &layer : layers) {
@@ -162,14 +166,22 @@ bool KesFusion::areModelsOrderedCorrectly(const KesModel &modelA, const KesModel
     return QString::compare(modelA.uniqueIdentifier(), modelB.uniqueIdentifier()) >= 0;
 }
 
-KesModelPtr KesFusion::performMerge()
+KesModelPtr KesFusion::performMerge() { return runSteps(false); }
+
+KesModelPtr KesFusion::performMergeWalkingEveryLayer() { return runSteps(true); }
+
+KesModelPtr KesFusion::runSteps(bool everyLayer)
 {
     if (m_modelA == m_modelB) return m_modelA;
     if (m_modelB == m_modelO) return m_modelA;
     if (m_modelA == m_modelO) return m_modelB;
+    // The scenes come first so that the layer steps know which trees they
+    // can leave out; no step reads what a later one fills.
+    resolveScenes();
+    m_scenesOfOneShape.clear();
+    if (!everyLayer) findScenesOfOneShape();
     precacheAllLayers();
     precacheAllEvents();
-    resolveScenes();
     resolveParentForEveryLayer();
     resolveLayers();
     resolveEvents();
@@ -188,9 +200,12 @@ KesFusion::LayerLookup KesFusion::buildIDLookupForLayers(const KesLayerArray &la
 
 void KesFusion::precacheAllLayers()
 {
-    m_allLayersInO = allLayersInSublayerOrder(*m_modelO);
-    m_allLayersInA = allLayersInSublayerOrder(*m_modelA);
-    m_allLayersInB = allLayersInSublayerOrder(*m_modelB);
+    // The roots of the scenes of one shape, to leave them out.
+    IDMap<KesLayerPtr> leftOut;
+    for (const auto &[sceneID, trees] : m_scenesOfOneShape) leftOut.emplace(sceneID, trees.rootO);
+    m_allLayersInO = allLayersInSublayerOrder(*m_modelO, leftOut);
+    m_allLayersInA = allLayersInSublayerOrder(*m_modelA, leftOut);
+    m_allLayersInB = allLayersInSublayerOrder(*m_modelB, leftOut);
     m_layerLookupO = buildIDLookupForLayers(m_allLayersInO);
     m_layerLookupA = buildIDLookupForLayers(m_allLayersInA);
     m_layerLookupB = buildIDLookupForLayers(m_allLayersInB);
@@ -350,6 +365,11 @@ void KesFusion::resolveEvents()
 
 KesScenePtr KesFusion::assembleFinalScene(const KesScenePtr &scene)
 {
+    if (const auto trees = m_scenesOfOneShape.find(scene->redovovID()); trees != m_scenesOfOneShape.end()) {
+        const TreesOfOneShape &roots = trees->second;
+        return scene->replacingRootLayer(assembleLayerOfOneShape(roots.rootO, roots.rootA, roots.rootB), scene->animationGroup(),
+                                         scene->parameterArray(), m_layerAttributeReferenceIDs);
+    }
     const auto root = kes_cast<KesLayer>(m_resolvedLayers->objectForKey(scene->rootLayer()->redovovID().get()));
     if (!root) return nullptr;
     return scene->replacingRootLayer(assembleFinalLayer(root), scene->animationGroup(), scene->parameterArray(), m_layerAttributeReferenceIDs);

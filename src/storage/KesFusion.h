@@ -62,8 +62,16 @@ public:
 
     // The sides are exchanged unless A was made earlier (see areModelsOrderedCorrectly).
     KesFusion(KesModelPtr modelO, KesModelPtr modelA, KesModelPtr modelB);
-    // Runs the steps below once, in order, and answers the merged model.
+    // Runs the steps below once, in order, and answers the merged model. A
+    // scene whose layer tree has one shape on all three sides (the same
+    // layers under the same parents in the same order, none renamed) is
+    // assembled straight from its three trees, leaving out what all three
+    // share; its layers stay out of the steps' tables, as no layer of
+    // another scene can be one of them.
     KesModelPtr performMerge();
+    // The same merge with every layer of every scene through the steps;
+    // the answer is the same (kept to compare the two).
+    KesModelPtr performMergeWalkingEveryLayer();
 
     // In order when A's time stamp is smaller than B's, or when neither is
     // greater and A's identifier text does not sort before B's.
@@ -85,8 +93,12 @@ public:
                                               const KesModelEventSourcePtr &eventB);
 
     // ---- the steps (each reads what the earlier ones filled)
-    // The layer lookups and every layer of each model, then the table of driven attributes.
+    // The layer lookups and every layer of each model (the scenes of one
+    // shape left out), then the table of driven attributes.
     void precacheAllLayers();
+    // The scenes of resolvedScenes whose trees have one shape on all three
+    // sides (see performMerge); run after resolveScenes.
+    void findScenesOfOneShape();
     // The event, cause, effect and transition tables.
     void precacheAllEvents();
     void resolveScenes();
@@ -115,6 +127,10 @@ public:
     std::vector<KesObjectPtr> allTransitiveLayerIDsForLayerID(const KesObjectPtr &layerID) const;
     // The merged layer with its merged sublayer tree; nil for nil.
     KesLayerPtr assembleFinalLayer(const KesLayerPtr &layer) const;
+    // What assembleFinalLayer answers for a layer whose three versions have
+    // one shape below them: each layer merged as resolveLayers merges it,
+    // its children in their common order, normalised in a group.
+    static KesLayerPtr assembleLayerOfOneShape(const KesLayerPtr &layerO, const KesLayerPtr &layerA, const KesLayerPtr &layerB);
     // The identifiers of the layers in array order that the set holds, then
     // the set's other identifiers in the set's order.
     static std::vector<KesObjectPtr> orderLayerIDs(const std::vector<KesObjectPtr> &layerIDs, const KesLayerArray &layers);
@@ -153,6 +169,8 @@ public:
     const KesLayerArray &allLayersInA() const { return m_allLayersInA; }
     const KesLayerArray &allLayersInB() const { return m_allLayersInB; }
     const KesSceneArray &resolvedScenes() const { return m_resolvedScenes; }
+    // How many of them performMerge assembled from their trees alone.
+    std::size_t scenesOfOneShapeCount() const { return m_scenesOfOneShape.size(); }
     ns::DictionaryPtr resolvedLayers() const { return m_resolvedLayers; }
     // Parent identifier -> its children's identifiers, in the order they were placed.
     const IDMap<std::vector<KesObjectPtr>> &resolvedSublayersForParents() const { return m_resolvedSublayersForParents; }
@@ -165,7 +183,14 @@ public:
     ns::DictionaryPtr transitionReferenceTargetIDs() const { return m_transitionReferenceTargetIDs; }
 
 private:
+    KesModelPtr runSteps(bool everyLayer);
+
+    struct TreesOfOneShape {
+        KesLayerPtr rootO, rootA, rootB;
+    };
     KesModelPtr m_modelO, m_modelA, m_modelB;
+    // Scene redovovID -> its three roots, for the scenes of one shape.
+    IDMap<TreesOfOneShape> m_scenesOfOneShape;
     LayerLookup m_layerLookupO, m_layerLookupA, m_layerLookupB;
     KesLayerArray m_allLayersInO, m_allLayersInA, m_allLayersInB;
     ns::MutableDictionaryPtr m_layerAttributeReferenceIDs;

@@ -271,3 +271,64 @@ TEST(KesLayerDiffParameters, TheFirstNewTextLayerExposesItsText)
         EXPECT_EQ(describe(diff->updateParametersFrom({}, row.parameters)), row.expected);
     }
 }
+
+// Whether a tree holds driven values, for a tree replaced in place (or not)
+// from one whose answer is known or still unknown: the answer of a walk over
+// the new tree, every time, and the old tree's answer is then known.
+TEST(KesLayerDiffHooks, ATreeHoldsHooksAsAWalkOfItFinds)
+{
+    const auto group = [](const char *name, const KesLayerArray &sublayers) {
+        return KesLayer::layerForKind(KesLayerKind_Group, QString::fromUtf8(name), sublayers, nullptr);
+    };
+    // Another value than the driven opacity.
+    const auto widened = [](const KesLayerPtr &layer) {
+        auto changes = ns::MutableDictionary::dictionary();
+        changes->setObject(num(30), QStringLiteral("width"));
+        return layer->changingAttributes(changes);
+    };
+    // The tree with the layer of the identity (at any depth) replaced, the layers above it rebuilt.
+    std::function<KesLayerPtr(const KesLayerPtr &, const KesLayerPtr &)> swapped = [&](const KesLayerPtr &tree, const KesLayerPtr &layer) {
+        KesLayerArray sublayers;
+        for (const KesLayerPtr &sublayer : tree->sublayers())
+            sublayers.push_back(KesIsEqual(sublayer->redovovID(), layer->redovovID()) ? layer : swapped(sublayer, layer));
+        return tree->replacingSublayers(sublayers);
+    };
+    struct Case {
+        const char *what;
+        bool oldHolds;
+        // The new tree from the old tree's Inner group (the deep layer's parent) and its root.
+        std::function<KesLayerPtr(const KesLayerPtr &root, const KesLayerPtr &inner)> edit;
+        bool newHolds;
+    };
+    const std::vector<Case> cases = {
+        {"a plain edit deep in a plain tree", false,
+         [&](const KesLayerPtr &r, const KesLayerPtr &inner) { return swapped(r, widened(inner->sublayers()[0])); }, false},
+        {"a hook added deep in place", false,
+         [&](const KesLayerPtr &r, const KesLayerPtr &inner) {
+             KesLayer::Parts parts = drivenBy("Deep", "Driver")->parts();
+             parts.redovovID = inner->sublayers()[0]->redovovID();
+             return swapped(r, KesLayer::layerWithParts(parts));
+         },
+         true},
+        {"a layer added beside", false, [&](const KesLayerPtr &r, const KesLayerPtr &) { KesLayerArray s = r->sublayers(); s.push_back(drivenBy("New", "Driver")); return r->replacingSublayers(s); }, true},
+        {"the hook's layer edited", true,
+         [&](const KesLayerPtr &r, const KesLayerPtr &inner) { return swapped(r, widened(inner->sublayers()[0])); }, true},
+        {"the hook's layer removed", true,
+         [&](const KesLayerPtr &r, const KesLayerPtr &inner) { return swapped(r, inner->replacingSublayers({inner->sublayers()[1]})); }, false},
+    };
+    for (const Case &c : cases)
+        for (bool oldKnown : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (oldKnown ? ", the old answer known" : ", the old answer unknown"));
+            const KesLayerPtr deep = c.oldHolds ? drivenBy("Deep", "Driver") : rect("Deep");
+            const KesLayerPtr inner = group("Inner", {deep, rect("Beside")});
+            const KesLayerPtr oldRoot = root({rect("Driver"), group("Outer", {inner}), rect("Plain")});
+            if (oldKnown) EXPECT_EQ(KesLayerDiff::subtreeHoldsHooks(*oldRoot), c.oldHolds);
+            const KesLayerPtr newRoot = c.edit(oldRoot, inner);
+            ASSERT_NE(newRoot, oldRoot);
+            EXPECT_EQ(KesLayerDiff::treeHoldsHooks(*oldRoot, *newRoot), c.newHolds);
+            // A new tree of fresh objects, walked whole.
+            const KesLayerPtr fresh = KesLayer::layerWithParts(newRoot->parts());
+            EXPECT_EQ(KesLayerDiff::subtreeHoldsHooks(*fresh), c.newHolds);
+            EXPECT_EQ(KesLayerDiff::subtreeHoldsHooks(*oldRoot), c.oldHolds);
+        }
+}

@@ -1,7 +1,9 @@
 #include "KesFusionFixtures.h"
+#include "KesTestStoredForms.h"
 #include "KesTestSupport.h"
 #include "geometry/KesAxisSizableLayout.h"
 #include "storage/KesFusion.h"
+#include "values/KesColor.h"
 #include "values/KesNumber.h"
 
 #include <gtest/gtest.h>
@@ -191,4 +193,112 @@ TEST(KesFusionLayers, OrderLayerIDsPutsTheArraysOrderFirst)
     EXPECT_TRUE(KesIsEqual(order[0], z->redovovID()));
     EXPECT_TRUE(KesIsEqual(order[1], x->redovovID()));
     EXPECT_TRUE(KesIsEqual(order[2], y->redovovID()));
+}
+
+namespace {
+
+// Home: Title, Card [Photo, Caption [Deep, Deeper]], List [One, Two, Three],
+// Frame (a rectangle) [Shade (a mask), Body], an instance of About; About: Logo, Panel [Text, Badge].
+KesModelPtr twoScenes()
+{
+    const KesScenePtr about = scene("About", {rect("Logo"), group("Panel", {rect("Text"), rect("Badge")})});
+    const KesLayerPtr shade = rect("Shade")->replacingIsMask(true);
+    const KesScenePtr home = scene("Home", {rect("Title"), group("Card", {rect("Photo"), group("Caption", {rect("Deep"), rect("Deeper")})}),
+                                            group("List", {rect("One"), rect("Two"), rect("Three")}), rect("Frame", {shade, rect("Body")}),
+                                            kes_test_document::symbolInstance(about, "Instance")});
+    return model({home, about});
+}
+
+KesModelPtr filling(const KesModelPtr &m, const char *name)
+{
+    return changing(m, name, changes({{"fill_color", KesColor::colorWithRed(0.1, 0.6, 0.3, 1)}}));
+}
+
+KesModelPtr renaming(const KesModelPtr &m, const char *name, const char *to)
+{
+    return edit(m, name, [&](const KesLayerPtr &l) { return l->replacingName(QString::fromUtf8(to)); });
+}
+
+KesModelPtr trailingLayout(const KesModelPtr &m, const char *name)
+{
+    return edit(m, name, [](const KesLayerPtr &l) {
+        const KesGeometryPtr g = l->geometry();
+        const auto trailing = std::make_shared<const KesAxisSizableLayout_AnchoredTrailing>(KesAxis_X, KesNumber::numberWithValue(1),
+                                                                                              KesNumber::numberWithValue(10), KesNumber::numberWithValue(50));
+        return l->replacingGeometry(g->replacingAxisLayoutX(trailing, g->axisLayoutForAxis(KesAxis_Y)));
+    });
+}
+
+KesModelPtr sceneRenamed(const KesModelPtr &m, const char *from, const char *to)
+{
+    KesSceneArray scenes;
+    for (const KesScenePtr &s : m->scenes()) scenes.push_back(s->name() == QString::fromUtf8(from) ? s->replacingName(QString::fromUtf8(to)) : s);
+    return m->replacingScenes(scenes);
+}
+
+KesModelPtr sceneAdded(const KesModelPtr &m)
+{
+    KesSceneArray scenes = m->scenes();
+    scenes.push_back(scene("Extra", {rect("Alone")}));
+    return m->replacingScenes(scenes);
+}
+
+KesModelPtr selecting(const KesModelPtr &m, const char *parent, std::size_t index)
+{
+    return edit(m, parent, [&](const KesLayerPtr &l) { return l->replacingSelectedSublayers({l->sublayers()[index]}, nullptr); });
+}
+
+} // namespace
+
+// A scene whose tree has one shape on all three sides is assembled from its
+// trees alone; every merge answers the model (as stored) that the steps over
+// every layer of every scene answer, whether it takes that road for some,
+// all or none of its scenes.
+TEST(KesFusionLayers, ScenesOfOneShapeMergeAsTheWalkOverEveryLayerDoes)
+{
+    using Side = std::function<KesModelPtr(const KesModelPtr &)>;
+    struct Case {
+        const char *what;
+        Side a, b;
+        std::size_t scenesOfOneShape;
+    };
+    const std::vector<Case> cases = {
+        {"edits deep in a subtree on both sides", [](auto m) { return fading(m, "Deeper"); }, [](auto m) { return fading(m, "Photo", 0.3); }, 2},
+        {"one value of a layer changed on both sides", [](auto m) { return fading(m, "Two", 0.3); },
+         [](auto m) { return filling(fading(m, "Two", 0.7), "Three"); }, 2},
+        {"two values of a layer, one on each side", [](auto m) { return fading(m, "One"); }, [](auto m) { return filling(m, "One"); }, 2},
+        {"a mask no side touched", [](auto m) { return fading(m, "Title"); }, [](auto m) { return fading(m, "Logo"); }, 2},
+        {"the masked child edited", [](auto m) { return fading(m, "Body"); }, [](auto m) { return fading(m, "Shade"); }, 2},
+        {"a resizable layout and a mask on one side", [](auto m) { return fading(m, "Caption"); },
+         [](auto m) { return edit(trailingLayout(m, "Body"), "Title", [](const KesLayerPtr &l) { return l->replacingIsMask(true); }); }, 2},
+        {"only one side edits", [](auto m) { return fading(m, "Text"); }, [](auto m) { return m; }, 0},
+        {"a move inside the scene", [](auto m) { return moving(m, "Title", "Card"); }, [](auto m) { return fading(m, "Title"); }, 1},
+        {"a move between scenes, edited on the other side", [](auto m) { return moving(m, "Title", "Panel"); },
+         [](auto m) { return fading(m, "Title"); }, 0},
+        {"a move between scenes, the other side edits elsewhere", [](auto m) { return moving(m, "Badge", "Card", 0); },
+         [](auto m) { return fading(m, "Text"); }, 0},
+        {"a deleted group with an edit inside", [](auto m) { return deleting(m, "Caption"); }, [](auto m) { return fading(m, "Deep"); }, 1},
+        {"a deleted layer beside an edit", [](auto m) { return deleting(m, "Two"); }, [](auto m) { return fading(m, "One"); }, 1},
+        {"an added layer beside an edit", [](auto m) { return inserting(m, "List", rect("Four"), 1); }, [](auto m) { return fading(m, "Two"); }, 1},
+        {"renames that clash", [](auto m) { return renaming(m, "One", "Shared"); }, [](auto m) { return renaming(m, "Two", "Shared"); }, 1},
+        {"a reordering beside an edit", [](auto m) { return reordering(m, "List", {"Three", "One", "Two"}); },
+         [](auto m) { return fading(m, "One"); }, 1},
+        {"the symbol's scene renamed, its layers edited", [](auto m) { return sceneRenamed(m, "About", "Info"); },
+         [](auto m) { return fading(m, "Logo"); }, 2},
+        {"the instance edited, the symbol's scene too", [](auto m) { return fading(m, "Instance"); }, [](auto m) { return filling(m, "Badge"); }, 2},
+        {"a scene added beside edits", [](auto m) { return fading(sceneAdded(m), "Deep"); }, [](auto m) { return fading(m, "Logo"); }, 2},
+        {"selections on both sides", [](auto m) { return selecting(fading(m, "Card"), "List", 1); }, [](auto m) { return selecting(m, "Card", 0); }, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const KesModelPtr o = twoScenes();
+        const KesModelPtr a = stamped(c.a(o), 1), b = stamped(c.b(o), 2);
+        KesFusion quick(o, a, b), whole(o, a, b);
+        const KesModelPtr fast = quick.performMerge(), full = whole.performMergeWalkingEveryLayer();
+        EXPECT_EQ(quick.scenesOfOneShapeCount(), c.scenesOfOneShape);
+        EXPECT_EQ(whole.scenesOfOneShapeCount(), 0u);
+        EXPECT_EQ(kesEncodeStored(fast), kesEncodeStored(full));
+        EXPECT_FALSE(kesEncodeStored(fast).empty());
+        EXPECT_EQ(fast->evaluationProblem(), QString());
+    }
 }
