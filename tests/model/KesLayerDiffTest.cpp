@@ -322,7 +322,9 @@ TEST(KesLayerDiffHooks, ATreeHoldsHooksAsAWalkOfItFinds)
             const KesLayerPtr deep = c.oldHolds ? drivenBy("Deep", "Driver") : rect("Deep");
             const KesLayerPtr inner = group("Inner", {deep, rect("Beside")});
             const KesLayerPtr oldRoot = root({rect("Driver"), group("Outer", {inner}), rect("Plain")});
-            if (oldKnown) EXPECT_EQ(KesLayerDiff::subtreeHoldsHooks(*oldRoot), c.oldHolds);
+            if (oldKnown) {
+                EXPECT_EQ(KesLayerDiff::subtreeHoldsHooks(*oldRoot), c.oldHolds);
+            }
             const KesLayerPtr newRoot = c.edit(oldRoot, inner);
             ASSERT_NE(newRoot, oldRoot);
             EXPECT_EQ(KesLayerDiff::treeHoldsHooks(*oldRoot, *newRoot), c.newHolds);
