@@ -406,4 +406,20 @@ TEST_F(KesBrowserControllerTest, RebuildStepsOutOfOrderStopAtTheirAssertions)
     publish(currentModel());
     EXPECT_EQ(outline.rowNames(), (QStringList{"Home", "Oval", "Group", "B", "A"}));
     EXPECT_EQ(outline.selectedRows, std::vector<long>{0});
+    // A damaged model whose top layer carries its scene's redovovID would
+    // make the scene's item its own child.
+    const KesScenePtr home = currentModel()->scenes().front();
+    KesLayerArray top = home->rootLayer()->sublayers();
+    KesLayer::Parts layerParts = top.back()->parts();
+    layerParts.redovovID = home->redovovID();
+    top.back() = KesLayer::layerWithParts(layerParts);
+    // Put together part by part: the replacing pipeline would refuse the doubled identity.
+    KesScene::Parts sceneParts = home->parts();
+    sceneParts.rootLayer = home->rootLayer()->replacingSublayers(top);
+    const KesScenePtr damaged = KesScene::sceneWithParts(sceneParts);
+    KesModel::Parts parts = currentModel()->parts();
+    std::replace(parts.scenes.begin(), parts.scenes.end(), home, damaged);
+    std::replace(parts.selectedScenes.begin(), parts.selectedScenes.end(), home, damaged);
+    if (parts.editedScene == home) parts.editedScene = damaged;
+    EXPECT_KES_ASSERTION(publish(KesModel::modelWithRedovovID(parts)), "child != item");
 }
