@@ -35,28 +35,32 @@ void KesPlatformOutlineView::setOutlineDelegate(KesPlatformOutlineViewDelegate *
 
 void KesPlatformOutlineView::reloadData()
 {
-    // Expanded as expanding the items one after the other would leave them, laid out once.
+    // Expanded as expanding the items one after the other would leave them,
+    // laid out in the same walk.
     m_expanded.clear();
+    m_rows.clear();
+    m_rowOfItem.clear();
     std::vector<void *> expanded;
     if (m_dataSource) {
-        std::vector<void *> pending;
         const long top = m_dataSource->outlineViewNumberOfChildrenOfItem(*this, nullptr);
-        for (long index = top - 1; index >= 0; --index) pending.push_back(m_dataSource->outlineViewChildOfItem(*this, index, nullptr));
-        while (!pending.empty()) {
-            void *item = pending.back();
-            pending.pop_back();
-            if (!m_dataSource->outlineViewIsItemExpandable(*this, item) || !m_dataSource->outlineViewIsItemExpandedAfterReload(*this, item))
-                continue;
-            m_expanded.insert(item);
-            expanded.push_back(item);
-            const long count = m_dataSource->outlineViewNumberOfChildrenOfItem(*this, item);
-            for (long index = count - 1; index >= 0; --index) pending.push_back(m_dataSource->outlineViewChildOfItem(*this, index, item));
-        }
+        for (long index = 0; index < top; ++index)
+            addRowsExpanding(m_dataSource->outlineViewChildOfItem(*this, index, nullptr), nullptr, 0, expanded);
     }
-    layOutRows();
+    m_rowOfItem.reserve(m_rows.size());
+    for (std::size_t row = 0; row < m_rows.size(); ++row) m_rowOfItem.emplace(m_rows[row].item, static_cast<long>(row));
     KesPlatformTableView::reloadData();
     if (m_outlineDelegate)
         for (void *item : expanded) m_outlineDelegate->outlineViewItemDidExpand(*this, item);
+}
+
+void KesPlatformOutlineView::addRowsExpanding(void *item, void *parent, long level, std::vector<void *> &expanded)
+{
+    m_rows.push_back({item, parent, level});
+    if (!m_dataSource->outlineViewIsItemExpandable(*this, item) || !m_dataSource->outlineViewIsItemExpandedAfterReload(*this, item)) return;
+    m_expanded.insert(item);
+    expanded.push_back(item);
+    const long count = m_dataSource->outlineViewNumberOfChildrenOfItem(*this, item);
+    for (long index = 0; index < count; ++index) addRowsExpanding(m_dataSource->outlineViewChildOfItem(*this, index, item), item, level + 1, expanded);
 }
 
 void KesPlatformOutlineView::layOutRows()

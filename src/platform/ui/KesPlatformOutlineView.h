@@ -150,6 +150,8 @@ private:
     };
     void layOutRows();
     void addRows(void *item, void *parent, long level);
+    // The rows of a reload, expanding the items the data source names.
+    void addRowsExpanding(void *item, void *parent, long level, std::vector<void *> &expanded);
     void relayOutKeepingSelection();
     std::vector<void *> selectedItems() const;
     void setDestination(std::optional<DropPosition> destination, KesDragOperation operation);
