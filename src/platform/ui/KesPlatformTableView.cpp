@@ -385,6 +385,11 @@ void KesPlatformTableView::mousePressEvent(QMouseEvent *event)
         clickRow(-1, event->modifiers());
         return;
     }
+    // Shift and Ctrl extend or toggle; only a plain press drags the selection along.
+    if (row >= 0 && m_allowsMultipleSelection && (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        clickRow(row, event->modifiers());
+        return;
+    }
     m_trackingSelection = true;
     m_selectionChangedWhileTracking = false;
     if (row < 0 || (m_selectedRows == std::vector<long>{row} && m_selectedRow == row)) return;

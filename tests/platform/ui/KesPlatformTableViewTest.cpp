@@ -41,7 +41,6 @@ public:
     }
     void tableViewSelectionIsChanging(KesPlatformTableView &) override { notices << QStringLiteral("changing %1").arg(selectedRow()); }
     void tableViewSelectionDidChange(KesPlatformTableView &) override { notices << QStringLiteral("did change %1").arg(selectedRow()); }
-    using KesPlatformTableView::clickRow;
 
     long rows;
     int made = 0;
@@ -179,8 +178,9 @@ TEST_F(KesPlatformTableViewTest, SelectionSendsItsNoticesAndKnowsTheRowLastClick
          },
          {3}, 3, {"changing 1", "changing 2", "changing 3", "did change 3"}},
         {"a press on the selected row", [&] { QTest::mouseClick(&table, Qt::LeftButton, {}, at(3)); }, {3}, 3, {}},
-        {"Shift extends from the row last clicked", [&] { table.clickRow(5, Qt::ShiftModifier); }, {3, 4, 5}, 5, {"did change 5"}},
-        {"Ctrl takes a row out", [&] { table.clickRow(4, Qt::ControlModifier); }, {3, 5}, 4, {"did change 4"}},
+        {"Shift extends from the row last clicked", [&] { QTest::mouseClick(&table, Qt::LeftButton, Qt::ShiftModifier, at(5)); }, {3, 4, 5}, 5,
+         {"did change 5"}},
+        {"Ctrl takes a row out", [&] { QTest::mouseClick(&table, Qt::LeftButton, Qt::ControlModifier, at(4)); }, {3, 5}, 4, {"did change 4"}},
         {"selecting from code replaces, and tells nobody", [&] { table.selectRowIndexes({0, 2, 2, 99}, false); }, {0, 2}, 4, {}},
         {"or extends", [&] { table.selectRowIndexes({1}, true); }, {0, 1, 2}, 4, {}},
         {"a click below the rows", [&] { QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(20, 190)); }, {}, -1, {"did change -1"}},
