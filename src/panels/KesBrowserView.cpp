@@ -1,6 +1,6 @@
 // The browser's outline: its tree from the controller's items, the row
-// views, their geometry, the selection and the keys. Drawing is KesBrowserView+Drawing.cpp, the pointer and drags
-// KesBrowserView+Mouse.cpp.
+// views, their geometry, the selection and the keys. Drawing is
+// KesBrowserView+Drawing.cpp, the pointer and drags KesBrowserView+Mouse.cpp.
 
 #include "panels/KesBrowserView.h"
 
@@ -17,7 +17,6 @@
 
 #include <QtGui/QKeyEvent>
 #include <algorithm>
-#include <functional>
 #include <cmath>
 
 namespace {

@@ -91,10 +91,7 @@ void KesHistoryTableView::reloadData()
 
 void KesHistoryTableView::beginAnimatedUpdates()
 {
-    if (updatesDepth() == 0) {
-        m_batchRemoved.clear();
-        m_batchAdded = 0;
-    }
+    if (updatesDepth() == 0) m_batchRemoved.clear();
     beginUpdates();
 }
 
@@ -103,7 +100,7 @@ void KesHistoryTableView::removeTopRows(std::vector<KesVersionPtr> items)
     KES_ASSERT(updatesDepth() > 0);
     // Rows removed after rows were inserted in the same batch would have to
     // be told from the new ones; the list only ever removes first.
-    KES_ASSERT(m_batchAdded == 0);
+    KES_ASSERT(insertedRowsInBatch() == 0);
     removeRowsAtTop(long(items.size()));
     m_batchRemoved.insert(m_batchRemoved.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
 }
@@ -112,7 +109,6 @@ void KesHistoryTableView::insertTopRows(int count)
 {
     KES_ASSERT(updatesDepth() > 0);
     KES_ASSERT(count >= 0);
-    m_batchAdded += count;
     insertRowsAtTop(count);
 }
 
@@ -130,18 +126,19 @@ void KesHistoryTableView::endAnimatedUpdates()
     endUpdates();
 }
 
-void KesHistoryTableView::tableDidEndUpdates(long, long)
+void KesHistoryTableView::tableDidEndUpdates(long inserted, long)
 {
     const int rows = int(numberOfRows());
-    const int oldRows = rows - m_batchAdded + int(m_batchRemoved.size());
+    const int added = int(inserted);
+    const int oldRows = rows - added + int(m_batchRemoved.size());
     const double now = KesRunLoop::main().now();
     const cg::Rect shownConnection = presentedConnectionRect();
     if (m_hoveredRow >= rows) m_hoveredRow = -1;
     updateConnection();
-    const bool changed = m_batchAdded > 0 || !m_batchRemoved.empty();
+    const bool changed = added > 0 || !m_batchRemoved.empty();
     // Off screen there is nothing to see fading: the rows take their places at once.
     if (changed && isVisible()) {
-        m_fade = KesHistoryRowFade(now, std::move(m_batchRemoved), m_batchAdded, oldRows > 0 ? shownConnection : m_connection, m_connection,
+        m_fade = KesHistoryRowFade(now, std::move(m_batchRemoved), added, oldRows > 0 ? shownConnection : m_connection, m_connection,
                                    rowHeight);
         // The rows kept slide from where they stood, so the view holds the taller of the two lists meanwhile.
         sizeToRows(std::max(rows, oldRows));
@@ -151,7 +148,6 @@ void KesHistoryTableView::tableDidEndUpdates(long, long)
         sizeToRows(rows);
     }
     m_batchRemoved.clear();
-    m_batchAdded = 0;
     setNeedsDisplay();
 }
 

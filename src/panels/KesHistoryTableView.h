@@ -80,8 +80,8 @@ private:
     std::weak_ptr<KesHistoryController> m_controller;
     int m_hoveredRow = -1;
     cg::Rect m_connection;
+    // The versions of the open batch's removed rows, in row order.
     std::vector<KesVersionPtr> m_batchRemoved;
-    int m_batchAdded = 0;
     KesHistoryRowFade m_fade{rowHeight};
     std::shared_ptr<KesRunLoopTimer> m_fadeFrame;
 };

@@ -129,8 +129,9 @@ public:
     void insertRowsAtTop(long count);
     void removeRowsAtTop(long count);
     void endUpdates();
-    // How many batches are open.
+    // How many batches are open, and the rows the open batch inserted so far.
     int updatesDepth() const { return m_updatesDepth; }
+    long insertedRowsInBatch() const { return m_batchInserted; }
 
     // The row under the pointer, -1 when it is over no row or outside.
     long pointerRow() const { return m_pointerRow; }
