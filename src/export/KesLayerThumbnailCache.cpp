@@ -4,6 +4,8 @@
 #include "platform/graphics/CGContext.h"
 #include "styles/KesThumbnailLayer.h"
 
+#include <cmath>
+
 void KesLayerThumbnailCache::setContext(const KesContextPtr &context)
 {
     const KesContextPtr previous = m_context;
@@ -14,6 +16,13 @@ void KesLayerThumbnailCache::setContext(const KesContextPtr &context)
         if (before && after && before->isEqual(after.get())) ++entry;
         else entry = m_thumbnailImagesForLayers.erase(entry);
     }
+}
+
+void KesLayerThumbnailCache::setScale(double scale)
+{
+    if (scale <= 0 || scale == m_scale) return;
+    m_scale = scale;
+    m_thumbnailImagesForLayers.clear();
 }
 
 ns::ImagePtr KesLayerThumbnailCache::thumbnailForLayer(const KesLayerPtr &layer)
@@ -30,8 +39,8 @@ ns::ImagePtr KesLayerThumbnailCache::renderedThumbnailImageOfLayer(const KesLaye
 {
     const auto &drawn = static_cast<const KesThumbnailLayer &>(layer);
     if (!m_context || !m_context->isValidForLayer(drawn)) return nullptr;
-    const int side = int(thumbnailDimension * pictureScale);
-    const std::unique_ptr<cg::Context> bitmap = cg::Context::createBitmap(side, side, pictureScale);
+    const int side = int(std::ceil(thumbnailDimension * m_scale));
+    const std::unique_ptr<cg::Context> bitmap = cg::Context::createBitmap(side, side, m_scale);
     if (!bitmap) return nullptr;
     drawn.drawThumbnailWithDimension(thumbnailDimension, *bitmap, m_context.get());
     return ns::Image::imageWithCGImage(bitmap->createImage(), cg::Size(thumbnailDimension, thumbnailDimension));

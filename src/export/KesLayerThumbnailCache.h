@@ -14,14 +14,18 @@ using KesLayerPtr = std::shared_ptr<const KesLayer>;
 
 class KesLayerThumbnailCache final {
 public:
-    // The side of every picture, in points, and the pixels per point it is
-    // drawn at (sharp on screens of up to twice the pixels).
+    // The side of every picture, in points.
     static constexpr double thumbnailDimension = 16;
-    static constexpr double pictureScale = 2;
+    // The pixels per point of a cache no screen has named yet.
+    static constexpr double defaultScale = 2;
 
     KesLayerThumbnailCache() = default;
 
     const KesContextPtr &context() const { return m_context; }
+    // The pixels per point the pictures are drawn at: the backing scale of
+    // the screen they are shown on. Another scale drops every picture.
+    double scale() const { return m_scale; }
+    void setScale(double scale);
     // Keeps the pictures of layers whose visual ID is the same in both contexts.
     void setContext(const KesContextPtr &context);
     // The cached picture, or a new one drawn and cached; none for a layer the
@@ -37,5 +41,6 @@ private:
         ns::ImagePtr image;
     };
     KesContextPtr m_context;
+    double m_scale = defaultScale;
     std::unordered_map<const KesLayer *, Entry> m_thumbnailImagesForLayers;
 };

@@ -31,7 +31,7 @@ KesBrowserEyeState KesBrowserView::eyeStateOfRow(long row) const
     KesBrowserEyeState state;
     const KesBrowserItem *item = itemAtRow(row);
     if (!item) return state;
-    state.isItemHovered = row == m_pointerRow && item->isHovered();
+    state.isItemHovered = row == pointerRow() && item->isHovered();
     state.isItemVisible = item->isVisible();
     state.isItemLocked = item->isLocked();
     state.isOptionPressed = m_optionPressed;
@@ -40,16 +40,12 @@ KesBrowserEyeState KesBrowserView::eyeStateOfRow(long row) const
 
 void KesBrowserView::drawRect(cg::Context &context, const cg::Rect &dirtyRect)
 {
+    // The rows draw themselves over it (KesBrowserViewRowView), and the drop
+    // indicator is a layer over the rows (see setDropIndicator).
+    (void)dirtyRect;
     KesArtContext art(context, isFlipped());
     art.setFill(KesArtSheetEditor::sidebarBlack());
     art.fillRect(bounds());
-    if (numberOfRows() == 0) return;
-    const long first = std::max(0L, rowAtPoint(cg::Point(0, std::max(0.0, dirtyRect.origin.y))));
-    for (long row = first; row < numberOfRows(); ++row) {
-        if (rectOfRow(row).origin.y > dirtyRect.origin.y + dirtyRect.size.height) break;
-        drawRow(context, row);
-    }
-    // The drop indicator is a layer over the rows (see setDropIndicator).
 }
 
 void KesBrowserView::drawRow(cg::Context &context, long row)
@@ -57,7 +53,9 @@ void KesBrowserView::drawRow(cg::Context &context, long row)
     KesBrowserItem *item = itemAtRow(row);
     const cg::Rect rect = rectOfRow(row);
     KesArtContext art(context, isFlipped());
-    const bool isDropTarget = m_isDragging && m_dropIndicator && *m_dropIndicator == rect;
+    // A move onto the row's item: the row takes the drop.
+    const bool isDropTarget = draggingDestination() && draggingDestination()->childIndex == -1 && draggingDestination()->item == item &&
+                              draggingDestinationOperation() == KesDragOperation::Move;
     if (item->isSelected() && !isDropTarget) {
         art.setFill(KesArtSheetEditor::faintSelectionColor());
         art.fillRect(rect);

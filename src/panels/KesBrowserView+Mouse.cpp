@@ -8,14 +8,11 @@
 #include "panels/core/KesBrowserController.h"
 #include "platform/ui/KesDragPasteboard.h"
 
-#include <QtGui/QDrag>
 #include <QtGui/QMouseEvent>
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr double kesDragDistance = 4;
 
 bool kesContains(const cg::Rect &rect, cg::Point point)
 {
@@ -30,16 +27,10 @@ void KesBrowserView::mousePressEvent(QMouseEvent *event)
     setFocus(Qt::MouseFocusReason);
     const cg::Point point = pointFromQtPoint(event->position());
     const long row = rowAtPoint(point);
-    m_pressPoint.reset();
+    setDragCandidate(std::nullopt);
     if (event->button() == Qt::RightButton) {
         // Below the last row: nothing.
-        if (row < 0 || !m_controller) return;
-        if (!itemAtRow(row)->isSelected()) {
-            m_selectedRows = {row};
-            m_selectedRow = row;
-            m_controller->selectItems({itemAtRow(row)});
-        }
-        m_controller->showContextualMenu();
+        rightClickRow(row, event->globalPosition().toPoint());
         return;
     }
     if (event->button() != Qt::LeftButton) return;
@@ -55,11 +46,11 @@ void KesBrowserView::mousePressEvent(QMouseEvent *event)
     }
     // A press on a selected row may start a drag of the selection; select on release.
     if (row >= 0 && itemAtRow(row)->isSelected() && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
-        m_pressPoint = point;
+        setDragCandidate(point);
         return;
     }
     clickRow(row, event->modifiers());
-    if (row >= 0) m_pressPoint = point;
+    if (row >= 0) setDragCandidate(point);
 }
 
 void KesBrowserView::clickEye(long row)
@@ -72,35 +63,19 @@ void KesBrowserView::clickEye(long row)
 
 void KesBrowserView::mouseMoveEvent(QMouseEvent *event)
 {
-    const cg::Point point = pointFromQtPoint(event->position());
-    if (m_pressPoint && (event->buttons() & Qt::LeftButton)) {
-        if (!m_isDragging && std::hypot(point.x - m_pressPoint->x, point.y - m_pressPoint->y) >= kesDragDistance) m_isDragging = true;
-        if (!m_isDragging) return;
-        // Leaving the view, the rows go on as a drag any document's browser can take.
-        if (!rect().contains(event->position().toPoint())) startPlatformDrag();
-        else trackDrag(point);
-        return;
-    }
-    const long row = rowAtPoint(point);
-    if (row != m_pointerRow) {
-        m_pointerRow = row;
-        update();
-    }
-    hoverItemUnderMouseOnlyIfSelected(false);
+    if (continueDrag(event)) return;
+    KesPlatformOutlineView::mouseMoveEvent(event);
 }
 
 void KesBrowserView::mouseReleaseEvent(QMouseEvent *event)
 {
-    const cg::Point point = pointFromQtPoint(event->position());
-    if (m_isDragging) {
-        finishDrag(point);
-    } else if (m_pressPoint) {
-        const long row = rowAtPoint(*m_pressPoint);
-        if (row >= 0 && itemAtRow(row)->isSelected() && !(m_selectedRows.size() == 1 && m_selectedRows.front() == row))
+    const std::optional<cg::Point> press = dragCandidate();
+    if (!finishDrag(event) && press) {
+        const long row = rowAtPoint(*press);
+        if (row >= 0 && itemAtRow(row)->isSelected() && !(selectedRowIndexes().size() == 1 && selectedRowIndexes().front() == row))
             clickRow(row, event->modifiers());
     }
-    m_pressPoint.reset();
-    m_isDragging = false;
+    setDragCandidate(std::nullopt);
     setDropIndicator(std::nullopt);
     update();
 }
@@ -114,43 +89,23 @@ void KesBrowserView::mouseDoubleClickEvent(QMouseEvent *event)
         mousePressEvent(event);
         return;
     }
-    m_pressPoint.reset();
+    setDragCandidate(std::nullopt);
     beginEditingRow(row);
-}
-
-void KesBrowserView::leaveEvent(QEvent *event)
-{
-    KesPlatformView::leaveEvent(event);
-    m_pointerRow = -1;
-    update();
-    if (m_controller && !m_controller->hoveredItems().empty()) m_controller->hoverItem(nullptr);
 }
 
 // ---- dragging rows
 
-namespace {
-
-// Where rows dropped at the point land: the target item (null: the
-// invisible root) and the child index from the top, -1 onto the item.
-struct KesBrowserDropPosition {
-    KesBrowserItem *target = nullptr;
-    long childIndex = 0;
-};
-
-} // namespace
-
-static KesBrowserDropPosition kesDropPosition(const KesBrowserView &view, cg::Point point)
+KesPlatformOutlineView::DropPosition KesBrowserView::proposedDropAtPoint(cg::Point point) const
 {
-    const long rows = view.numberOfRows();
-    long row = view.rowAtPoint(point);
+    const long row = rowAtPoint(point);
     if (row < 0) {
         // Below the last row: after the last top-level child of the scene.
-        KesBrowserItem *scene = view.itemAtRow(0);
+        KesBrowserItem *scene = itemAtRow(0);
         if (!scene) return {};
         return {scene, static_cast<long>(scene->children().size())};
     }
-    KesBrowserItem *item = view.itemAtRow(row);
-    const cg::Rect rect = view.rectOfRow(row);
+    KesBrowserItem *item = itemAtRow(row);
+    const cg::Rect rect = rectOfRow(row);
     const double within = (point.y - rect.origin.y) / rect.size.height;
     if (row == 0) return {item, 0}; // above the top-most layer
     // The middle of a row with room inside (any layer) drops onto it.
@@ -161,23 +116,54 @@ static KesBrowserDropPosition kesDropPosition(const KesBrowserView &view, cg::Po
                                    siblings.begin());
     if (within >= 0.7) {
         // Below an expanded row with children: its first child.
-        if (view.isItemExpanded(item) && !item->children().empty()) return {item, 0};
+        if (isItemExpanded(item) && !item->children().empty()) return {item, 0};
         ++index;
     }
-    (void)rows;
     return {parent, index};
 }
 
-void KesBrowserView::trackDrag(cg::Point point)
+bool KesBrowserView::outlineViewWriteItemsToPasteboard(KesPlatformOutlineView &, const std::vector<void *> &items, KesPasteboard &pasteboard)
 {
-    if (!m_controller) return;
-    std::vector<KesBrowserItem *> items;
-    for (long row : m_selectedRows) items.push_back(itemAtRow(row));
-    const std::optional<KesBrowserDrag> drag = m_controller->writeItems(items);
-    const KesBrowserDropPosition drop = kesDropPosition(*this, point);
-    const KesBrowserDragOperation operation =
-        drag ? m_controller->validateDrop(*drag, true, m_optionPressed, drop.target, drop.childIndex) : KesBrowserDragOperation::None;
-    showDropIndicator(point, operation == KesBrowserDragOperation::Move);
+    std::vector<KesBrowserItem *> rows;
+    for (void *item : items) rows.push_back(static_cast<KesBrowserItem *>(item));
+    return m_controller && m_controller->writeItemsToPasteboard(rows, pasteboard);
+}
+
+bool KesBrowserView::outlineViewAcceptsDrag(KesPlatformOutlineView &, const KesPlatformDraggingInfo &info)
+{
+    // Rows could land somewhere whenever the pasteboard carries a pack.
+    return KesBrowserController::dragOnPasteboard(info.pasteboard).has_value();
+}
+
+KesDragOperation KesBrowserView::outlineViewValidateDrop(KesPlatformOutlineView &, const KesPlatformDraggingInfo &info, void *item,
+                                                         long childIndex)
+{
+    const std::optional<KesBrowserDrag> drag = KesBrowserController::dragOnPasteboard(info.pasteboard);
+    if (!drag || !m_controller) return KesDragOperation::None;
+    return KesDragOperation(
+        int(m_controller->validateDrop(*drag, info.source == this, info.isOptionPressed, static_cast<KesBrowserItem *>(item), childIndex)));
+}
+
+bool KesBrowserView::outlineViewAcceptDrop(KesPlatformOutlineView &, const KesPlatformDraggingInfo &info, void *item, long childIndex)
+{
+    const std::optional<KesBrowserDrag> drag = KesBrowserController::dragOnPasteboard(info.pasteboard);
+    return drag && m_controller &&
+           m_controller->acceptDrop(*drag, info.source == this, info.isOptionPressed, static_cast<KesBrowserItem *>(item), childIndex);
+}
+
+void KesBrowserView::outlineViewDraggingSessionEnded(KesPlatformOutlineView &, KesDragOperation)
+{
+    // However it ended, the indicator goes.
+    setDropIndicator(std::nullopt);
+    update();
+}
+
+void KesBrowserView::draggingDestinationDidChange()
+{
+    // Only a move shows where the rows land; a copy or a refusal shows nothing.
+    if (draggingDestination() && draggingDestinationOperation() == KesDragOperation::Move) showDropIndicator(*draggingDestination());
+    else setDropIndicator(std::nullopt);
+    update();
 }
 
 void KesBrowserView::setDropIndicator(std::optional<cg::Rect> frame)
@@ -206,123 +192,39 @@ void KesBrowserView::setDropIndicator(std::optional<cg::Rect> frame)
             m_dropIndicatorLayer->setOpacity(0);
         });
     }
+    m_indicatorOverlay->update();
     update();
 }
 
-void KesBrowserView::showDropIndicator(cg::Point point, bool isMove)
+void KesBrowserView::showDropIndicator(const DropPosition &position)
 {
-    const KesBrowserDropPosition drop = kesDropPosition(*this, point);
-    if (!isMove) {
+    // No item is the invisible root, level -1.
+    KesBrowserItem *target = position.item ? static_cast<KesBrowserItem *>(position.item) : m_controller ? m_controller->rootItem() : nullptr;
+    if (!target) {
         setDropIndicator(std::nullopt);
-    } else if (drop.childIndex == -1) {
-        setDropIndicator(rectOfRow(rowForItem(drop.target)));
+    } else if (position.childIndex == -1) {
+        setDropIndicator(rectOfRow(rowForItem(target)));
     } else {
         // A line 2 points high above the child at the index, or below the
         // last visible row of the target's subtree past its end.
-        const auto &children = drop.target->children();
+        const auto &children = target->children();
         KesBrowserItem *reference = nullptr;
         bool below = false;
-        if (drop.childIndex < static_cast<long>(children.size())) {
-            reference = children[std::size_t(drop.childIndex)].get();
+        if (position.childIndex < static_cast<long>(children.size())) {
+            reference = children[std::size_t(position.childIndex)].get();
         } else {
-            reference = children.empty() ? drop.target : children.back().get();
+            reference = children.empty() ? target : children.back().get();
             while (isItemExpanded(reference) && !reference->children().empty()) reference = reference->children().back().get();
             below = true;
         }
         cg::Rect frame = rectOfRow(rowForItem(reference));
         if (below) frame.origin.y += frame.size.height;
         frame.size.height = 2;
-        const double v = levelForItem(drop.target) + 2 - 0.5;
+        const double v = levelForItem(target) + 2 - 0.5;
         const double offset = indentationPerLevel * v - 5;
         frame.origin.x += offset;
         frame.size.width -= offset + 10;
         setDropIndicator(frame);
     }
     update();
-}
-
-void KesBrowserView::finishDrag(cg::Point point)
-{
-    setDropIndicator(std::nullopt);
-    if (!m_controller) return;
-    std::vector<KesBrowserItem *> items;
-    for (long row : m_selectedRows) items.push_back(itemAtRow(row));
-    const std::optional<KesBrowserDrag> drag = m_controller->writeItems(items);
-    const KesBrowserDropPosition drop = kesDropPosition(*this, point);
-    if (drag) m_controller->acceptDrop(*drag, true, m_optionPressed, drop.target, drop.childIndex);
-}
-
-// ---- the platform's drag and drop
-
-void KesBrowserView::startPlatformDrag()
-{
-    std::vector<KesBrowserItem *> items;
-    for (long row : m_selectedRows) items.push_back(itemAtRow(row));
-    m_pressPoint.reset();
-    m_isDragging = false;
-    setDropIndicator(std::nullopt);
-    update();
-    const std::shared_ptr<KesDragPasteboard> pasteboard = KesDragPasteboard::draggingPasteboardWithSource(this);
-    if (!m_controller || !m_controller->writeItemsToPasteboard(items, *pasteboard)) return;
-    // QDrag runs the drag to its end; the view may be gone by then.
-    const QPointer<KesBrowserView> self(this);
-    auto *drag = new QDrag(this);
-    drag->setMimeData(pasteboard->makeMimeData());
-    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-    if (!self) return;
-    // However it ended, the indicator goes.
-    setDropIndicator(std::nullopt);
-    update();
-}
-
-int KesBrowserView::validatePlatformDrop(QDropEvent &event, bool accept)
-{
-    const std::shared_ptr<KesDragPasteboard> pasteboard = KesDragPasteboard::pasteboardOfMimeData(event.mimeData());
-    pasteboard->setOptionPressed(event.modifiers() & Qt::AltModifier);
-    const std::optional<KesBrowserDrag> drag = KesBrowserController::dragOnPasteboard(*pasteboard);
-    const cg::Point point = pointFromQtPoint(event.position());
-    const KesBrowserDropPosition drop = kesDropPosition(*this, point);
-    const bool fromThisView = pasteboard->draggingSource() == this;
-    const KesBrowserDragOperation operation =
-        drag && m_controller ? m_controller->validateDrop(*drag, fromThisView, pasteboard->isOptionPressed(), drop.target, drop.childIndex)
-                             : KesBrowserDragOperation::None;
-    if (accept) {
-        setDropIndicator(std::nullopt);
-        update();
-        if (operation == KesBrowserDragOperation::None ||
-            !m_controller->acceptDrop(*drag, fromThisView, pasteboard->isOptionPressed(), drop.target, drop.childIndex))
-            return int(KesBrowserDragOperation::None);
-    } else {
-        m_isDragging = operation == KesBrowserDragOperation::Move; // the drop target's frame follows the indicator
-        showDropIndicator(point, operation == KesBrowserDragOperation::Move);
-    }
-    if (operation == KesBrowserDragOperation::None) {
-        event.ignore();
-    } else {
-        event.setDropAction(operation == KesBrowserDragOperation::Move ? Qt::MoveAction : Qt::CopyAction);
-        event.accept();
-    }
-    return int(operation);
-}
-
-void KesBrowserView::dragEnterEvent(QDragEnterEvent *event)
-{
-    // Entering is accepted whenever rows could land somewhere; each move decides.
-    if (KesBrowserController::dragOnPasteboard(*KesDragPasteboard::pasteboardOfMimeData(event->mimeData()))) event->acceptProposedAction();
-    else event->ignore();
-}
-
-void KesBrowserView::dragMoveEvent(QDragMoveEvent *event) { validatePlatformDrop(*event, false); }
-
-void KesBrowserView::dragLeaveEvent(QDragLeaveEvent *)
-{
-    m_isDragging = false;
-    setDropIndicator(std::nullopt);
-    update();
-}
-
-void KesBrowserView::dropEvent(QDropEvent *event)
-{
-    validatePlatformDrop(*event, true);
-    m_isDragging = false;
 }

@@ -1,6 +1,6 @@
-// The browser's outline: the rows in view, their geometry, the selection and
-// the keys. Drawing is KesBrowserView+Drawing.cpp, the pointer and drags
-// KesBrowserView+Mouse.cpp.
+// The browser's outline: its tree from the controller's items, the row
+// views, their geometry, the selection and the keys. Drawing is
+// KesBrowserView+Drawing.cpp, the pointer and drags KesBrowserView+Mouse.cpp.
 
 #include "panels/KesBrowserView.h"
 
@@ -8,32 +8,65 @@
 #include "controls/transport/KesViewLayerHost.h"
 
 #include "panels/KesBrowserTextField.h"
+#include "panels/KesBrowserViewRowView.h"
 #include "panels/core/KesBrowserController.h"
+#include "storage/KesPastePack.h"
 #include "platform/ui/KesInputConverter.h"
 #include "platform/ui/KesModifierFlagsMonitor.h"
 #include "platform/ui/KesSpacePressedReceiver.h"
 
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QScrollBar>
 #include <algorithm>
-#include <functional>
 #include <cmath>
 
-KesBrowserView::KesBrowserView(QWidget *parent) : KesPlatformView(parent)
+namespace {
+
+// Over the rows: the drop indicator's layer, which would be under the row views if the view painted it.
+class KesBrowserDropIndicatorOverlay final : public QWidget {
+public:
+    explicit KesBrowserDropIndicatorOverlay(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    KesViewLayerHost *host = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (host) host->paint();
+    }
+};
+
+const QString kesBrowserRowViewIdentifier = QStringLiteral("OVBrowserRowView");
+
+} // namespace
+
+KesBrowserView::KesBrowserView(QWidget *parent) : KesPlatformOutlineView(parent)
 {
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
-    setAcceptDrops(true);
-    m_scrollBar = new QScrollBar(Qt::Vertical, this);
-    m_scrollBar->hide();
-    QObject::connect(m_scrollBar, &QScrollBar::valueChanged, this, [this] { update(); });
+    setRowHeight(rowHeight);
+    setIndentationPerLevel(indentationPerLevel);
+    setHasVerticalScroller(true);
+    setDataSource(this);
+    setOutlineDelegate(this);
+    // The view draws its own drop indicator; a row taking a drop draws its frame.
+    setDraggingDestinationFeedbackStyle(KesTableViewDraggingDestinationFeedbackStyle::None);
+    registerForDraggedTypes(KesPastePack_Scenes::UTIs() + KesPastePack_Layers::UTIs());
+    registerRowViewMaker(kesBrowserRowViewIdentifier, [this] { return new KesBrowserViewRowView(*this); });
     m_nameField = new KesBrowserTextField(this);
     m_nameField->setDidEnd([this] {
         update();
         setFocus(Qt::OtherFocusReason);
     });
+    addFloatingSubview(m_nameField);
     // The drop indicator: hidden at opacity 0 until a move hovers over the rows.
-    m_layerHost = std::make_unique<KesViewLayerHost>(*this, true);
+    auto *overlay = new KesBrowserDropIndicatorOverlay(this);
+    m_indicatorOverlay = overlay;
+    m_layerHost = std::make_unique<KesViewLayerHost>(*overlay, true);
+    overlay->host = m_layerHost.get();
+    addFloatingSubview(overlay);
     m_dropIndicatorLayer = ca::Layer::make();
     m_dropIndicatorLayer->setFrame(cg::Rect(0, 0, 100, 100));
     m_dropIndicatorLayer->setBorderColor(KesLayerColor(*KesArtSheetEditor::selectionColor()));
@@ -45,7 +78,17 @@ KesBrowserView::KesBrowserView(QWidget *parent) : KesPlatformView(parent)
         [this](const KesPlatformEvent &event) { setOptionPressed((event.modifierFlags & KesPlatformModifierFlag_Option) != 0); });
 }
 
-KesBrowserView::~KesBrowserView() = default;
+KesBrowserView::~KesBrowserView()
+{
+    // The overlay goes with the view's children, after the host it paints.
+    if (auto *overlay = static_cast<KesBrowserDropIndicatorOverlay *>(m_indicatorOverlay)) overlay->host = nullptr;
+}
+
+void KesBrowserView::setController(KesBrowserController *controller)
+{
+    m_controller = controller;
+    if (m_controller) m_controller->setThumbnailScale(devicePixelRatioF());
+}
 
 KesBrowserTextField *KesBrowserView::nameField() const { return m_nameField.data(); }
 
@@ -55,100 +98,54 @@ QWidget *KesBrowserView::windowForSheet() const { return window(); }
 
 void KesBrowserView::reloadData()
 {
-    // Every item expanded unless its layer is collapsed, as expanding the
-    // rows one after the other would leave them, laid out once.
-    m_expanded.clear();
-    std::vector<KesBrowserItem *> expanded;
-    std::function<void(KesBrowserItem *)> expand = [&](KesBrowserItem *item) {
-        if (item->children().empty() || (m_controller && m_controller->browserItemIsCollapsed(item))) return;
-        m_expanded.insert(item);
-        expanded.push_back(item);
-        for (const KesBrowserItemPtr &child : item->children()) expand(child.get());
-    };
-    if (KesBrowserItem *root = m_controller ? m_controller->rootItem() : nullptr)
-        for (const KesBrowserItemPtr &child : root->children()) expand(child.get());
-    layOutRows();
-    m_selectedRows.clear();
-    m_selectedRow = -1;
-    updateScrollBar();
-    update();
-    if (m_controller)
-        for (KesBrowserItem *item : expanded) m_controller->expandItem(item);
+    deselectAll();
+    KesPlatformOutlineView::reloadData();
 }
 
-void KesBrowserView::layOutRows()
+long KesBrowserView::outlineViewNumberOfChildrenOfItem(KesPlatformOutlineView &, void *item)
 {
-    m_rows.clear();
-    m_rowOfItem.clear();
-    if (KesBrowserItem *root = m_controller ? m_controller->rootItem() : nullptr)
-        for (const KesBrowserItemPtr &child : root->children()) addRows(child.get(), 0);
-    m_rowOfItem.reserve(m_rows.size());
-    for (std::size_t row = 0; row < m_rows.size(); ++row) m_rowOfItem.emplace(m_rows[row].item, static_cast<long>(row));
+    const KesBrowserItem *parent = item ? static_cast<KesBrowserItem *>(item) : m_controller ? m_controller->rootItem() : nullptr;
+    return parent ? static_cast<long>(parent->children().size()) : 0;
 }
 
-void KesBrowserView::addRows(KesBrowserItem *item, long level)
+void *KesBrowserView::outlineViewChildOfItem(KesPlatformOutlineView &, long index, void *item)
 {
-    m_rows.push_back({item, level});
-    if (m_expanded.count(item))
-        for (const KesBrowserItemPtr &child : item->children()) addRows(child.get(), level + 1);
+    const KesBrowserItem *parent = item ? static_cast<KesBrowserItem *>(item) : m_controller->rootItem();
+    return parent->children()[std::size_t(index)].get();
 }
 
-long KesBrowserView::rowForItem(const KesBrowserItem *item) const
+bool KesBrowserView::outlineViewIsItemExpandable(KesPlatformOutlineView &, void *item)
 {
-    const auto found = m_rowOfItem.find(item);
-    return found == m_rowOfItem.end() ? -1 : found->second;
+    return item && !static_cast<KesBrowserItem *>(item)->children().empty();
 }
 
-KesBrowserItem *KesBrowserView::itemAtRow(long row) const { return row >= 0 && row < numberOfRows() ? m_rows[std::size_t(row)].item : nullptr; }
-
-bool KesBrowserView::isItemExpanded(const KesBrowserItem *item) const { return !item || m_expanded.count(item) != 0; }
-
-void KesBrowserView::expandItem(KesBrowserItem *item)
+// Every item expanded unless its layer is collapsed.
+bool KesBrowserView::outlineViewIsItemExpandedAfterReload(KesPlatformOutlineView &, void *item)
 {
-    if (!item || item->children().empty() || !m_expanded.insert(item).second) return;
-    std::vector<KesBrowserItem *> selected;
-    for (long row : m_selectedRows) selected.push_back(itemAtRow(row));
-    layOutRows();
-    m_selectedRows.clear();
-    for (KesBrowserItem *each : selected)
-        if (const long row = rowForItem(each); row >= 0) m_selectedRows.push_back(row);
-    std::sort(m_selectedRows.begin(), m_selectedRows.end());
-    updateScrollBar();
-    update();
-    if (m_controller) m_controller->expandItem(item);
+    return !(m_controller && m_controller->browserItemIsCollapsed(static_cast<KesBrowserItem *>(item)));
 }
 
-void KesBrowserView::collapseItem(KesBrowserItem *item)
+KesPlatformTableRowView *KesBrowserView::outlineViewRowViewForItem(KesPlatformOutlineView &, void *item)
 {
-    if (!item || !m_expanded.erase(item)) return;
-    std::vector<KesBrowserItem *> selected;
-    for (long row : m_selectedRows) selected.push_back(itemAtRow(row));
-    layOutRows();
-    m_selectedRows.clear();
-    for (KesBrowserItem *each : selected)
-        if (const long row = rowForItem(each); row >= 0) m_selectedRows.push_back(row);
-    std::sort(m_selectedRows.begin(), m_selectedRows.end());
-    updateScrollBar();
-    update();
-    if (m_controller) m_controller->collapseItem(item);
+    auto *row = static_cast<KesBrowserViewRowView *>(makeViewWithIdentifier(kesBrowserRowViewIdentifier));
+    row->updateRowWithItem(static_cast<KesBrowserItem *>(item));
+    return row;
+}
+
+void KesBrowserView::outlineViewItemDidExpand(KesPlatformOutlineView &, void *item)
+{
+    if (m_controller) m_controller->expandItem(static_cast<KesBrowserItem *>(item));
+}
+
+void KesBrowserView::outlineViewItemDidCollapse(KesPlatformOutlineView &, void *item)
+{
+    if (m_controller) m_controller->collapseItem(static_cast<KesBrowserItem *>(item));
 }
 
 void KesBrowserView::updateExistingRowOfItem(KesBrowserItem *item)
 {
     const long row = rowForItem(item);
-    if (row < 0) return;
-    const cg::Rect rect = rectOfRow(row);
-    update(QRect(0, int(std::floor(rect.origin.y)), width(), int(std::ceil(rect.size.height)) + 1));
-}
-
-void KesBrowserView::selectRows(const std::vector<long> &rows)
-{
-    m_selectedRows.clear();
-    for (long row : rows)
-        if (row >= 0 && row < numberOfRows()) m_selectedRows.push_back(row);
-    std::sort(m_selectedRows.begin(), m_selectedRows.end());
-    m_selectedRows.erase(std::unique(m_selectedRows.begin(), m_selectedRows.end()), m_selectedRows.end());
-    update();
+    if (row >= 0) reloadDataForRow(row);
 }
 
 void KesBrowserView::hoverItemUnderMouseOnlyIfSelected(bool onlyIfSelected)
@@ -160,69 +157,37 @@ void KesBrowserView::hoverItemUnderMouseOnlyIfSelected(bool onlyIfSelected)
     m_controller->hoverItem(item);
 }
 
-long KesBrowserView::levelForItem(const KesBrowserItem *item) const
-{
-    const long row = rowForItem(item);
-    return row < 0 ? -1 : m_rows[std::size_t(row)].level;
-}
-
 // ---- geometry
-
-double KesBrowserView::scrollOffset() const { return m_scrollBar->isVisible() ? m_scrollBar->value() : 0; }
-
-void KesBrowserView::updateScrollBar()
-{
-    const int content = int(std::ceil(numberOfRows() * rowHeight));
-    const bool needed = content > height();
-    m_scrollBar->setVisible(needed);
-    if (!needed) return;
-    m_scrollBar->setGeometry(width() - m_scrollBar->sizeHint().width(), 0, m_scrollBar->sizeHint().width(), height());
-    m_scrollBar->setRange(0, content - height());
-    m_scrollBar->setPageStep(height());
-    m_scrollBar->setSingleStep(int(rowHeight));
-}
-
-void KesBrowserView::paintEvent(QPaintEvent *event)
-{
-    KesPlatformView::paintEvent(event);
-    m_layerHost->paint();
-}
 
 void KesBrowserView::resizeEvent(QResizeEvent *event)
 {
-    KesPlatformView::resizeEvent(event);
+    KesPlatformOutlineView::resizeEvent(event);
+    m_indicatorOverlay->setGeometry(rect());
     m_layerHost->layOut();
-    updateScrollBar();
 }
 
-void KesBrowserView::wheelEvent(QWheelEvent *event)
+void KesBrowserView::viewDidChangeBackingProperties()
 {
-    if (m_scrollBar->isVisible()) m_scrollBar->setValue(m_scrollBar->value() - event->angleDelta().y() / 4);
-    event->accept();
-}
-
-cg::Rect KesBrowserView::rectOfRow(long row) const { return cg::Rect(0, row * rowHeight - scrollOffset(), width(), rowHeight); }
-
-long KesBrowserView::rowAtPoint(cg::Point point) const
-{
-    const long row = static_cast<long>(std::floor((point.y + scrollOffset()) / rowHeight));
-    return row >= 0 && row < numberOfRows() ? row : -1;
+    m_layerHost->takeBackingScale(backingScaleFactor(), true);
+    // The layers' pictures, sharp at the screen's pixels.
+    if (m_controller) m_controller->setThumbnailScale(backingScaleFactor());
+    update();
 }
 
 cg::Rect KesBrowserView::frameOfOutlineCellAtRow(long row) const
 {
-    KesBrowserItem *item = itemAtRow(row);
-    if (row <= 0 || !item || item->children().empty()) return {};
-    const cg::Rect rect = rectOfRow(row);
-    return cg::Rect(m_rows[std::size_t(row)].level * indentationPerLevel - indentationPerLevel / 2, rect.origin.y, indentationPerLevel,
-                    rect.size.height);
+    // The scene row has no triangle; the others stand half an indentation further left.
+    if (row <= 0) return {};
+    cg::Rect frame = KesPlatformOutlineView::frameOfOutlineCellAtRow(row);
+    if (!frame.isEmpty()) frame.origin.x -= indentationPerLevel / 2;
+    return frame;
 }
 
-cg::Rect KesBrowserView::frameOfCellAtRow(long row) const
+cg::Rect KesBrowserView::frameOfCellAtColumn(long column, long row) const
 {
-    const cg::Rect rect = rectOfRow(row);
-    const double x = row < 0 ? 0 : m_rows[std::size_t(row)].level * indentationPerLevel + indentationPerLevel / 2;
-    return cg::Rect(x, rect.origin.y, width() - x, rect.size.height);
+    const cg::Rect standard = KesPlatformOutlineView::frameOfCellAtColumn(column, row);
+    const double x = row < 0 ? 0 : standard.origin.x - indentationPerLevel / 2;
+    return cg::Rect(x, standard.origin.y, width() - x, standard.size.height);
 }
 
 namespace {
@@ -246,8 +211,8 @@ cg::Rect KesBrowserView::frameOfNameAtRow(long row) const
 {
     const cg::Rect cell = frameOfCellAtRow(row);
     const bool picture = kesRowHasThumbnail(itemAtRow(row));
-    const double scrollBar = m_scrollBar->isVisible() ? m_scrollBar->width() : 0;
-    return cg::Rect(cell.origin.x + (picture ? 27 : 7), cell.origin.y, cell.size.width - (picture ? 28 : 8) - eyeWidth - scrollBar, cell.size.height);
+    return cg::Rect(cell.origin.x + (picture ? 27 : 7), cell.origin.y, cell.size.width - (picture ? 28 : 8) - eyeWidth - verticalScrollerWidth(),
+                    cell.size.height);
 }
 
 cg::Rect KesBrowserView::frameOfEyeAtRow(long row) const
@@ -255,8 +220,7 @@ cg::Rect KesBrowserView::frameOfEyeAtRow(long row) const
     KesBrowserItem *item = itemAtRow(row);
     if (row <= 0 || !item) return {};
     const cg::Rect rect = rectOfRow(row);
-    const double scrollBar = m_scrollBar->isVisible() ? m_scrollBar->width() : 0;
-    return cg::Rect(width() - scrollBar - eyeWidth - 2, rect.origin.y, eyeWidth, rect.size.height);
+    return cg::Rect(width() - verticalScrollerWidth() - eyeWidth - 2, rect.origin.y, eyeWidth, rect.size.height);
 }
 
 // ---- selection
@@ -265,39 +229,31 @@ void KesBrowserView::selectionDidChange()
 {
     if (!m_controller) return;
     std::vector<KesBrowserItem *> items;
-    for (long row : m_selectedRows) items.push_back(itemAtRow(row));
-    const bool everyRow = static_cast<long>(m_selectedRows.size()) == numberOfRows();
-    KesBrowserItem *priority = everyRow ? nullptr : itemAtRow(m_selectedRow);
+    for (long row : selectedRowIndexes()) items.push_back(itemAtRow(row));
+    const bool everyRow = static_cast<long>(selectedRowIndexes().size()) == numberOfRows();
+    KesBrowserItem *priority = everyRow ? nullptr : itemAtRow(selectedRow());
     items = KesBrowserController::simultaneouslySelectableItems(items, priority);
     if (items.empty() && numberOfRows() > 0) {
         items = {itemAtRow(0)};
-        m_selectedRows = {0};
+        selectRowIndexes({0}, false);
     }
     m_controller->selectItems(items);
 }
 
-void KesBrowserView::clickRow(long row, Qt::KeyboardModifiers modifiers)
+void KesBrowserView::tableViewDidRightClickRow(KesPlatformTableView &, long row)
 {
-    if (row < 0) {
-        m_selectedRows.clear();
-        m_selectedRow = -1;
-    } else if (modifiers & Qt::ShiftModifier && m_selectedRow >= 0) {
-        const long from = std::min(m_selectedRow, row), to = std::max(m_selectedRow, row);
-        for (long each = from; each <= to; ++each)
-            if (std::find(m_selectedRows.begin(), m_selectedRows.end(), each) == m_selectedRows.end()) m_selectedRows.push_back(each);
-        m_selectedRow = row;
-    } else if (modifiers & Qt::ControlModifier) {
-        const auto found = std::find(m_selectedRows.begin(), m_selectedRows.end(), row);
-        if (found == m_selectedRows.end()) m_selectedRows.push_back(row);
-        else m_selectedRows.erase(found);
-        m_selectedRow = row;
-    } else {
-        m_selectedRows = {row};
-        m_selectedRow = row;
+    if (!m_controller) return;
+    if (!itemAtRow(row)->isSelected()) {
+        selectRowIndexes({row}, false);
+        setSelectedRow(row);
+        m_controller->selectItems({itemAtRow(row)});
     }
-    std::sort(m_selectedRows.begin(), m_selectedRows.end());
-    selectionDidChange();
-    update();
+    m_controller->showContextualMenu();
+}
+
+void KesBrowserView::tableViewMouseExited(KesPlatformTableView &)
+{
+    if (m_controller && !m_controller->hoveredItems().empty()) m_controller->hoverItem(nullptr);
 }
 
 void KesBrowserView::beginEditingRow(long row)
@@ -324,8 +280,8 @@ void KesBrowserView::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_selectedRow >= 0) beginEditingRow(m_selectedRow);
-        else if (!m_selectedRows.empty()) beginEditingRow(m_selectedRows.front());
+        if (selectedRow() >= 0) beginEditingRow(selectedRow());
+        else if (!selectedRowIndexes().empty()) beginEditingRow(selectedRowIndexes().front());
         event->accept();
         return;
     case Qt::Key_Backspace:
@@ -336,7 +292,7 @@ void KesBrowserView::keyPressEvent(QKeyEvent *event)
     default: break;
     }
     if (event->modifiers() & Qt::ControlModifier) {
-        KesPlatformView::keyPressEvent(event);
+        KesPlatformOutlineView::keyPressEvent(event);
         return;
     }
     if (m_controller) m_controller->forwardKeyDownEvent(converted);
@@ -347,7 +303,7 @@ void KesBrowserView::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
         if (auto *receiver = dynamic_cast<KesSpacePressedReceiver *>(window())) receiver->setIsSpacePressed(false);
-    KesPlatformView::keyReleaseEvent(event);
+    KesPlatformOutlineView::keyReleaseEvent(event);
 }
 
 void KesBrowserView::setOptionPressed(bool pressed)

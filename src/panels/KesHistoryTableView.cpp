@@ -1,5 +1,7 @@
 #include "panels/KesHistoryTableView.h"
 
+#include "panels/KesHistoryTableRowView.h"
+
 #include "artwork/KesArtContext.h"
 #include "artwork/KesArtSheetEditor.h"
 #include "artwork/KesArtText.h"
@@ -14,10 +16,16 @@
 #include <QtWidgets/QMenu>
 #include <cmath>
 
-KesHistoryTableView::KesHistoryTableView(QWidget *parent) : KesPlatformView(parent)
+KesHistoryTableView::KesHistoryTableView(QWidget *parent) : KesPlatformTableView(parent)
 {
     setObjectName(QStringLiteral("KesHistoryTableView"));
     setMouseTracking(true);
+    setRowHeight(rowHeight);
+    // One version is focused at a time, and a press over no version leaves it.
+    setAllowsMultipleSelection(false);
+    setAllowsEmptySelection(false);
+    setDelegate(this);
+    registerRowViewMaker(QStringLiteral("HistoryRow"), [this] { return new KesHistoryTableRowView(*this); });
 }
 
 KesHistoryTableView::~KesHistoryTableView()
@@ -30,10 +38,39 @@ namespace {
 constexpr double kesHistoryFadeFrameInterval = 1.0 / 60;
 } // namespace
 
-int KesHistoryTableView::numberOfRows() const
+long KesHistoryTableView::numberOfRowsInTableView(KesPlatformTableView &)
 {
     const auto controller = m_controller.lock();
-    return controller ? int(controller->historyItems().size()) : 0;
+    return controller ? long(controller->historyItems().size()) : 0;
+}
+
+KesPlatformTableRowView *KesHistoryTableView::tableViewRowViewForRow(KesPlatformTableView &, long)
+{
+    return makeViewWithIdentifier(QStringLiteral("HistoryRow"));
+}
+
+void KesHistoryTableView::tableViewSelectionIsChanging(KesPlatformTableView &)
+{
+    // Each row pressed or dragged over is focused at once.
+    if (const auto controller = m_controller.lock()) controller->selectionDidChange(int(selectedRow()));
+}
+
+void KesHistoryTableView::tableViewDidRightClickRow(KesPlatformTableView &, long row)
+{
+    // The menu was made for the clicked version before the focus moves to it.
+    if (const auto controller = m_controller.lock()) controller->wantsFocusOnVersion(controller->itemAtRow(int(row)));
+}
+
+cg::Rect KesHistoryTableView::presentedRectOfRow(long row) const
+{
+    return cg::Rect(0, m_fade.rowTop(int(row), KesRunLoop::main().now()), bounds().size.width, rowHeight);
+}
+
+std::pair<long, long> KesHistoryTableView::rowsMeetingRect(const cg::Rect &rect) const
+{
+    if (rect.isEmpty()) return {0, -1};
+    const auto [first, last] = m_fade.rowsMeeting(rect.origin.y, rect.origin.y + rect.size.height, int(numberOfRows()));
+    return {first, last};
 }
 
 void KesHistoryTableView::sizeToRows(int rows)
@@ -44,36 +81,35 @@ void KesHistoryTableView::sizeToRows(int rows)
 
 void KesHistoryTableView::reloadData()
 {
-    const int rows = numberOfRows();
+    const int rows = int(numberOfRows());
     m_fade = KesHistoryRowFade(rowHeight);
     sizeToRows(rows);
-    if (m_selectedRow >= rows) m_selectedRow = -1;
     if (m_hoveredRow >= rows) m_hoveredRow = -1;
     updateConnection();
-    setNeedsDisplay();
+    KesPlatformTableView::reloadData();
 }
 
 void KesHistoryTableView::beginAnimatedUpdates()
 {
-    if (m_updatesDepth++ > 0) return;
-    m_batchRemoved.clear();
-    m_batchAdded = 0;
+    if (updatesDepth() == 0) m_batchRemoved.clear();
+    beginUpdates();
 }
 
 void KesHistoryTableView::removeTopRows(std::vector<KesVersionPtr> items)
 {
-    KES_ASSERT(m_updatesDepth > 0);
+    KES_ASSERT(updatesDepth() > 0);
     // Rows removed after rows were inserted in the same batch would have to
     // be told from the new ones; the list only ever removes first.
-    KES_ASSERT(m_batchAdded == 0);
+    KES_ASSERT(insertedRowsInBatch() == 0);
+    removeRowsAtTop(long(items.size()));
     m_batchRemoved.insert(m_batchRemoved.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
 }
 
 void KesHistoryTableView::insertTopRows(int count)
 {
-    KES_ASSERT(m_updatesDepth > 0);
+    KES_ASSERT(updatesDepth() > 0);
     KES_ASSERT(count >= 0);
-    m_batchAdded += count;
+    insertRowsAtTop(count);
 }
 
 bool KesHistoryTableView::isFading() const { return m_fade.isRunning(KesRunLoop::main().now()); }
@@ -86,19 +122,23 @@ cg::Rect KesHistoryTableView::presentedConnectionRect() const
 
 void KesHistoryTableView::endAnimatedUpdates()
 {
-    KES_ASSERT(m_updatesDepth > 0);
-    if (--m_updatesDepth > 0) return;
-    const int rows = numberOfRows();
-    const int oldRows = rows - m_batchAdded + int(m_batchRemoved.size());
+    KES_ASSERT(updatesDepth() > 0);
+    endUpdates();
+}
+
+void KesHistoryTableView::tableDidEndUpdates(long inserted, long)
+{
+    const int rows = int(numberOfRows());
+    const int added = int(inserted);
+    const int oldRows = rows - added + int(m_batchRemoved.size());
     const double now = KesRunLoop::main().now();
     const cg::Rect shownConnection = presentedConnectionRect();
-    if (m_selectedRow >= rows) m_selectedRow = -1;
     if (m_hoveredRow >= rows) m_hoveredRow = -1;
     updateConnection();
-    const bool changed = m_batchAdded > 0 || !m_batchRemoved.empty();
+    const bool changed = added > 0 || !m_batchRemoved.empty();
     // Off screen there is nothing to see fading: the rows take their places at once.
     if (changed && isVisible()) {
-        m_fade = KesHistoryRowFade(now, std::move(m_batchRemoved), m_batchAdded, oldRows > 0 ? shownConnection : m_connection, m_connection,
+        m_fade = KesHistoryRowFade(now, std::move(m_batchRemoved), added, oldRows > 0 ? shownConnection : m_connection, m_connection,
                                    rowHeight);
         // The rows kept slide from where they stood, so the view holds the taller of the two lists meanwhile.
         sizeToRows(std::max(rows, oldRows));
@@ -108,7 +148,6 @@ void KesHistoryTableView::endAnimatedUpdates()
         sizeToRows(rows);
     }
     m_batchRemoved.clear();
-    m_batchAdded = 0;
     setNeedsDisplay();
 }
 
@@ -122,8 +161,10 @@ void KesHistoryTableView::scheduleFadeFrame()
             scheduleFadeFrame();
         } else {
             m_fade = KesHistoryRowFade(rowHeight);
-            sizeToRows(numberOfRows());
+            sizeToRows(int(numberOfRows()));
         }
+        // The row views move to where the batch has them now.
+        tile();
         setNeedsDisplay();
     });
     KesRunLoop::main().addTimer(m_fadeFrame, KesRunLoopCommonModes);
@@ -131,7 +172,7 @@ void KesHistoryTableView::scheduleFadeFrame()
 
 void KesHistoryTableView::updateConnection()
 {
-    const int rows = numberOfRows();
+    const int rows = int(numberOfRows());
     if (rows == 0) return; // the line keeps its place
     const double top = rectOfRow(0).origin.y + 10;
     const cg::Rect last = rectOfRow(rows - 1);
@@ -141,8 +182,13 @@ void KesHistoryTableView::updateConnection()
 
 void KesHistoryTableView::selectRow(int row)
 {
-    if (row == m_selectedRow) return;
-    m_selectedRow = row;
+    if (row == selectedRow()) return;
+    if (row < 0) {
+        deselectAll();
+    } else {
+        selectRowIndexes({row}, false);
+        setSelectedRow(row);
+    }
     setNeedsDisplay();
 }
 
@@ -153,15 +199,6 @@ void KesHistoryTableView::setRowHovered(int row, bool hovered)
     m_hoveredRow = next;
     setNeedsDisplay();
 }
-
-int KesHistoryTableView::rowAtPoint(cg::Point point) const
-{
-    if (point.y < 0) return -1;
-    const int row = int(std::floor(point.y / rowHeight));
-    return row < numberOfRows() ? row : -1;
-}
-
-cg::Rect KesHistoryTableView::rectOfRow(int row) const { return cg::Rect(0, row * rowHeight, bounds().size.width, rowHeight); }
 
 void KesHistoryTableView::drawRow(KesArtContext &context, const KesVersionPtr &version, double top, bool selected, bool hovered)
 {
@@ -192,7 +229,7 @@ void KesHistoryTableView::drawRect(cg::Context &cgContext, const cg::Rect &dirty
     KesArtContext context(cgContext, true);
     context.setFill(KesArtSheetEditor::sidebarBlack());
     context.fillRect(bounds());
-    const int rows = numberOfRows();
+    const int rows = int(numberOfRows());
     const double now = KesRunLoop::main().now();
     if (rows > 0 || m_fade.isRunning(now)) {
         context.setFill(KesArtSheetEditor::selectionColor());
@@ -209,54 +246,22 @@ void KesHistoryTableView::drawRect(cg::Context &cgContext, const cg::Rect &dirty
         for (int i = first; i <= last; ++i) drawRow(context, m_fade.removedItems()[std::size_t(i)], m_fade.removedRowTop(i), false, false);
         context.restore();
     }
-    const auto [first, last] = m_fade.rowsMeeting(bandTop, bandBottom, rows);
-    for (int row = first; row <= last; ++row) {
-        const double opacity = m_fade.rowOpacity(row, now);
-        if (opacity < 1) {
-            context.save();
-            context.setAlpha(opacity);
-        }
-        drawRow(context, controller->historyItems()[std::size_t(row)], m_fade.rowTop(row, now), row == m_selectedRow, row == m_hoveredRow);
-        if (opacity < 1) context.restore();
+    // The rows now shown are row views over it (drawRowView).
+}
+
+void KesHistoryTableView::drawRowView(cg::Context &cgContext, long row)
+{
+    const auto controller = m_controller.lock();
+    if (!controller || row >= long(controller->historyItems().size())) return;
+    KesArtContext context(cgContext, true);
+    const double opacity = m_fade.rowOpacity(int(row), KesRunLoop::main().now());
+    if (opacity < 1) {
+        context.save();
+        context.setAlpha(opacity);
     }
+    drawRow(context, controller->historyItems()[std::size_t(row)], 0, row == selectedRow(), row == m_hoveredRow);
+    if (opacity < 1) context.restore();
 }
-
-void KesHistoryTableView::selectRowAtPoint(QPointF point)
-{
-    const int row = rowAtPoint(pointFromQtPoint(point));
-    if (row < 0 || row == m_selectedRow) return;
-    selectRow(row);
-    if (const auto controller = m_controller.lock()) controller->selectionDidChange(row);
-}
-
-void KesHistoryTableView::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::RightButton) {
-        const int row = rowAtPoint(pointFromQtPoint(event->position()));
-        const auto controller = m_controller.lock();
-        // Over no version there is nothing to focus and nothing to offer.
-        if (row < 0 || !controller) return;
-        // The menu is made for the clicked version before the focus moves to it.
-        QMenu *menu = contextualMenuForRow(row, this);
-        controller->wantsFocusOnVersion(controller->itemAtRow(row));
-        if (menu) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(event->globalPosition().toPoint());
-        }
-        return;
-    }
-    if (event->button() != Qt::LeftButton) return;
-    m_dragging = true;
-    selectRowAtPoint(event->position());
-}
-
-void KesHistoryTableView::mouseMoveEvent(QMouseEvent *event)
-{
-    KesPlatformView::mouseMoveEvent(event);
-    if (m_dragging) selectRowAtPoint(event->position());
-}
-
-void KesHistoryTableView::mouseReleaseEvent(QMouseEvent *) { m_dragging = false; }
 
 QMenu *KesHistoryTableView::contextualMenuForRow(int row, QWidget *parent)
 {

@@ -15,7 +15,7 @@
 
 #include "panels/core/KesHistoryController.h"
 #include "panels/core/KesHistoryRowFade.h"
-#include "platform/ui/KesPlatformView.h"
+#include "platform/ui/KesPlatformTableView.h"
 
 #include <functional>
 #include <memory>
@@ -24,17 +24,16 @@ class KesArtContext;
 class KesRunLoopTimer;
 class QMenu;
 
-class KesHistoryTableView final : public KesPlatformView {
+class KesHistoryTableView final : public KesPlatformTableView, private KesPlatformTableViewDelegate {
 public:
     static constexpr double rowHeight = 22;
 
     explicit KesHistoryTableView(QWidget *parent = nullptr);
     ~KesHistoryTableView() override;
-    bool isFlipped() const override { return true; }
 
     void setController(const std::weak_ptr<KesHistoryController> &controller) { m_controller = controller; }
     // Reads the row count again and sizes the view to it, without animation.
-    void reloadData();
+    void reloadData() override;
     // One batch of row changes, animated when the list is on screen: between
     // the two, the top rows (whose items are given, in row order) are
     // removed and `count` rows are inserted at the top, both with a fade.
@@ -45,13 +44,10 @@ public:
     // The batch being shown (or none) and whether it still runs.
     const KesHistoryRowFade &rowFade() const { return m_fade; }
     bool isFading() const;
+    // Selects the row alone (-1: none), sending nothing.
     void selectRow(int row);
-    int selectedRow() const { return m_selectedRow; }
     void setRowHovered(int row, bool hovered);
     int hoveredRow() const { return m_hoveredRow; }
-    int numberOfRows() const;
-    int rowAtPoint(cg::Point point) const;
-    cg::Rect rectOfRow(int row) const;
     // The connection line: x 14 to 16, 10 below the first row's top to 10 above the last row's bottom.
     cg::Rect connectionRect() const { return m_connection; }
     // Where the line is drawn now, on its way there during a batch.
@@ -59,28 +55,33 @@ public:
 
     // The context menu for the row, or null over no version.
     QMenu *contextualMenuForRow(int row, QWidget *parent);
+    // Draws the row as its row view shows it, at the row view's top, faded as the batch has it.
+    void drawRowView(cg::Context &context, long row);
 
 protected:
     void drawRect(cg::Context &context, const cg::Rect &dirtyRect) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    cg::Rect presentedRectOfRow(long row) const override;
+    std::pair<long, long> rowsMeetingRect(const cg::Rect &rect) const override;
+    void tableDidEndUpdates(long inserted, long removed) override;
 
 private:
+    // ---- the table's delegate: the controller's versions, its focus and its menu
+    long numberOfRowsInTableView(KesPlatformTableView &) override;
+    KesPlatformTableRowView *tableViewRowViewForRow(KesPlatformTableView &, long row) override;
+    void tableViewSelectionIsChanging(KesPlatformTableView &) override;
+    QMenu *tableViewMenuForRow(KesPlatformTableView &, long row) override { return contextualMenuForRow(int(row), this); }
+    void tableViewDidRightClickRow(KesPlatformTableView &, long row) override;
+
     void updateConnection();
     void sizeToRows(int rows);
     void scheduleFadeFrame();
     void drawRow(KesArtContext &context, const KesVersionPtr &version, double top, bool selected, bool hovered);
-    void selectRowAtPoint(QPointF point);
 
     std::weak_ptr<KesHistoryController> m_controller;
-    int m_selectedRow = -1;
     int m_hoveredRow = -1;
-    bool m_dragging = false;
     cg::Rect m_connection;
-    int m_updatesDepth = 0;
+    // The versions of the open batch's removed rows, in row order.
     std::vector<KesVersionPtr> m_batchRemoved;
-    int m_batchAdded = 0;
     KesHistoryRowFade m_fade{rowHeight};
     std::shared_ptr<KesRunLoopTimer> m_fadeFrame;
 };

@@ -19,6 +19,8 @@
 #include "panels/KesBrowserPanelController.h"
 #include "panels/KesBrowserTextField.h"
 #include "panels/KesBrowserView.h"
+#include "panels/KesBrowserViewRowView.h"
+#include "platform/imageio/CGImage.h"
 #include "platform/ui/KesDragPasteboard.h"
 #include "storage/KesPastePack.h"
 
@@ -122,6 +124,23 @@ TEST_F(KesBrowserViewTest, RowsLayOutTheirTriangleNamePictureAndEye)
     }
     // A child row is indented by one level.
     EXPECT_EQ(view().frameOfCellAtRow(rowNamed("A")).origin.x - view().frameOfCellAtRow(groupRow).origin.x, KesBrowserView::indentationPerLevel);
+}
+
+// The rows in view only have row views, and the pictures are drawn at the view's backing scale.
+TEST_F(KesBrowserViewTest, RowViewsStandForTheRowsInViewAndPicturesTakeTheViewsScale)
+{
+    EXPECT_EQ(view().rowsWithViews().size(), 8u);
+    for (const long row : view().rowsWithViews()) {
+        SCOPED_TRACE(row);
+        const auto *rowView = dynamic_cast<const KesBrowserViewRowView *>(view().rowViewAtRow(row, false));
+        ASSERT_NE(rowView, nullptr);
+        EXPECT_EQ(rowView->item(), view().itemAtRow(row));
+        EXPECT_EQ(rowView->geometry().y(), row * KesBrowserView::rowHeight);
+    }
+    EXPECT_EQ(panel->controller().thumbnailCache().scale(), view().devicePixelRatioF());
+    const ns::ImagePtr picture = panel->controller().thumbnailForItem(view().itemAtRow(rowNamed("E")));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->CGImageForScale(4)->width(), std::size_t(16 * view().devicePixelRatioF()));
 }
 
 TEST_F(KesBrowserViewTest, ClicksSelectRowsOfOneParentAndBelowTheRowsTheScene)

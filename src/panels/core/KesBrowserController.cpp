@@ -86,6 +86,14 @@ void KesBrowserController::setContext(const KesContextPtr &context)
     endItemChanges();
 }
 
+void KesBrowserController::setThumbnailScale(double scale)
+{
+    if (scale <= 0 || scale == m_thumbnailCache.scale()) return;
+    m_thumbnailCache.setScale(scale);
+    // The same context again: every item takes its new picture, and only those rows change.
+    if (const KesContextPtr context = m_context) setContext(context);
+}
+
 void KesBrowserController::beginItemChanges()
 {
     ++m_itemChangeDepth;

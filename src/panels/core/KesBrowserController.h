@@ -92,6 +92,9 @@ public:
     static bool hasThumbnail(const KesObjectPtr &object);
     // The rows' pictures, kept while their layers look the same.
     const KesLayerThumbnailCache &thumbnailCache() const { return m_thumbnailCache; }
+    // The backing scale the rows are shown at: the layers' pictures are drawn
+    // again at it, and the rows that show them refreshed.
+    void setThumbnailScale(double scale);
     // The picture of the item's row, drawn when the row is first drawn: a
     // scene of 10,000 layers shows a few dozen rows, and only those cost a
     // picture. Null for a row without one.

@@ -26,6 +26,7 @@
 #include "panels/core/KesBrowserController.h"
 #include "panels/core/KesBrowserOutline.h"
 #include "platform/core/NSCollections.h"
+#include "platform/imageio/CGImage.h"
 #include "platform/core/NSScalars.h"
 #include <map>
 
@@ -179,6 +180,23 @@ TEST_F(KesBrowserControllerTest, RowsKeepTheirPicturesWhileTheirLayersLookTheSam
     EXPECT_NE(outline.rowNamed("B")->thumbnail(), before["B"]);
     EXPECT_NE(outline.rowNamed("Home")->thumbnail(), before["Home"]);
     EXPECT_EQ(controller.thumbnailCache().cachedThumbnailCount(), 4u);
+
+    // Shown at another backing scale, every picture is drawn again at it and
+    // only the rows with pictures are refreshed; the same scale again changes nothing.
+    const auto pixelsWide = [&](const char *name) { return outline.rowNamed(name)->thumbnail()->CGImageForScale(4)->width(); };
+    EXPECT_EQ(pixelsWide("A"), 32u) << "twice the points before a screen is known";
+    const ns::ImagePtr atTwo = outline.rowNamed("A")->thumbnail();
+    const int reloads = outline.reloads;
+    outline.updated.clear();
+    controller.setThumbnailScale(3);
+    EXPECT_EQ(pixelsWide("A"), 48u);
+    EXPECT_NE(outline.rowNamed("A")->thumbnail(), atTwo);
+    EXPECT_EQ(outline.reloads, reloads) << "no reload for new pictures";
+    outline.updated.sort();
+    EXPECT_EQ(outline.updated, (QStringList{"A", "B", "Home", "Oval"}));
+    outline.updated.clear();
+    controller.setThumbnailScale(3);
+    EXPECT_TRUE(outline.updated.isEmpty());
 }
 
 TEST_F(KesBrowserControllerTest, OnlyDrawnRowsCostAPicture)
@@ -406,4 +424,20 @@ TEST_F(KesBrowserControllerTest, RebuildStepsOutOfOrderStopAtTheirAssertions)
     publish(currentModel());
     EXPECT_EQ(outline.rowNames(), (QStringList{"Home", "Oval", "Group", "B", "A"}));
     EXPECT_EQ(outline.selectedRows, std::vector<long>{0});
+    // A damaged model whose top layer carries its scene's redovovID would
+    // make the scene's item its own child.
+    const KesScenePtr home = currentModel()->scenes().front();
+    KesLayerArray top = home->rootLayer()->sublayers();
+    KesLayer::Parts layerParts = top.back()->parts();
+    layerParts.redovovID = home->redovovID();
+    top.back() = KesLayer::layerWithParts(layerParts);
+    // Put together part by part: the replacing pipeline would refuse the doubled identity.
+    KesScene::Parts sceneParts = home->parts();
+    sceneParts.rootLayer = home->rootLayer()->replacingSublayers(top);
+    const KesScenePtr damaged = KesScene::sceneWithParts(sceneParts);
+    KesModel::Parts parts = currentModel()->parts();
+    std::replace(parts.scenes.begin(), parts.scenes.end(), home, damaged);
+    std::replace(parts.selectedScenes.begin(), parts.selectedScenes.end(), home, damaged);
+    if (parts.editedScene == home) parts.editedScene = damaged;
+    EXPECT_KES_ASSERTION(publish(KesModel::modelWithRedovovID(parts)), "child != item");
 }

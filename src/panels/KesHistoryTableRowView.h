@@ -1,0 +1,20 @@
+#pragma once
+// One version row of the history list as a view, made by the list for the
+// rows in view and handed out again as the list scrolls: it draws the
+// version's symbol and info, its selection and hover, and its fade during a
+// batch, as the list has them.
+
+#include "platform/ui/KesPlatformTableView.h"
+
+class KesHistoryTableView;
+
+class KesHistoryTableRowView final : public KesPlatformTableRowView {
+public:
+    explicit KesHistoryTableRowView(KesHistoryTableView &table);
+
+protected:
+    void drawRect(cg::Context &context, const cg::Rect &dirtyRect) override;
+
+private:
+    KesHistoryTableView &m_table;
+};
