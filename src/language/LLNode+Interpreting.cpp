@@ -44,8 +44,13 @@ KesObjectPtr integerBool(bool v) { return ns::Number::numberWithInteger(v ? 1 : 
 struct LLNode::Program {
     struct Step {
         enum Kind : std::uint8_t { Constant, Slot, Node, Add, Subtract, Multiply, Divide, Modulo, Negate, Unary, Binary } kind;
+        // Where an operation takes its last operand: the stack, or (taken
+        // into the operation when it is a constant or a slot) the step's
+        // constant or slot.
+        enum Operand : std::uint8_t { FromStack, FromConstant, FromSlot };
         double constant = 0;
-        std::size_t slot = 0; // the index of a slot in slotValues
+        Operand operand = FromStack;
+        std::uint32_t slot = 0; // the index of a slot in slotValues
         const LLNode *node = nullptr;
         KesLanguageFunction::Unary unary = nullptr;
         KesLanguageFunction::Binary binary = nullptr;
@@ -105,6 +110,15 @@ private:
             steps.resize(n - operands);
             steps.push_back({Step::Constant, apply(step, a, b)});
         } else {
+            // A last operand that is a slot (or, beside another operand, a
+            // constant) is read by the operation itself.
+            const Step::Kind last = n > 0 ? steps.back().kind : Step::Node;
+            if (operands > 0 && (last == Step::Slot || (operands == 2 && last == Step::Constant))) {
+                step.operand = last == Step::Slot ? Step::FromSlot : Step::FromConstant;
+                step.constant = steps.back().constant;
+                step.slot = steps.back().slot;
+                steps.pop_back();
+            }
             steps.push_back(step);
         }
         if (height > depth) depth = height;
@@ -261,7 +275,7 @@ void LLNode::Program::compile(const LLNode *node, std::size_t height)
     if (node->m_tag == LLTagVariable || node->m_tag == LLTagPropertyAccess) {
         if (slotFor(*node, *context)) {
             Step step{Step::Slot};
-            step.slot = slotNodes.size();
+            step.slot = static_cast<std::uint32_t>(slotNodes.size());
             slotNodes.push_back(node);
             push(step, height);
             return;
@@ -283,14 +297,37 @@ double LLNode::Program::run(const LLContext &c) const
         stack = large.data();
     }
     std::size_t top = 0; // the number of doubles on the stack
+    const auto slot = [this](const Step &step) { return *slotValues[step.slot].load(std::memory_order_relaxed); };
+    // The last operand of an operation; from the stack, it is popped.
+    const auto last = [&](const Step &step) {
+        switch (step.operand) {
+        case Step::FromConstant: return step.constant;
+        case Step::FromSlot: return slot(step);
+        case Step::FromStack: break;
+        }
+        return stack[--top];
+    };
     for (const Step &step : steps) {
         switch (step.kind) {
         case Step::Constant: stack[top++] = step.constant; break;
-        case Step::Slot: stack[top++] = *slotValues[step.slot].load(std::memory_order_relaxed); break;
+        case Step::Slot: stack[top++] = slot(step); break;
         case Step::Node: stack[top++] = LLDoubleValue(step.node->evaluateNode(c).get()); break;
-        case Step::Negate:
-        case Step::Unary: stack[top - 1] = apply(step, stack[top - 1], 0); break;
-        default: --top; stack[top - 1] = apply(step, stack[top - 1], stack[top]); break;
+        case Step::Negate: {
+            const double a = last(step);
+            stack[top++] = -a;
+            break;
+        }
+        case Step::Unary: {
+            const double a = last(step);
+            stack[top++] = step.unary(a);
+            break;
+        }
+        case Step::Add: { const double b = last(step); stack[top - 1] = stack[top - 1] + b; break; }
+        case Step::Subtract: { const double b = last(step); stack[top - 1] = stack[top - 1] - b; break; }
+        case Step::Multiply: { const double b = last(step); stack[top - 1] = stack[top - 1] * b; break; }
+        case Step::Divide: { const double b = last(step); stack[top - 1] = stack[top - 1] / b; break; }
+        case Step::Modulo: { const double b = last(step); stack[top - 1] = std::fmod(stack[top - 1], b); break; }
+        case Step::Binary: { const double b = last(step); stack[top - 1] = step.binary(stack[top - 1], b); break; }
         }
     }
     return stack[0];
