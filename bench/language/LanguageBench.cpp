@@ -223,7 +223,7 @@ const QString layerExpression = QStringLiteral(
 const char *layerProperty(std::size_t i) { return i % 2 ? "height" : "width"; }
 
 // A document scene of the twelve layers and as many other layers as asked
-// (cards the names never match), its model, and the editor's evaluation
+// (cards no name matches), its model, and the editor's evaluation
 // context of that model; `shift` is added to the first layer's number.
 struct LayerScene {
     KesScenePtr scene;
@@ -232,10 +232,13 @@ struct LayerScene {
 
     LayerScene(std::size_t others, double shift = 0)
     {
+        // The named layers spread evenly among the others, so that a walk
+        // meets them anywhere between its start and its end.
         KesLayerArray layers;
-        for (std::size_t i = 0; i < others; ++i)
-            layers.push_back(kes_test_document::layer(KesLayerKind_Rectangle, "Card", {{"width", 40}, {"height", 30}}));
-        for (std::size_t i = 0; i < variableValues.size(); ++i) {
+        const std::size_t count = variableValues.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t k = i * others / count; k < (i + 1) * others / count; ++k)
+                layers.push_back(kes_test_document::layer(KesLayerKind_Rectangle, "Card", {{"width", 40}, {"height", 30}}));
             const auto &[name, value] = variableValues[i];
             const KesLayerPtr layer = kes_test_document::layer(KesLayerKind_Rectangle, name);
             layers.push_back(layer->changingAttributes(kes_test_document::numbers({{layerProperty(i), value + (i == 0 ? shift : 0)}})));

@@ -178,20 +178,30 @@ void KesLanguageContext::setScene(KesLanguageScenePtr scene)
     variablesDidChange();
 }
 
+const QHash<QString, KesObjectPtr> &KesLanguageContext::variablesByName() const
+{
+    if (m_variables) return *m_variables;
+    // The layers and scenes are immutable: what a name finds stays until
+    // the scene or the model is set again. The first of equal names wins.
+    QHash<QString, KesObjectPtr> &names = m_variables.emplace();
+    const auto add = [&names](const auto &value) {
+        const QString identifier = kes::identifierString(value->name());
+        if (!names.contains(identifier)) names.insert(identifier, value);
+    };
+    if (m_scene) {
+        if (const KesLanguageLayerPtr root = m_scene->languageRootLayer())
+            for (const KesLanguageLayerPtr &layer : root->allTransitiveLayers()) add(layer);
+    } else if (m_model) {
+        for (const KesLanguageScenePtr &scene : m_model->languageScenes())
+            if (scene) add(scene);
+    }
+    return names;
+}
+
 KesObjectPtr KesLanguageContext::valueForVariable(const QString &name) const
 {
-    if (const KesLanguageScenePtr scene = this->scene()) {
-        const KesLanguageLayerPtr root = scene->languageRootLayer();
-        if (!root) return nullptr;
-        for (const KesLanguageLayerPtr &layer : root->allTransitiveLayers())
-            if (kes::identifierString(layer->name()) == name) return layer;
-        return nullptr;
-    }
-    if (const KesLanguageModelPtr model = this->model()) {
-        for (const KesLanguageScenePtr &scene : model->languageScenes())
-            if (scene && kes::identifierString(scene->name()) == name) return scene;
-    }
-    return nullptr;
+    std::lock_guard lock(m_mutex);
+    return variablesByName().value(name);
 }
 
 LLType KesLanguageContext::typeForVariable(const QString &name) const
@@ -232,6 +242,7 @@ void KesLanguageContext::variablesDidChange()
 {
     m_generation.fetch_add(1, std::memory_order_acq_rel);
     m_numberSlots.clear();
+    m_variables.reset();
 }
 
 const double *KesLanguageContext::numberSlotForPropertyOfVariable(const QString &property, const QString &variable) const

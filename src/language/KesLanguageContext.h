@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class KesLanguageContext;
 using KesLanguageContextPtr = std::shared_ptr<KesLanguageContext>;
@@ -69,8 +70,10 @@ protected:
     virtual const KesLanguagePropertyMap &classPropertiesForType(LLType type) const;
 
 private:
-    // Under the lock: what names stand for changes, the slots answered go.
+    // Under the lock: what names stand for changes, the names and the slots answered go.
     void variablesDidChange();
+    // Under the lock: the variables by name, found once for the scene or the model set.
+    const QHash<QString, KesObjectPtr> &variablesByName() const;
 
     mutable std::mutex m_mutex;
     KesLanguageEvaluationContextPtr m_evaluationContext;
@@ -79,4 +82,5 @@ private:
     std::atomic<std::uint64_t> m_generation{0};
     // "variable\0property" to the double its slot holds.
     mutable QHash<QString, std::shared_ptr<const double>> m_numberSlots;
+    mutable std::optional<QHash<QString, KesObjectPtr>> m_variables;
 };
