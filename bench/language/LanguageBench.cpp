@@ -273,9 +273,9 @@ void BM_EvaluateLayerExpression(benchmark::State &state)
 }
 BENCHMARK(BM_EvaluateLayerExpression)->Arg(0)->Arg(1000);
 
-// The same tree unchecked, node by node: every name looked up among the
-// scene's layers and every number boxed, at each evaluation (the road the
-// properties took before the context held them in slots).
+// The same tree unchecked, node by node: every name looked up, every number
+// read from its layer and boxed, at each evaluation (the road of a tree whose
+// properties have no slots).
 void BM_EvaluateLayerExpressionByName(benchmark::State &state)
 {
     const LayerScene document(static_cast<std::size_t>(state.range(0)));
