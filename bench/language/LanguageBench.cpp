@@ -2,8 +2,12 @@
 // the whole road (scan, parse, check, evaluate), and of its stages alone,
 // with muparser on the same expression as the peer in the same program; and
 // the same expression with a variable in place of every literal, against
-// muparser with the same variables.
+// muparser with the same variables; and that expression as a layer's
+// expression reads it (every literal a number of a layer of the scene),
+// through the application's language context over a document's scene.
 
+#include "KesTestDocument.h"
+#include "editor/KesContext.h"
 #include "language/KesLanguageContext.h"
 #include "language/KesLanguageEvaluator.h"
 #include "language/LLParser.h"
@@ -208,6 +212,103 @@ void BM_MuparserEvaluateVariables(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MuparserEvaluateVariables);
+
+// ---- a layer's expression
+
+// Every literal is a number of a layer of the scene, the layers named as the
+// variables above, widths and heights in turn.
+const QString layerExpression = QStringLiteral(
+    "(a.width + b.height) * c.width - max(d.height, e.width) / f.height + sin(g.width) * abs(-h.height) + round(i.width) % j.height - k.width + PI * l.height");
+
+const char *layerProperty(std::size_t i) { return i % 2 ? "height" : "width"; }
+
+// A document scene of the twelve layers and as many other layers as asked
+// (cards no name matches), its model, and the editor's evaluation
+// context of that model; `shift` is added to the first layer's number.
+struct LayerScene {
+    KesScenePtr scene;
+    KesModelPtr model;
+    KesContextPtr evaluationContext;
+
+    LayerScene(std::size_t others, double shift = 0)
+    {
+        // The named layers spread evenly among the others, so that a walk
+        // meets them anywhere between its start and its end.
+        KesLayerArray layers;
+        const std::size_t count = variableValues.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t k = i * others / count; k < (i + 1) * others / count; ++k)
+                layers.push_back(kes_test_document::layer(KesLayerKind_Rectangle, "Card", {{"width", 40}, {"height", 30}}));
+            const auto &[name, value] = variableValues[i];
+            const KesLayerPtr layer = kes_test_document::layer(KesLayerKind_Rectangle, name);
+            layers.push_back(layer->changingAttributes(kes_test_document::numbers({{layerProperty(i), value + (i == 0 ? shift : 0)}})));
+        }
+        scene = kes_test_document::scene("Home", layers);
+        model = kes_test_document::model({scene});
+        evaluationContext = KesContext::emptyContext()->replacingModel(model);
+    }
+    KesLanguageContextPtr languageContext() const { return KesLanguageContext::contextWithModel(model, scene, evaluationContext); }
+};
+
+LLNodePtr parsedLayerExpression()
+{
+    LLError error;
+    const auto tokens = *LLScanner::tokensByScanningCode(layerExpression, nullptr, false, false, &error);
+    return LLParser::nodeByParsingTokens(tokens, &error);
+}
+
+// The tree parsed and checked once in the context, as a layer's expression
+// is once its text is set: its properties are read from the slots the check
+// bound.
+void BM_EvaluateLayerExpression(benchmark::State &state)
+{
+    const LayerScene document(static_cast<std::size_t>(state.range(0)));
+    const KesLanguageContextPtr context = document.languageContext();
+    const LLNodePtr tree = parsedLayerExpression();
+    if (tree->checkStructureInContext(*context) || tree->checkTypesInContext(*context)) state.SkipWithError("the expression does not check");
+    const double expected = LLDoubleValue(KesLanguageEvaluator::evaluateExpression(expression));
+    if (LLDoubleValue(tree->evaluateInContext(*context)) != expected) state.SkipWithError("the layers give another value");
+    for (auto _ : state) benchmark::DoNotOptimize(tree->evaluateInContext(*context));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluateLayerExpression)->Arg(0)->Arg(1000);
+
+// The same tree unchecked, node by node: every name looked up, every number
+// read from its layer and boxed, at each evaluation (the road of a tree whose
+// properties have no slots).
+void BM_EvaluateLayerExpressionByName(benchmark::State &state)
+{
+    const LayerScene document(static_cast<std::size_t>(state.range(0)));
+    const KesLanguageContextPtr context = document.languageContext();
+    const LLNodePtr tree = parsedLayerExpression();
+    const double expected = LLDoubleValue(KesLanguageEvaluator::evaluateExpression(expression));
+    if (LLDoubleValue(tree->evaluateInContext(*context)) != expected) state.SkipWithError("the layers give another value");
+    for (auto _ : state) benchmark::DoNotOptimize(tree->evaluateInContext(*context));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluateLayerExpressionByName)->Arg(0)->Arg(1000);
+
+// The scene edited before every evaluation (two versions in turn, the first
+// layer's number changed): the context is given the other scene, and the
+// checked tree binds its slots again before it evaluates.
+void BM_EvaluateLayerExpressionAfterEdit(benchmark::State &state)
+{
+    const LayerScene before(static_cast<std::size_t>(state.range(0))), after(static_cast<std::size_t>(state.range(0)), 1);
+    const KesLanguageContextPtr context = before.languageContext();
+    const LLNodePtr tree = parsedLayerExpression();
+    if (tree->checkStructureInContext(*context) || tree->checkTypesInContext(*context)) state.SkipWithError("the expression does not check");
+    bool edited = false;
+    for (auto _ : state) {
+        const LayerScene &version = edited ? after : before;
+        context->setEvaluationContext(version.evaluationContext);
+        context->setScene(version.scene);
+        context->setModel(version.model);
+        benchmark::DoNotOptimize(tree->evaluateInContext(*context));
+        edited = !edited;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluateLayerExpressionAfterEdit)->Arg(0)->Arg(1000);
 
 } // namespace
 

@@ -153,6 +153,7 @@ void KesLanguageContext::setEvaluationContext(KesLanguageEvaluationContextPtr ev
 {
     std::lock_guard lock(m_mutex);
     m_evaluationContext = std::move(evaluationContext);
+    variablesDidChange();
 }
 KesLanguageModelPtr KesLanguageContext::model() const
 {
@@ -163,6 +164,7 @@ void KesLanguageContext::setModel(KesLanguageModelPtr model)
 {
     std::lock_guard lock(m_mutex);
     m_model = std::move(model);
+    variablesDidChange();
 }
 KesLanguageScenePtr KesLanguageContext::scene() const
 {
@@ -173,22 +175,33 @@ void KesLanguageContext::setScene(KesLanguageScenePtr scene)
 {
     std::lock_guard lock(m_mutex);
     m_scene = std::move(scene);
+    variablesDidChange();
+}
+
+const QHash<QString, KesObjectPtr> &KesLanguageContext::variablesByName() const
+{
+    if (m_variables) return *m_variables;
+    // The layers and scenes are immutable: what a name finds stays until
+    // the scene or the model is set again. The first of equal names wins.
+    QHash<QString, KesObjectPtr> &names = m_variables.emplace();
+    const auto add = [&names](const auto &value) {
+        const QString identifier = kes::identifierString(value->name());
+        if (!names.contains(identifier)) names.insert(identifier, value);
+    };
+    if (m_scene) {
+        if (const KesLanguageLayerPtr root = m_scene->languageRootLayer())
+            for (const KesLanguageLayerPtr &layer : root->allTransitiveLayers()) add(layer);
+    } else if (m_model) {
+        for (const KesLanguageScenePtr &scene : m_model->languageScenes())
+            if (scene) add(scene);
+    }
+    return names;
 }
 
 KesObjectPtr KesLanguageContext::valueForVariable(const QString &name) const
 {
-    if (const KesLanguageScenePtr scene = this->scene()) {
-        const KesLanguageLayerPtr root = scene->languageRootLayer();
-        if (!root) return nullptr;
-        for (const KesLanguageLayerPtr &layer : root->allTransitiveLayers())
-            if (kes::identifierString(layer->name()) == name) return layer;
-        return nullptr;
-    }
-    if (const KesLanguageModelPtr model = this->model()) {
-        for (const KesLanguageScenePtr &scene : model->languageScenes())
-            if (scene && kes::identifierString(scene->name()) == name) return scene;
-    }
-    return nullptr;
+    std::lock_guard lock(m_mutex);
+    return variablesByName().value(name);
 }
 
 LLType KesLanguageContext::typeForVariable(const QString &name) const
@@ -223,6 +236,41 @@ KesObjectPtr KesLanguageContext::functionRecordForIdentifier(const QString &iden
     // A subclass may answer valueForFunction otherwise: its calls go by name.
     if (typeid(*this) != typeid(KesLanguageContext)) return nullptr;
     return classFunctionWithIdentifier(identifier);
+}
+
+void KesLanguageContext::variablesDidChange()
+{
+    m_generation.fetch_add(1, std::memory_order_acq_rel);
+    m_numberSlots.clear();
+    m_variables.reset();
+}
+
+const double *KesLanguageContext::numberSlotForPropertyOfVariable(const QString &property, const QString &variable) const
+{
+    // A subclass may answer variables or properties otherwise: its reads go by name.
+    if (typeid(*this) != typeid(KesLanguageContext)) return nullptr;
+    if (classPropertiesForType(LLTypeLayer).value(property, LLTypeUnknown) != LLTypeNumber) return nullptr;
+    const QString key = variable + QChar(0) + property;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto it = m_numberSlots.constFind(key); it != m_numberSlots.cend()) return it->get();
+        generation = m_generation.load(std::memory_order_acquire);
+    }
+    // Found as valueForVariable and valueOfProperty find it, once.
+    const auto layer = kes_cast<KesLanguageLayer>(valueForVariable(variable));
+    const KesLanguageEvaluationContextPtr evaluationContext = this->evaluationContext();
+    if (!layer || !evaluationContext || !evaluationContext->isValidForLayer(*layer)) return nullptr;
+    const KesObjectPtr value = layer->languageConstantValueForAttribute(property, evaluationContext.get());
+    // A double, as every number of the layer arrives: a tree reading the
+    // property alone boxes the slot's double.
+    const auto number = kes_cast<ns::Number>(value);
+    if (!number || number->kind() != ns::Number::Kind::Double) return nullptr;
+    std::lock_guard lock(m_mutex);
+    if (m_generation.load(std::memory_order_acquire) != generation) return nullptr; // set again meanwhile
+    auto slot = std::make_shared<const double>(number->doubleValue());
+    m_numberSlots.insert(key, slot);
+    return slot.get();
 }
 
 KesObjectPtr KesLanguageContext::valueForFunction(const QString &identifier, const std::vector<KesObjectPtr> &arguments) const

@@ -8,7 +8,10 @@
 #include "language/LLContext.h"
 
 #include <QtCore/QHash>
+#include <atomic>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 class KesLanguageContext;
 using KesLanguageContextPtr = std::shared_ptr<KesLanguageContext>;
@@ -47,6 +50,11 @@ public:
     LLType typeForFunction(const QString &identifier) const override;
     KesObjectPtr valueForFunction(const QString &identifier, const std::vector<KesObjectPtr> &arguments) const override;
     KesObjectPtr functionRecordForIdentifier(const QString &identifier) const override;
+    // A layer's number property whose value the layer holds as it is: the
+    // context keeps its double until the evaluation context, the model or
+    // the scene is set again (each moves variablesGeneration() on).
+    const double *numberSlotForPropertyOfVariable(const QString &property, const QString &variable) const override;
+    std::uint64_t variablesGeneration() const override { return m_generation.load(std::memory_order_acquire); }
     bool hasProperty(const QString &name, LLType type) const override;
     LLType typeOfProperty(const QString &name, LLType type) const override;
     KesObjectPtr valueOfProperty(const QString &name, const KesObjectPtr &value, LLType type) const override;
@@ -62,8 +70,17 @@ protected:
     virtual const KesLanguagePropertyMap &classPropertiesForType(LLType type) const;
 
 private:
+    // Under the lock: what names stand for changes, the names and the slots answered go.
+    void variablesDidChange();
+    // Under the lock: the variables by name, found once for the scene or the model set.
+    const QHash<QString, KesObjectPtr> &variablesByName() const;
+
     mutable std::mutex m_mutex;
     KesLanguageEvaluationContextPtr m_evaluationContext;
     KesLanguageModelPtr m_model;
     KesLanguageScenePtr m_scene;
+    std::atomic<std::uint64_t> m_generation{0};
+    // "variable\0property" to the double its slot holds.
+    mutable QHash<QString, std::shared_ptr<const double>> m_numberSlots;
+    mutable std::optional<QHash<QString, KesObjectPtr>> m_variables;
 };

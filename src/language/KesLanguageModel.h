@@ -30,6 +30,16 @@ public:
     // kind becomes the platform's number holding its double value, which is
     // what the language computes with; other values are answered unchanged.
     KesObjectPtr languageValueForAttribute(const QString &attribute, const KesLanguageEvaluationContext *context) const;
+    // The same value when the layer holds it as it is, so that it is the
+    // same in every evaluation context for as long as the layer lives;
+    // nothing when it is resolved anew in each context (keyframes, drivers)
+    // or the layer tells no such values apart.
+    virtual KesObjectPtr languageConstantValueForAttribute(const QString &attribute, const KesLanguageEvaluationContext *context) const
+    {
+        (void)attribute;
+        (void)context;
+        return nullptr;
+    }
 
     // The receiver, then every layer below it, depth first, the children of
     // each layer from the last to the first.

@@ -35,9 +35,20 @@ public:
     // other variable. A checked tree reads such a variable from its slot
     // instead of asking for its value at every evaluation.
     virtual const double *numberSlotForVariable(const QString &name) const { (void)name; return nullptr; }
+    // The same for a property of a variable (variable.property) whose value
+    // is a double number held in place: valueOfProperty(property,
+    // valueForVariable(variable), its type) answers a double number of what
+    // the slot holds until variablesGeneration() changes; nullptr otherwise.
+    virtual const double *numberSlotForPropertyOfVariable(const QString &property, const QString &variable) const
+    {
+        (void)property;
+        (void)variable;
+        return nullptr;
+    }
     // Changes whenever a slot the context answered may no longer be the
     // variable's (a variable added, removed or standing for another value):
-    // a tree checked before evaluates its variables by name again.
+    // a tree checked before asks for its slots again, and evaluates its
+    // variables by name while any of them has none.
     virtual std::uint64_t variablesGeneration() const { return 0; }
     virtual bool hasProperty(const QString &name, LLType type) const = 0;
     virtual LLType typeOfProperty(const QString &name, LLType type) const = 0;

@@ -9,8 +9,11 @@
 #include "platform/core/NSScalars.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -36,13 +39,18 @@ KesObjectPtr integerBool(bool v) { return ns::Number::numberWithInteger(v ? 1 : 
 // subtree in turn (what LLDoubleValue of its value would give), so only the
 // result is boxed. Calls are resolved to their function records and the
 // static types of additions are fixed when the tree is checked; number
-// variables the context holds in place are read from their slots; subtrees
-// of other types are evaluated node by node.
+// variables and variables' properties the context holds in place are read
+// from their slots; subtrees of other types are evaluated node by node.
 struct LLNode::Program {
     struct Step {
         enum Kind : std::uint8_t { Constant, Slot, Node, Add, Subtract, Multiply, Divide, Modulo, Negate, Unary, Binary } kind;
+        // Where an operation takes its last operand: the stack, or (taken
+        // into the operation when it is a constant or a slot) the step's
+        // constant or slot.
+        enum Operand : std::uint8_t { FromStack, FromConstant, FromSlot };
         double constant = 0;
-        const double *slot = nullptr; // a number variable's, held by the context
+        Operand operand = FromStack;
+        std::uint32_t slot = 0; // the index of a slot in slotValues
         const LLNode *node = nullptr;
         KesLanguageFunction::Unary unary = nullptr;
         KesLanguageFunction::Binary binary = nullptr;
@@ -51,9 +59,15 @@ struct LLNode::Program {
     const LLContext *context = nullptr;
     std::weak_ptr<const KesObject> sharedContext;
     bool contextWasShared = false;
-    // Slots are the context's until its variables change.
-    bool readsSlots = false;
-    std::uint64_t variablesGeneration = 0;
+    // The nodes read from slots (a variable, or a property of a variable) and
+    // the slots the context answered for them in the generation bound; once
+    // the generation moves on they are asked for again, and while any of
+    // them has none the tree goes node by node.
+    std::vector<const LLNode *> slotNodes;
+    std::unique_ptr<std::atomic<const double *>[]> slotValues;
+    mutable std::atomic<std::uint64_t> boundGeneration{0};
+    mutable std::atomic<bool> bound{true};
+    mutable std::mutex binding;
     std::vector<Step> steps;
     std::vector<KesObjectPtr> functions; // the resolved records, kept alive
     std::size_t depth = 0;
@@ -63,11 +77,18 @@ struct LLNode::Program {
 
     bool isFor(const LLContext &c) const
     {
-        return &c == context && (!contextWasShared || !sharedContext.expired()) && (!readsSlots || c.variablesGeneration() == variablesGeneration);
+        if (&c != context || (contextWasShared && sharedContext.expired())) return false;
+        if (slotNodes.empty()) return true;
+        const std::uint64_t generation = c.variablesGeneration();
+        if (generation != boundGeneration.load(std::memory_order_acquire)) bind(c, generation);
+        return bound.load(std::memory_order_acquire);
     }
     double run(const LLContext &c) const;
 
 private:
+    // The slot the context holds for a variable or a variable's property.
+    static const double *slotFor(const LLNode &node, const LLContext &context);
+    void bind(const LLContext &c, std::uint64_t generation) const;
     void compile(const LLNode *node, std::size_t height);
     bool emitOperation(const LLNode &node, std::size_t height);
     // The function record a call resolves to when its mathematics can run on doubles.
@@ -89,6 +110,15 @@ private:
             steps.resize(n - operands);
             steps.push_back({Step::Constant, apply(step, a, b)});
         } else {
+            // A last operand that is a slot (or, beside another operand, a
+            // constant) is read by the operation itself.
+            const Step::Kind last = n > 0 ? steps.back().kind : Step::Node;
+            if (operands > 0 && (last == Step::Slot || (operands == 2 && last == Step::Constant))) {
+                step.operand = last == Step::Slot ? Step::FromSlot : Step::FromConstant;
+                step.constant = steps.back().constant;
+                step.slot = steps.back().slot;
+                steps.pop_back();
+            }
             steps.push_back(step);
         }
         if (height > depth) depth = height;
@@ -132,9 +162,37 @@ const LLNode::Program *LLNode::Program::make(const LLNode &root, const LLContext
     program->context = &context;
     program->sharedContext = context.weak_from_this();
     program->contextWasShared = !program->sharedContext.expired();
-    program->variablesGeneration = context.variablesGeneration();
-    if (!program->emitOperation(root, 1)) return nullptr;
+    program->boundGeneration.store(context.variablesGeneration(), std::memory_order_relaxed);
+    // A property alone is a program of its slot: the context boxes such a
+    // number as a double, as the program's result is.
+    if (root.m_tag == LLTagPropertyAccess && slotFor(root, context)) program->compile(&root, 1);
+    else if (!program->emitOperation(root, 1)) return nullptr;
+    program->slotValues = std::make_unique<std::atomic<const double *>[]>(program->slotNodes.size());
+    for (std::size_t i = 0; i < program->slotNodes.size(); ++i)
+        program->slotValues[i].store(slotFor(*program->slotNodes[i], context), std::memory_order_relaxed);
     return program.release();
+}
+
+const double *LLNode::Program::slotFor(const LLNode &node, const LLContext &context)
+{
+    if (node.m_tag == LLTagVariable) return context.numberSlotForVariable(node.m_name);
+    if (node.m_tag != LLTagPropertyAccess || node.m_subnodes.empty() || !node.m_subnodes[0]) return nullptr;
+    const LLNode &base = *node.m_subnodes[0];
+    return base.m_tag == LLTagVariable ? context.numberSlotForPropertyOfVariable(node.m_name, base.m_name) : nullptr;
+}
+
+void LLNode::Program::bind(const LLContext &c, std::uint64_t generation) const
+{
+    std::lock_guard lock(binding);
+    if (boundGeneration.load(std::memory_order_acquire) == generation) return;
+    bool all = true;
+    for (std::size_t i = 0; i < slotNodes.size(); ++i) {
+        const double *slot = slotFor(*slotNodes[i], c);
+        all = all && slot;
+        slotValues[i].store(slot, std::memory_order_relaxed);
+    }
+    bound.store(all, std::memory_order_release);
+    boundGeneration.store(generation, std::memory_order_release);
 }
 
 const KesLanguageFunction *LLNode::Program::numberFunction(const LLNode &call, std::size_t arity)
@@ -155,8 +213,8 @@ bool LLNode::Program::typeIsResolved(const LLNode *node) const
         switch (node->m_tag) {
         case LLTagConditional: node = sub(1); break;
         case LLTagAdd: node = sub(0); break;
-        case LLTagVariable: return context->numberSlotForVariable(node->m_name) != nullptr; // a slot holds a number
-        case LLTagPropertyAccess: return false; // what a name stands for may change
+        case LLTagVariable:
+        case LLTagPropertyAccess: return slotFor(*node, *context) != nullptr; // a slot holds a number; else what a name stands for may change
         case LLTagFunctionCall: return sub(0) && context->functionRecordForIdentifier(sub(0)->nameText()) != nullptr;
         default: return true;
         }
@@ -214,12 +272,12 @@ void LLNode::Program::compile(const LLNode *node, std::size_t height)
 {
     if (!node) { push({Step::Constant, 0}, height); return; }
     if (node->m_tag == LLTagNumber) { push({Step::Constant, LLDoubleValue(node->m_value.get())}, height); return; }
-    if (node->m_tag == LLTagVariable) {
-        if (const double *slot = context->numberSlotForVariable(node->m_name)) {
+    if (node->m_tag == LLTagVariable || node->m_tag == LLTagPropertyAccess) {
+        if (slotFor(*node, *context)) {
             Step step{Step::Slot};
-            step.slot = slot;
+            step.slot = static_cast<std::uint32_t>(slotNodes.size());
+            slotNodes.push_back(node);
             push(step, height);
-            readsSlots = true;
             return;
         }
     }
@@ -239,14 +297,37 @@ double LLNode::Program::run(const LLContext &c) const
         stack = large.data();
     }
     std::size_t top = 0; // the number of doubles on the stack
+    const auto slot = [this](const Step &step) { return *slotValues[step.slot].load(std::memory_order_relaxed); };
+    // The last operand of an operation; from the stack, it is popped.
+    const auto last = [&](const Step &step) {
+        switch (step.operand) {
+        case Step::FromConstant: return step.constant;
+        case Step::FromSlot: return slot(step);
+        case Step::FromStack: break;
+        }
+        return stack[--top];
+    };
     for (const Step &step : steps) {
         switch (step.kind) {
         case Step::Constant: stack[top++] = step.constant; break;
-        case Step::Slot: stack[top++] = *step.slot; break;
+        case Step::Slot: stack[top++] = slot(step); break;
         case Step::Node: stack[top++] = LLDoubleValue(step.node->evaluateNode(c).get()); break;
-        case Step::Negate:
-        case Step::Unary: stack[top - 1] = apply(step, stack[top - 1], 0); break;
-        default: --top; stack[top - 1] = apply(step, stack[top - 1], stack[top]); break;
+        case Step::Negate: {
+            const double a = last(step);
+            stack[top++] = -a;
+            break;
+        }
+        case Step::Unary: {
+            const double a = last(step);
+            stack[top++] = step.unary(a);
+            break;
+        }
+        case Step::Add: { const double b = last(step); stack[top - 1] = stack[top - 1] + b; break; }
+        case Step::Subtract: { const double b = last(step); stack[top - 1] = stack[top - 1] - b; break; }
+        case Step::Multiply: { const double b = last(step); stack[top - 1] = stack[top - 1] * b; break; }
+        case Step::Divide: { const double b = last(step); stack[top - 1] = stack[top - 1] / b; break; }
+        case Step::Modulo: { const double b = last(step); stack[top - 1] = std::fmod(stack[top - 1], b); break; }
+        case Step::Binary: { const double b = last(step); stack[top - 1] = step.binary(stack[top - 1], b); break; }
         }
     }
     return stack[0];

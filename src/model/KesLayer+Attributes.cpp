@@ -185,6 +185,13 @@ KesObjectPtr KesLayer::attributeValue(const QString &attribute, const KesLanguag
     return provider->valueInContext(layerContext ? layerContext->evaluationContext() : nullptr);
 }
 
+KesObjectPtr KesLayer::languageConstantValueForAttribute(const QString &attribute, const KesLanguageEvaluationContext *context) const
+{
+    const KesObjectPtr value = attributeValueForName(attribute);
+    if (!value || (kes_dynamicCast<KesValueProvider>(value.get()) && !kes_dynamicCast<KesValue>(value.get()))) return nullptr;
+    return languageValueForAttribute(attribute, context);
+}
+
 // Expressions compute with the platform's numbers: a layer's number is read as its double value.
 KesObjectPtr KesLayer::languageValue(const KesObjectPtr &value) const
 {

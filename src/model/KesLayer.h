@@ -293,6 +293,8 @@ public:
     QString description() const override;
 
     std::vector<KesLanguageLayerPtr> languageSublayers() const override;
+    // Plain values only: any other provider is resolved anew in each context.
+    KesObjectPtr languageConstantValueForAttribute(const QString &attribute, const KesLanguageEvaluationContext *context) const override;
 
     // ---- the layer in a context. Every operation that takes a context
     // asserts first that the context is valid for the layer ("Sending wrong

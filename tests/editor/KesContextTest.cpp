@@ -1,15 +1,20 @@
 #include "KesContextTestModels.h"
 #include "KesTestSupport.h"
+#include "animation/KesTimingFunction_SimpleCurve.h"
+#include "animation/KesValueProvider_Keyframed.h"
 #include "language/KesLanguageContext.h"
 #include "language/LLNode.h"
 #include "language/LLParser.h"
 #include "language/LLScanner.h"
+#include "language/LLValues.h"
+#include "model/KesLayerEvaluationContext.h"
 #include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
 #include "values/KesNumber.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -423,4 +428,183 @@ TEST(KesContextLanguage, ExpressionsReadALayersNumbersAsTheirValues)
     }
     // The model's own reading still answers the model's number.
     EXPECT_TRUE(kes_cast<KesNumber>(card->valueForAttribute(QStringLiteral("width"), *context)));
+}
+
+namespace {
+
+// The editor's context, counting how often a layer's value is read through it.
+class CountingEvaluationContext final : public KesLayerEvaluationContext {
+public:
+    explicit CountingEvaluationContext(KesContextPtr context) : m_context(std::move(context)) {}
+    bool isValidForLayer(const KesLanguageLayer &layer) const override
+    {
+        ++questions;
+        return m_context->isValidForLayer(layer);
+    }
+    const KesEvaluationContext *evaluationContext() const override { return m_context->evaluationContext(); }
+    const KesLayoutContext &layoutContext() const override { return m_context->layoutContext(); }
+    mutable int questions = 0;
+
+private:
+    KesContextPtr m_context;
+};
+
+LLNodePtr parsedExpression(const QString &text)
+{
+    LLError error;
+    const auto tokens = LLScanner::tokensByScanningCode(text, nullptr, false, false, &error);
+    return tokens ? LLParser::nodeByParsingTokens(*tokens, &error) : nullptr;
+}
+
+// The error of the checks, or an empty text.
+QString checkError(const LLNode &node, const LLContext &context)
+{
+    std::optional<LLError> error = node.checkStructureInContext(context);
+    if (!error) error = node.checkTypesInContext(context);
+    return error ? error->message() : QString();
+}
+
+// The same value, bit for bit (any NaN is one).
+bool sameValue(const KesObjectPtr &a, const KesObjectPtr &b)
+{
+    if (KesDescribe(a) != KesDescribe(b)) return false;
+    const auto x = kes_cast<ns::Number>(a), y = kes_cast<ns::Number>(b);
+    if (!x || !y) return !x && !y;
+    const double u = x->doubleValue(), v = y->doubleValue();
+    return x->kind() == y->kind() && (std::memcmp(&u, &v, sizeof u) == 0 || (std::isnan(u) && std::isnan(v)));
+}
+
+struct LanguageDocument {
+    KesScenePtr scene;
+    KesModelPtr model;
+    KesContextPtr context;
+};
+
+// Card and Other with plain numbers, Moving with keyframed widths (50 at 0
+// to 150 at 1 s); `cardWidth` is Card's width, `withOther` keeps Other.
+LanguageDocument languageDocument(double cardWidth, bool withOther = true)
+{
+    using kes_test_document::layer;
+    KesLayerArray layers = {layer(KesLayerKind_Rectangle, "Card", {{"left", 10}, {"width", cardWidth}, {"height", 30}, {"opacity", 0.5}})};
+    if (withOther) layers.push_back(layer(KesLayerKind_Oval, "Other", {{"width", 7}, {"height", 2.25}, {"rotationZ", 45}}));
+    const auto keys = KesValueProvider_Keyframed::keyframeProviderWithValueProviders(
+        {KesNumber::numberWithValue(50), KesNumber::numberWithValue(150)}, {0, 1}, {KesTimingFunction_Linear::timingFunction()});
+    layers.push_back(layer(KesLayerKind_Rectangle, "Moving")->changingAttributes(kes_test_document::changes({{"width", keys}})));
+    LanguageDocument document;
+    document.scene = kesScene("Home", layers);
+    document.model = kesModel({document.scene, kesScene("Second")});
+    document.context = KesContext::emptyContext()->replacingModel(document.model);
+    return document;
+}
+
+} // namespace
+
+// A layer's expression checked in the application's context reads the
+// layers' plain numbers from slots bound once: every class of operation and
+// function gives the value of the same tree evaluated node by node, bit for
+// bit, without reading a layer at each evaluation; a number resolved anew in
+// each context (keyframes) is read as before; the checks' errors are
+// today's; and once the context's scene, model or evaluation context is set
+// again the tree binds its slots anew, or goes by name while a name has none.
+TEST(KesContextLanguage, ALayersExpressionReadsItsNumbersFromSlots)
+{
+    const LanguageDocument document = languageDocument(80);
+    const auto counting = std::make_shared<CountingEvaluationContext>(document.context);
+    const KesLanguageContextPtr language = KesLanguageContext::contextWithModel(document.model, document.scene, counting);
+
+    struct Case {
+        const char *text;
+        bool readsNoLayer; // every property a plain number held in a slot
+    };
+    const Case cases[] = {
+        {"(card.width + other.width) * card.height - card.opacity / other.height + card.width % 7 - -other.width", true},
+        {"max(card.width, other.width) + min(card.opacity, other.height) + atan2(other.height, card.width)", true},
+        {"floor(-other.height) + ceil(-other.height) + round(-other.height) + frac(-other.height) + abs(-other.height)", true},
+        {"sin(other.rotationZ) + cos(other.rotationZ) + tan(other.rotationZ) + sqrt(card.width) + asin(card.opacity) + acos(card.opacity)", true},
+        {"card.width / (other.width - 7)", true}, {"(0 - card.width) % 0", true}, {"sqrt(-other.height)", true},
+        {"card.width + 1", true}, {"PI * card.height", true}, {"card.height", true}, {"-card.opacity", true},
+        {"card.width > other.width ? card.width : other.width", false}, {"(card.width >= 80 ? 1 : 0) + card.height", false},
+        {"card.width < other.width", false},
+        {"card.width == 80 && other.width != 7 || !(card.height > 1)", false}, {"stringFromNumber(card.width) + 'px'", false},
+        {"stringFromNumber(card.width).length * other.width", false}, {"makePoint(card.width, other.width) == makePoint(80, 7)", false},
+        {"card.width + moving.width", false}, {"moving.width * 2", false},
+        // Properties the layer has no value for read as nothing, by name.
+        {"card.x + card.width", false}, {"card.x", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const LLNodePtr checked = parsedExpression(QString::fromUtf8(c.text));
+        ASSERT_TRUE(checked);
+        ASSERT_EQ(checkError(*checked, *language), QString());
+        const LLNodePtr unchecked = parsedExpression(QString::fromUtf8(c.text));
+        const KesObjectPtr byName = unchecked->evaluateInContext(*language);
+        EXPECT_TRUE(sameValue(checked->evaluateInContext(*language), byName)) << KesDescribe(byName).toStdString();
+        counting->questions = 0;
+        EXPECT_TRUE(sameValue(checked->evaluateInContext(*language), byName));
+        EXPECT_EQ(counting->questions == 0, c.readsNoLayer) << counting->questions;
+    }
+
+    // The checks answer as they did: a name missing, or of the wrong kind.
+    const struct {
+        const char *text;
+        const char *error;
+    } errors[] = {
+        {"nobody.width + 1", "Unknown variable 'nobody'"}, {"card + 1", "This expression should be a Number or String, but it is a Layer"},
+        {"card.width + card", "This expression should be a Number, but it is a Layer"}, {"card.colour * 2", "This value doesn't have 'colour' property."},
+        {"max.width", "'max' is a function, you cannot use it as a variable"}, {"card.width.length", "This value doesn't have 'length' property."},
+    };
+    for (const auto &e : errors) EXPECT_EQ(checkError(*parsedExpression(QString::fromUtf8(e.text)), *language), QString::fromUtf8(e.error)) << e.text;
+    // In a model's context the variables are scenes, which have no properties.
+    const KesLanguageContextPtr scenes = KesLanguageContext::contextWithModel(document.model, nullptr, counting);
+    EXPECT_EQ(checkError(*parsedExpression(QStringLiteral("home.width")), *scenes), QStringLiteral("This value doesn't have 'width' property."));
+
+    // The records change after the tree is bound.
+    const QString text = QStringLiteral("(card.width + other.width) * card.height - other.height");
+    const LLNodePtr tree = parsedExpression(text);
+    ASSERT_EQ(checkError(*tree, *language), QString());
+    // The tree's value is the tree's by name; the layers' reads it took.
+    const auto expectByName = [&](const char *step, const CountingEvaluationContext &reads) {
+        SCOPED_TRACE(step);
+        const KesObjectPtr byName = parsedExpression(text)->evaluateInContext(*language);
+        reads.questions = 0;
+        const KesObjectPtr value = tree->evaluateInContext(*language);
+        EXPECT_TRUE(sameValue(value, byName)) << KesDescribe(value).toStdString() << " vs " << KesDescribe(byName).toStdString();
+        return reads.questions;
+    };
+    EXPECT_DOUBLE_EQ(LLDoubleValue(tree->evaluateInContext(*language)), (80 + 7) * 30 - 2.25);
+    // An edit: the scene of the next version, then its model and context.
+    const LanguageDocument edited = languageDocument(120);
+    language->setScene(edited.scene);
+    language->setModel(edited.model);
+    const auto editedCounting = std::make_shared<CountingEvaluationContext>(edited.context);
+    language->setEvaluationContext(editedCounting);
+    counting->questions = 0;
+    EXPECT_DOUBLE_EQ(LLDoubleValue(tree->evaluateInContext(*language)), (120 + 7) * 30 - 2.25);
+    EXPECT_GT(editedCounting->questions, 0); // the slots bound again, once
+    editedCounting->questions = 0;
+    EXPECT_DOUBLE_EQ(LLDoubleValue(tree->evaluateInContext(*language)), (120 + 7) * 30 - 2.25);
+    EXPECT_EQ(editedCounting->questions, 0);
+    // A layer of the tree removed: by name, as the tree evaluated node by node does.
+    const LanguageDocument without = languageDocument(80, false);
+    const auto withoutCounting = std::make_shared<CountingEvaluationContext>(without.context);
+    language->setEvaluationContext(withoutCounting);
+    language->setModel(without.model);
+    language->setScene(without.scene);
+    EXPECT_GT(expectByName("Other removed", *withoutCounting), 0);
+    // No scene: the names are the model's scenes, Card is none of them.
+    language->setScene(nullptr);
+    EXPECT_EQ(expectByName("no scene", *withoutCounting), 0);
+    // An evaluation context the layers do not belong to: no slot; the layer
+    // is not read with it either, since the context cannot answer for it.
+    language->setScene(document.scene);
+    language->setModel(document.model);
+    const auto foreign = std::make_shared<CountingEvaluationContext>(edited.context);
+    language->setEvaluationContext(foreign);
+    EXPECT_FALSE(language->numberSlotForPropertyOfVariable(QStringLiteral("width"), QStringLiteral("card")));
+    // Back in the first version: slots again, the first values.
+    language->setEvaluationContext(counting);
+    expectByName("first version again", *counting);
+    counting->questions = 0;
+    EXPECT_DOUBLE_EQ(LLDoubleValue(tree->evaluateInContext(*language)), (80 + 7) * 30 - 2.25);
+    EXPECT_EQ(counting->questions, 0);
 }
