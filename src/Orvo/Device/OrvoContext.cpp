@@ -4,8 +4,12 @@
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesLog.h"
 
+#include "platform/gpu/MTLLibrary.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 OrvoContext::OrvoContext(const OrvoRendererPtr &renderer, const OrvoMatrix &transformToViewFromModel, std::int64_t antialiasing,
                          std::int64_t minimumQuality, std::int64_t videoQuality)
@@ -77,6 +81,7 @@ void OrvoContext::commit(bool waitUntilCompleted)
         m_triangleBlitCommandEncoder->endEncoding();
         m_triangleBlitCommandBuffer->commit();
     }
+    commitPrefixClears();
     for (const mtl::RenderPassDescriptor &descriptor : m_prefixOrder) {
         PrefixPass &prefix = m_prefixRenderCommandBuffers.at(descriptor);
         prefix.encoder->endEncoding();
@@ -85,6 +90,47 @@ void OrvoContext::commit(bool waitUntilCompleted)
     endEncodingOfCurrentCommandEncoder();
     m_commandBuffer->commit();
     if (waitUntilCompleted) m_commandBuffer->waitUntilCompleted();
+}
+
+void OrvoContext::commitPrefixClears()
+{
+    mtl::CommandBufferPtr commandBuffer;
+    const mtl::RenderPipelineStatePtr clearPipeline = m_renderer->renderPipelineStateForOperation(QStringLiteral("operationRenderCopyColor"));
+    const OrvoSize size = m_renderer->size();
+    const OrvoMatrix projection = OrvoMatrixOrthographic(0, float(size.width), 0, float(size.height), -10000, 10000);
+    const OrvoColor clear = OrvoFloat4Make(0, 0, 0, 0);
+    // Two triangles a region, as many regions a draw as its vertex bytes hold.
+    constexpr std::size_t kFloatsPerRegion = 12;
+    constexpr std::size_t kRegionsPerDraw = mtl::kMaxVertexBytes / (kFloatsPerRegion * sizeof(float));
+    for (const mtl::RenderPassDescriptor &descriptor : m_prefixOrder) {
+        const PrefixPass &prefix = m_prefixRenderCommandBuffers.at(descriptor);
+        if (prefix.clears.empty()) continue;
+        if (!commandBuffer) {
+            commandBuffer = m_renderer->commandQueue()->commandBuffer();
+            commandBuffer->setLabel(QStringLiteral("OrvoAtlasClears"));
+        }
+        const mtl::RenderCommandEncoderPtr encoder = commandBuffer->renderCommandEncoder(descriptor);
+        encoder->setLabel(QStringLiteral("operationRenderCopyColor"));
+        encoder->setViewport(mtl::Viewport{0, 0, double(size.width), double(size.height), -1, 1});
+        encoder->setRenderPipelineState(clearPipeline);
+        encoder->setFragmentBytes(&clear, sizeof clear, 0);
+        encoder->setVertexBytes(&projection, sizeof projection, 1);
+        std::vector<float> corners;
+        corners.reserve(kRegionsPerDraw * kFloatsPerRegion);
+        for (std::size_t first = 0; first < prefix.clears.size(); first += kRegionsPerDraw) {
+            corners.clear();
+            const std::size_t end = std::min(prefix.clears.size(), first + kRegionsPerDraw);
+            for (std::size_t i = first; i < end; ++i) {
+                const OrvoIntegralRect &r = prefix.clears[i];
+                const float minX = float(r.minX), minY = float(r.minY), maxX = float(r.maxX), maxY = float(r.maxY);
+                corners.insert(corners.end(), {minX, minY, maxX, minY, minX, maxY, maxX, minY, maxX, maxY, minX, maxY});
+            }
+            encoder->setVertexBytes(corners.data(), corners.size() * sizeof(float), 0);
+            encoder->drawPrimitives(mtl::PrimitiveType::Triangle, 0, std::uint32_t(corners.size() / 2));
+        }
+        encoder->endEncoding();
+    }
+    if (commandBuffer) commandBuffer->commit();
 }
 
 // MARK: - Buffers
@@ -265,15 +311,25 @@ void OrvoContext::render(const QString &operation, const OrvoBuffer_ColorPtr &ta
     encoder->setScissorRect(mtl::ScissorRect{std::uint32_t(scratchRect.minX), std::uint32_t(scratchRect.minY),
                                              std::uint32_t(OrvoIntegralRectWidth(scratchRect)), std::uint32_t(OrvoIntegralRectHeight(scratchRect))});
 
-    // One triangle that, with the scissor, covers the whole region.
-    encoder->setRenderPipelineState(clearPipeline);
     const OrvoColor clear = OrvoFloat4Make(0, 0, 0, 0);
-    encoder->setFragmentBytes(&clear, sizeof clear, 0);
-    const float corners[6] = {float(rect.minX), float(rect.minY), 2.0f * float(rect.maxX), float(rect.minY), float(rect.minX), 2.0f * float(rect.maxY)};
-    encoder->setVertexBytes(corners, sizeof corners, 0);
-    const OrvoMatrix projection = OrvoMatrixOrthographic(0, float(size.width), 0, float(size.height), -10000, 10000);
-    encoder->setVertexBytes(&projection, sizeof projection, 1);
-    encoder->drawPrimitives(mtl::PrimitiveType::Triangle, 0, 3);
+    if (fromAtlas) {
+        // The atlas regions of a pass are disjoint, so the clears of all of
+        // them are drawn together before the pass's renders (each clear a
+        // draw of its own, between the renders, changed the pipeline twice
+        // a render, which the CPU device pays for).
+        m_prefixRenderCommandBuffers.at(descriptor).clears.push_back(scratchRect);
+        // The paint's bytes start from those the clear left before.
+        encoder->setFragmentBytes(&clear, sizeof clear, 0);
+    } else {
+        // One triangle that, with the scissor, covers the whole region.
+        encoder->setRenderPipelineState(clearPipeline);
+        encoder->setFragmentBytes(&clear, sizeof clear, 0);
+        const float corners[6] = {float(rect.minX), float(rect.minY), 2.0f * float(rect.maxX), float(rect.minY), float(rect.minX), 2.0f * float(rect.maxY)};
+        encoder->setVertexBytes(corners, sizeof corners, 0);
+        const OrvoMatrix projection = OrvoMatrixOrthographic(0, float(size.width), 0, float(size.height), -10000, 10000);
+        encoder->setVertexBytes(&projection, sizeof projection, 1);
+        encoder->drawPrimitives(mtl::PrimitiveType::Triangle, 0, 3);
+    }
 
     encoder->setRenderPipelineState(pipeline);
     block(*encoder);

@@ -107,7 +107,13 @@ private:
     struct PrefixPass {
         mtl::CommandBufferPtr commandBuffer;
         mtl::RenderCommandEncoderPtr encoder;
+        // The atlas regions its renders draw into, cleared together in a
+        // pass committed before it (see render()).
+        std::vector<OrvoIntegralRect> clears;
     };
+    // Encodes the clears of every prefix pass into a command buffer of
+    // their own and commits it.
+    void commitPrefixClears();
 
     mtl::CommandBufferPtr m_commandBuffer;
     OrvoRendererPtr m_renderer;

@@ -5,8 +5,36 @@
 
 namespace {
 
-// The target's old pixels over the rect, in the pass's colour scratch buffer
-// (its used rect reset first, so it covers exactly what was copied).
+// Where a blend kernel reads the target's old pixels over the rect, and the
+// rect it may read them in. Each kernel reads the old pixel only where it
+// writes the new one, in the same invocation, so it reads them from the
+// target itself wherever the copy into the pass's colour scratch buffer
+// would have been an exact transfer of the same rect (a target of the
+// scratch buffer's size and format): that saves the copy and the barrier
+// between it and the kernel. Otherwise the old pixels are copied into the
+// scratch buffer (its used rect reset first, so it covers exactly what was
+// copied).
+struct OrvoOldPixels {
+    const OrvoBuffer_ColorPtr &buffer;
+    OrvoIntegralRect used;
+};
+
+OrvoOldPixels orvoCompositingOldPixels(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect rect, OrvoContext &context)
+{
+    const OrvoBuffer_ColorPtr &scratch = context.colorScratchBuffer();
+    const mtl::TexturePtr &t = target->texture();
+    const mtl::TexturePtr &s = scratch->texture();
+    if (context.renderer()->shouldCopyWithComputeShadersInsteadOfBlitting() && OrvoIntegralRectEqual(target->totalRect(), scratch->totalRect())
+        && t->pixelFormat() == s->pixelFormat() && t->sampleCount() == s->sampleCount() && t->width() == s->width() && t->height() == s->height()) {
+        return {target, OrvoIntegralRectIntersection(rect, target->totalRect())};
+    }
+    scratch->setUsedRect(OrvoIntegralRectNull());
+    COPY_RECT(scratch, rect, target, rect, context);
+    return {scratch, scratch->usedRect()};
+}
+
+// The target's old pixels over the rect in the pass's colour scratch buffer,
+// for the depth-tested blends.
 const OrvoBuffer_ColorPtr &orvoCompositingScratchCopy(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect rect, OrvoContext &context)
 {
     const OrvoBuffer_ColorPtr &scratch = context.colorScratchBuffer();
@@ -36,12 +64,12 @@ void BLEND(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &source,
         COPY_RECT(target, r, source, r, context);
         return;
     }
-    const OrvoBuffer_ColorPtr &scratch = orvoCompositingScratchCopy(target, r, context);
+    const OrvoOldPixels old = orvoCompositingOldPixels(target, r, context);
     context.compute(QStringLiteral("operationBlend"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
-        encoder.setTexture(scratch->texture(), 0);
+        encoder.setTexture(old.buffer->texture(), 0);
         encoder.setTexture(source->texture(), 1);
         encoder.setTexture(target->texture(), 2);
-        OrvoKernelBytes().rect(scratch->usedRect()).rect(source->usedRect()).rect(r).setOn(encoder);
+        OrvoKernelBytes().rect(old.used).rect(source->usedRect()).rect(r).setOn(encoder);
     });
 }
 
@@ -57,24 +85,24 @@ void BLEND_WITH_OPACITY(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_Colo
             BLEND(target, source, r, context);
         return;
     }
-    const OrvoBuffer_ColorPtr &scratch = orvoCompositingScratchCopy(target, r, context);
+    const OrvoOldPixels old = orvoCompositingOldPixels(target, r, context);
     context.compute(QStringLiteral("operationBlendWithOpacity"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
-        encoder.setTexture(scratch->texture(), 0);
+        encoder.setTexture(old.buffer->texture(), 0);
         encoder.setTexture(source->texture(), 1);
         encoder.setTexture(target->texture(), 2);
-        OrvoKernelBytes().rect(scratch->usedRect()).rect(source->usedRect()).rect(r).scalar(opacity).setOn(encoder);
+        OrvoKernelBytes().rect(old.used).rect(source->usedRect()).rect(r).scalar(opacity).setOn(encoder);
     });
 }
 
 void BLEND_CONTENT(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &source, bool maskByTarget, OrvoContext &context)
 {
     const OrvoIntegralRect used = source->usedRect();
-    const OrvoBuffer_ColorPtr &scratch = orvoCompositingScratchCopy(target, used, context);
+    const OrvoOldPixels old = orvoCompositingOldPixels(target, used, context);
     context.compute(QStringLiteral("operationBlendContent"), target, used, [&](mtl::ComputeCommandEncoder &encoder) {
-        encoder.setTexture(scratch->texture(), 0);
+        encoder.setTexture(old.buffer->texture(), 0);
         encoder.setTexture(source->texture(), 1);
         encoder.setTexture(target->texture(), 2);
-        OrvoKernelBytes().rect(scratch->usedRect()).rect(used).flag(maskByTarget).setOn(encoder);
+        OrvoKernelBytes().rect(old.used).rect(used).flag(maskByTarget).setOn(encoder);
     });
 }
 
@@ -82,9 +110,9 @@ void BLEND_CONTENT_WITH_MASK(const OrvoBuffer_ColorPtr &target, const OrvoBuffer
                              bool maskByTarget, OrvoContext &context)
 {
     const OrvoIntegralRect used = source->usedRect();
-    const OrvoBuffer_ColorPtr &scratch = orvoCompositingScratchCopy(target, used, context);
+    const OrvoOldPixels old = orvoCompositingOldPixels(target, used, context);
     context.compute(QStringLiteral("operationBlendContentWithMask"), target, used, [&](mtl::ComputeCommandEncoder &encoder) {
-        encoder.setTexture(scratch->texture(), 0);
+        encoder.setTexture(old.buffer->texture(), 0);
         encoder.setTexture(source->texture(), 1);
         encoder.setTexture(mask->texture(), 2);
         encoder.setTexture(target->texture(), 3);
@@ -96,12 +124,12 @@ void BLEND_MASK_WITH_COLOR(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_C
 {
     const OrvoColor premultiplied = OrvoColorPremultiplied(color);
     const OrvoIntegralRect used = mask->usedRect();
-    const OrvoBuffer_ColorPtr &scratch = orvoCompositingScratchCopy(target, used, context);
+    const OrvoOldPixels old = orvoCompositingOldPixels(target, used, context);
     context.compute(QStringLiteral("operationBlendMaskWithColor"), target, used, [&](mtl::ComputeCommandEncoder &encoder) {
-        encoder.setTexture(scratch->texture(), 0);
+        encoder.setTexture(old.buffer->texture(), 0);
         encoder.setTexture(mask->texture(), 1);
         encoder.setTexture(target->texture(), 2);
-        OrvoKernelBytes().rect(scratch->usedRect()).rect(used).color(premultiplied).setOn(encoder);
+        OrvoKernelBytes().rect(old.used).rect(used).color(premultiplied).setOn(encoder);
     });
 }
 
@@ -110,13 +138,13 @@ void MASK_BLEND(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &so
 {
     if (OrvoIntegralRectIsEmpty(OrvoIntegralRectIntersection(source->usedRect(), mask->usedRect()))) return;
     const OrvoIntegralRect used = source->usedRect();
-    const OrvoBuffer_ColorPtr &scratch = orvoCompositingScratchCopy(target, used, context);
+    const OrvoOldPixels old = orvoCompositingOldPixels(target, used, context);
     context.compute(QStringLiteral("operationMaskBlend"), target, used, [&](mtl::ComputeCommandEncoder &encoder) {
-        encoder.setTexture(scratch->texture(), 0);
+        encoder.setTexture(old.buffer->texture(), 0);
         encoder.setTexture(source->texture(), 1);
         encoder.setTexture(mask->texture(), 2);
         encoder.setTexture(target->texture(), 3);
-        OrvoKernelBytes().rect(scratch->usedRect()).rect(used).rect(mask->usedRect()).scalar(surface->opacity()).setOn(encoder);
+        OrvoKernelBytes().rect(old.used).rect(used).rect(mask->usedRect()).scalar(surface->opacity()).setOn(encoder);
     });
 }
 
@@ -135,12 +163,12 @@ void MASK_OPERATION(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr
                     OrvoContext &context)
 {
     const OrvoIntegralRect used = source->usedRect();
-    const OrvoBuffer_ColorPtr &scratch = orvoCompositingScratchCopy(target, used, context);
+    const OrvoOldPixels old = orvoCompositingOldPixels(target, used, context);
     // The kernel writes the target, so a target that is its own mask is
-    // read from the copy of its old pixels.
-    const OrvoBuffer_ColorPtr &maskRead = mask == target ? scratch : mask;
+    // read where its old pixels are (each read at the pixel written).
+    const OrvoBuffer_ColorPtr &maskRead = mask == target ? old.buffer : mask;
     context.compute(kernel, target, used, [&](mtl::ComputeCommandEncoder &encoder) {
-        encoder.setTexture(scratch->texture(), 0);
+        encoder.setTexture(old.buffer->texture(), 0);
         encoder.setTexture(maskRead->texture(), 1);
         encoder.setTexture(source->texture(), 2);
         encoder.setTexture(target->texture(), 3);

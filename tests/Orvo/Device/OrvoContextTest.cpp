@@ -60,6 +60,39 @@ TEST_F(OrvoContextTest, TwoRendersIntoOneAtlasTextureShareOnePrefixEncoder)
                                {.channelTolerance = 1}));
 }
 
+// A pass clears every atlas region it renders into before its renders, so
+// what an earlier pass left in the atlas never shows: here the whole atlas
+// texture was red, and then 90 small renders (more regions than one clearing
+// draw takes) each draw one pixel of their region; the rest of every region
+// copies into the target transparent.
+TEST_F(OrvoContextTest, EveryAtlasRegionIsClearedBeforeItsRender)
+{
+    const OrvoBuffer_ColorPtr first = colorBufferHolding(picture({}));
+    pass([&](OrvoContext &context) {
+        context.render(QStringLiteral("operationRenderColor"), first, OrvoIntegralRectMake(0, 0, 64, 64), [&](mtl::RenderCommandEncoder &encoder) {
+            orvoTestDrawRect(encoder, OrvoIntegralRectMake(0, 0, 64, 64), OrvoFloat4Make(1, 0, 0, 1), renderer->size());
+        });
+        EXPECT_EQ(context.numberOfPrefixRenderCommandBuffers(), 1u);
+    });
+    const OrvoBuffer_ColorPtr target = colorBufferHolding(picture({{QRect(0, 0, 64, 64), qRgba(0, 0, 255, 255)}}));
+    QImage expected = picture({{QRect(0, 0, 64, 64), qRgba(0, 0, 255, 255)}});
+    pass([&](OrvoContext &context) {
+        for (int row = 0; row < 10; ++row)
+            for (int column = 0; column < 9; ++column) {
+                const OrvoIntegralRect region = OrvoIntegralRectMake(column * 7, row * 6, column * 7 + 5, row * 6 + 5);
+                const OrvoIntegralRect dot = OrvoIntegralRectMake(region.minX, region.minY, region.minX + 1, region.minY + 1);
+                context.render(QStringLiteral("operationRenderColor"), target, region, [&](mtl::RenderCommandEncoder &encoder) {
+                    orvoTestDrawRect(encoder, dot, OrvoFloat4Make(0, 1, 0, 1), renderer->size());
+                });
+                for (int y = region.minY; y < region.maxY; ++y)
+                    for (int x = region.minX; x < region.maxX; ++x) expected.setPixel(x, y, qRgba(0, 0, 0, 0));
+                expected.setPixel(dot.minX, dot.minY, qRgba(0, 255, 0, 255));
+            }
+        EXPECT_EQ(renderer->atlas()->bufferCount(), 1u);
+    });
+    EXPECT_TRUE(kesImagesMatch(kesReadTexture(target->texture()), expected));
+}
+
 // With the atlas full, a render borrows a whole buffer and renders on the
 // main command buffer, which is returned at once.
 TEST_F(OrvoContextTest, ARenderWithoutAtlasRoomGoesToTheMainCommandBuffer)

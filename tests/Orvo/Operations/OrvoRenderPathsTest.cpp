@@ -8,6 +8,7 @@
 #include "values/KesColor.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
 
 #include <cmath>
 #include <functional>
@@ -239,6 +240,34 @@ TEST_F(OrvoRenderPathsTest, JitterCoversEachPixelByTheShapesArea)
     EXPECT_NEAR(qAlpha(box.pixel(30, 25)), 128, 1);
     EXPECT_EQ(qAlpha(box.pixel(25, 25)), 255);
     EXPECT_EQ(qAlpha(box.pixel(19, 25)), 0);
+}
+
+// An image of one opaque colour stretched over a rectangle under jitter is
+// that colour at every pixel: along the diagonal where the rectangle's two
+// triangles meet, each pixel's two parts read the image with the mipmap level
+// of the whole draw, not one guessed from neighbours that took the other
+// branch (which read a level small enough to mix in the transparent border
+// and left a light seam). Magnified and minified (mipmapped) images alike.
+TEST_F(OrvoRenderPathsTest, AFlatImageStretchedOverARectangleUnderJitterHasNoSeam)
+{
+    const QRgb colour = qRgba(0x30, 0x60, 0xA0, 255);
+    const QRect rect(4, 6, 52, 40);
+    for (const QSize imageSize : {QSize(16, 12), QSize(256, 256)}) {
+        SCOPED_TRACE(imageSize.width());
+        const cg::Rect paintRect(rect.x(), rect.y(), rect.width(), rect.height());
+        const OrvoPaintPtr image =
+            OrvoPaint_Image::paintWithImageData(renderPathsPNG(kesSolidImage(imageSize.width(), imageSize.height(), colour)), paintRect, false);
+        const OrvoBuffer_ColorPtr target = emptyTarget();
+        passWith(OrvoMatrixIdentity(), [&](OrvoContext &context) {
+            RENDER_PATHS(target, {OrvoPath::pathFromRect(paintRect)}, image, OrvoMatrixIdentity(), kWhole, OrvoAntialiasingJitter, context);
+        });
+        const QImage drawn = kesReadTexture(target->texture());
+        drawn.save(QDir::temp().filePath(QStringLiteral("OrvoRenderPathsTest-flat-image-%1.png").arg(imageSize.width())));
+        // Inside, three pixels from the edges where the sampler mixes in its
+        // transparent border, every pixel is the colour (within a level).
+        const QRect inside = rect.adjusted(3, 3, -3, -3);
+        EXPECT_TRUE(kesImagesMatch(drawn.copy(inside), kesSolidImage(inside.width(), inside.height(), colour), {.channelTolerance = 1}));
+    }
 }
 
 // Nothing to draw uploads nothing: a fully transparent colour paint, paths
