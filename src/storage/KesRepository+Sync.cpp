@@ -8,6 +8,7 @@
 // from a newer program is refused and leaves the repository as it was.
 
 #include "storage/KesRepository.h"
+#include "storage/KesServer_Local.h"
 #include "storage/KesServer_Remote.h"
 
 #include "foundation/KesArrayAdditions.h"
@@ -699,7 +700,7 @@ std::vector<KesServerTagEntryPtr> KesRepository::missingTagEntriesForServer(cons
 
 std::optional<std::vector<KesServerModelEntryPtr>>
 KesRepository::missingModelEntriesForServer(const KesServer &, const std::vector<KesServerVersionEntryPtr> &missingVersionEntries,
-                                            KesError *error) const
+                                            KesError *error, KesServer_LocalStoredObjects *stored) const
 {
     QSet<QString> missing, wantedSet, excludedSet;
     for (const KesServerVersionEntryPtr &entry : missingVersionEntries) missing.insert(entry->versionID()->stringRepresentation());
@@ -721,7 +722,9 @@ KesRepository::missingModelEntriesForServer(const KesServer &, const std::vector
     }
     std::vector<KesServerModelEntryPtr> entries;
     if (wanted.empty()) return entries;
-    auto encoded = m_cosmos->jsonEncodedCosmosObjects(wanted, excluded, error);
+    std::function<bool(const KesCosmosID &)> storedElsewhere;
+    if (stored) storedElsewhere = [stored](const KesCosmosID &id) { return stored->takeIfStored(id.id()); };
+    auto encoded = m_cosmos->jsonEncodedCosmosObjects(wanted, excluded, error, storedElsewhere);
     if (!encoded) return std::nullopt;
     entries.reserve(encoded->size());
     // The cosmos hands its identifiers over as objects: reading hundreds of
@@ -741,12 +744,17 @@ void KesRepository::sendDataToServer(const std::shared_ptr<KesServer> &server, K
     const auto Bm = missingBranchEntriesForServer(*server);
     const auto Tm = missingTagEntriesForServer(*server);
     KesError encodingError;
-    const auto Mm = missingModelEntriesForServer(*server, Vm, &encodingError);
+    // A save as from the document's file copies the rows that file holds of
+    // what it writes, instead of encoding those objects again.
+    auto *const local = dynamic_cast<KesServer_Local *>(server.get());
+    const std::shared_ptr<KesServer_LocalStoredObjects> stored = local ? local->takeStoredObjectsToCopy() : nullptr;
+    const auto Mm = missingModelEntriesForServer(*server, Vm, &encodingError, stored.get());
     if (!Mm) {
         server->isSyncing = false;
         then(KesRepositoryError::errorWithKind(KesRepositoryErrorKind_JSONImportFailed, QStringLiteral("Could not encode model JSONs")));
         return;
     }
+    if (stored && stored->takesAny()) local->copyInNextInsert(stored);
     KesBranchIDPtr focusedBranchID = m_focusedBranch ? m_focusedBranch->branchID() : nullptr;
     if (focusedBranchID && m_lastFocusedBranchOnServer && KesIsEqual(focusedBranchID, m_lastFocusedBranchOnServer->branchID()))
         focusedBranchID = nullptr;

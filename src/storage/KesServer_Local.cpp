@@ -4,6 +4,7 @@
 #include "platform/core/KesFormat.h"
 #include "storage/KesServer_Local+Internals.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
@@ -12,7 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -57,13 +61,12 @@ Error bindID(KesSQLDatabaseInputStatement &statement, const KesUniversalIDPtr &i
 // standard base64: 22 characters and two of padding), made in place; all
 // zero for nil, which binds as null.
 using LinkIDText = std::array<char, 24>;
-LinkIDText linkIDText(const KesUniversalIDPtr &id)
+LinkIDText linkIDText(const KesID &id)
 {
     static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     LinkIDText text{};
-    if (!id) return text;
-    static_assert(sizeof(id->id().bytes) == 16);
-    const auto *bytes = reinterpret_cast<const unsigned char *>(id->id().bytes.data());
+    static_assert(sizeof(id.bytes) == 16);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(id.bytes.data());
     char *out = text.data();
     for (std::size_t i = 0; i < 15; i += 3) {
         const unsigned triple = (unsigned(bytes[i]) << 16) | (unsigned(bytes[i + 1]) << 8) | unsigned(bytes[i + 2]);
@@ -78,6 +81,10 @@ LinkIDText linkIDText(const KesUniversalIDPtr &id)
     *out = '=';
     return text;
 }
+
+LinkIDText linkIDText(const KesUniversalIDPtr &id) { return id ? linkIDText(id->id()) : LinkIDText{}; }
+
+QByteArray textView(const LinkIDText &text) { return QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Runs the steps in order and answers the first error.
 template <class... Steps>
@@ -169,9 +176,8 @@ KesSQLDatabaseErrorPtr KesServer_Local::readSettingsColumns(QStringList *columns
     });
 }
 
-KesSQLDatabaseErrorPtr KesServer_Local::checkSchema()
+KesSQLDatabaseErrorPtr KesServer_Local::checkSchemaOf(KesSQLDatabase &db, const char *schema)
 {
-    KesSQLDatabase &db = *m_database;
     struct Column {
         const char *name, *type;
         bool notNull;
@@ -222,7 +228,7 @@ KesSQLDatabaseErrorPtr KesServer_Local::checkSchema()
 
     QStringList problems;
     QSet<QString> seen;
-    Error error = db.runSelectSQL(QStringLiteral("SELECT type, name, sql FROM sqlite_master"), [&](KesSQLDatabaseOutputStatement &row) -> Error {
+    Error error = db.runSelectSQL(QStringLiteral("SELECT type, name, sql FROM %1.sqlite_master").arg(QLatin1String(schema)), [&](KesSQLDatabaseOutputStatement &row) -> Error {
         const QString type = row.textForColumn(0), name = row.textForColumn(1), sql = row.textForColumn(2);
         seen.insert(name);
         if (type == QLatin1String("table") &&
@@ -243,8 +249,10 @@ KesSQLDatabaseErrorPtr KesServer_Local::checkSchema()
     for (const Table &table : tables) {
         std::size_t next = 0;
         error = db.runSelectSQL(
-            QStringLiteral("SELECT name, type, \"notnull\", pk, hidden FROM pragma_table_xinfo(?)"), 1,
-            [&](KesSQLDatabaseInputStatement &s, std::size_t) { return s.setText(QLatin1String(table.name), 0); },
+            QStringLiteral("SELECT name, type, \"notnull\", pk, hidden FROM pragma_table_xinfo(?, ?)"), 1,
+            [&](KesSQLDatabaseInputStatement &s, std::size_t) {
+                return firstError([&] { return s.setText(QLatin1String(table.name), 0); }, [&] { return s.setText(QLatin1String(schema), 1); });
+            },
             [&](KesSQLDatabaseOutputStatement &row) -> Error {
                 const QString name = row.textForColumn(0);
                 // A later column may be missing from an older file, never out of place.
@@ -443,7 +451,7 @@ KesSQLDatabaseErrorPtr KesServer_Local::writeEntries(const std::vector<KesServer
                                                      const std::vector<KesServerModelEntryPtr> &modelEntries,
                                                      const std::vector<KesServerBranchEntryPtr> &branchEntries,
                                                      const std::vector<KesServerTagEntryPtr> &tagEntries, const KesBranchIDPtr &lastFocusedBranchID,
-                                                     std::int64_t time)
+                                                     std::int64_t time, const KesServer_LocalStoredObjects *copied)
 {
     KesSQLDatabase &db = *m_database;
     using Input = KesSQLDatabaseInputStatement;
@@ -465,6 +473,7 @@ KesSQLDatabaseErrorPtr KesServer_Local::writeEntries(const std::vector<KesServer
                                  "one in the database. JSON:\n%@ \n\nJSON in database: %@",
                                  entry->cosmosID()->stringRepresentation(), QString::fromUtf8(entry->json()), QString::fromUtf8(stored)));
     };
+    bool holdsObjects = false;
     const auto checkModels = [&]() -> Error {
         // One insert naming one object with two texts would otherwise keep
         // whichever came last.
@@ -476,13 +485,15 @@ KesSQLDatabaseErrorPtr KesServer_Local::writeEntries(const std::vector<KesServer
         }
         // A file holding no object yet (a save as) has no stored text to
         // differ from: one query per object would find nothing.
-        bool holdsObjects = false;
         if (Error e = db.runSelectSQL(QStringLiteral("SELECT 1 FROM Model LIMIT 1"), [&](KesSQLDatabaseOutputStatement &) -> Error {
                 holdsObjects = true;
                 return nullptr;
             }))
             return e;
         if (!holdsObjects) return nullptr;
+        // The copied rows were left out of the entries because this file
+        // held none of them: it must not have gained any since.
+        if (copied) return failure(QStringLiteral("The file gained objects while the save was prepared."));
         std::size_t index = 0;
         return db.runSelectSQL(
             QStringLiteral("SELECT cosmosID, json FROM Model WHERE cosmosID = ? AND json != ?"), modelEntries.size(),
@@ -565,7 +576,8 @@ KesSQLDatabaseErrorPtr KesServer_Local::writeEntries(const std::vector<KesServer
             },
             [&] { return db.runSQL(KesFormat("PRAGMA user_version = %ld;", KesServer_LocalDatabaseVersion)); });
     };
-    return firstError(writeVersions, checkModels, writeModels, writeChildren, writeBranches, writeTags, writeSettings);
+    const auto copyModels = [&]() -> Error { return copied ? copyStoredRows(*copied) : nullptr; };
+    return firstError(writeVersions, checkModels, copyModels, writeModels, writeChildren, writeBranches, writeTags, writeSettings);
 }
 
 void KesServer_Local::insertVersionEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries,
@@ -574,7 +586,10 @@ void KesServer_Local::insertVersionEntries(const std::vector<KesServerVersionEnt
                                            const std::vector<KesServerTagEntryPtr> &tagEntries, const KesBranchIDPtr &lastFocusedBranchID,
                                            std::int64_t time, const InsertCallback &callback)
 {
-    if (versionEntries.empty() && modelEntries.empty() && branchEntries.empty() && tagEntries.empty() && !lastFocusedBranchID) {
+    // What this insert copies is taken now, whatever becomes of it.
+    std::shared_ptr<KesServer_LocalStoredObjects> copied = std::exchange(m_copy, nullptr);
+    if (copied && !copied->takesAny()) copied.reset();
+    if (versionEntries.empty() && modelEntries.empty() && branchEntries.empty() && tagEntries.empty() && !lastFocusedBranchID && !copied) {
         callback(nullptr);
         return;
     }
@@ -584,7 +599,10 @@ void KesServer_Local::insertVersionEntries(const std::vector<KesServerVersionEnt
         db.close();
         callback(error);
     };
-    if (Error error = firstError([&] { return db.openExisting(); }, [&] { return db.runSQL(QStringLiteral("BEGIN;")); })) {
+    // A file is attached outside a transaction; closing detaches it.
+    if (Error error = firstError([&] { return db.openExisting(); },
+                                 [&] { return copied ? db.attachDatabase(copied->m_path, "source") : nullptr; },
+                                 [&] { return db.runSQL(QStringLiteral("BEGIN;")); })) {
         fail(databaseError(error));
         return;
     }
@@ -611,7 +629,10 @@ void KesServer_Local::insertVersionEntries(const std::vector<KesServerVersionEnt
         return;
     }
     if (Error error = firstError([&] { return checkSchema(); }, [&] { return migrateToNewestDatabaseVersionIfNeeded(); },
-                                 [&] { return writeEntries(versionEntries, modelEntries, branchEntries, tagEntries, lastFocusedBranchID, current + 1); },
+                                 [&] {
+                                     return writeEntries(versionEntries, modelEntries, branchEntries, tagEntries, lastFocusedBranchID, current + 1,
+                                                         copied.get());
+                                 },
                                  [&] { return db.runSQL(QStringLiteral("COMMIT;")); })) {
         fail(databaseError(error));
         return;
@@ -662,4 +683,162 @@ KesServerErrorPtr KesServer_Local::getDocumentFormat(std::int64_t *format)
     }
     *format = read;
     return nullptr;
+}
+
+// ---- copying the stored objects of another file (save as)
+
+bool KesServer_LocalStoredObjects::takeIfStored(const KesID &id)
+{
+    const auto found = m_places.find(id);
+    if (found == m_places.end()) return false;
+    if (!m_isTaken[found->second]) {
+        m_isTaken[found->second] = true;
+        m_taken.push_back(found->second);
+    }
+    return true;
+}
+
+void KesServer_Local::copyStoredObjectsFrom(const KesServer_Local &source) { m_copySourcePath = source.m_database->databasePath(); }
+
+KesSQLDatabaseErrorPtr KesServer_Local::readStoredObjects(const QString &path, KesServer_LocalStoredObjects *objects)
+{
+    KesSQLDatabase db(path);
+    objects->m_path = path;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> links;
+    const auto placeOf = [&](const KesSQLDatabaseRowValues &row, int column, std::uint32_t *place) -> Error {
+        std::string_view text;
+        std::optional<KesID> id;
+        if (row.textViewIfText(column, &text)) id = KesIDFromUTF8StringRepresentation(text);
+        if (!id) return failure(QStringLiteral("a stored identifier is no identifier"));
+        const auto found = objects->m_places.find(*id);
+        if (found == objects->m_places.end()) return failure(QStringLiteral("a link names an object the file does not hold"));
+        *place = found->second;
+        return nullptr;
+    };
+    const auto readObjects = [&] {
+        return db.scanSQL(QStringLiteral("cosmosID"), QStringLiteral("Model"), [&](const KesSQLDatabaseRowValues &row) -> Error {
+            std::string_view text;
+            std::optional<KesID> id;
+            if (row.textViewIfText(0, &text)) id = KesIDFromUTF8StringRepresentation(text);
+            if (!id) return failure(QStringLiteral("a stored identifier is no identifier"));
+            const auto place = static_cast<std::uint32_t>(objects->m_ids.size());
+            if (!objects->m_places.emplace(*id, place).second) return failure(QStringLiteral("an object is stored twice"));
+            objects->m_ids.push_back(*id);
+            return nullptr;
+        });
+    };
+    // A parent's links lie together: only a change of parent is looked up.
+    std::string parentText;
+    std::uint32_t parent = 0;
+    const auto readLinks = [&] {
+        return db.scanSQL(QStringLiteral("cosmosID, childCosmosID"), QStringLiteral("ModelChild"), [&](const KesSQLDatabaseRowValues &row) -> Error {
+            std::string_view text;
+            if (!row.textViewIfText(0, &text) || text != parentText) {
+                if (Error e = placeOf(row, 0, &parent)) return e;
+                parentText.assign(text);
+            }
+            std::uint32_t child = 0;
+            if (Error e = placeOf(row, 1, &child)) return e;
+            links.emplace_back(parent, child);
+            return nullptr;
+        });
+    };
+    std::int64_t version = 0;
+    const Error error = firstError(
+        [&] { return db.openExisting(); }, [&] { return db.runSQL(QStringLiteral("BEGIN;")); },
+        [&] { return getCurrentDatabaseVersion(&version, db); },
+        [&] { return version > KesServer_LocalDatabaseVersion ? failure(QString::fromLatin1(fromFuture)) : nullptr; },
+        [&] { return checkSchemaOf(db, "main"); }, readObjects, readLinks, [&] { return db.runSQL(QStringLiteral("COMMIT;")); });
+    db.close();
+    if (error) return error;
+    // Each object's children as one run, in stored order.
+    const std::size_t count = objects->m_ids.size();
+    objects->m_firstChild.assign(count + 1, 0);
+    for (const auto &[from, to] : links) ++objects->m_firstChild[from + 1];
+    for (std::size_t i = 0; i < count; ++i) objects->m_firstChild[i + 1] += objects->m_firstChild[i];
+    std::vector<std::uint32_t> next(objects->m_firstChild.begin(), objects->m_firstChild.end() - 1);
+    objects->m_children.resize(links.size());
+    for (const auto &[from, to] : links) objects->m_children[next[from]++] = to;
+    objects->m_isTaken.assign(count, false);
+    return nullptr;
+}
+
+std::shared_ptr<KesServer_LocalStoredObjects> KesServer_Local::takeStoredObjectsToCopy()
+{
+    const QString source = std::exchange(m_copySourcePath, QString());
+    if (source.isEmpty()) return nullptr;
+    // A save as onto the file it came from writes into it as it always did.
+    const QString here = QFileInfo(m_database->databasePath()).canonicalFilePath();
+    if (here.isEmpty() || here == QFileInfo(source).canonicalFilePath()) return nullptr;
+    KesSQLDatabase &db = *m_database;
+    bool holdsObjects = true;
+    const Error error = firstError([&] { return db.openExisting(); }, [&] { return db.runSQL(QStringLiteral("BEGIN;")); },
+                                   [&] { return checkSchema(); },
+                                   [&] {
+                                       holdsObjects = false;
+                                       return db.runSelectSQL(QStringLiteral("SELECT 1 FROM Model LIMIT 1"), [&](KesSQLDatabaseOutputStatement &) -> Error {
+                                           holdsObjects = true;
+                                           return nullptr;
+                                       });
+                                   },
+                                   [&] { return db.runSQL(QStringLiteral("COMMIT;")); });
+    db.close();
+    if (error || holdsObjects) return nullptr;
+    auto objects = std::make_shared<KesServer_LocalStoredObjects>();
+    // A source that does not read whole is no source: everything is encoded.
+    if (readStoredObjects(source, objects.get())) return nullptr;
+    return objects;
+}
+
+KesSQLDatabaseErrorPtr KesServer_Local::copyStoredRows(const KesServer_LocalStoredObjects &objects)
+{
+    KesSQLDatabase &db = *m_database;
+    std::int64_t version = 0;
+    if (Error error = firstError(
+            [&] {
+                return db.runSelectSQL(QStringLiteral("PRAGMA source.user_version;"), [&](KesSQLDatabaseOutputStatement &row) -> Error {
+                    version = row.int64ForColumn(0);
+                    return nullptr;
+                });
+            },
+            [&] { return version > KesServer_LocalDatabaseVersion ? failure(QString::fromLatin1(fromFuture)) : nullptr; },
+            [&] { return checkSchemaOf(db, "source"); }))
+        return error;
+    // What the taken objects reach, each once, parents before their children.
+    std::vector<bool> reached(objects.m_ids.size(), false);
+    std::vector<std::uint32_t> order;
+    order.reserve(objects.m_ids.size());
+    for (const std::uint32_t place : objects.m_taken)
+        if (!reached[place]) {
+            reached[place] = true;
+            order.push_back(place);
+        }
+    for (std::size_t i = 0; i < order.size(); ++i)
+        for (std::uint32_t c = objects.m_firstChild[order[i]]; c < objects.m_firstChild[order[i] + 1]; ++c)
+            if (const std::uint32_t child = objects.m_children[c]; !reached[child]) {
+                reached[child] = true;
+                order.push_back(child);
+            }
+    // Reaching every stored object (the usual case, as every link's object is
+    // stored), the tables are copied whole: into empty tables of the same
+    // shape SQLite moves the stored records and index entries as they are,
+    // as a vacuum does, instead of inserting them one by one.
+    if (order.size() == objects.m_ids.size())
+        return firstError([&] { return db.runSQL(QStringLiteral("INSERT INTO main.Model SELECT * FROM source.Model;")); },
+                          [&] { return db.runSQL(QStringLiteral("INSERT INTO main.ModelChild SELECT * FROM source.ModelChild;")); });
+    std::vector<LinkIDText> texts;
+    texts.reserve(order.size());
+    for (const std::uint32_t place : order) texts.push_back(linkIDText(objects.m_ids[place]));
+    const auto copyObjects = [&] {
+        return db.runInsertSQL(QStringLiteral("INSERT INTO main.Model SELECT cosmosID, json FROM source.Model WHERE cosmosID = ?"), texts.size(),
+                               [&](KesSQLDatabaseInputStatement &s, std::size_t i) { return s.setUTF8Text(textView(texts[i]), 0); });
+    };
+    // Links in the order of their key, as a save writes them.
+    const auto copyLinks = [&] {
+        std::sort(texts.begin(), texts.end());
+        return db.runInsertSQL(QStringLiteral("INSERT INTO main.ModelChild SELECT cosmosID, childCosmosID FROM source.ModelChild WHERE cosmosID = ? "
+                                              "ORDER BY childCosmosID"),
+                               texts.size(), [&](KesSQLDatabaseInputStatement &s, std::size_t i) { return s.setUTF8Text(textView(texts[i]), 0); });
+    };
+    return firstError(copyObjects, copyLinks);
 }
