@@ -22,6 +22,7 @@
 #include <QtCore/QSet>
 #include <algorithm>
 #include <queue>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -702,21 +703,42 @@ std::optional<std::vector<KesServerModelEntryPtr>>
 KesRepository::missingModelEntriesForServer(const KesServer &, const std::vector<KesServerVersionEntryPtr> &missingVersionEntries,
                                             KesError *error, KesServer_LocalStoredObjects *stored) const
 {
-    QSet<QString> missing, wantedSet, excludedSet;
-    for (const KesServerVersionEntryPtr &entry : missingVersionEntries) missing.insert(entry->versionID()->stringRepresentation());
+    using IDSet = std::unordered_set<KesID, KesIDHasher, KesIDEqual>;
+    IDSet missing, wantedSet, excludedSet;
+    for (const KesServerVersionEntryPtr &entry : missingVersionEntries) missing.insert(entry->versionID()->id());
+    // The nearest version at or above a missing one that the server holds
+    // (nil when none), remembered for every version a walk passed: a save
+    // as sends every version, and each walk went up to the root again.
+    std::unordered_map<KesID, KesVersionPtr, KesIDHasher, KesIDEqual> heldAncestor;
+    const auto nearestHeld = [&](KesVersionPtr version) {
+        std::vector<KesID> passed;
+        KesVersionPtr held;
+        while (version) {
+            const KesID &id = version->versionID()->id();
+            if (!missing.count(id)) {
+                held = version;
+                break;
+            }
+            if (const auto known = heldAncestor.find(id); known != heldAncestor.end()) {
+                held = known->second;
+                break;
+            }
+            passed.push_back(id);
+            version = version->parentVersion();
+        }
+        for (const KesID &id : passed) heldAncestor.emplace(id, held);
+        return held;
+    };
     std::vector<KesCosmosIDPtr> wanted, excluded;
     for (const KesServerVersionEntryPtr &entry : missingVersionEntries) {
-        const QString cosmosID = entry->cosmosID()->stringRepresentation();
         // A deleted version's model may be gone: there is nothing to write.
-        if (!wantedSet.contains(cosmosID) && m_cosmos->cosmosObjectForCosmosID(*entry->cosmosID())) {
-            wantedSet.insert(cosmosID);
+        if (!wantedSet.count(entry->cosmosID()->id()) && m_cosmos->cosmosObjectForCosmosID(*entry->cosmosID())) {
+            wantedSet.insert(entry->cosmosID()->id());
             wanted.push_back(entry->cosmosID());
         }
-        KesVersionPtr walked = versionForVersionID(*entry->versionID());
-        while (walked && missing.contains(walked->versionID()->stringRepresentation())) walked = walked->parentVersion();
-        if (walked && !excludedSet.contains(walked->cosmosID()->stringRepresentation()) &&
-            m_cosmos->cosmosObjectForCosmosID(*walked->cosmosID())) {
-            excludedSet.insert(walked->cosmosID()->stringRepresentation());
+        const KesVersionPtr walked = nearestHeld(versionForVersionID(*entry->versionID()));
+        if (walked && !excludedSet.count(walked->cosmosID()->id()) && m_cosmos->cosmosObjectForCosmosID(*walked->cosmosID())) {
+            excludedSet.insert(walked->cosmosID()->id());
             excluded.push_back(walked->cosmosID());
         }
     }

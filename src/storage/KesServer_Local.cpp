@@ -728,17 +728,33 @@ KesSQLDatabaseErrorPtr KesServer_Local::readStoredObjects(const QString &path, K
         });
     };
     // A parent's links lie together: only a change of parent is looked up.
+    // A long history stores the same children in the same order under many
+    // parents (each version's copy of a layer names the sublayers of the one
+    // before), so a child is first taken to be the one that followed the
+    // previous child when that was last met, and looked up only if it is not.
+    constexpr std::uint32_t kNone = std::uint32_t(-1);
+    std::vector<std::uint32_t> follower;
+    std::uint32_t previous = kNone;
     std::string parentText;
     std::uint32_t parent = 0;
     const auto readLinks = [&] {
+        follower.assign(objects->m_ids.size(), kNone);
         return db.scanSQL(QStringLiteral("cosmosID, childCosmosID"), QStringLiteral("ModelChild"), [&](const KesSQLDatabaseRowValues &row) -> Error {
             std::string_view text;
             if (!row.textViewIfText(0, &text) || text != parentText) {
                 if (Error e = placeOf(row, 0, &parent)) return e;
                 parentText.assign(text);
+                previous = kNone;
             }
-            std::uint32_t child = 0;
-            if (Error e = placeOf(row, 1, &child)) return e;
+            std::uint32_t child = kNone;
+            if (previous != kNone && follower[previous] != kNone && row.textViewIfText(1, &text)) {
+                const std::optional<KesID> id = KesIDFromUTF8StringRepresentation(text);
+                if (id && id->bytes == objects->m_ids[follower[previous]].bytes) child = follower[previous];
+            }
+            if (child == kNone)
+                if (Error e = placeOf(row, 1, &child)) return e;
+            if (previous != kNone) follower[previous] = child;
+            previous = child;
             links.emplace_back(parent, child);
             return nullptr;
         });
