@@ -228,7 +228,8 @@ KesSQLDatabaseErrorPtr KesServer_Local::checkSchemaOf(KesSQLDatabase &db, const 
 
     QStringList problems;
     QSet<QString> seen;
-    Error error = db.runSelectSQL(QStringLiteral("SELECT type, name, sql FROM %1.sqlite_master").arg(QLatin1String(schema)), [&](KesSQLDatabaseOutputStatement &row) -> Error {
+    const QString master = QStringLiteral("SELECT type, name, sql FROM %1.sqlite_master").arg(QLatin1String(schema));
+    Error error = db.runSelectSQL(master, [&](KesSQLDatabaseOutputStatement &row) -> Error {
         const QString type = row.textForColumn(0), name = row.textForColumn(1), sql = row.textForColumn(2);
         seen.insert(name);
         if (type == QLatin1String("table") &&
@@ -473,7 +474,6 @@ KesSQLDatabaseErrorPtr KesServer_Local::writeEntries(const std::vector<KesServer
                                  "one in the database. JSON:\n%@ \n\nJSON in database: %@",
                                  entry->cosmosID()->stringRepresentation(), QString::fromUtf8(entry->json()), QString::fromUtf8(stored)));
     };
-    bool holdsObjects = false;
     const auto checkModels = [&]() -> Error {
         // One insert naming one object with two texts would otherwise keep
         // whichever came last.
@@ -485,6 +485,7 @@ KesSQLDatabaseErrorPtr KesServer_Local::writeEntries(const std::vector<KesServer
         }
         // A file holding no object yet (a save as) has no stored text to
         // differ from: one query per object would find nothing.
+        bool holdsObjects = false;
         if (Error e = db.runSelectSQL(QStringLiteral("SELECT 1 FROM Model LIMIT 1"), [&](KesSQLDatabaseOutputStatement &) -> Error {
                 holdsObjects = true;
                 return nullptr;
