@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -705,7 +706,13 @@ KesSQLDatabaseErrorPtr KesServer_Local::readStoredObjects(const QString &path, K
 {
     KesSQLDatabase db(path);
     objects->m_path = path;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> links;
+    // The links as their children's places in stored order, in one segment
+    // per stretch of a parent: a file stores a parent's links together.
+    struct Segment {
+        std::uint32_t parent, begin, end;
+    };
+    std::vector<Segment> segments;
+    std::vector<std::uint32_t> &children = objects->m_children;
     const auto placeOf = [&](const KesSQLDatabaseRowValues &row, int column, std::uint32_t *place) -> Error {
         std::string_view text;
         std::optional<KesID> id;
@@ -742,10 +749,12 @@ KesSQLDatabaseErrorPtr KesServer_Local::readStoredObjects(const QString &path, K
         follower.assign(objects->m_ids.size(), kNone);
         return db.scanSQL(QStringLiteral("cosmosID, childCosmosID"), QStringLiteral("ModelChild"), [&](const KesSQLDatabaseRowValues &row) -> Error {
             std::string_view text;
-            if (!row.textViewIfText(0, &text) || text != parentText) {
+            if (!row.textViewIfText(0, &text) || text != parentText || segments.empty()) {
                 if (Error e = placeOf(row, 0, &parent)) return e;
                 parentText.assign(text);
                 previous = kNone;
+                if (!segments.empty()) segments.back().end = static_cast<std::uint32_t>(children.size());
+                segments.push_back({parent, static_cast<std::uint32_t>(children.size()), 0});
             }
             std::uint32_t child = kNone;
             if (previous != kNone && follower[previous] != kNone && row.textViewIfText(1, &text)) {
@@ -756,7 +765,8 @@ KesSQLDatabaseErrorPtr KesServer_Local::readStoredObjects(const QString &path, K
                 if (Error e = placeOf(row, 1, &child)) return e;
             if (previous != kNone) follower[previous] = child;
             previous = child;
-            links.emplace_back(parent, child);
+            if (children.size() >= std::numeric_limits<std::uint32_t>::max()) return failure(QStringLiteral("too many links"));
+            children.push_back(child);
             return nullptr;
         });
     };
@@ -768,14 +778,29 @@ KesSQLDatabaseErrorPtr KesServer_Local::readStoredObjects(const QString &path, K
         [&] { return checkSchemaOf(db, "main"); }, readObjects, readLinks, [&] { return db.runSQL(QStringLiteral("COMMIT;")); });
     db.close();
     if (error) return error;
-    // Each object's children as one run, in stored order.
+    if (!segments.empty()) segments.back().end = static_cast<std::uint32_t>(children.size());
+    // Each object's children as one run, in stored order; only a parent
+    // whose links lie apart has them gathered.
     const std::size_t count = objects->m_ids.size();
-    objects->m_firstChild.assign(count + 1, 0);
-    for (const auto &[from, to] : links) ++objects->m_firstChild[from + 1];
-    for (std::size_t i = 0; i < count; ++i) objects->m_firstChild[i + 1] += objects->m_firstChild[i];
-    std::vector<std::uint32_t> next(objects->m_firstChild.begin(), objects->m_firstChild.end() - 1);
-    objects->m_children.resize(links.size());
-    for (const auto &[from, to] : links) objects->m_children[next[from]++] = to;
+    std::vector<std::uint32_t> segmentsOf(count, 0);
+    for (const Segment &segment : segments) ++segmentsOf[segment.parent];
+    objects->m_runs.assign(count, {0, 0});
+    if (std::all_of(segmentsOf.begin(), segmentsOf.end(), [](std::uint32_t n) { return n <= 1; })) {
+        for (const Segment &segment : segments) objects->m_runs[segment.parent] = {segment.begin, segment.end};
+    } else {
+        std::vector<std::uint32_t> next(count, 0);
+        for (const Segment &segment : segments) next[segment.parent] += segment.end - segment.begin;
+        std::uint32_t begin = 0;
+        for (std::size_t p = 0; p < count; ++p) {
+            objects->m_runs[p] = {begin, begin + next[p]};
+            next[p] = begin;
+            begin = objects->m_runs[p].second;
+        }
+        std::vector<std::uint32_t> gathered(children.size());
+        for (const Segment &segment : segments)
+            for (std::uint32_t i = segment.begin; i < segment.end; ++i) gathered[next[segment.parent]++] = children[i];
+        children.swap(gathered);
+    }
     objects->m_isTaken.assign(count, false);
     return nullptr;
 }
@@ -831,7 +856,7 @@ KesSQLDatabaseErrorPtr KesServer_Local::copyStoredRows(const KesServer_LocalStor
             order.push_back(place);
         }
     for (std::size_t i = 0; i < order.size(); ++i)
-        for (std::uint32_t c = objects.m_firstChild[order[i]]; c < objects.m_firstChild[order[i] + 1]; ++c)
+        for (std::uint32_t c = objects.m_runs[order[i]].first; c < objects.m_runs[order[i]].second; ++c)
             if (const std::uint32_t child = objects.m_children[c]; !reached[child]) {
                 reached[child] = true;
                 order.push_back(child);

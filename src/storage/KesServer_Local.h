@@ -17,6 +17,7 @@
 #include <QtCore/QUrl>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class KesServer_Local;
@@ -38,10 +39,10 @@ private:
     friend class KesServer_Local;
     QString m_path;
     // Each stored object's place; its identifier and the places of its
-    // children (a run of m_children) by place.
+    // children (a run of m_children, begin and end) by place.
     std::unordered_map<KesID, std::uint32_t, KesIDHasher, KesIDEqual> m_places;
     std::vector<KesID> m_ids;
-    std::vector<std::uint32_t> m_firstChild;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_runs;
     std::vector<std::uint32_t> m_children;
     std::vector<std::uint32_t> m_taken;
     std::vector<bool> m_isTaken;

@@ -438,6 +438,13 @@ TEST_F(RepositoryFiles, ASaveAsCopyingTheStoredObjectsWritesWhatEncodingThemWrit
          "INSERT INTO Model (cosmosID, json) VALUES ('ABEiM0RVZneImaq7zN3u/w==', '{}');"
          "INSERT INTO ModelChild SELECT 'ABEiM0RVZneImaq7zN3u/w==', cosmosID FROM Model WHERE cosmosID != 'ABEiM0RVZneImaq7zN3u/w==' LIMIT 3;",
          false, true},
+        {"a parent's links stored apart", false,
+         "CREATE TEMP TABLE Moved AS SELECT * FROM ModelChild WHERE rowid = (SELECT min(rowid) FROM ModelChild WHERE cosmosID IN "
+         "(SELECT cosmosID FROM ModelChild GROUP BY cosmosID HAVING count(*) > 1));"
+         "DELETE FROM ModelChild WHERE rowid = (SELECT min(rowid) FROM ModelChild WHERE cosmosID IN "
+         "(SELECT cosmosID FROM ModelChild GROUP BY cosmosID HAVING count(*) > 1));"
+         "INSERT INTO ModelChild SELECT * FROM Moved;",
+         false, true},
         {"the file read from is gone", true, nullptr, true, false},
         {"the file read from holds a view", false, "CREATE VIEW Extra AS SELECT 1;", false, false},
         {"a link of the file read from names no object", false, "INSERT INTO ModelChild SELECT cosmosID, 'ABEiM0RVZneImaq7zN3u/w==' FROM Model LIMIT 1;",
