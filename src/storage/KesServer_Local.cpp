@@ -865,9 +865,27 @@ KesSQLDatabaseErrorPtr KesServer_Local::copyStoredRows(const KesServer_LocalStor
     // stored), the tables are copied whole: into empty tables of the same
     // shape SQLite moves the stored records and index entries as they are,
     // as a vacuum does, instead of inserting them one by one.
+    // The rows copied must be the ones read: a file changed since would
+    // otherwise leave this one short of objects without a word.
+    const auto countIs = [&](const char *table, std::size_t expected) {
+        std::int64_t count = -1;
+        return firstError(
+            [&] {
+                return db.runSelectSQL(QStringLiteral("SELECT count(*) FROM main.%1").arg(QLatin1String(table)),
+                                       [&](KesSQLDatabaseOutputStatement &row) -> Error {
+                                           count = row.int64ForColumn(0);
+                                           return nullptr;
+                                       });
+            },
+            [&] {
+                return count == static_cast<std::int64_t>(expected) ? nullptr
+                                                                     : failure(QStringLiteral("The file saved from changed while it was copied."));
+            });
+    };
     if (order.size() == objects.m_ids.size())
         return firstError([&] { return db.runSQL(QStringLiteral("INSERT INTO main.Model SELECT * FROM source.Model;")); },
-                          [&] { return db.runSQL(QStringLiteral("INSERT INTO main.ModelChild SELECT * FROM source.ModelChild;")); });
+                          [&] { return db.runSQL(QStringLiteral("INSERT INTO main.ModelChild SELECT * FROM source.ModelChild;")); },
+                          [&] { return countIs("Model", objects.m_ids.size()); }, [&] { return countIs("ModelChild", objects.m_children.size()); });
     std::vector<LinkIDText> texts;
     texts.reserve(order.size());
     for (const std::uint32_t place : order) texts.push_back(linkIDText(objects.m_ids[place]));
@@ -882,5 +900,7 @@ KesSQLDatabaseErrorPtr KesServer_Local::copyStoredRows(const KesServer_LocalStor
                                               "ORDER BY childCosmosID"),
                                texts.size(), [&](KesSQLDatabaseInputStatement &s, std::size_t i) { return s.setUTF8Text(textView(texts[i]), 0); });
     };
-    return firstError(copyObjects, copyLinks);
+    std::size_t links = 0;
+    for (const std::uint32_t place : order) links += objects.m_runs[place].second - objects.m_runs[place].first;
+    return firstError(copyObjects, copyLinks, [&] { return countIs("Model", order.size()); }, [&] { return countIs("ModelChild", links); });
 }
