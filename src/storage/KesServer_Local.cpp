@@ -689,13 +689,38 @@ KesServerErrorPtr KesServer_Local::getDocumentFormat(std::int64_t *format)
 
 // ---- copying the stored objects of another file (save as)
 
+std::uint32_t KesServer_LocalStoredObjects::placeOf(const KesID &id) const
+{
+    if (m_slots.empty()) return kNoPlace;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = KesIDHasher{}(id) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t place = m_slots[slot];
+        if (place == kNoPlace || m_ids[place].bytes == id.bytes) return place;
+    }
+}
+
+bool KesServer_LocalStoredObjects::indexPlaces()
+{
+    std::size_t size = 16;
+    while (size < 2 * m_ids.size()) size *= 2;
+    m_slots.assign(size, kNoPlace);
+    const std::size_t mask = size - 1;
+    for (std::uint32_t place = 0; place < m_ids.size(); ++place) {
+        std::size_t slot = KesIDHasher{}(m_ids[place]) & mask;
+        for (; m_slots[slot] != kNoPlace; slot = (slot + 1) & mask)
+            if (m_ids[m_slots[slot]].bytes == m_ids[place].bytes) return false;
+        m_slots[slot] = place;
+    }
+    return true;
+}
+
 bool KesServer_LocalStoredObjects::takeIfStored(const KesID &id)
 {
-    const auto found = m_places.find(id);
-    if (found == m_places.end()) return false;
-    if (!m_isTaken[found->second]) {
-        m_isTaken[found->second] = true;
-        m_taken.push_back(found->second);
+    const std::uint32_t place = placeOf(id);
+    if (place == kNoPlace) return false;
+    if (!m_isTaken[place]) {
+        m_isTaken[place] = true;
+        m_taken.push_back(place);
     }
     return true;
 }
@@ -718,9 +743,8 @@ KesSQLDatabaseErrorPtr KesServer_Local::readStoredObjects(const QString &path, K
         std::optional<KesID> id;
         if (row.textViewIfText(column, &text)) id = KesIDFromUTF8StringRepresentation(text);
         if (!id) return failure(QStringLiteral("a stored identifier is no identifier"));
-        const auto found = objects->m_places.find(*id);
-        if (found == objects->m_places.end()) return failure(QStringLiteral("a link names an object the file does not hold"));
-        *place = found->second;
+        *place = objects->placeOf(*id);
+        if (*place == KesServer_LocalStoredObjects::kNoPlace) return failure(QStringLiteral("a link names an object the file does not hold"));
         return nullptr;
     };
     const auto readObjects = [&] {
@@ -729,12 +753,12 @@ KesSQLDatabaseErrorPtr KesServer_Local::readStoredObjects(const QString &path, K
             std::optional<KesID> id;
             if (row.textViewIfText(0, &text)) id = KesIDFromUTF8StringRepresentation(text);
             if (!id) return failure(QStringLiteral("a stored identifier is no identifier"));
-            const auto place = static_cast<std::uint32_t>(objects->m_ids.size());
-            if (!objects->m_places.emplace(*id, place).second) return failure(QStringLiteral("an object is stored twice"));
+            if (objects->m_ids.size() >= KesServer_LocalStoredObjects::kNoPlace) return failure(QStringLiteral("too many objects"));
             objects->m_ids.push_back(*id);
             return nullptr;
         });
     };
+    const auto indexObjects = [&] { return objects->indexPlaces() ? nullptr : failure(QStringLiteral("an object is stored twice")); };
     // A parent's links lie together: only a change of parent is looked up.
     // A long history stores the same children in the same order under many
     // parents (each version's copy of a layer names the sublayers of the one
@@ -775,7 +799,7 @@ KesSQLDatabaseErrorPtr KesServer_Local::readStoredObjects(const QString &path, K
         [&] { return db.openExisting(); }, [&] { return db.runSQL(QStringLiteral("BEGIN;")); },
         [&] { return getCurrentDatabaseVersion(&version, db); },
         [&] { return version > KesServer_LocalDatabaseVersion ? failure(QString::fromLatin1(fromFuture)) : nullptr; },
-        [&] { return checkSchemaOf(db, "main"); }, readObjects, readLinks, [&] { return db.runSQL(QStringLiteral("COMMIT;")); });
+        [&] { return checkSchemaOf(db, "main"); }, readObjects, indexObjects, readLinks, [&] { return db.runSQL(QStringLiteral("COMMIT;")); });
     db.close();
     if (error) return error;
     if (!segments.empty()) segments.back().end = static_cast<std::uint32_t>(children.size());

@@ -10,13 +10,11 @@
 // Only creating a store for a new file makes a file; every call on an
 // existing store refuses a missing file instead of leaving an empty one.
 
-#include "foundation/KesIDHasher.h"
 #include "storage/KesSQLDatabase.h"
 #include "storage/KesServer.h"
 
 #include <QtCore/QUrl>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,10 +36,18 @@ public:
 private:
     friend class KesServer_Local;
     QString m_path;
-    // Each stored object's place; its identifier and the places of its
-    // children (a run of m_children, begin and end) by place.
-    std::unordered_map<KesID, std::uint32_t, KesIDHasher, KesIDEqual> m_places;
+    static constexpr std::uint32_t kNoPlace = std::uint32_t(-1);
+    // The place of a stored object, or kNoPlace.
+    std::uint32_t placeOf(const KesID &id) const;
+    // Fills the look-up table from m_ids; false when an object is stored twice.
+    bool indexPlaces();
+
+    // Each stored object's identifier and the places of its children (a run
+    // of m_children, begin and end) by place; the look-up table is open
+    // addressing over the places (a power of two of slots, at most half
+    // full), as a table of nodes costs a cache miss or two a look-up.
     std::vector<KesID> m_ids;
+    std::vector<std::uint32_t> m_slots;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_runs;
     std::vector<std::uint32_t> m_children;
     std::vector<std::uint32_t> m_taken;
