@@ -495,7 +495,9 @@ TEST_F(RepositoryFiles, ASaveAsCopyingTheStoredObjectsWritesWhatEncodingThemWrit
         }
         runOn(source, "UPDATE Model SET json = ' ' || json WHERE cosmosID = (SELECT cosmosID FROM Version WHERE parentVersionID IS NULL);");
         if (c.sourceSQL) runOn(source, c.sourceSQL);
-        if (c.removeSource) ASSERT_TRUE(QFile::remove(dir.filePath(source)));
+        if (c.removeSource) {
+            ASSERT_TRUE(QFile::remove(dir.filePath(source)));
+        }
 
         const auto readFrom = reader->localServer();
         reader->setLocalServer(nullptr);
