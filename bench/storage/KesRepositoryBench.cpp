@@ -4,7 +4,9 @@
 // Save as: the opened history (10 scenes of 500 layers, 1,000 versions; the
 // size follows TIRRA_BENCH_OPEN_SIZE) written into a new file by the
 // repository, against `VACUUM INTO` of the opened file, which rewrites the
-// same rows and indexes.
+// same rows and indexes; and the same save by a document without a file to
+// copy from (every object encoded). Each reports the resident memory it
+// added at its peak.
 //
 // Save in place: one new version (one layer's opacity) saved as the document
 // saves it (the file copied beside itself, the new version sent into the
@@ -26,6 +28,7 @@
 #include "storage/KesFusion.h"
 #include "storage/KesPersonalizator.h"
 #include "storage/KesRepository.h"
+#include "storage/KesServer_Local.h"
 #include "storage/KesVersion.h"
 
 #include "KesBenchEditSteps.h"
@@ -38,6 +41,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <sqlite3.h>
 
@@ -132,23 +136,59 @@ OpenedHistory &openedHistory()
     return history;
 }
 
-void BM_SaveAs(benchmark::State &state)
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double statusMiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field)) return line.mid(static_cast<qsizetype>(std::strlen(field)) + 1).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
+}
+
+// Starts the process's resident peak again from what it holds now.
+void resetResidentPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// Each round saves as from the opened file (the store the document read
+// from), or, with `fromFile` false, as a document without a file does:
+// every object encoded.
+void saveAs(benchmark::State &state, bool fromFile)
 {
     OpenedHistory &history = openedHistory();
     const QString target = history.dir.filePath(QStringLiteral("saved-as.tirra"));
+    const std::shared_ptr<KesServer_Local> opened = history.repository().localServer();
+    double peakGrowth = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        history.repository().setLocalServer(fromFile ? opened : nullptr);
         QFile::remove(target);
+        const double before = statusMiB("VmRSS:");
+        resetResidentPeak();
         state.ResumeTiming();
         if (const KesPlatformErrorPtr error = history.repository().saveAsURL(QUrl::fromLocalFile(target), QUrl())) {
             state.SkipWithError("the save failed");
             break;
         }
+        state.PauseTiming();
+        peakGrowth = std::max(peakGrowth, statusMiB("VmHWM:") - before);
+        state.ResumeTiming();
     }
+    // The resident memory the save added at its peak over what the process held before it.
+    state.counters["peakGrowthMiB"] = peakGrowth;
+    history.repository().setLocalServer(opened);
     state.counters["versions"] = static_cast<double>(history.repository().allVersions().size());
     state.counters["MB"] = static_cast<double>(QFileInfo(target).size()) / 1e6;
 }
+
+void BM_SaveAs(benchmark::State &state) { saveAs(state, true); }
 BENCHMARK(BM_SaveAs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveAsEncodingEverything(benchmark::State &state) { saveAs(state, false); }
+BENCHMARK(BM_SaveAsEncodingEverything)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveAsVacuumInto(benchmark::State &state)
 {

@@ -136,7 +136,8 @@ bool KesCosmos::importCosmosObjectsFromJSONs(const std::vector<QByteArray> &json
 
 std::optional<std::vector<KesJSONEncodedObject>> KesCosmos::jsonEncodedCosmosObjects(const std::vector<KesCosmosIDPtr> &includedCosmosObjectIDs,
                                                                                      const std::vector<KesCosmosIDPtr> &excludedCosmosObjectIDs,
-                                                                                     KesError *error)
+                                                                                     KesError *error,
+                                                                                     const std::function<bool(const KesCosmosID &)> &storedElsewhere)
 {
     QSet<QString> distinct;
     for (const auto &id : includedCosmosObjectIDs) distinct.insert(id->stringRepresentation());
@@ -158,7 +159,7 @@ std::optional<std::vector<KesJSONEncodedObject>> KesCosmos::jsonEncodedCosmosObj
         const auto used = KesJSONReferenceCoder::cosmosIDsToUsedCosmosIDsForObjects(excluded, this);
         for (auto it = used.cbegin(); it != used.cend(); ++it) closure.insert(it.key());
     }
-    KesCosmosCoderExcluder excluder(*this, std::move(closure));
+    KesCosmosCoderExcluder excluder(*this, std::move(closure), storedElsewhere);
     return KesJSONCoder::encodedObjects(included, &excluder, error);
 }
 
@@ -179,5 +180,10 @@ KesCosmosIDPtr KesCosmosCoderExcluder::cosmosIDObjectForObject(KesJSONCoder &, c
 
 bool KesCosmosCoderExcluder::shouldEncodeCosmosObject(KesJSONCoder &, const KesObjectPtr &object)
 {
-    return !m_excluded.contains(m_cosmos.cosmosIDForCosmosObject(object)->stringRepresentation());
+    // Most writes exclude nothing: the identifier's text is made only for a
+    // set to look it up in.
+    if (m_excluded.isEmpty() && !m_storedElsewhere) return true;
+    const KesCosmosIDPtr id = m_cosmos.cosmosIDForCosmosObject(object);
+    if (m_storedElsewhere && m_storedElsewhere(*id)) return false;
+    return m_excluded.isEmpty() || !m_excluded.contains(id->stringRepresentation());
 }

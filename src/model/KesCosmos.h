@@ -48,10 +48,13 @@ public:
     // The texts of every object reachable from the included IDs' objects that
     // the excluded IDs' objects do not reach; references to excluded objects
     // are still written. Every ID must name a live object of the map. Nothing,
-    // with the error, when a value cannot be written.
+    // with the error, when a value cannot be written. An object for whose ID
+    // `storedElsewhere` answers true is left out too, with what it reaches
+    // (the caller has its text and its subtree's already).
     std::optional<std::vector<KesJSONEncodedObject>> jsonEncodedCosmosObjects(const std::vector<KesCosmosIDPtr> &includedCosmosObjectIDs,
                                                                               const std::vector<KesCosmosIDPtr> &excludedCosmosObjectIDs,
-                                                                              KesError *error = nullptr);
+                                                                              KesError *error = nullptr,
+                                                                              const std::function<bool(const KesCosmosID &)> &storedElsewhere = {});
 
     // The coder delegates: IDs as their text.
     QString cosmosIDForObject(KesJSONCoder &coder, const KesObjectPtr &object) override;
@@ -95,7 +98,10 @@ private:
 class KesCosmosCoderExcluder final : public KesJSONCoderDelegate {
 public:
     static std::shared_ptr<KesCosmosCoderExcluder> excluderWithCosmos(KesCosmos &cosmos, QSet<QString> excludedCosmosIDs);
-    KesCosmosCoderExcluder(KesCosmos &cosmos, QSet<QString> excludedCosmosIDs) : m_cosmos(cosmos), m_excluded(std::move(excludedCosmosIDs)) {}
+    KesCosmosCoderExcluder(KesCosmos &cosmos, QSet<QString> excludedCosmosIDs, std::function<bool(const KesCosmosID &)> storedElsewhere = {})
+        : m_cosmos(cosmos), m_excluded(std::move(excludedCosmosIDs)), m_storedElsewhere(std::move(storedElsewhere))
+    {
+    }
 
     const QSet<QString> &excludedCosmosIDs() const { return m_excluded; }
     QString cosmosIDForObject(KesJSONCoder &coder, const KesObjectPtr &object) override;
@@ -105,4 +111,5 @@ public:
 private:
     KesCosmos &m_cosmos;
     QSet<QString> m_excluded;
+    std::function<bool(const KesCosmosID &)> m_storedElsewhere;
 };

@@ -128,7 +128,10 @@ KesPlatformErrorPtr KesRepository::saveToURL(const QUrl &url, const QUrl &origin
 KesPlatformErrorPtr KesRepository::saveAsURL(const QUrl &url, const QUrl &)
 {
     sendUsageEvent("repository_save_as");
-    m_localServer = KesServer_Local::serverWithURL(url);
+    // The objects the file read from holds are copied from it as they are
+    // stored; only what it lacks is encoded.
+    const KesServer_LocalPtr readFrom = std::exchange(m_localServer, KesServer_Local::serverWithURL(url));
+    if (readFrom) m_localServer->copyStoredObjectsFrom(*readFrom);
     // A new file knows no focused branch: without one sent it would open on
     // a main branch, or, where its history has none, not at all.
     m_lastFocusedBranchOnServer = nullptr;
@@ -142,7 +145,9 @@ KesPlatformErrorPtr KesRepository::exportAsURL(const QUrl &url, const QUrl &)
     // The export gets the focused branch as a new file does; the document's
     // own file still knows what it knew.
     KesBranchPtr focusKnownToFile = std::exchange(m_lastFocusedBranchOnServer, nullptr);
-    const KesRepositoryErrorPtr error = syncNow(*this, KesServer_Local::serverWithURL(url));
+    const KesServer_LocalPtr exported = KesServer_Local::serverWithURL(url);
+    if (m_localServer) exported->copyStoredObjectsFrom(*m_localServer);
+    const KesRepositoryErrorPtr error = syncNow(*this, exported);
     m_lastFocusedBranchOnServer = std::move(focusKnownToFile);
     return errorOrNull(error, true);
 }

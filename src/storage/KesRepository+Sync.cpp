@@ -8,6 +8,7 @@
 // from a newer program is refused and leaves the repository as it was.
 
 #include "storage/KesRepository.h"
+#include "storage/KesServer_Local.h"
 #include "storage/KesServer_Remote.h"
 
 #include "foundation/KesArrayAdditions.h"
@@ -21,6 +22,7 @@
 #include <QtCore/QSet>
 #include <algorithm>
 #include <queue>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -699,29 +701,52 @@ std::vector<KesServerTagEntryPtr> KesRepository::missingTagEntriesForServer(cons
 
 std::optional<std::vector<KesServerModelEntryPtr>>
 KesRepository::missingModelEntriesForServer(const KesServer &, const std::vector<KesServerVersionEntryPtr> &missingVersionEntries,
-                                            KesError *error) const
+                                            KesError *error, KesServer_LocalStoredObjects *stored) const
 {
-    QSet<QString> missing, wantedSet, excludedSet;
-    for (const KesServerVersionEntryPtr &entry : missingVersionEntries) missing.insert(entry->versionID()->stringRepresentation());
+    using IDSet = std::unordered_set<KesID, KesIDHasher, KesIDEqual>;
+    IDSet missing, wantedSet, excludedSet;
+    for (const KesServerVersionEntryPtr &entry : missingVersionEntries) missing.insert(entry->versionID()->id());
+    // The nearest version at or above a missing one that the server holds
+    // (nil when none), remembered for every version a walk passed: a save
+    // as sends every version, and each walk went up to the root again.
+    std::unordered_map<KesID, KesVersionPtr, KesIDHasher, KesIDEqual> heldAncestor;
+    const auto nearestHeld = [&](KesVersionPtr version) {
+        std::vector<KesID> passed;
+        KesVersionPtr held;
+        while (version) {
+            const KesID &id = version->versionID()->id();
+            if (!missing.count(id)) {
+                held = version;
+                break;
+            }
+            if (const auto known = heldAncestor.find(id); known != heldAncestor.end()) {
+                held = known->second;
+                break;
+            }
+            passed.push_back(id);
+            version = version->parentVersion();
+        }
+        for (const KesID &id : passed) heldAncestor.emplace(id, held);
+        return held;
+    };
     std::vector<KesCosmosIDPtr> wanted, excluded;
     for (const KesServerVersionEntryPtr &entry : missingVersionEntries) {
-        const QString cosmosID = entry->cosmosID()->stringRepresentation();
         // A deleted version's model may be gone: there is nothing to write.
-        if (!wantedSet.contains(cosmosID) && m_cosmos->cosmosObjectForCosmosID(*entry->cosmosID())) {
-            wantedSet.insert(cosmosID);
+        if (!wantedSet.count(entry->cosmosID()->id()) && m_cosmos->cosmosObjectForCosmosID(*entry->cosmosID())) {
+            wantedSet.insert(entry->cosmosID()->id());
             wanted.push_back(entry->cosmosID());
         }
-        KesVersionPtr walked = versionForVersionID(*entry->versionID());
-        while (walked && missing.contains(walked->versionID()->stringRepresentation())) walked = walked->parentVersion();
-        if (walked && !excludedSet.contains(walked->cosmosID()->stringRepresentation()) &&
-            m_cosmos->cosmosObjectForCosmosID(*walked->cosmosID())) {
-            excludedSet.insert(walked->cosmosID()->stringRepresentation());
+        const KesVersionPtr walked = nearestHeld(versionForVersionID(*entry->versionID()));
+        if (walked && !excludedSet.count(walked->cosmosID()->id()) && m_cosmos->cosmosObjectForCosmosID(*walked->cosmosID())) {
+            excludedSet.insert(walked->cosmosID()->id());
             excluded.push_back(walked->cosmosID());
         }
     }
     std::vector<KesServerModelEntryPtr> entries;
     if (wanted.empty()) return entries;
-    auto encoded = m_cosmos->jsonEncodedCosmosObjects(wanted, excluded, error);
+    std::function<bool(const KesCosmosID &)> storedElsewhere;
+    if (stored) storedElsewhere = [stored](const KesCosmosID &id) { return stored->takeIfStored(id.id()); };
+    auto encoded = m_cosmos->jsonEncodedCosmosObjects(wanted, excluded, error, storedElsewhere);
     if (!encoded) return std::nullopt;
     entries.reserve(encoded->size());
     // The cosmos hands its identifiers over as objects: reading hundreds of
@@ -741,12 +766,17 @@ void KesRepository::sendDataToServer(const std::shared_ptr<KesServer> &server, K
     const auto Bm = missingBranchEntriesForServer(*server);
     const auto Tm = missingTagEntriesForServer(*server);
     KesError encodingError;
-    const auto Mm = missingModelEntriesForServer(*server, Vm, &encodingError);
+    // A save as from the document's file copies the rows that file holds of
+    // what it writes, instead of encoding those objects again.
+    auto *const local = dynamic_cast<KesServer_Local *>(server.get());
+    const std::shared_ptr<KesServer_LocalStoredObjects> stored = local ? local->takeStoredObjectsToCopy() : nullptr;
+    const auto Mm = missingModelEntriesForServer(*server, Vm, &encodingError, stored.get());
     if (!Mm) {
         server->isSyncing = false;
         then(KesRepositoryError::errorWithKind(KesRepositoryErrorKind_JSONImportFailed, QStringLiteral("Could not encode model JSONs")));
         return;
     }
+    if (stored && stored->takesAny()) local->copyInNextInsert(stored);
     KesBranchIDPtr focusedBranchID = m_focusedBranch ? m_focusedBranch->branchID() : nullptr;
     if (focusedBranchID && m_lastFocusedBranchOnServer && KesIsEqual(focusedBranchID, m_lastFocusedBranchOnServer->branchID()))
         focusedBranchID = nullptr;

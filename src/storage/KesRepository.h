@@ -45,6 +45,7 @@
 
 class KesRepository;
 class KesServer_Local;
+class KesServer_LocalStoredObjects;
 class KesServer_Remote;
 class KesRepositoryError;
 using KesRepositoryPtr = std::shared_ptr<KesRepository>;
@@ -288,10 +289,12 @@ public:
     std::vector<KesServerVersionEntryPtr> missingVersionEntriesForServer(const KesServer &server) const;
     std::vector<KesServerBranchEntryPtr> missingBranchEntriesForServer(const KesServer &server) const;
     std::vector<KesServerTagEntryPtr> missingTagEntriesForServer(const KesServer &server) const;
-    // Nothing, with the error, when an object cannot be written.
+    // Nothing, with the error, when an object cannot be written. Objects
+    // `stored` holds are left out (with what they reach) and taken there.
     std::optional<std::vector<KesServerModelEntryPtr>> missingModelEntriesForServer(const KesServer &server,
                                                                                    const std::vector<KesServerVersionEntryPtr> &missingVersionEntries,
-                                                                                   KesError *error = nullptr) const;
+                                                                                   KesError *error = nullptr,
+                                                                                   KesServer_LocalStoredObjects *stored = nullptr) const;
     // The models the received versions need that the cosmos lacks, and the
     // held models of their nearest held ancestors; kind 2 for a cycle.
     KesRepositoryErrorPtr getCosmosIDsOfNewModelEntries(std::vector<KesCosmosIDPtr> *newCosmosIDs,

@@ -350,6 +350,15 @@ KesSQLDatabaseErrorPtr KesSQLDatabase::scanSQL(const QString &columns, const QSt
     return scan.error ? scan.error : result;
 }
 
+KesSQLDatabaseErrorPtr KesSQLDatabase::attachDatabase(const QString &path, const char *name)
+{
+    const QByteArray utf8 = path.toUtf8();
+    KesSQLDatabaseErrorPtr error = runInsertSQL(QStringLiteral("ATTACH DATABASE ? AS %1").arg(QLatin1String(name)), 1,
+                                                [&](KesSQLDatabaseInputStatement &s, std::size_t) { return s.setUTF8Text(utf8, 0); });
+    if (!error) m_progressTickBudget += QFileInfo(path).size() / fileBytesPerTick;
+    return error;
+}
+
 KesSQLDatabaseErrorPtr KesSQLDatabase::backupToPath(const QString &path) const
 {
     // Copied by hand rather than with QFile::copy, whose error keeps no

@@ -202,6 +202,11 @@ public:
         return runInsertSQL(sql, entries.size(), [&](KesSQLDatabaseInputStatement &s, std::size_t i) { return inputCallback(s, entries[i]); });
     }
 
+    // Attaches another file to the open connection under `name` (a name of
+    // the caller's own, pasted into the SQL; the path is bound), outside any
+    // transaction. The budget of work grows by that file's share, since a
+    // statement may now read all of it. Closing detaches it.
+    KesSQLDatabaseErrorPtr attachDatabase(const QString &path, const char *name);
     // Copies the file to another path; fails when the target exists.
     // "Could not backup SQL database: %@"
     KesSQLDatabaseErrorPtr backupToPath(const QString &path) const;

@@ -14,9 +14,45 @@
 #include "storage/KesServer.h"
 
 #include <QtCore/QUrl>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 class KesServer_Local;
 using KesServer_LocalPtr = std::shared_ptr<KesServer_Local>;
+
+// The objects another document file holds and the links between them, read
+// for a save as: what the save would write that the file already holds is
+// copied row by row from it instead of being encoded again. Objects are
+// immutable, so a stored identifier's row is the object's text and its links
+// are what it reaches.
+class KesServer_LocalStoredObjects {
+public:
+    // Whether the file holds the object; a held one is taken for copying,
+    // together with everything it reaches there.
+    bool takeIfStored(const KesID &id);
+    bool takesAny() const { return !m_taken.empty(); }
+
+private:
+    friend class KesServer_Local;
+    QString m_path;
+    static constexpr std::uint32_t kNoPlace = std::uint32_t(-1);
+    // The place of a stored object, or kNoPlace.
+    std::uint32_t placeOf(const KesID &id) const;
+    // Fills the look-up table from m_ids; false when an object is stored twice.
+    bool indexPlaces();
+
+    // Each stored object's identifier and the places of its children (a run
+    // of m_children, begin and end) by place; the look-up table is open
+    // addressing over the places (a power of two of slots, at most half
+    // full), as a table of nodes costs a cache miss or two a look-up.
+    std::vector<KesID> m_ids;
+    std::vector<std::uint32_t> m_slots;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_runs;
+    std::vector<std::uint32_t> m_children;
+    std::vector<std::uint32_t> m_taken;
+    std::vector<bool> m_isTaken;
+};
 
 inline constexpr std::int64_t KesServer_LocalDatabaseVersion = 9;
 
@@ -37,6 +73,18 @@ public:
     void changeURL(const QUrl &url);
     // Copies the current file to a new path; kind 4 with the copy error's message.
     KesServerErrorPtr backupToURL(const QUrl &url) const;
+
+    // A save as from the document's file: the objects `source`'s file holds
+    // may be copied from it by the next send.
+    void copyStoredObjectsFrom(const KesServer_Local &source);
+    // For a send about to encode its objects, once: the source's objects,
+    // when this file holds no object yet and the source reads as a document
+    // (nil otherwise: everything is encoded).
+    std::shared_ptr<KesServer_LocalStoredObjects> takeStoredObjectsToCopy();
+    // The next insert copies, inside its transaction, the rows of the objects
+    // taken and of what they reach; it fails when this file holds objects by
+    // then, or the source does not read as a document any more.
+    void copyInNextInsert(std::shared_ptr<KesServer_LocalStoredObjects> objects) { m_copy = std::move(objects); }
 
     void getVersionEntries(bool versionEntries, const std::vector<KesCosmosIDPtr> &modelEntriesForCosmosIDs,
                            const std::vector<KesCosmosIDPtr> &withoutCosmosIDs, bool branchEntries, bool tagEntries, std::int64_t newerThanTime,
@@ -63,14 +111,23 @@ private:
     // (with the columns of its schema version or an older one) and their
     // indexes: a view, a trigger, another table or index, a changed column,
     // which SQLite would run or keep up to date with every statement.
-    KesSQLDatabaseErrorPtr checkSchema();
+    KesSQLDatabaseErrorPtr checkSchema() { return checkSchemaOf(*m_database, "main"); }
+    // The same for a schema of a connection ("main" or an attached file's name).
+    static KesSQLDatabaseErrorPtr checkSchemaOf(KesSQLDatabase &db, const char *schema);
+    // Reads the objects and links of the document file at the path.
+    static KesSQLDatabaseErrorPtr readStoredObjects(const QString &path, KesServer_LocalStoredObjects *objects);
+    // The rows of the taken objects and of what they reach, from the file
+    // attached as "source" into this one, which holds no object yet.
+    KesSQLDatabaseErrorPtr copyStoredRows(const KesServer_LocalStoredObjects &objects);
     // The names of the settings table's columns.
     KesSQLDatabaseErrorPtr readSettingsColumns(QStringList *columns);
     KesSQLDatabaseErrorPtr writeEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries,
                                         const std::vector<KesServerModelEntryPtr> &modelEntries,
                                         const std::vector<KesServerBranchEntryPtr> &branchEntries,
                                         const std::vector<KesServerTagEntryPtr> &tagEntries, const KesBranchIDPtr &lastFocusedBranchID,
-                                        std::int64_t time);
+                                        std::int64_t time, const KesServer_LocalStoredObjects *copied);
 
     KesSQLDatabasePtr m_database;
+    QString m_copySourcePath;
+    std::shared_ptr<KesServer_LocalStoredObjects> m_copy;
 };

@@ -7,6 +7,8 @@
 #include "KesTestSupport.h"
 #include "values/KesNumber.h"
 
+#include <QtCore/QStringList>
+
 namespace {
 
 KesVariablePtr variable(const char *name) { return KesVariable::variableWithName(QString::fromLatin1(name), KesNumber::numberWithValue(1)); }
@@ -65,6 +67,22 @@ TEST(KesCosmos, EncodesOnlyWhatTheExcludedObjectsDoNotReach)
     EXPECT_EQ((*delta)[1].cosmosID, cosmos.cosmosIDForCosmosObject(c)->stringRepresentation());
     EXPECT_EQ((*delta)[0].children.size(), 3); // excluded objects are still referred to
     EXPECT_EQ(cosmos.jsonEncodedCosmosObjects({newerID}, {}, &error)->size(), 4u);
+    // Objects stored elsewhere are left out as excluded ones are, and asked
+    // about once each; a stored root leaves nothing to write.
+    QStringList asked;
+    const auto storedElsewhere = [&](const KesCosmosID &id) {
+        asked << id.stringRepresentation();
+        return id.isEqual(cosmos.cosmosIDForCosmosObject(b).get());
+    };
+    const auto withoutB = cosmos.jsonEncodedCosmosObjects({newerID}, {}, &error, storedElsewhere);
+    ASSERT_TRUE(withoutB);
+    ASSERT_EQ(withoutB->size(), 3u);
+    EXPECT_EQ((*withoutB)[0].children.size(), 3);
+    for (const KesJSONEncodedObject &object : *withoutB) EXPECT_NE(object.cosmosID, cosmos.cosmosIDForCosmosObject(b)->stringRepresentation());
+    EXPECT_EQ(asked.size(), 4);
+    asked.removeDuplicates();
+    EXPECT_EQ(asked.size(), 4);
+    EXPECT_TRUE(cosmos.jsonEncodedCosmosObjects({newerID}, {}, &error, [](const KesCosmosID &) { return true; })->empty());
     EXPECT_KES_ASSERTION(cosmos.jsonEncodedCosmosObjects({newerID, newerID}, {}, &error), "includedCosmosObjectIDs.count == includedCosmosObjectIDs.set.count");
 }
 

@@ -147,6 +147,94 @@ protected:
         return infos(reader->allVersions());
     }
 
+    // Every table's rows, in the table's own order: every column's value
+    // (or null), joined.
+    QHash<QString, QStringList> rowsOf(const QString &file)
+    {
+        KesSQLDatabase db(dir.filePath(file));
+        EXPECT_EQ(db.openExisting(), nullptr);
+        QStringList tables;
+        EXPECT_EQ(db.runSelectSQL(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+                                  [&](KesSQLDatabaseOutputStatement &row) -> KesSQLDatabaseErrorPtr {
+                                      tables << row.textForColumn(0);
+                                      return nullptr;
+                                  }),
+                  nullptr);
+        QHash<QString, QStringList> rows;
+        for (const QString &table : tables) {
+            EXPECT_EQ(db.runSelectSQL(QStringLiteral("SELECT * FROM %1").arg(table),
+                                      [&](KesSQLDatabaseOutputStatement &row) -> KesSQLDatabaseErrorPtr {
+                                          QStringList columns;
+                                          for (int c = 0; c < row.columnCount(); ++c)
+                                              columns << (row.isNullColumn(c) ? QStringLiteral("<null>") : row.textForColumn(c));
+                                          rows[table] << columns.join(QLatin1Char('|'));
+                                          return nullptr;
+                                      }),
+                      nullptr);
+        }
+        EXPECT_EQ(db.close(), nullptr);
+        return rows;
+    }
+    void runOn(const QString &file, const char *sql)
+    {
+        KesSQLDatabase db(dir.filePath(file));
+        ASSERT_EQ(db.openExisting(), nullptr);
+        ASSERT_EQ(db.runSQL(QString::fromLatin1(sql)), nullptr) << sql;
+        ASSERT_EQ(db.close(), nullptr);
+    }
+    // A model of scenes of rectangles and ovals, and one of its first
+    // scene's layers given another opacity.
+    static KesModelPtr layeredModel(int scenes, int layers)
+    {
+        KesSceneArray list;
+        for (int s = 0; s < scenes; ++s) {
+            KesLayerArray sublayers;
+            for (int l = 0; l < layers; ++l)
+                sublayers.push_back(
+                    KesLayer::layerForKind(l % 2 ? KesLayerKind_Oval : KesLayerKind_Rectangle, QStringLiteral("Layer %1").arg(l), {}, nullptr));
+            list.push_back(KesScene::sceneWithName(QStringLiteral("Scene %1").arg(s), cg::Rect(0, 0, 375, 667), sublayers));
+        }
+        return KesModel::modelWithScenes(list, {});
+    }
+    static KesModelPtr withOpacity(const KesModelPtr &model, std::size_t layer, double opacity)
+    {
+        const KesScenePtr &scene = model->scenes().front();
+        KesLayerArray layers = scene->rootLayer()->sublayers();
+        KesLayer::Parts parts = layers[layer % layers.size()]->parts();
+        parts.opacity = KesNumber::numberWithValue(opacity);
+        layers[layer % layers.size()] = KesLayer::layerWithParts(parts);
+        KesSceneArray changed = model->scenes();
+        changed.front() = scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(std::move(layers)));
+        return model->replacingScenes(changed);
+    }
+
+    // A branched history of layered models, with a deleted version, saved into
+    // `path` by a document without a file (every object encoded).
+    void saveBranchedHistory(const QString &path)
+    {
+        KesModelPtr model = layeredModel(3, 40);
+        repository->addInitialModelVersion(model);
+        for (int v = 1; v <= 6; ++v)
+            ASSERT_NE(repository->addNewVersionOfFocusedVersionWithModel(model = withOpacity(model, v * 7, 0.1 * v),
+                                                                              QStringLiteral("Edit %1").arg(v)),
+                      nullptr);
+        repository->undo();
+        repository->undo();
+        // The edit after the undos starts the line anew; the undone one stays a branch.
+        const KesModelPtr undoneTo = repository->focusedVersion()->model();
+        ASSERT_NE(repository->addNewVersionOfFocusedVersionWithModel(withOpacity(undoneTo, 3, 0.9), QStringLiteral("Other way")),
+                  nullptr);
+        ASSERT_NE(repository->addNewVersionOfFocusedVersionWithModel(withOpacity(repository->focusedVersion()->model(), 4, 0.8),
+                                                                          QStringLiteral("Gone")),
+                  nullptr);
+        repository->deleteVersion(repository->focusedVersion());
+        ASSERT_NE(repository->addNewVersionOfFocusedVersionWithModel(withOpacity(repository->focusedVersion()->parentVersion()->model(), 5, 0.7),
+                                                                     QStringLiteral("Kept")),
+                  nullptr);
+        ASSERT_GT(repository->allBranches().size(), 1u);
+        ASSERT_EQ(repository->saveAsURL(QUrl::fromLocalFile(path), QUrl()), nullptr);
+    }
+
     QTemporaryDir dir;
     std::shared_ptr<KesTestRepositoryDelegate> readerDelegate = std::make_shared<KesTestRepositoryDelegate>();
 };
@@ -263,32 +351,6 @@ TEST_F(RepositoryFiles, ASaveAsIntoANewFileWritesTheRowsTheCheckedPathWrites)
         int scenes, layers, versions;
     };
     const Size sizes[] = {{1, 3, 2}, {3, 300, 40}};
-    const auto rowsOf = [&](const QString &file) {
-        KesSQLDatabase db(dir.filePath(file));
-        EXPECT_EQ(db.openExisting(), nullptr);
-        QStringList tables;
-        EXPECT_EQ(db.runSelectSQL(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-                                  [&](KesSQLDatabaseOutputStatement &row) -> KesSQLDatabaseErrorPtr {
-                                      tables << row.textForColumn(0);
-                                      return nullptr;
-                                  }),
-                  nullptr);
-        QHash<QString, QStringList> rows;
-        for (const QString &table : tables) {
-            // In the table's own order, every column's value and kind.
-            EXPECT_EQ(db.runSelectSQL(QStringLiteral("SELECT * FROM %1").arg(table),
-                                      [&](KesSQLDatabaseOutputStatement &row) -> KesSQLDatabaseErrorPtr {
-                                          QStringList columns;
-                                          for (int c = 0; c < row.columnCount(); ++c)
-                                              columns << (row.isNullColumn(c) ? QStringLiteral("<null>") : row.textForColumn(c));
-                                          rows[table] << columns.join(QLatin1Char('|'));
-                                          return nullptr;
-                                      }),
-                      nullptr);
-        }
-        EXPECT_EQ(db.close(), nullptr);
-        return rows;
-    };
     int index = 0;
     for (const Size &size : sizes) {
         SCOPED_TRACE(size.layers);
@@ -317,12 +379,6 @@ TEST_F(RepositoryFiles, ASaveAsIntoANewFileWritesTheRowsTheCheckedPathWrites)
         const QString fresh = QStringLiteral("fresh%1.tirra").arg(index), checked = QStringLiteral("checked%1.tirra").arg(index);
         // The checked file holds one object before the save, taken out after.
         KesServer_Local::serverWithURL(QUrl::fromLocalFile(dir.filePath(checked)));
-        const auto runOn = [&](const QString &file, const char *sql) {
-            KesSQLDatabase db(dir.filePath(file));
-            ASSERT_EQ(db.openExisting(), nullptr);
-            ASSERT_EQ(db.runSQL(QString::fromLatin1(sql)), nullptr);
-            ASSERT_EQ(db.close(), nullptr);
-        };
         runOn(checked, "INSERT INTO Model (cosmosID, json) VALUES ('stand-in', '{}');");
         // The focused branch is written only to the first file saved to:
         // both compared files come after it.
@@ -356,6 +412,161 @@ TEST_F(RepositoryFiles, ASaveAsIntoANewFileWritesTheRowsTheCheckedPathWrites)
         links.sort();
         EXPECT_EQ(links, expected);
         EXPECT_GT(links.size(), size.scenes * size.layers);
+    }
+}
+
+// A save as from the file the document was read from copies what that file
+// holds of the objects it writes, as stored, and encodes only the rest. The
+// file it writes holds the rows a save encoding every object writes, and
+// reads back as the same history, version by version. A file read from that
+// is gone or does not read as a document is not copied from. One stored text
+// is given a leading space after the opening (a text of another encoding of
+// the same object), which tells whether the rows were copied.
+TEST_F(RepositoryFiles, ASaveAsCopyingTheStoredObjectsWritesWhatEncodingThemWrites)
+{
+    struct Case {
+        const char *name;
+        bool editAfterOpening; // one more version, and one deleted
+        const char *sourceSQL; // run on the file read from after the opening
+        bool removeSource;
+        bool copies;
+    };
+    const Case cases[] = {
+        {"opened and saved as", false, nullptr, false, true},
+        {"edited after opening", true, nullptr, false, true},
+        {"an object nothing reaches", true,
+         "INSERT INTO Model (cosmosID, json) VALUES ('ABEiM0RVZneImaq7zN3u/w==', '{}');"
+         "INSERT INTO ModelChild SELECT 'ABEiM0RVZneImaq7zN3u/w==', cosmosID FROM Model WHERE cosmosID != 'ABEiM0RVZneImaq7zN3u/w==' LIMIT 3;",
+         false, true},
+        {"a parent's links stored apart", false,
+         "CREATE TEMP TABLE Moved AS SELECT * FROM ModelChild WHERE rowid = (SELECT min(rowid) FROM ModelChild WHERE cosmosID IN "
+         "(SELECT cosmosID FROM ModelChild GROUP BY cosmosID HAVING count(*) > 1));"
+         "DELETE FROM ModelChild WHERE rowid = (SELECT min(rowid) FROM ModelChild WHERE cosmosID IN "
+         "(SELECT cosmosID FROM ModelChild GROUP BY cosmosID HAVING count(*) > 1));"
+         "INSERT INTO ModelChild SELECT * FROM Moved;",
+         false, true},
+        {"the file read from is gone", true, nullptr, true, false},
+        {"the file read from holds a view", false, "CREATE VIEW Extra AS SELECT 1;", false, false},
+        {"a link of the file read from names no object", false, "INSERT INTO ModelChild SELECT cosmosID, 'ABEiM0RVZneImaq7zN3u/w==' FROM Model LIMIT 1;",
+         false, false},
+    };
+    saveBranchedHistory(dir.filePath(QStringLiteral("history.tirra")));
+    // The texts of a reader's versions and of their models, in order.
+    const auto historyRows = [&](const QString &file) {
+        KesPlatformErrorPtr error;
+        auto reader = KesRepository::repositoryWithDelegate(readerDelegate);
+        reader->setUsageEventSink([](const QString &) {});
+        error = reader->openFromURL(QUrl::fromLocalFile(dir.filePath(file)));
+        EXPECT_EQ(error, nullptr) << file.toStdString();
+        QStringList rows;
+        for (const KesVersionPtr &version : reader->allVersions()) {
+            const KesVersionPtr parent = version->parentVersion();
+            QString row = version->versionID()->stringRepresentation() + QLatin1Char('|') + version->info() + QLatin1Char('|') +
+                          (parent ? parent->versionID()->stringRepresentation() : QStringLiteral("-")) + QLatin1Char('|') +
+                          QString::number(version->isDeleted());
+            if (version->model()) {
+                KesError encodingError;
+                const auto encoded = reader->cosmos()->jsonEncodedCosmosObjects({version->cosmosID()}, {}, &encodingError);
+                EXPECT_TRUE(encoded.has_value());
+                if (encoded)
+                    for (const KesJSONEncodedObject &object : *encoded) row += QLatin1Char('|') + QString::fromUtf8(object.json);
+            }
+            rows << row;
+        }
+        return rows;
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = QStringLiteral("source%1.tirra").arg(index), encoded = QStringLiteral("encoded%1.tirra").arg(index),
+                      copied = QStringLiteral("copied%1.tirra").arg(index);
+        ++index;
+        ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("history.tirra")), dir.filePath(source)));
+        KesPlatformErrorPtr error;
+        const auto reader = KesRepository::repositoryWithDelegate(readerDelegate);
+        reader->setUsageEventSink([](const QString &) {});
+        ASSERT_EQ(reader->openFromURL(QUrl::fromLocalFile(dir.filePath(source))), nullptr);
+        if (c.editAfterOpening) {
+            ASSERT_NE(reader->addNewVersionOfFocusedVersionWithModel(withOpacity(reader->focusedVersion()->model(), 11, 0.25), QStringLiteral("Later")),
+                      nullptr);
+            const KesModelPtr kept = reader->focusedVersion()->model();
+            reader->deleteVersion(reader->addNewVersionOfFocusedVersionWithModel(withOpacity(kept, 12, 0.35), QStringLiteral("Later gone")));
+            ASSERT_NE(reader->addNewVersionOfFocusedVersionWithModel(withOpacity(kept, 13, 0.45), QStringLiteral("Last")), nullptr);
+        }
+        runOn(source, "UPDATE Model SET json = ' ' || json WHERE cosmosID = (SELECT cosmosID FROM Version WHERE parentVersionID IS NULL);");
+        if (c.sourceSQL) runOn(source, c.sourceSQL);
+        if (c.removeSource) {
+            ASSERT_TRUE(QFile::remove(dir.filePath(source)));
+        }
+
+        const auto readFrom = reader->localServer();
+        reader->setLocalServer(nullptr);
+        ASSERT_EQ(reader->saveAsURL(QUrl::fromLocalFile(dir.filePath(encoded)), QUrl()), nullptr);
+        reader->setLocalServer(readFrom);
+        ASSERT_EQ(reader->saveAsURL(QUrl::fromLocalFile(dir.filePath(copied)), QUrl()), nullptr);
+        EXPECT_EQ(reader->localServer()->database()->databasePath(), dir.filePath(copied));
+
+        // Table by table the same rows, the copied text apart.
+        QHash<QString, QStringList> expected = rowsOf(encoded), written = rowsOf(copied);
+        int spaced = 0;
+        for (QString &row : written[QStringLiteral("Model")])
+            if (row.section(QLatin1Char('|'), 1).startsWith(QLatin1Char(' '))) {
+                ++spaced;
+                row.replace(row.indexOf(QLatin1Char('|')) + 1, 1, QString());
+            }
+        EXPECT_EQ(spaced, c.copies ? 1 : 0);
+        ASSERT_EQ(written.keys().size(), expected.keys().size());
+        for (auto table = expected.begin(); table != expected.end(); ++table) {
+            SCOPED_TRACE(table.key().toStdString());
+            QStringList want = table.value(), got = written.value(table.key());
+            want.sort();
+            got.sort();
+            EXPECT_EQ(got, want);
+        }
+        EXPECT_FALSE(expected.value(QStringLiteral("Model")).join(QLatin1Char('\n')).contains(QStringLiteral("ABEiM0RVZneImaq7zN3u/w==")));
+        const QStringList history = historyRows(encoded);
+        EXPECT_EQ(history.size(), reader->allVersions().size());
+        EXPECT_EQ(historyRows(copied), history);
+    }
+}
+
+// A save as that cannot write its file fails with its error and loses
+// nothing: the file read from and the file in the way stay as they were, and
+// a save as after it writes the whole history.
+TEST_F(RepositoryFiles, ASaveAsThatCannotWriteItsFileFailsAndLosesNothing)
+{
+    saveBranchedHistory(dir.filePath(QStringLiteral("history.tirra")));
+    const auto bytesOf = [&](const QString &file) {
+        QFile f(dir.filePath(file));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        return f.readAll();
+    };
+    QFile text(dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("plain text, no document\n");
+    text.close();
+    const QByteArray history = bytesOf(QStringLiteral("history.tirra")), notes = bytesOf(QStringLiteral("notes.txt"));
+    const char *const targets[] = {"notes.txt", "missing-folder/copy.tirra"};
+    int index = 0;
+    for (const char *target : targets) {
+        SCOPED_TRACE(target);
+        KesPlatformErrorPtr error;
+        const auto reader = opened("history.tirra", &error);
+        ASSERT_EQ(error, nullptr);
+        QStringList versions = infos(reader->allVersions());
+        versions.sort();
+        EXPECT_NE(reader->saveAsURL(url(target), QUrl()), nullptr);
+        EXPECT_EQ(bytesOf(QStringLiteral("history.tirra")), history);
+        EXPECT_EQ(bytesOf(QStringLiteral("notes.txt")), notes);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing-folder"))));
+        QStringList held = infos(reader->allVersions());
+        held.sort();
+        EXPECT_EQ(held, versions);
+        const QByteArray later = QStringLiteral("later%1.tirra").arg(index++).toUtf8();
+        ASSERT_EQ(reader->saveAsURL(url(later.constData()), QUrl()), nullptr);
+        QStringList saved = historyOf(later.constData());
+        saved.sort();
+        EXPECT_EQ(saved, versions);
     }
 }
 
