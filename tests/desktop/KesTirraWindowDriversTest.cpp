@@ -6,6 +6,8 @@
 // rotation turns it as the first moves.
 #include "KesTirraWindowFixture.h"
 
+#include <functional>
+
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
 #include "interaction/KesEffectTransition_MagicMove.h"
 #include "interaction/KesEvent.h"
@@ -147,6 +149,31 @@ std::optional<QRect> kesDriverBarPill(const QImage &shown, const QRect &canvas)
     return std::nullopt;
 }
 
+// The pill once the driver editor stands still: the timeline area and the
+// mode strip fade and slide in, and the bar takes clicks once they stop,
+// told by two grabs alike in the strip and along the bar as well as by the
+// pill itself. The last grab is left in `shown`.
+std::optional<QRect> kesSettledDriverBarPill(const std::function<QImage()> &grabOnce, const QRect &canvas, QImage &shown)
+{
+    std::optional<QRect> pill, before;
+    QImage previous;
+    const auto settled = [&] {
+        if (!pill || !before || *pill != *before || previous.isNull()) return false;
+        const QRect strip(0, 0, shown.width(), canvas.top());
+        const QRect bar(0, pill->top() - 8, shown.width(), pill->height() + 16);
+        return shown.copy(strip) == previous.copy(strip) && shown.copy(bar) == previous.copy(bar);
+    };
+    QElapsedTimer guard;
+    guard.start();
+    do {
+        before = pill;
+        previous = shown;
+        shown = grabOnce();
+        pill = kesDriverBarPill(shown, canvas);
+    } while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !settled());
+    return pill;
+}
+
 // The light grey plates of a driver view's add row on the row y: from the
 // left of the timeline area, the first run of them.
 std::optional<std::pair<int, int>> kesAddRowPlates(const QImage &shown, const QRect &canvas, int y)
@@ -182,15 +209,10 @@ TEST_F(KesTirraWindowTest, ADriverAddedFromTheDriverEditorsBarIsSavedAndUndone)
     const QRect canvas = kesCanvasArea(opened);
     // The driver editor under the canvas: its bar's pill names the layer.
     // The timeline area opens animated: the pill is where it stays once two pictures agree.
-    std::optional<QRect> pill, before;
     QImage editing;
+    const std::optional<QRect> pill = kesSettledDriverBarPill([&] { return grab(window, QStringLiteral("drivers-editing")); }, canvas, editing);
     QElapsedTimer guard;
     guard.start();
-    do {
-        before = pill;
-        editing = grab(window, QStringLiteral("drivers-editing"));
-        pill = kesDriverBarPill(editing, canvas);
-    } while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !(pill && before && *pill == *before));
     ASSERT_TRUE(pill.has_value()) << "the add-driver button\n" << tirra->output().toStdString();
 
     // Its right part opens the menu of attributes; the header and the
@@ -317,15 +339,10 @@ TEST_F(KesTirraWindowTest, ALeftDrivesTheSecondRectanglesRotationPickedInTheAddR
     ASSERT_TRUE(desktop.focusWindow(window));
     ASSERT_TRUE(desktop.xdotool(kesClickAt(window, *drivers)));
     const QRect canvas = kesCanvasArea(opened);
-    std::optional<QRect> pill, before;
     QImage editing;
+    const std::optional<QRect> pill = kesSettledDriverBarPill([&] { return grab(window, QStringLiteral("rotation-driver-editing")); }, canvas, editing);
     QElapsedTimer guard;
     guard.start();
-    do {
-        before = pill;
-        editing = grab(window, QStringLiteral("rotation-driver-editing"));
-        pill = kesDriverBarPill(editing, canvas);
-    } while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !(pill && before && *pill == *before));
     ASSERT_TRUE(pill.has_value()) << "the add-driver button\n" << tirra->output().toStdString();
     const auto barMovedBy = [&](const QString &picture, int by) {
         std::optional<QRect> now;

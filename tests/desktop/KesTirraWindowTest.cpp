@@ -208,17 +208,14 @@ TEST_F(KesTirraWindowTest, PastedPicturesAndTextFromAnotherProgramBecomeLayers)
                                                   QString::fromLatin1(c.target), QStringLiteral("-i"), c.file});
         ASSERT_TRUE(clipboard.waitForStarted());
         QThread::msleep(300); // xclip takes the selection after it started
-        ASSERT_TRUE(desktop.focusWindow(window));
-        const QString shownBefore = desktop.windowName(window);
-        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+v")));
-        // The import is a change of the document: the window's name says so.
-        QElapsedTimer guard;
-        guard.start();
-        while (desktop.windowName(window) == shownBefore && desktop.windowName(window) == title && guard.elapsed() < kesTestDesktopGuardMilliseconds)
-            QThread::msleep(20);
-        clipboard.kill();
-        clipboard.waitForFinished();
-        EXPECT_NE(desktop.windowName(window), title) << tirra->output().toStdString();
+        // A new row in the layer list: the pasted text lands in the selected
+        // scene, which may be too small to show it.
+        const auto rowsChanged = [](const QImage &shown, const QImage &before) {
+            int count = 0;
+            for (int y = 75; y < std::min(shown.height(), before.height()) / 2; ++y)
+                for (int x = 0; x < kesSidebarColumn; ++x) count += shown.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+            return count;
+        };
         // The picture shows beside the box once drawn: more red than the box's own.
         const auto redPixels = [](const QImage &shown) {
             int count = 0;
@@ -227,8 +224,27 @@ TEST_F(KesTirraWindowTest, PastedPicturesAndTextFromAnotherProgramBecomeLayers)
             return count;
         };
         const QString picture = QStringLiteral("pasted-") + QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-'));
-        const QImage shown = grabUntil(window, picture, [&](const QImage &image) { return redPixels(image) > 160 * 100 + 32; });
-        EXPECT_GT(redPixels(shown), 160 * 100 + 32);
+        const bool isPicture = QLatin1String(c.target) == QLatin1String("image/png");
+        const QImage before = grab(window, picture + QStringLiteral("-before"));
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+v")));
+        // The program reads the clipboard from xclip when it handles the
+        // paste, so xclip stays until the paste shows. The import is a
+        // change of the document: the window's name says so.
+        const QImage shown = grabUntil(window, picture, [&](const QImage &image) {
+            return isPicture ? redPixels(image) > 160 * 100 + 32 : rowsChanged(image, before) > 40;
+        });
+        clipboard.kill();
+        clipboard.waitForFinished();
+        if (isPicture) {
+            EXPECT_GT(redPixels(shown), 160 * 100 + 32);
+        } else {
+            EXPECT_GT(rowsChanged(shown, before), 40) << "the pasted text's row";
+        }
+        QElapsedTimer guard;
+        guard.start();
+        while (desktop.windowName(window) == title && guard.elapsed() < kesTestDesktopGuardMilliseconds) QThread::msleep(20);
+        EXPECT_NE(desktop.windowName(window), title) << tirra->output().toStdString();
         EXPECT_EQ(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}), QStringList{window}) << "no alert";
     }
     // Saved in place, then quit.

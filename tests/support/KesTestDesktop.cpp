@@ -94,7 +94,12 @@ bool KesTestDesktop::pressKeys(const QString &keys) const
 
 QString KesTestDesktop::windowName(const QString &window) const
 {
-    return xdotool({QStringLiteral("getwindowname"), window}).value_or(QString()).trimmed();
+    // Asked again when xdotool fails (as it can under load): an empty name
+    // read as "the title changed" would end a test's wait before the program
+    // answered.
+    for (int attempt = 0; attempt < 4; ++attempt)
+        if (const std::optional<QString> name = xdotool({QStringLiteral("getwindowname"), window})) return name->trimmed();
+    return {};
 }
 
 std::optional<QRect> KesTestDesktop::windowGeometry(const QString &window) const
