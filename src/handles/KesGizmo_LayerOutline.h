@@ -24,6 +24,9 @@ public:
     KesGizmo_LayerOutline(KesLayerNavigatorPtr navigator, bool isHighlighted, KesInterfacePtr substitutedGizmo);
     // A plain outline (of the secondary class on that class).
     static KesGizmo_LayerOutlinePtr gizmoWithLayerNavigator(const KesLayerNavigatorPtr &navigator);
+    // The plain outline of the navigator, as gizmoWithLayerNavigator makes it;
+    // where the navigator's key is the receiver's, the key's hash is taken over.
+    KesGizmo_LayerOutlinePtr plainGizmoWithNavigatorOfSameKey(const KesLayerNavigatorPtr &navigator) const;
     KesGizmo_LayerOutlinePtr highlightedGizmo() const;
     KesLayerNavigatorPtr layerNavigator() const;
     virtual cg::Color color() const;
@@ -47,6 +50,14 @@ public:
 protected:
     virtual KesGizmo_LayerOutlinePtr makeCopy(const KesLayerNavigatorPtr &navigator, bool isHighlighted, KesInterfacePtr substitutedGizmo) const;
     KesInterfacePtr copyWithNavigator(const KesNavigatorPtr &navigator) const override;
+
+private:
+    struct SameKey {
+        KesHashValue keyHash;
+    };
+
+public:
+    KesGizmo_LayerOutline(KesLayerNavigatorPtr navigator, bool isHighlighted, KesInterfacePtr substitutedGizmo, SameKey sameKey);
 
 private:
     KesHashValue m_keyHash;
