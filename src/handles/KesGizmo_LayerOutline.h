@@ -38,6 +38,7 @@ public:
     // None for a plain outline.
     ca::LayerRef layerInContext(const KesEvaluationContext *context, const KesInteractionSpaceTransformer *transformer,
                                 const ca::LayerRef &recycledLayer) const override;
+    bool drawsNothing() const override { return !isHighlighted(); }
     void addBuildInAnimationToLayer(const ca::LayerRef &layer, const KesEvaluationContext *, const KesInteractionSpaceTransformer *) const override;
     void addBuildOutAnimationToLayer(const ca::LayerRef &layer, const KesEvaluationContext *, const KesInteractionSpaceTransformer *) const override;
     bool isHiddenInRunloop(long runloopType, const KesModelSettings *settings) const override;
