@@ -417,10 +417,14 @@ KesGizmoList layerOutlineGizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &n
     return list;
 }
 
+KesNavigatorGizmoLists::KesNavigatorGizmoLists(bool keepsLastList) : m_cache(keepsLastList ? std::make_unique<KesGizmoListCache>() : nullptr) {}
+
+std::shared_ptr<const KesGizmoListSource> KesNavigatorGizmoLists::sourceForOneCanvas() const { return std::make_shared<KesNavigatorGizmoLists>(true); }
+
 std::vector<KesPointerTargetPtr> KesNavigatorGizmoLists::gizmosWithSettings(const KesModelPtr &model, const KesModelSettingsPtr &settings) const
 {
     if (!model) return {};
     const KesModelSettingsPtr used = settings ? settings : KesModelSettings::modelSettings();
     const std::lock_guard<std::mutex> lock(m_mutex);
-    return ::gizmosWithSettings(*KesModelNavigator::navigatorWithModel(model), *used, &m_cache);
+    return ::gizmosWithSettings(*KesModelNavigator::navigatorWithModel(model), *used, m_cache.get());
 }

@@ -55,13 +55,18 @@ KesGizmoList layerOutlineGizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &l
 // The stable partition of the scene's list: the priority classes first, each part in its order.
 void moveGizmosOfPriorityClassesToFront(KesGizmoList &gizmos);
 
-// The handle lists as the canvas's installed source; each list is built from
-// the one before (the source is shared, so the cache is guarded).
+// The handle lists as the canvas's installed source. The installed one
+// builds every list from nothing; each canvas gets a source of its own that
+// builds each list from the one before (keepsLastList), so that the last
+// list's model goes with the canvas.
 class KesNavigatorGizmoLists final : public KesGizmoListSource {
 public:
+    explicit KesNavigatorGizmoLists(bool keepsLastList = false);
     std::vector<KesPointerTargetPtr> gizmosWithSettings(const KesModelPtr &model, const KesModelSettingsPtr &settings) const override;
+    std::shared_ptr<const KesGizmoListSource> sourceForOneCanvas() const override;
 
 private:
+    // Guarded: a source may be asked from more than one place.
     mutable std::mutex m_mutex;
-    mutable KesGizmoListCache m_cache;
+    mutable std::unique_ptr<KesGizmoListCache> m_cache;
 };

@@ -415,7 +415,8 @@ TEST(KesNavigatorGizmos, TheListTakenOverFromTheLastOneEqualsAFullRebuild)
         ASSERT_TRUE(model);
         expectEqualLists(gizmosWithSettings(*KesModelNavigator::navigatorWithModel(model), *settings, &cache), listOf(model));
     }
-    // The installed source builds each list from the one before and answers the same.
-    const KesNavigatorGizmoLists source;
-    for (const KesModelPtr &m : {start, model, start}) expectEqualLists(source.gizmosWithSettings(m, settings), listOf(m));
+    // A canvas's own source builds each list from the one before and answers the same.
+    const std::shared_ptr<const KesGizmoListSource> source = KesNavigatorGizmoLists().sourceForOneCanvas();
+    ASSERT_TRUE(source);
+    for (const KesModelPtr &m : {start, model, start}) expectEqualLists(source->gizmosWithSettings(m, settings), listOf(m));
 }
