@@ -334,8 +334,14 @@ std::vector<KesPointerTargetPtr> KesEditorView::gizmosForContext(const KesContex
         if (m_gizmoSource) {
             m_cachedGizmos = m_gizmoSource(m_cachedModel, m_cachedSettings);
         } else if (const auto installed = KesInstalled<KesGizmoListSource>::current()) {
-            // Without a source of its own the canvas shows the installed handle lists.
-            m_cachedGizmos = installed->gizmosWithSettings(m_cachedModel, m_cachedSettings);
+            // Without a source of its own the canvas shows the installed
+            // handle lists, through the canvas's own source where the
+            // installed one gives one (it builds each list from the last).
+            if (m_installedGizmoLists != installed) {
+                m_installedGizmoLists = installed;
+                m_ownGizmoLists = installed->sourceForOneCanvas();
+            }
+            m_cachedGizmos = (m_ownGizmoLists ? m_ownGizmoLists : installed)->gizmosWithSettings(m_cachedModel, m_cachedSettings);
         }
     }
     return m_cachedGizmos;

@@ -34,6 +34,7 @@
 #include <vector>
 
 class KesEditorView;
+class KesGizmoListSource;
 using KesEditorViewPtr = std::shared_ptr<KesEditorView>;
 
 // The document window's side: whether Space is held (the window owns it).
@@ -280,6 +281,8 @@ private:
     mutable KesModelPtr m_cachedModel;
     mutable KesModelSettingsPtr m_cachedSettings;
     GizmoSource m_gizmoSource;
+    // The installed handle lists last asked, and the canvas's own source it gave.
+    mutable std::shared_ptr<const KesGizmoListSource> m_installedGizmoLists, m_ownGizmoLists;
     cg::Size m_size;
     cg::Point m_screenOrigin;
     double m_contentsScale = 1;

@@ -7,6 +7,7 @@
 #include "editor/KesEditorForward.h"
 #include "platform/core/KesInstalled.h"
 
+#include <memory>
 #include <vector>
 
 class KesModel;
@@ -18,4 +19,8 @@ class KesGizmoListSource {
 public:
     virtual ~KesGizmoListSource() = default;
     virtual std::vector<KesPointerTargetPtr> gizmosWithSettings(const KesModelPtr &model, const KesModelSettingsPtr &settings) const = 0;
+    // A source for one canvas's lists only, which may build each list from
+    // the one before and lives as long as the canvas (so that what it keeps
+    // goes with the canvas); nullptr: the canvas asks this one.
+    virtual std::shared_ptr<const KesGizmoListSource> sourceForOneCanvas() const { return nullptr; }
 };

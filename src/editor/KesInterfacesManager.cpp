@@ -121,7 +121,8 @@ void KesInterfacesManager::animateAndGetNewSublayers(std::vector<ca::LayerRef> *
     // the later one makes its own, and the first keeps the entry.
     std::unordered_set<const ca::Layer *> handedOut;
     for (const KesInterfacePtr &element : interfaces) {
-        if (!element->conformsToInterfaceProtocol(protocol)) continue;
+        // One that draws nothing takes no layer, not even a recycled one.
+        if (element->drawsNothing() || !element->conformsToInterfaceProtocol(protocol)) continue;
         const bool isRecyclable = dynamic_cast<const KesInterfaceRecyclable *>(element.get()) != nullptr;
         ca::LayerRef recycledLayer;
         if (isRecyclable) {

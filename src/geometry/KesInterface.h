@@ -32,6 +32,10 @@ public:
     // updated and returned instead of making a new one.
     virtual ca::LayerRef layerInContext(const KesEvaluationContext *context, const KesInteractionSpaceTransformer *transformer,
                                         const ca::LayerRef &recycledLayer) const = 0;
+    // True when layerInContext answers nullptr whatever it is given, so that
+    // the overlay passes the interface by without asking (a document has a
+    // plain hover outline for every visible layer, which draws nothing).
+    virtual bool drawsNothing() const { return false; }
     virtual bool isValidForModel(const KesModel *model) const = 0;
     // The same interface for a newer model; nullptr when it no longer has one.
     virtual KesInterfacePtr equivalentInterfaceForModel(const KesModel *model) const = 0;

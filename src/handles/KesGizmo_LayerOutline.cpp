@@ -30,9 +30,22 @@ KesGizmo_LayerOutline::KesGizmo_LayerOutline(KesLayerNavigatorPtr navigator, boo
 {
 }
 
+KesGizmo_LayerOutline::KesGizmo_LayerOutline(KesLayerNavigatorPtr navigator, bool isHighlighted, KesInterfacePtr substitutedGizmo, SameKey sameKey)
+    : KesNavigatorGizmo(std::move(navigator), isHighlighted, std::move(substitutedGizmo), "layerNavigator != nil",
+                        "LayerNavigator shouldn't be nil in KesGizmo_LayerOutline"),
+      m_keyHash(sameKey.keyHash)
+{
+}
+
 KesGizmo_LayerOutlinePtr KesGizmo_LayerOutline::gizmoWithLayerNavigator(const KesLayerNavigatorPtr &navigator)
 {
     return std::make_shared<const KesGizmo_LayerOutline>(navigator, false, nullptr);
+}
+
+KesGizmo_LayerOutlinePtr KesGizmo_LayerOutline::plainGizmoWithNavigatorOfSameKey(const KesLayerNavigatorPtr &navigator) const
+{
+    if (!navigator || navigator->layerEqualityKey() != layerNavigator()->layerEqualityKey()) return gizmoWithLayerNavigator(navigator);
+    return std::make_shared<const KesGizmo_LayerOutline>(navigator, false, nullptr, SameKey{m_keyHash});
 }
 
 KesGizmo_LayerOutlinePtr KesGizmo_LayerOutline::highlightedGizmo() const { return makeCopy(layerNavigator(), true, selfInterface()); }

@@ -24,6 +24,9 @@ public:
     KesGizmo_LayerOutline(KesLayerNavigatorPtr navigator, bool isHighlighted, KesInterfacePtr substitutedGizmo);
     // A plain outline (of the secondary class on that class).
     static KesGizmo_LayerOutlinePtr gizmoWithLayerNavigator(const KesLayerNavigatorPtr &navigator);
+    // The plain outline of the navigator, as gizmoWithLayerNavigator makes it;
+    // where the navigator's key is the receiver's, the key's hash is taken over.
+    KesGizmo_LayerOutlinePtr plainGizmoWithNavigatorOfSameKey(const KesLayerNavigatorPtr &navigator) const;
     KesGizmo_LayerOutlinePtr highlightedGizmo() const;
     KesLayerNavigatorPtr layerNavigator() const;
     virtual cg::Color color() const;
@@ -35,6 +38,7 @@ public:
     // None for a plain outline.
     ca::LayerRef layerInContext(const KesEvaluationContext *context, const KesInteractionSpaceTransformer *transformer,
                                 const ca::LayerRef &recycledLayer) const override;
+    bool drawsNothing() const override { return !isHighlighted(); }
     void addBuildInAnimationToLayer(const ca::LayerRef &layer, const KesEvaluationContext *, const KesInteractionSpaceTransformer *) const override;
     void addBuildOutAnimationToLayer(const ca::LayerRef &layer, const KesEvaluationContext *, const KesInteractionSpaceTransformer *) const override;
     bool isHiddenInRunloop(long runloopType, const KesModelSettings *settings) const override;
@@ -47,6 +51,14 @@ public:
 protected:
     virtual KesGizmo_LayerOutlinePtr makeCopy(const KesLayerNavigatorPtr &navigator, bool isHighlighted, KesInterfacePtr substitutedGizmo) const;
     KesInterfacePtr copyWithNavigator(const KesNavigatorPtr &navigator) const override;
+
+private:
+    struct SameKey {
+        KesHashValue keyHash;
+    };
+
+public:
+    KesGizmo_LayerOutline(KesLayerNavigatorPtr navigator, bool isHighlighted, KesInterfacePtr substitutedGizmo, SameKey sameKey);
 
 private:
     KesHashValue m_keyHash;

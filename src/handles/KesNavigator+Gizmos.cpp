@@ -116,7 +116,109 @@ void moveGizmosOfPriorityClassesToFront(KesGizmoList &gizmos)
     });
 }
 
-KesGizmoList gizmosWithSettings(const KesModelNavigator &modelNavigator, const KesModelSettings &settings)
+// ---- the outlines kept from one list to the next
+
+// One layer of a kept outline tree: its navigator (null where the layer
+// outlines nothing: hidden, or selected without sublayers), its plain outline
+// (null for a selected layer), the flags it was made with, and the nodes of
+// its sublayers in sublayer order (none below a hidden layer).
+struct KesGizmoListCache::Node {
+    KesLayerNavigatorPtr navigator;
+    KesPointerTargetPtr outline;
+    bool selected = false;
+    bool edited = false;
+    std::vector<Node> children;
+};
+
+struct KesGizmoListCache::State {
+    // The last list's trees, one per scene, by the scene's identity.
+    std::vector<std::pair<KesRedovovIDPtr, Node>> scenes;
+};
+
+KesGizmoListCache::KesGizmoListCache() : m_state(std::make_unique<State>()) {}
+KesGizmoListCache::~KesGizmoListCache() = default;
+void KesGizmoListCache::clear() { m_state->scenes.clear(); }
+
+namespace {
+
+using KesOutlineNode = KesGizmoListCache::Node;
+
+// The outlines of the node's layer tree (its navigator and flags set) appended
+// as kesAppendLayerOutlineGizmos appends them, the node filled in. `old` is
+// the same layer's node of the last list (or nullptr); `same` says that it
+// holds this very layer object with the same flags and key, so that its whole
+// tree is taken over, re-rooted under the new navigator.
+void kesAppendOutlinesTakingOver(KesGizmoList &list, KesOutlineNode &node, const KesOutlineNode *old, bool same)
+{
+    const KesLayerNavigatorPtr &navigator = node.navigator;
+    const KesLayerPtr &layer = navigator->layer();
+    if (!layer->isVisible()) return;
+    const KesLayerArray &sublayers = layer->sublayers();
+    node.children.resize(sublayers.size());
+    if (same) {
+        for (long k = static_cast<long>(sublayers.size()) - 1; k >= 0; --k) {
+            const KesOutlineNode &was = old->children[static_cast<std::size_t>(k)];
+            if (!was.navigator) continue;
+            KesOutlineNode &child = node.children[static_cast<std::size_t>(k)];
+            child.navigator = was.navigator->navigatorToSameLayerUnderParent(navigator, k);
+            child.selected = was.selected;
+            child.edited = was.edited;
+            kesAppendOutlinesTakingOver(list, child, &was, true);
+        }
+        if (!node.selected) {
+            node.outline = static_cast<const KesGizmo_LayerOutline &>(*old->outline).plainGizmoWithNavigatorOfSameKey(navigator);
+            list.push_back(node.outline);
+        }
+        return;
+    }
+    // The old node of a sublayer: the one at the same place when it is that
+    // layer or a changed version of it (an edit mostly keeps every child in
+    // its place), else the one of that layer object wherever it stood.
+    const KesLayerArray *oldSublayers = old && !old->children.empty() ? &old->navigator->layer()->sublayers() : nullptr;
+    const bool sameKey = oldSublayers && old->navigator->layerEqualityKey() == navigator->layerEqualityKey() &&
+                         old->navigator->layerTransitionEqualityKey() == navigator->layerTransitionEqualityKey();
+    std::unordered_map<const KesLayer *, std::size_t> oldPlaces;
+    const auto oldNodeOf = [&](const KesLayerPtr &child, std::size_t k) -> const KesOutlineNode * {
+        if (!oldSublayers) return nullptr;
+        if (k < oldSublayers->size()) {
+            const KesLayerPtr &there = (*oldSublayers)[k];
+            if (there == child || there->redovovID()->isEqual(child->redovovID().get())) return &old->children[k];
+        }
+        if (oldPlaces.empty())
+            for (std::size_t i = 0; i < oldSublayers->size(); ++i) oldPlaces.emplace((*oldSublayers)[i].get(), i);
+        const auto found = oldPlaces.find(child.get());
+        return found == oldPlaces.end() ? nullptr : &old->children[found->second];
+    };
+    const KesSelectedSublayerSet selectedChildren(layer->selectedSublayers());
+    for (long k = static_cast<long>(sublayers.size()) - 1; k >= 0; --k) {
+        const KesLayerPtr &child = sublayers[static_cast<std::size_t>(k)];
+        const bool childEdited = node.edited && layer->editedSublayer().get() == child.get();
+        const bool childSelected = node.edited && !childEdited && selectedChildren.contains(child.get());
+        // A hidden sublayer, or a selected one without sublayers, outlines nothing: no navigator is made for it.
+        if (!child->isVisible() || (childSelected && child->sublayers().empty())) continue;
+        const KesOutlineNode *was = oldNodeOf(child, static_cast<std::size_t>(k));
+        if (was && !was->navigator) was = nullptr;
+        const bool childSame = sameKey && was && was->navigator->layer() == child && was->selected == childSelected && was->edited == childEdited;
+        KesOutlineNode &made = node.children[static_cast<std::size_t>(k)];
+        made.navigator = childSame ? was->navigator->navigatorToSameLayerUnderParent(navigator, k) : navigator->navigatorToSublayerAtIndex(k);
+        made.selected = childSelected;
+        made.edited = childEdited;
+        kesAppendOutlinesTakingOver(list, made, was, childSame);
+    }
+    if (!node.selected) {
+        node.outline = KesGizmo_LayerOutline::gizmoWithLayerNavigator(navigator);
+        list.push_back(node.outline);
+    }
+}
+
+// One scene's handles (as sceneGizmosWithTransitionGroup), its outlines taken
+// over from the kept tree where there is one; the scene's new tree goes to `tree`.
+KesGizmoList kesSceneGizmos(const KesSceneNavigator &sceneNavigator, const KesSceneArray &transitionGroup, const KesOutlineNode *oldTree,
+                            KesOutlineNode *tree);
+
+} // namespace
+
+KesGizmoList gizmosWithSettings(const KesModelNavigator &modelNavigator, const KesModelSettings &settings, KesGizmoListCache *cache)
 {
     const KesModelPtr &model = modelNavigator.model();
     // Scenes are values: the map keys on the scene objects of this model.
@@ -127,12 +229,35 @@ KesGizmoList gizmosWithSettings(const KesModelNavigator &modelNavigator, const K
     const KesModelNavigatorPtr parent = KesModelNavigator::navigatorWithModel(model);
     KesGizmoList list;
     static const KesSceneArray noGroup;
-    for (const KesScenePtr &scene : model->prioritySceneList()) {
+    KesGizmoListCache::State *kept = cache ? &cache->state() : nullptr;
+    std::vector<std::pair<KesRedovovIDPtr, KesOutlineNode>> trees;
+    const KesSceneArray scenes = model->prioritySceneList();
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        const KesScenePtr &scene = scenes[i];
         const auto found = groupOfScene.find(scene.get());
         const KesSceneNavigatorPtr navigator = KesSceneNavigator::navigatorWithScene(scene, parent);
-        const KesGizmoList sceneList = sceneGizmosWithTransitionGroup(*navigator, found == groupOfScene.end() ? noGroup : *found->second);
-        list.insert(list.end(), sceneList.begin(), sceneList.end());
+        const KesSceneArray &group = found == groupOfScene.end() ? noGroup : *found->second;
+        KesGizmoList sceneList;
+        if (kept) {
+            // The scene's kept tree: at the same place in the list, or wherever it is.
+            const KesOutlineNode *oldTree = nullptr;
+            const auto sameScene = [&](const std::pair<KesRedovovIDPtr, KesOutlineNode> &entry) {
+                return entry.first && scene->redovovID() && entry.first->isEqual(scene->redovovID().get());
+            };
+            if (i < kept->scenes.size() && sameScene(kept->scenes[i])) {
+                oldTree = &kept->scenes[i].second;
+            } else {
+                const auto it = std::find_if(kept->scenes.begin(), kept->scenes.end(), sameScene);
+                if (it != kept->scenes.end()) oldTree = &it->second;
+            }
+            trees.emplace_back(scene->redovovID(), KesOutlineNode{});
+            sceneList = kesSceneGizmos(*navigator, group, oldTree, &trees.back().second);
+        } else {
+            sceneList = kesSceneGizmos(*navigator, group, nullptr, nullptr);
+        }
+        list.insert(list.end(), std::make_move_iterator(sceneList.begin()), std::make_move_iterator(sceneList.end()));
     }
+    if (kept) kept->scenes = std::move(trees);
     // The transition cables come after every scene's handles: a cable is hit only where nothing of a scene is.
     appendGizmos(list, KesArcPathGizmosForModel(model, std::static_pointer_cast<const KesModelSettings>(settings.self())));
     const long runloop = settings.runloopType();
@@ -141,6 +266,14 @@ KesGizmoList gizmosWithSettings(const KesModelNavigator &modelNavigator, const K
 }
 
 KesGizmoList sceneGizmosWithTransitionGroup(const KesSceneNavigator &sceneNavigator, const KesSceneArray &transitionGroup)
+{
+    return kesSceneGizmos(sceneNavigator, transitionGroup, nullptr, nullptr);
+}
+
+namespace {
+
+KesGizmoList kesSceneGizmos(const KesSceneNavigator &sceneNavigator, const KesSceneArray &transitionGroup, const KesOutlineNode *oldTree,
+                            KesOutlineNode *tree)
 {
     const KesScenePtr &scene = sceneNavigator.scene();
     const KesModelNavigatorPtr model = sceneNavigator.navigatorToParentModel();
@@ -164,16 +297,31 @@ KesGizmoList sceneGizmosWithTransitionGroup(const KesSceneNavigator &sceneNaviga
     if (root) {
         const KesGizmoList layers = gizmosWhenLayerIsSelected(root, edited, false, edited, true, !transition);
         list.insert(list.end(), layers.begin(), layers.end());
-        const KesGizmoList outlines = layerOutlineGizmosWhenLayerIsSelected(root, edited, edited);
-        list.insert(list.end(), outlines.begin(), outlines.end());
     }
+    // The outlines are of no priority class: they stay last of the partition, so they join after it.
     moveGizmosOfPriorityClassesToFront(list);
+    if (root) {
+        if (tree) {
+            tree->navigator = root;
+            tree->selected = edited;
+            tree->edited = edited;
+            const bool same = oldTree && oldTree->navigator && oldTree->navigator->layer() == root->layer() && oldTree->selected == edited &&
+                              oldTree->edited == edited && oldTree->navigator->layerEqualityKey() == root->layerEqualityKey() &&
+                              oldTree->navigator->layerTransitionEqualityKey() == root->layerTransitionEqualityKey();
+            kesAppendOutlinesTakingOver(list, *tree, oldTree && oldTree->navigator ? oldTree : nullptr, same);
+        } else {
+            const KesGizmoList outlines = layerOutlineGizmosWhenLayerIsSelected(root, edited, edited);
+            list.insert(list.end(), outlines.begin(), outlines.end());
+        }
+    }
     appendGizmo(list, KesGizmo_SceneTitleArea::gizmoWithSceneNavigator(self, selected));
     if (!transition && selected && model && model->model()->selectedScenes().size() == 1)
         appendGizmos(list, KesGizmo_SceneResize::gizmosForAllRectPointsOfSceneNavigator(self));
     appendGizmo(list, KesGizmo_SceneOutline::gizmoWithSceneNavigator(self, selected));
     return list;
 }
+
+} // namespace
 
 KesGizmoList gizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &navigator, bool s, bool m, bool e, bool n, bool b)
 {
@@ -269,9 +417,14 @@ KesGizmoList layerOutlineGizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &n
     return list;
 }
 
+KesNavigatorGizmoLists::KesNavigatorGizmoLists(bool keepsLastList) : m_cache(keepsLastList ? std::make_unique<KesGizmoListCache>() : nullptr) {}
+
+std::shared_ptr<const KesGizmoListSource> KesNavigatorGizmoLists::sourceForOneCanvas() const { return std::make_shared<KesNavigatorGizmoLists>(true); }
+
 std::vector<KesPointerTargetPtr> KesNavigatorGizmoLists::gizmosWithSettings(const KesModelPtr &model, const KesModelSettingsPtr &settings) const
 {
     if (!model) return {};
     const KesModelSettingsPtr used = settings ? settings : KesModelSettings::modelSettings();
-    return ::gizmosWithSettings(*KesModelNavigator::navigatorWithModel(model), *used);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return ::gizmosWithSettings(*KesModelNavigator::navigatorWithModel(model), *used, m_cache.get());
 }

@@ -12,13 +12,39 @@
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
 
+#include <memory>
+#include <mutex>
 #include <vector>
 
 using KesGizmoList = std::vector<KesPointerTargetPtr>;
 
+// What one list keeps for the next: the layer outlines of every scene with
+// their navigators. A list built with it takes over (re-rooted in the new
+// model) the outlines of every layer tree the edit between the two left
+// alone, so a drag step remakes the moved layer's outline and the path above
+// it, not every layer's; the list is equal to one built without it.
+class KesGizmoListCache {
+public:
+    KesGizmoListCache();
+    ~KesGizmoListCache();
+    KesGizmoListCache(const KesGizmoListCache &) = delete;
+    KesGizmoListCache &operator=(const KesGizmoListCache &) = delete;
+    // Forgets the last list.
+    void clear();
+
+    // The kept trees (KesNavigator+Gizmos.cpp).
+    struct Node;
+    struct State;
+    State &state() { return *m_state; }
+
+private:
+    std::unique_ptr<State> m_state;
+};
+
 // Every scene's handles, the edited scene first, then the transition cables,
-// without the handles hidden in the settings' run loop.
-KesGizmoList gizmosWithSettings(const KesModelNavigator &modelNavigator, const KesModelSettings &settings);
+// without the handles hidden in the settings' run loop; with a cache, the
+// outlines the last list made are taken over where their layers are unchanged.
+KesGizmoList gizmosWithSettings(const KesModelNavigator &modelNavigator, const KesModelSettings &settings, KesGizmoListCache *cache = nullptr);
 // One scene's handles; the group is the scene's transition group (empty for none).
 KesGizmoList sceneGizmosWithTransitionGroup(const KesSceneNavigator &sceneNavigator, const KesSceneArray &transitionGroup);
 // The manipulation handles of a layer and, recursively, of its edited or selected sublayers.
@@ -29,8 +55,18 @@ KesGizmoList layerOutlineGizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &l
 // The stable partition of the scene's list: the priority classes first, each part in its order.
 void moveGizmosOfPriorityClassesToFront(KesGizmoList &gizmos);
 
-// The handle lists as the canvas's installed source.
+// The handle lists as the canvas's installed source. The installed one
+// builds every list from nothing; each canvas gets a source of its own that
+// builds each list from the one before (keepsLastList), so that the last
+// list's model goes with the canvas.
 class KesNavigatorGizmoLists final : public KesGizmoListSource {
 public:
+    explicit KesNavigatorGizmoLists(bool keepsLastList = false);
     std::vector<KesPointerTargetPtr> gizmosWithSettings(const KesModelPtr &model, const KesModelSettingsPtr &settings) const override;
+    std::shared_ptr<const KesGizmoListSource> sourceForOneCanvas() const override;
+
+private:
+    // Guarded: a source may be asked from more than one place.
+    mutable std::mutex m_mutex;
+    mutable std::unique_ptr<KesGizmoListCache> m_cache;
 };

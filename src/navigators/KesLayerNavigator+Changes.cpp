@@ -21,6 +21,7 @@
 #include "values/KesNumber.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -41,16 +42,30 @@ ns::DictionaryPtr oneChange(const QString &name, const KesObjectPtr &value)
 KesObjectPtr KesLayerNavigator::moveSublayersByOffset(KesVector3D offset, bool onlySelected, const KesNavigatorContext &context) const
 {
     assertContext(context);
-    const KesLayerPtr parentLayer = m_layer;
-    return replaceSublayersByMapping(
-        [&](const KesLayerPtr &mapped, const KesLayerPtr &original) {
-            if (onlySelected && !parentLayer->isSelected(original.get())) return mapped;
-            const KesPoint3D position = mapped->positionInContext(context);
-            const KesPoint3D moved = {KesClampTo(position.x + offset.x, -kCanvasLimit, kCanvasLimit),
-                                      KesClampTo(position.y + offset.y, -kCanvasLimit, kCanvasLimit), position.z + offset.z};
-            return mapped->adjustingPosition(moved, context);
-        },
-        false);
+    const auto movedLayer = [&](const KesLayerPtr &layer) {
+        const KesPoint3D position = layer->positionInContext(context);
+        const KesPoint3D moved = {KesClampTo(position.x + offset.x, -kCanvasLimit, kCanvasLimit),
+                                  KesClampTo(position.y + offset.y, -kCanvasLimit, kCanvasLimit), position.z + offset.z};
+        return layer->adjustingPosition(moved, context);
+    };
+    if (!onlySelected) return replaceSublayersByMapping([&](const KesLayerPtr &mapped, const KesLayerPtr &) { return movedLayer(mapped); }, false);
+    // Only the selected sublayers are made anew (a drag step moves one card
+    // of thousands): the others stay in their places as they are, as the
+    // mapping over every sublayer leaves them.
+    const KesLayerArray &selected = m_layer->selectedSublayers();
+    if (selected.empty()) return replaceWith(m_layer);
+    std::unordered_set<const KesLayer *> selectedSet;
+    for (const KesLayerPtr &layer : selected) selectedSet.insert(layer.get());
+    KesLayerArray sublayers = m_layer->sublayers();
+    bool changed = false;
+    for (KesLayerPtr &sublayer : sublayers) {
+        if (!selectedSet.count(sublayer.get())) continue;
+        KesLayerPtr moved = movedLayer(sublayer);
+        if (moved.get() == sublayer.get()) continue;
+        sublayer = std::move(moved);
+        changed = true;
+    }
+    return replaceWith(changed ? m_layer->replacingSublayers(std::move(sublayers)) : m_layer);
 }
 
 // ---- setting values

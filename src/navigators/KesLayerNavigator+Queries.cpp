@@ -17,7 +17,9 @@
 #include "styles/KesStroke.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <unordered_set>
 
 namespace {
 
@@ -128,17 +130,28 @@ KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayerAtPoint(KesPoint3D po
                                                                    const KesNavigatorContext &context) const
 {
     const bool clickThrough = clickThroughSelectionOf(context);
-    const KesLayerNavigatorArray sublayers = navigatorsToSublayers();
-    KesLayerNavigatorPtr topmostHit;
-    for (auto it = sublayers.rbegin(); it != sublayers.rend(); ++it) {
-        const KesLayerNavigatorPtr &sublayer = *it;
-        const bool withSublayers = !clickThrough || sublayer->layer()->kind() == KesLayerKind_Group;
-        if (!sublayer->containsPoint(point, flatnessScale, context, withSublayers, false)) continue;
-        if (!preferSelection) return sublayer;
-        if (m_layer->isSelected(sublayer->layer().get())) return sublayer;
-        if (!topmostHit) topmostHit = sublayer;
+    const KesLayerArray &sublayers = m_layer->sublayers();
+    // The topmost hit among the sublayers the test accepts; a navigator is
+    // made only for a sublayer tested (a press on a card of thousands).
+    const auto topmostHitAmong = [&](const std::function<bool(const KesLayer &)> &accepted) -> KesLayerNavigatorPtr {
+        for (long k = static_cast<long>(sublayers.size()) - 1; k >= 0; --k) {
+            const KesLayer &layer = *sublayers[static_cast<std::size_t>(k)];
+            if (accepted && !accepted(layer)) continue;
+            KesLayerNavigatorPtr sublayer = navigatorToSublayerAtIndex(k);
+            const bool withSublayers = !clickThrough || layer.kind() == KesLayerKind_Group;
+            if (sublayer->containsPoint(point, flatnessScale, context, withSublayers, false)) return sublayer;
+        }
+        return nullptr;
+    };
+    // Preferring the selection: the topmost selected sublayer hit, else the
+    // topmost hit; the selected ones are tested first, so that the search
+    // for the other stops at the first hit.
+    if (preferSelection && !m_layer->selectedSublayers().empty()) {
+        std::unordered_set<const KesLayer *> selected;
+        for (const KesLayerPtr &layer : m_layer->selectedSublayers()) selected.insert(layer.get());
+        if (KesLayerNavigatorPtr hit = topmostHitAmong([&](const KesLayer &layer) { return selected.count(&layer) > 0; })) return hit;
     }
-    return topmostHit;
+    return topmostHitAmong({});
 }
 
 KesLayerPtr KesLayerNavigator::topmostSublayerAtPoint(KesPoint3D point, bool onlyVisible, double flatnessScale, const KesNavigatorContext &context,

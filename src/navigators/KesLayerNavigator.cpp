@@ -47,6 +47,12 @@ KesLayerNavigator::KesLayerNavigator(Key, KesLayerPtr layer, KesNavigatorPtr par
     m_layerTransitionEqualityKey = m_parentSublayers->layerTransitionEqualityKey() + own;
 }
 
+KesLayerNavigator::KesLayerNavigator(Key, const KesLayerNavigator &same, KesLayerNavigatorPtr parent, long indexInParent)
+    : KesNavigatorWithReplacableRootObject(parent), m_layer(same.m_layer), m_indexInParent(indexInParent), m_parentSublayers(parent.get()),
+      m_parentTransform(parent.get()), m_layerEqualityKey(same.m_layerEqualityKey), m_layerTransitionEqualityKey(same.m_layerTransitionEqualityKey)
+{
+}
+
 const KesLayer *KesLayerNavigator::parentLayerObject() const
 {
     const KesNavigatorPtr &up = parent();
@@ -227,6 +233,17 @@ KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayerAtIndex(long index) c
     KES_ASSERT(index >= 0 && index < sublayerCount(), "Layer index %ld outside of layer's sublayer bounds.", index);
     // Every layer class names this navigator class.
     return std::make_shared<const KesLayerNavigator>(Key{}, m_layer->sublayers()[static_cast<std::size_t>(index)], meLayer(), index);
+}
+
+KesLayerNavigatorPtr KesLayerNavigator::navigatorToSameLayerUnderParent(const KesLayerNavigatorPtr &parent, long index) const
+{
+    KES_ASSERT(parent && index >= 0 && index < parent->sublayerCount() && parent->m_layer->sublayers()[static_cast<std::size_t>(index)] == m_layer,
+               "The layer %@ does not stand at index %ld of the parent", m_layer->name(), index);
+    // Equal keys of the parents give equal keys below them; a detached chain has none.
+    const bool sameKeys = m_parentSublayers && !m_layerEqualityKey.isNull() && m_parentSublayers->layerEqualityKey() == parent->m_layerEqualityKey &&
+                          m_parentSublayers->layerTransitionEqualityKey() == parent->m_layerTransitionEqualityKey;
+    if (!sameKeys) return parent->navigatorToSublayerAtIndex(index);
+    return std::make_shared<const KesLayerNavigator>(Key{}, *this, parent, index);
 }
 
 KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayer(const KesLayerPtr &sublayer) const

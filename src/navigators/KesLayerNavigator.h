@@ -84,6 +84,8 @@ public:
     // indexInParent: where the layer stands among the parent's sublayers
     // when the navigator is made from that place (-1: not known).
     KesLayerNavigator(Key, KesLayerPtr layer, KesNavigatorPtr parent, long indexInParent = -1);
+    // The same layer under a parent of the same key path: the keys are taken over.
+    KesLayerNavigator(Key, const KesLayerNavigator &same, KesLayerNavigatorPtr parent, long indexInParent);
 
     const KesLayerPtr &layer() const { return m_layer; }
     KesObjectPtr navigatedObject() const override { return m_layer; }
@@ -124,6 +126,12 @@ public:
     KesLayerNavigatorPtr navigatorToSublayerWithRedovovID(const KesRedovovIDPtr &redovovID) const override;
     // 0 <= index < sublayerCount ("Layer index %ld outside of layer's sublayer bounds.").
     KesLayerNavigatorPtr navigatorToSublayerAtIndex(long index) const;
+    // This navigator's layer as the parent's sublayer at the index (it must
+    // stand there), where the parent is a rebuilt one: equal to the parent's
+    // navigatorToSublayerAtIndex, and cheaper when the parent's key is that of
+    // this navigator's parent, since the keys are then taken over (the handle
+    // lists re-root the layers an edit left alone this way).
+    KesLayerNavigatorPtr navigatorToSameLayerUnderParent(const KesLayerNavigatorPtr &parent, long index) const;
     // A direct sublayer ("Layer is not a sublayer: %@").
     KesLayerNavigatorPtr navigatorToSublayer(const KesLayerPtr &sublayer) const;
     using KesMagnetLayerNavigator::navigatorToSublayer;

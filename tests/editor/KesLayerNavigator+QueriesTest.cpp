@@ -104,6 +104,12 @@ TEST(LayerNavigatorQueries, TheLayerUnderThePointer)
     EXPECT_EQ(nameOf(selectedRoot->navigatorToSublayerAtPoint({75, 75, 0}, true, 1, doc.context)), QStringLiteral("Lower"));
     EXPECT_EQ(nameOf(selectedRoot->navigatorToSublayerAtPoint({75, 75, 0}, false, 1, doc.context)), QStringLiteral("Upper"));
     EXPECT_EQ(nameOf(selectedRoot->navigatorToSublayerAtPoint({140, 140, 0}, true, 1, doc.context)), QStringLiteral("Upper"));
+    // With both selected the upper one wins, and a point on neither hits nothing.
+    const KesModelPtr both = modelOf(root->selectSublayers({layerNamed(doc.model, "Lower"), layerNamed(doc.model, "Upper")}));
+    const KesLayerNavigatorPtr bothRoot = navigatorTo(both, "Home", "Lower")->navigatorToParentLayer();
+    EXPECT_EQ(nameOf(bothRoot->navigatorToSublayerAtPoint({75, 75, 0}, true, 1, doc.context)), QStringLiteral("Upper"));
+    EXPECT_EQ(nameOf(bothRoot->navigatorToSublayerAtPoint({10, 10, 0}, true, 1, doc.context)), QStringLiteral("Lower"));
+    EXPECT_EQ(nameOf(bothRoot->navigatorToSublayerAtPoint({300, 450, 0}, true, 1, doc.context)), QStringLiteral("nil"));
 
     // Front to back, each layer after the layers inside it.
     EXPECT_EQ(names(root->navigatorsToAllTransitiveSublayersAtPoint({75, 75, 0}, 1, false, doc.context)), QStringList({"Upper", "Lower"}));

@@ -315,3 +315,108 @@ TEST(KesNavigatorGizmos, SeveralSelectedLayersKeepTheBoxesOfGroupsAndThePointsOf
     EXPECT_EQ(classes.count("KesGizmo_LayerSelection_Multiple"), 1);
     for (const char *none : {"KesGizmo_LayerSelection_Single", "KesGizmo_LayerAnchor", "KesGizmo_LayerRotate_Single"}) EXPECT_FALSE(classes.contains(none));
 }
+
+namespace {
+
+// Every level of a navigator's chain, from the navigator up to the model:
+// the object navigated at each level.
+std::vector<const KesObject *> chainOf(const KesNavigatorPtr &navigator)
+{
+    std::vector<const KesObject *> chain;
+    for (KesNavigatorPtr n = navigator; n; n = n->parent()) chain.push_back(n->navigatedObject().get());
+    return chain;
+}
+
+// The two lists hold handles of the same classes in the same order, each
+// pair with the same key, hash and fields and with navigators through the
+// very same objects of the same model.
+void expectEqualLists(const KesGizmoList &taken, const KesGizmoList &rebuilt)
+{
+    ASSERT_EQ(taken.size(), rebuilt.size());
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        SCOPED_TRACE(i);
+        const KesPointerTarget &a = *taken[i], &b = *rebuilt[i];
+        ASSERT_EQ(classOf(taken[i]), classOf(rebuilt[i]));
+        if (const auto *sa = dynamic_cast<const KesGizmoSubstitutable *>(&a)) {
+            EXPECT_TRUE(sa->isEqualForGizmoSubstitution(&b));
+            EXPECT_EQ(sa->hashForGizmoSubstitution(), dynamic_cast<const KesGizmoSubstitutable &>(b).hashForGizmoSubstitution());
+        }
+        if (const auto *ra = dynamic_cast<const KesInterfaceRecyclable *>(&a)) {
+            EXPECT_TRUE(ra->isEqualForLayerRecyclation(&b));
+            EXPECT_EQ(ra->hashForLayerRecyclation(), dynamic_cast<const KesInterfaceRecyclable &>(b).hashForLayerRecyclation());
+        }
+        const auto *na = dynamic_cast<const KesNavigatorGizmo *>(&a), *nb = dynamic_cast<const KesNavigatorGizmo *>(&b);
+        ASSERT_EQ(na == nullptr, nb == nullptr);
+        if (!na) continue;
+        EXPECT_EQ(na->layerEqualityKey(), nb->layerEqualityKey());
+        EXPECT_EQ(na->isHighlighted(), nb->isHighlighted());
+        EXPECT_EQ(chainOf(na->navigator()), chainOf(nb->navigator()));
+        const auto *la = dynamic_cast<const KesLayerNavigator *>(na->navigator().get());
+        const auto *lb = dynamic_cast<const KesLayerNavigator *>(nb->navigator().get());
+        ASSERT_EQ(la == nullptr, lb == nullptr);
+        if (la) EXPECT_EQ(la->layerTransitionEqualityKey(), lb->layerTransitionEqualityKey());
+    }
+}
+
+} // namespace
+
+// One cache carried through a sequence of edits, as the canvas carries its
+// source through a session: after each edit the list that takes over the
+// last one's outlines equals the list built from nothing.
+TEST(KesNavigatorGizmos, TheListTakenOverFromTheLastOneEqualsAFullRebuild)
+{
+    const InstalledHandleFactories factories;
+    using kes_navigators::modelOf;
+    const KesModelPtr start = editedWithSelection(
+        kes_test_document::model({kes_test_document::scene("S",
+                                                           {rect("A", 0, 0, 40, 40), rect("B", 50, 0, 40, 40), rect("C", 100, 0, 40, 40),
+                                                            kes_test_document::group("G", {rect("G1", 0, 60, 30, 30), rect("G2", 40, 60, 30, 30)})},
+                                                           cg::Rect(0, 0, 600, 600)),
+                                  kes_test_document::scene("T", {rect("X", 0, 0, 20, 20)}, cg::Rect(700, 0, 320, 480))}),
+        {"A"});
+    const auto rootOf = [](const KesModelPtr &model, const char *scene) {
+        return KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithName(scene)->navigatorToRootLayer();
+    };
+    const auto layerOf = [](const KesModelPtr &model, const char *name) { return kes_navigators::layerNamed(model, name); };
+    struct Step {
+        const char *name;
+        std::function<KesModelPtr(const KesModelPtr &)> edit;
+    };
+    const std::vector<Step> steps = {
+        {"the selected layer moved", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "S")->moveSublayersByOffset({5, 7, 0}, true, *contextFor(m))); }},
+        {"moved again", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "S")->moveSublayersByOffset({-3, 1, 0}, true, *contextFor(m))); }},
+        {"a layer added", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "S")->addNewSublayer(rect("N"), cg::Rect(10, 200, 30, 30))); }},
+        {"the selection changed", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "S")->selectSublayers({layerOf(m, "B"), layerOf(m, "G")})); }},
+        {"brought to front", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "S")->bringSelectionToFront()); }},
+        {"sent to back", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "S")->sendSelectionToBack()); }},
+        {"a layer deleted", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "S")->removeSublayers({layerOf(m, "C")})); }},
+        {"a group entered", [&](const KesModelPtr &m) {
+             const KesLayerNavigatorPtr group = navigatorTo(m, "S", "G");
+             return modelOf(group->editAllParentsAndSelectSublayers({group->layer()->sublayers().front()}));
+         }},
+        {"moved inside the group", [&](const KesModelPtr &m) { return modelOf(navigatorTo(m, "S", "G")->moveSublayersByOffset({2, 2, 0}, true, *contextFor(m))); }},
+        {"a layer hidden", [&](const KesModelPtr &m) { return modelOf(navigatorTo(m, "S", "B")->changeIsVisible(false, *contextFor(m))); }},
+        {"a group renamed", [&](const KesModelPtr &m) { return modelOf(navigatorTo(m, "S", "G")->renameTo("H", false)); }},
+        {"the other scene edited", [&](const KesModelPtr &m) {
+             const KesScenePtr other = KesModelNavigator::navigatorWithModel(m)->navigatorToSceneWithName("T")->scene();
+             return m->replacingSelectedScenes({other}, other, {}, nullptr);
+         }},
+        {"a layer of the other scene selected", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "T")->selectSublayers({layerOf(m, "X")})); }},
+        {"undone to the start", [&](const KesModelPtr &) { return start; }},
+        {"the same model again", [&](const KesModelPtr &m) { return m; }},
+    };
+    const KesModelSettingsPtr settings = KesModelSettings::modelSettings();
+    KesGizmoListCache cache;
+    KesModelPtr model = start;
+    expectEqualLists(gizmosWithSettings(*KesModelNavigator::navigatorWithModel(model), *settings, &cache), listOf(model));
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        model = step.edit(model);
+        ASSERT_TRUE(model);
+        expectEqualLists(gizmosWithSettings(*KesModelNavigator::navigatorWithModel(model), *settings, &cache), listOf(model));
+    }
+    // A canvas's own source builds each list from the one before and answers the same.
+    const std::shared_ptr<const KesGizmoListSource> source = KesNavigatorGizmoLists().sourceForOneCanvas();
+    ASSERT_TRUE(source);
+    for (const KesModelPtr &m : {start, model, start}) expectEqualLists(source->gizmosWithSettings(m, settings), listOf(m));
+}

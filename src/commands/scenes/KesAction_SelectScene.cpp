@@ -92,7 +92,9 @@ KesSystemEventStreamPtr KesAction_SelectScene::executeEventStream(const KesSyste
         const KesScenePtr &S = title->sceneNavigator()->scene();
         N = !toggle && selectSceneContains(start, S) ? start : selectionUpdatedByScenes(start, {S}, toggle);
     }
-    if (!N && E && E->navigatorToSublayerOfDeepestEditedLayerAtPoint(p, false, f, *context)) N = start;
+    // Only whether a sublayer is hit counts: preferring the selection tries the
+    // selected ones first, so a press on the selection answers at once.
+    if (!N && E && E->navigatorToSublayerOfDeepestEditedLayerAtPoint(p, true, f, *context)) N = start;
     if (!N) {
         if (const KesSceneNavigatorPtr C = modelNavigator->navigatorToSceneAtPoint(p, *context)) {
             const bool onlySelected = start.size() == 1 && start.front() == C->scene();
