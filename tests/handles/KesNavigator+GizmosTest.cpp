@@ -354,7 +354,9 @@ void expectEqualLists(const KesGizmoList &taken, const KesGizmoList &rebuilt)
         const auto *la = dynamic_cast<const KesLayerNavigator *>(na->navigator().get());
         const auto *lb = dynamic_cast<const KesLayerNavigator *>(nb->navigator().get());
         ASSERT_EQ(la == nullptr, lb == nullptr);
-        if (la) EXPECT_EQ(la->layerTransitionEqualityKey(), lb->layerTransitionEqualityKey());
+        if (la) {
+            EXPECT_EQ(la->layerTransitionEqualityKey(), lb->layerTransitionEqualityKey());
+        }
     }
 }
 
