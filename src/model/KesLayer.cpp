@@ -111,19 +111,23 @@ bool distinctSublayersOf(const KesLayer &layer)
 // hasDistinctLayers of a list made from a distinct one: where each layer is
 // the one at its place before or bears that one's identity and name, the
 // identities and names are those of the distinct list; otherwise asked.
+// Whether each layer of `after` is the one at its place in `before` or bears
+// that one's identity and name.
+bool keepsIdentitiesInPlace(const KesLayerArray &before, const KesLayerArray &after)
+{
+    if (before.size() != after.size()) return false;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (before[i].get() == after[i].get()) continue;
+        if (!after[i] || !before[i]) return false;
+        const KesLayer::Parts &a = before[i]->parts(), &b = after[i]->parts();
+        if (!(a.redovovID && b.redovovID && KesIDEqual{}(a.redovovID->id(), b.redovovID->id()) && a.name == b.name)) return false;
+    }
+    return true;
+}
+
 bool staysDistinct(const KesLayerArray &before, const KesLayerArray &after)
 {
-    if (before.size() == after.size()) {
-        bool inPlace = true;
-        for (std::size_t i = 0; inPlace && i < after.size(); ++i) {
-            if (before[i].get() == after[i].get()) continue;
-            if (!after[i]) return false;
-            const KesLayer::Parts &a = before[i]->parts(), &b = after[i]->parts();
-            inPlace = a.redovovID && b.redovovID && KesIDEqual{}(a.redovovID->id(), b.redovovID->id()) && a.name == b.name;
-        }
-        if (inPlace) return true;
-    }
-    return hasDistinctLayers(after);
+    return keepsIdentitiesInPlace(before, after) || hasDistinctLayers(after);
 }
 
 // Equal element by element, as the lists' arrays compare.
@@ -365,7 +369,10 @@ KesLayerPtr KesLayer::replacingSelectedSublayers(const KesLayerArray &selectedSu
     Parts parts = m_parts;
     parts.selectedSublayers = selectedSublayers;
     parts.editedSublayer = editedSublayer;
-    return withParts(std::move(parts));
+    KesLayerPtr layer = withParts(std::move(parts));
+    // The same sublayers: the same answer, known without sorting them again.
+    if (const std::optional<bool> distinct = distinctSublayerLists().find(*this)) distinctSublayerLists().store(*layer, *distinct);
+    return layer;
 }
 
 bool KesLayer::hasDistinctSublayers() const { return distinctSublayersOf(*this); }
@@ -393,10 +400,16 @@ KesLayerPtr KesLayer::replacingSublayersTaking(const KesLayerArray &sublayers, K
     }
     const auto diff = KesLayerDiff::diffFromOldLayers(m_parts.sublayers, sublayers);
     if (!diff->hasChanges()) return me();
+    // Known distinct before, and the same identities and names at their
+    // places: distinct now (asked before the list may be moved).
+    const std::optional<bool> distinctBefore = distinctSublayerLists().find(*this);
+    const bool staysDistinctInPlace = distinctBefore && *distinctBefore && keepsIdentitiesInPlace(m_parts.sublayers, sublayers);
     Parts parts = partsWithSublayers(m_parts, taken());
     parts.selectedSublayers = diff->updateSelectedLayers(m_parts.selectedSublayers);
     parts.editedSublayer = diff->updateEditedLayer(m_parts.editedSublayer);
-    return withParts(std::move(parts));
+    KesLayerPtr layer = withParts(std::move(parts));
+    if (staysDistinctInPlace) distinctSublayerLists().store(*layer, true);
+    return layer;
 }
 
 KesLayerPtr KesLayer::replacingAnimationGroup(const KesAnimationGroupPtr &animationGroup) const

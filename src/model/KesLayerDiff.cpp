@@ -162,11 +162,54 @@ KesIdentityMemo<bool> &hookMemo()
     return known;
 }
 
+// The layer's own parts under a layer without sublayers (nor selection):
+// the same walk over it visits the same own parts, without offering the
+// pruning test every sublayer and copying the sublayer list twice. Every
+// field of KesLayer::Parts but the three sublayer fields, which the size
+// check asks for when a field is added.
+static_assert(sizeof(KesLayer::Parts) == 296, "a field was added to KesLayer::Parts: copy it in ownPartsAlone");
+KesLayerPtr ownPartsAlone(const KesLayer &layer)
+{
+    const KesLayer::Parts &from = layer.parts();
+    KesLayer::Parts parts;
+    parts.redovovID = from.redovovID;
+    parts.kind = from.kind;
+    parts.name = from.name;
+    parts.behavior = from.behavior;
+    parts.geometry = from.geometry;
+    parts.fill = from.fill;
+    parts.stroke = from.stroke;
+    parts.text = from.text;
+    parts.outerShadow = from.outerShadow;
+    parts.innerShadow = from.innerShadow;
+    parts.blur = from.blur;
+    parts.symbol = from.symbol;
+    parts.isMask = from.isMask;
+    parts.isClipping = from.isClipping;
+    parts.opacity = from.opacity;
+    parts.isVisible = from.isVisible;
+    parts.isLocked = from.isLocked;
+    parts.animationGroup = from.animationGroup;
+    return KesLayer::layerWithParts(std::move(parts));
+}
+
 // Whether a driven (hooked) keyframed value lies in the layer's own parts
 // (its sublayers aside), through the same walk the driver updates take.
 bool ownPartsHoldHook(const KesLayer &layer)
 {
     const KesLayerArray &sublayers = layer.sublayers();
+    // A long list (a scene's root) costs more to sort and offer than one
+    // layer costs to make: its own parts are walked alone.
+    constexpr std::size_t longList = 32;
+    if (sublayers.size() > longList) {
+        bool holds = false;
+        const KesTransitiveMapping look = [&holds](const KesObjectPtr &mapped, const KesObjectPtr &) -> KesObjectPtr {
+            if (const auto *keyframed = dynamic_cast<const KesValueProvider_Keyframed *>(mapped.get()); keyframed && keyframed->isHooked()) holds = true;
+            return mapped;
+        };
+        (void)ownPartsAlone(layer)->replacingObjectsByTransitiveMapping(look, [&holds](const KesObjectPtr &) { return holds; });
+        return holds;
+    }
     std::vector<const KesObject *> below;
     below.reserve(sublayers.size());
     for (const KesLayerPtr &sublayer : sublayers) below.push_back(sublayer.get());

@@ -241,9 +241,11 @@ KesScenePtr KesScene::replacingRootLayer(const KesLayerPtr &rootLayer, const Kes
         parts.animationGroup = animationGroup;
         parts.parameters = {};
         KesScenePtr scene = withParts(std::move(parts));
-        // Without a symbol layer before, there is one now only among the replaced layers.
-        if (m_holdsSymbolLayer.load(std::memory_order_relaxed) == 0 && !replacedLayersHoldSymbol(*m_parts.rootLayer, *rootLayer))
-            scene->m_holdsSymbolLayer.store(0, std::memory_order_relaxed);
+        // Without a symbol layer before, there is one now only among the
+        // replaced layers. The old scene's answer is worked out (and
+        // remembered) when unknown: a version's scene is replaced again at
+        // every undo to it.
+        if (!holdsSymbolLayer()) scene->m_holdsSymbolLayer.store(replacedLayersHoldSymbol(*m_parts.rootLayer, *rootLayer) ? 1 : 0, std::memory_order_relaxed);
         return scene;
     }
     KesLayerDiff::ReferenceIDs references;

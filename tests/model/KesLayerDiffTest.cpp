@@ -315,13 +315,32 @@ TEST(KesLayerDiffHooks, ATreeHoldsHooksAsAWalkOfItFinds)
          [&](const KesLayerPtr &r, const KesLayerPtr &inner) { return swapped(r, widened(inner->sublayers()[0])); }, true},
         {"the hook's layer removed", true,
          [&](const KesLayerPtr &r, const KesLayerPtr &inner) { return swapped(r, inner->replacingSublayers({inner->sublayers()[1]})); }, false},
+        {"the root's own value driven", false,
+         [&](const KesLayerPtr &r, const KesLayerPtr &) {
+             KesLayer::Parts parts = r->parts();
+             parts.opacity = drivenBy("Any", "Driver")->parts().opacity;
+             return KesLayer::layerWithParts(parts);
+         },
+         true},
+        {"the root's own value edited", false,
+         [&](const KesLayerPtr &r, const KesLayerPtr &) {
+             KesLayer::Parts parts = r->parts();
+             parts.opacity = num(0.5);
+             return KesLayer::layerWithParts(parts);
+         },
+         false},
     };
+    // A root of a few sublayers, and one of many (whose own values are walked apart from its list).
+    for (const int plainLayers : {1, 40})
     for (const Case &c : cases)
         for (bool oldKnown : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.what << (oldKnown ? ", the old answer known" : ", the old answer unknown"));
+            SCOPED_TRACE(testing::Message() << c.what << (oldKnown ? ", the old answer known" : ", the old answer unknown") << ", " << plainLayers
+                                            << " plain layers");
             const KesLayerPtr deep = c.oldHolds ? drivenBy("Deep", "Driver") : rect("Deep");
             const KesLayerPtr inner = group("Inner", {deep, rect("Beside")});
-            const KesLayerPtr oldRoot = root({rect("Driver"), group("Outer", {inner}), rect("Plain")});
+            KesLayerArray top = {rect("Driver"), group("Outer", {inner})};
+            for (int i = 0; i < plainLayers; ++i) top.push_back(rect(QStringLiteral("Plain %1").arg(i).toUtf8().constData()));
+            const KesLayerPtr oldRoot = root(top);
             if (oldKnown) {
                 EXPECT_EQ(KesLayerDiff::subtreeHoldsHooks(*oldRoot), c.oldHolds);
             }

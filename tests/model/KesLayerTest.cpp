@@ -353,3 +353,46 @@ TEST(KesLayerCoding, SublayerCollectionsAndOpacityReadFromEveryStoredClass)
         EXPECT_DOUBLE_EQ(kes_cast<KesNumber>(read->opacity())->doubleValue(), row.opacity);
     }
 }
+
+// Whether a layer's sublayers bear distinct identities and names, for a
+// layer made from another by a new selection or by a sublayer replaced (in
+// place, or by another layer), with the first layer's answer known or not:
+// the answer of a fresh layer of the same parts, which works it out from
+// the list. (A list with a name twice is made from parts: the diff that
+// replacing a list builds refuses one.)
+TEST(KesLayerDistinctSublayers, ALayerMadeFromAnotherAnswersAsAFreshOne)
+{
+    struct Case {
+        const char *what;
+        bool nameTwice;
+        std::function<KesLayerPtr(const KesLayerPtr &parent)> edit;
+        bool distinct;
+    };
+    const auto replacedAt1 = [](const KesLayerPtr &p, const KesLayerPtr &layer) {
+        KesLayerArray s = p->sublayers();
+        s[1] = layer;
+        return p->replacingSublayers(s);
+    };
+    const std::vector<Case> cases = {
+        {"another selection", false, [](const KesLayerPtr &p) { return p->replacingSelectedSublayers({p->sublayers()[2]}, nullptr); }, true},
+        {"another selection, a name twice", true, [](const KesLayerPtr &p) { return p->replacingSelectedSublayers({p->sublayers()[2]}, nullptr); },
+         false},
+        {"a sublayer replaced in place", false,
+         [&](const KesLayerPtr &p) { return replacedAt1(p, KesLayer::layerWithParts(p->sublayers()[1]->parts())); }, true},
+        {"a sublayer replaced by another layer", false, [&](const KesLayerPtr &p) { return replacedAt1(p, rect("D")); }, true},
+    };
+    for (const Case &c : cases)
+        for (bool known : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (known ? ", the answer known before" : ""));
+            const KesLayerArray three = {rect("A"), rect(c.nameTwice ? "A" : "B"), rect("C")};
+            KesLayer::Parts parts = KesLayer::layerForKind(KesLayerKind_Group, QStringLiteral("G"), {}, nullptr)->parts();
+            parts.sublayers = three;
+            parts.selectedSublayers = {three[0]};
+            const KesLayerPtr parent = KesLayer::layerWithParts(parts);
+            if (known) EXPECT_EQ(parent->hasDistinctSublayers(), !c.nameTwice);
+            const KesLayerPtr edited = c.edit(parent);
+            ASSERT_NE(edited, parent);
+            EXPECT_EQ(edited->hasDistinctSublayers(), c.distinct);
+            EXPECT_EQ(KesLayer::layerWithParts(edited->parts())->hasDistinctSublayers(), c.distinct);
+        }
+}
