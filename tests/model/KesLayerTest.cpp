@@ -389,7 +389,9 @@ TEST(KesLayerDistinctSublayers, ALayerMadeFromAnotherAnswersAsAFreshOne)
             parts.sublayers = three;
             parts.selectedSublayers = {three[0]};
             const KesLayerPtr parent = KesLayer::layerWithParts(parts);
-            if (known) EXPECT_EQ(parent->hasDistinctSublayers(), !c.nameTwice);
+            if (known) {
+                EXPECT_EQ(parent->hasDistinctSublayers(), !c.nameTwice);
+            }
             const KesLayerPtr edited = c.edit(parent);
             ASSERT_NE(edited, parent);
             EXPECT_EQ(edited->hasDistinctSublayers(), c.distinct);
