@@ -41,7 +41,6 @@ class KesBrowserView final : public KesPlatformOutlineView,
 public:
     static constexpr double rowHeight = 20;
     static constexpr double indentationPerLevel = 14;
-    static constexpr double eyeWidth = 20; // the toggle's, as the cell lays it out
 
     explicit KesBrowserView(QWidget *parent = nullptr);
     ~KesBrowserView() override;

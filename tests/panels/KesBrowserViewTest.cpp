@@ -129,7 +129,7 @@ TEST_F(KesBrowserViewTest, RowsLayOutTheirTriangleNamePictureAndEye)
         EXPECT_EQ(cellView->geometry().x(), cell.origin.x);
         EXPECT_EQ(cellView->width(), 2 * view().width());
         const double eyeWidth = cellView->eyeView()->width();
-        EXPECT_EQ(eyeWidth, KesBrowserView::eyeWidth);
+        EXPECT_EQ(eyeWidth, KesBrowserTableCellView::eyeWidth);
         EXPECT_EQ(cellView->textFieldFrame().origin.x, picture ? 27 : 7);
         EXPECT_EQ(cellView->textFieldFrame().size.width, cellView->width() - (picture ? 28 : 8) - eyeWidth);
         EXPECT_EQ(name.size.width, cellView->width() - (picture ? 28 : 8) - eyeWidth);
