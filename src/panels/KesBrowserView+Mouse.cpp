@@ -5,6 +5,8 @@
 
 #include "panels/KesBrowserView.h"
 
+#include "panels/KesBrowserEyeView.h"
+#include "panels/KesBrowserTableCellView.h"
 #include "panels/core/KesBrowserController.h"
 #include "platform/ui/KesDragPasteboard.h"
 
@@ -40,7 +42,7 @@ void KesBrowserView::mousePressEvent(QMouseEvent *event)
         else expandItem(item);
         return;
     }
-    if (row >= 0 && kesContains(frameOfEyeAtRow(row), point) && kes_cast<KesLayer>(itemAtRow(row)->object())) {
+    if (row >= 0 && kesContains(frameOfEyeAtRow(row), point)) {
         clickEye(row);
         return;
     }
@@ -55,10 +57,11 @@ void KesBrowserView::mousePressEvent(QMouseEvent *event)
 
 void KesBrowserView::clickEye(long row)
 {
-    if (!m_controller) return;
-    const KesBrowserEyeState::Click click = eyeStateOfRow(row).click();
-    if (click.changesLock) m_controller->isLockedForItemHasChangedTo(itemAtRow(row), click.newValue);
-    else m_controller->isVisibleForItemHasChangedTo(itemAtRow(row), click.newValue);
+    // The row's toggle decides what the click changes.
+    if (KesBrowserTableCellView *cell = cellViewAtRow(row)) {
+        KesBrowserEyeView *eye = cell->eyeView();
+        eye->sendActionTo(eye->action(), eye->target());
+    }
 }
 
 void KesBrowserView::mouseMoveEvent(QMouseEvent *event)

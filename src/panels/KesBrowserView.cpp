@@ -7,6 +7,8 @@
 #include "artwork/KesArtSheetEditor.h"
 #include "controls/transport/KesViewLayerHost.h"
 
+#include "panels/KesBrowserEyeView.h"
+#include "panels/KesBrowserTableCellView.h"
 #include "panels/KesBrowserTextField.h"
 #include "panels/KesBrowserViewRowView.h"
 #include "panels/core/KesBrowserController.h"
@@ -128,7 +130,7 @@ bool KesBrowserView::outlineViewIsItemExpandedAfterReload(KesPlatformOutlineView
 KesPlatformTableRowView *KesBrowserView::outlineViewRowViewForItem(KesPlatformOutlineView &, void *item)
 {
     auto *row = static_cast<KesBrowserViewRowView *>(makeViewWithIdentifier(kesBrowserRowViewIdentifier));
-    row->updateRowWithItem(static_cast<KesBrowserItem *>(item));
+    row->updateRowWithItem(static_cast<KesBrowserItem *>(item), m_controller);
     return row;
 }
 
@@ -190,37 +192,41 @@ cg::Rect KesBrowserView::frameOfCellAtColumn(long column, long row) const
     return cg::Rect(x, standard.origin.y, width() - x, standard.size.height);
 }
 
+KesBrowserTableCellView *KesBrowserView::cellViewAtRow(long row) const
+{
+    auto *rowView = dynamic_cast<KesBrowserViewRowView *>(const_cast<KesBrowserView *>(this)->rowViewAtRow(row, false));
+    return rowView ? rowView->cellView() : nullptr;
+}
+
 namespace {
 
-// Groups have no picture, so their names start 20 points further left.
-bool kesRowHasThumbnail(const KesBrowserItem *item)
+// A frame of the cell's, in the outline's coordinates.
+cg::Rect kesFrameInOutline(const KesBrowserTableCellView &cell, const cg::Rect &row, const cg::Rect &frame)
 {
-    return item && KesBrowserController::hasThumbnail(item->object());
+    if (frame.isEmpty()) return {};
+    return cg::Rect(cell.geometry().x() + frame.origin.x, row.origin.y + cell.geometry().y() + frame.origin.y, frame.size.width, frame.size.height);
 }
 
 } // namespace
 
 cg::Rect KesBrowserView::frameOfThumbnailAtRow(long row) const
 {
-    if (!kesRowHasThumbnail(itemAtRow(row))) return {};
-    const cg::Rect cell = frameOfCellAtRow(row);
-    return cg::Rect(cell.origin.x + 6, cell.origin.y + 2, 16, 16);
+    const KesBrowserTableCellView *cell = cellViewAtRow(row);
+    return cell ? kesFrameInOutline(*cell, rectOfRow(row), cell->imageViewFrame()) : cg::Rect();
 }
 
 cg::Rect KesBrowserView::frameOfNameAtRow(long row) const
 {
-    const cg::Rect cell = frameOfCellAtRow(row);
-    const bool picture = kesRowHasThumbnail(itemAtRow(row));
-    return cg::Rect(cell.origin.x + (picture ? 27 : 7), cell.origin.y, cell.size.width - (picture ? 28 : 8) - eyeWidth - verticalScrollerWidth(),
-                    cell.size.height);
+    const KesBrowserTableCellView *cell = cellViewAtRow(row);
+    return cell ? kesFrameInOutline(*cell, rectOfRow(row), cell->textFieldFrame()) : cg::Rect();
 }
 
 cg::Rect KesBrowserView::frameOfEyeAtRow(long row) const
 {
-    KesBrowserItem *item = itemAtRow(row);
-    if (row <= 0 || !item) return {};
-    const cg::Rect rect = rectOfRow(row);
-    return cg::Rect(width() - verticalScrollerWidth() - eyeWidth - 2, rect.origin.y, eyeWidth, rect.size.height);
+    const KesBrowserTableCellView *cell = cellViewAtRow(row);
+    if (!cell || cell->eyeView()->isHidden()) return {};
+    const QRect eye = cell->eyeView()->geometry();
+    return kesFrameInOutline(*cell, rectOfRow(row), cg::Rect(eye.x(), eye.y(), eye.width(), eye.height()));
 }
 
 // ---- selection
@@ -251,15 +257,29 @@ void KesBrowserView::tableViewDidRightClickRow(KesPlatformTableView &, long row)
     m_controller->showContextualMenu();
 }
 
+void KesBrowserView::tableViewMouseMoved(KesPlatformTableView &, long, cg::Point)
+{
+    hoverItemUnderMouseOnlyIfSelected(false);
+    updateEyeHovers();
+}
+
 void KesBrowserView::tableViewMouseExited(KesPlatformTableView &)
 {
     if (m_controller && !m_controller->hoveredItems().empty()) m_controller->hoverItem(nullptr);
+    updateEyeHovers();
+}
+
+void KesBrowserView::updateEyeHovers()
+{
+    for (const long row : rowsWithViews())
+        if (KesBrowserTableCellView *cell = cellViewAtRow(row); cell && cell->item()) cell->eyeView()->setIsItemHovered(cell->item()->isHovered());
 }
 
 void KesBrowserView::beginEditingRow(long row)
 {
     KesBrowserItem *item = itemAtRow(row);
-    if (!item || !m_nameField) return;
+    // Only a row in view has a name to edit.
+    if (!item || !m_nameField || !cellViewAtRow(row)) return;
     // Widened over the eye to the view's edge; the field's editor sits 4 points down.
     const cg::Rect name = frameOfNameAtRow(row);
     const cg::Rect frame(name.origin.x - 5, name.origin.y - 5, width() - name.origin.x + 5 - 1, 30);
@@ -310,5 +330,4 @@ void KesBrowserView::setOptionPressed(bool pressed)
 {
     if (m_optionPressed == pressed) return;
     m_optionPressed = pressed;
-    update();
 }

@@ -9,15 +9,15 @@
 //
 // A row shows the model's selection (the item's isSelected), not only the
 // view's own, filled with the faint selection colour; a hovered row gets a
-// 1-point selection-coloured outline; the toggle at the row's end is the eye
-// or the padlock (KesBrowserEyeState); a layer's 16-point picture comes
-// before its name (groups have none). Clicks select rows (Shift extends,
+// 1-point selection-coloured outline; each row view hosts the row's cell
+// (KesBrowserTableCellView): a layer's 16-point picture before its name
+// (groups have none), and the eye or padlock toggle (KesBrowserEyeView) at
+// the end. Clicks select rows (Shift extends,
 // Ctrl toggles; rows of different parents are never kept together), a
 // double click or Return renames in place, Delete deletes, and every other
 // key without Ctrl goes on to the canvas. Dragging rows of one parent moves
 // them, Alt copies them; a line shows where they will land.
 
-#include "panels/core/KesBrowserEyeState.h"
 #include "panels/core/KesBrowserOutline.h"
 #include "platform/layers/CALayer.h"
 #include "platform/ui/KesPlatformOutlineView.h"
@@ -29,6 +29,7 @@
 
 class KesBrowserController;
 class KesBrowserItem;
+class KesBrowserTableCellView;
 class KesBrowserTextField;
 
 class KesViewLayerHost;
@@ -40,7 +41,6 @@ class KesBrowserView final : public KesPlatformOutlineView,
 public:
     static constexpr double rowHeight = 20;
     static constexpr double indentationPerLevel = 14;
-    static constexpr double eyeWidth = 20;
 
     explicit KesBrowserView(QWidget *parent = nullptr);
     ~KesBrowserView() override;
@@ -68,7 +68,11 @@ public:
     // The cell: from the row's indentation to the view's right edge.
     cg::Rect frameOfCellAtColumn(long column, long row) const override;
     cg::Rect frameOfCellAtRow(long row) const { return frameOfCellAtColumn(0, row); }
+    // The cell view of a row in view (nullptr for the others), and its
+    // parts in the view's coordinates (empty for rows out of view).
+    KesBrowserTableCellView *cellViewAtRow(long row) const;
     cg::Rect frameOfNameAtRow(long row) const;
+    // The toggle; empty for the scene row.
     cg::Rect frameOfEyeAtRow(long row) const;
     cg::Rect frameOfThumbnailAtRow(long row) const;
 
@@ -83,7 +87,7 @@ public:
     // positions while visible and fades out when hidden.
     const ca::LayerRef &dropIndicatorLayer() const { return m_dropIndicatorLayer; }
     bool isOptionPressed() const { return m_optionPressed; }
-    // Draws the row as its row view shows it, in the view's coordinates.
+    // Draws what the row view shows under its cell, in the view's coordinates.
     void drawRow(cg::Context &context, long row);
 
 protected:
@@ -118,7 +122,7 @@ private:
     void tableViewSelectionIsChanging(KesPlatformTableView &) override { selectionDidChange(); }
     void tableViewSelectionDidChange(KesPlatformTableView &) override { selectionDidChange(); }
     void tableViewDidRightClickRow(KesPlatformTableView &, long row) override;
-    void tableViewMouseMoved(KesPlatformTableView &, long, cg::Point) override { hoverItemUnderMouseOnlyIfSelected(false); }
+    void tableViewMouseMoved(KesPlatformTableView &, long, cg::Point) override;
     void tableViewMouseExited(KesPlatformTableView &) override;
 
     // Shows the indicator at the frame, or hides it.
@@ -127,7 +131,8 @@ private:
     void showDropIndicator(const DropPosition &drop);
     void selectionDidChange();
     void clickEye(long row);
-    KesBrowserEyeState eyeStateOfRow(long row) const;
+    // The rows' toggles light up only with the pointer inside their row.
+    void updateEyeHovers();
     void setOptionPressed(bool pressed);
 
     KesBrowserController *m_controller = nullptr;

@@ -1,17 +1,48 @@
 #include "panels/KesBrowserViewRowView.h"
 
+#include "panels/KesBrowserTableCellView.h"
 #include "panels/KesBrowserView.h"
 #include "panels/core/KesBrowserItem.h"
 #include "platform/graphics/CGContext.h"
 
-KesBrowserViewRowView::KesBrowserViewRowView(KesBrowserView &outline) : KesPlatformTableRowView(QStringLiteral("OVBrowserRowView")), m_outline(outline) {}
+KesBrowserViewRowView::KesBrowserViewRowView(KesBrowserView &outline)
+    : KesPlatformTableRowView(QStringLiteral("OVBrowserRowView")), m_outline(outline), m_cellView(new KesBrowserTableCellView(this))
+{
+    m_cellView->setTextField(outline.nameField());
+}
 
-void KesBrowserViewRowView::updateRowWithItem(KesBrowserItem *item)
+void KesBrowserViewRowView::updateRowWithItem(KesBrowserItem *item, KesBrowserController *delegate)
 {
     m_item = item;
     m_isHovered = item && item->isHovered();
     m_isVisuallySelected = item && item->isSelected();
+    layOutCellView();
+    m_cellView->updateCellWithItem(item, delegate);
     update();
+}
+
+bool KesBrowserViewRowView::isPointerInside() const
+{
+    // By the item: a row view is handed its item before the outline gives it the row.
+    const long row = m_item ? m_outline.rowForItem(m_item) : -1;
+    return row >= 0 && row == m_outline.pointerRow();
+}
+
+void KesBrowserViewRowView::layOutCellView()
+{
+    const long row = m_item ? m_outline.rowForItem(m_item) : -1;
+    if (row < 0) return;
+    // From the row's indentation, twice the outline's width: it never ends inside the view.
+    const double x = m_outline.frameOfCellAtColumn(0, row).origin.x;
+    const double outlineWidth = m_outline.bounds().size.width;
+    m_cellView->setGeometry(int(x), 0, int(2 * outlineWidth), int(KesBrowserView::rowHeight));
+    m_cellView->setVisibleWidth(outlineWidth - m_outline.verticalScrollerWidth() - x);
+}
+
+void KesBrowserViewRowView::resizeEvent(QResizeEvent *event)
+{
+    KesPlatformTableRowView::resizeEvent(event);
+    layOutCellView();
 }
 
 void KesBrowserViewRowView::drawRect(cg::Context &context, const cg::Rect &)

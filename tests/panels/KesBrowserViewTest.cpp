@@ -17,6 +17,8 @@
 #include "model/KesScene.h"
 #include "navigators/KesModelNavigator.h"
 #include "panels/KesBrowserPanelController.h"
+#include "panels/KesBrowserEyeView.h"
+#include "panels/KesBrowserTableCellView.h"
 #include "panels/KesBrowserTextField.h"
 #include "panels/KesBrowserView.h"
 #include "panels/KesBrowserViewRowView.h"
@@ -119,9 +121,31 @@ TEST_F(KesBrowserViewTest, RowsLayOutTheirTriangleNamePictureAndEye)
         const cg::Rect cell = view().frameOfCellAtRow(row), name = view().frameOfNameAtRow(row);
         const bool picture = row == shapeRow;
         EXPECT_EQ(name.origin.x - cell.origin.x, picture ? 27 : 7);
-        EXPECT_EQ(name.size.width, cell.size.width - (picture ? 28 : 8) - KesBrowserView::eyeWidth);
         EXPECT_EQ(view().frameOfThumbnailAtRow(row).isEmpty(), !picture);
+        // The cell view: twice the outline's width from the row's indentation;
+        // the name field its width less 28 (8 without a picture) and the eye's.
+        const KesBrowserTableCellView *cellView = view().cellViewAtRow(row);
+        ASSERT_NE(cellView, nullptr);
+        EXPECT_EQ(cellView->geometry().x(), cell.origin.x);
+        EXPECT_EQ(cellView->width(), 2 * view().width());
+        const double eyeWidth = cellView->eyeView()->width();
+        EXPECT_EQ(eyeWidth, KesBrowserTableCellView::eyeWidth);
+        EXPECT_EQ(cellView->textFieldFrame().origin.x, picture ? 27 : 7);
+        EXPECT_EQ(cellView->textFieldFrame().size.width, cellView->width() - (picture ? 28 : 8) - eyeWidth);
+        EXPECT_EQ(name.size.width, cellView->width() - (picture ? 28 : 8) - eyeWidth);
+        // The eye ends where the outline's visible part does.
+        EXPECT_FALSE(cellView->eyeView()->isHidden());
+        EXPECT_EQ(view().frameOfEyeAtRow(row).origin.x + eyeWidth, view().width() - view().verticalScrollerWidth());
+        // While the name is edited, it is not shortened by the eye.
+        view().beginEditingRow(row);
+        ASSERT_TRUE(view().nameField()->isRenaming());
+        EXPECT_EQ(cellView->textFieldFrame().size.width, cellView->width() - (picture ? 28 : 8));
+        view().nameField()->abortEditing();
+        EXPECT_EQ(cellView->textFieldFrame().size.width, cellView->width() - (picture ? 28 : 8) - eyeWidth);
     }
+    // The scene row's cell has no toggle.
+    ASSERT_NE(view().cellViewAtRow(0), nullptr);
+    EXPECT_TRUE(view().cellViewAtRow(0)->eyeView()->isHidden());
     // A child row is indented by one level.
     EXPECT_EQ(view().frameOfCellAtRow(rowNamed("A")).origin.x - view().frameOfCellAtRow(groupRow).origin.x, KesBrowserView::indentationPerLevel);
 }

@@ -17,6 +17,7 @@
 #include "editor/KesContext.h"
 #include "editor/KesContextBridge.h"
 #include "export/KesLayerThumbnailCache.h"
+#include "panels/core/KesBrowserEyeViewDelegate.h"
 #include "panels/core/KesBrowserItem.h"
 #include "platform/ui/KesPlatformEvent.h"
 
@@ -55,7 +56,7 @@ struct KesBrowserDrag {
 
 enum class KesBrowserDragOperation { None = 0, Copy = 1, Move = 16 };
 
-class KesBrowserController final : public KesBrowserItemDelegate {
+class KesBrowserController final : public KesBrowserItemDelegate, public KesBrowserEyeViewDelegate {
 public:
     using ItemSet = std::unordered_set<KesBrowserItem *>;
 
@@ -110,8 +111,8 @@ public:
     void forwardKeyDownEvent(const KesPlatformEvent &event);
     bool isNameEditableForItem(const KesBrowserItem *item) const;
     void nameForItemHasChangedTo(KesBrowserItem *item, const QString &name);
-    void isVisibleForItemHasChangedTo(KesBrowserItem *item, bool isVisible);
-    void isLockedForItemHasChangedTo(KesBrowserItem *item, bool isLocked);
+    void isVisibleForItemHasChangedTo(KesBrowserItem *item, bool isVisible) override;
+    void isLockedForItemHasChangedTo(KesBrowserItem *item, bool isLocked) override;
 
     // ---- drag and drop (the child index counts from the top; -1 is onto the item)
     // The items that may be selected together: those sharing the parent of

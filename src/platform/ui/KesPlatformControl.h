@@ -28,7 +28,8 @@ public:
     void setAction(const QString &action) { m_action = action; }
 
     // Sends the action to the target; false when there is no action or no target (left).
-    bool sendActionTo(const QString &action, const std::shared_ptr<KesActionTarget> &target);
+    // Virtual: a control may report its click to someone else first.
+    virtual bool sendActionTo(const QString &action, const std::shared_ptr<KesActionTarget> &target);
 
     // A left press, as the platform hands it to the view. The base does
     // nothing; the button and slider track the press.
