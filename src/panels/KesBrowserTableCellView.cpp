@@ -3,29 +3,30 @@
 #include "panels/KesBrowserEyeView.h"
 #include "panels/KesBrowserTextField.h"
 
-#include "artwork/KesArtContext.h"
 #include "model/KesLayer.h"
 #include "panels/core/KesBrowserController.h"
-#include "platform/text/CTAttributedString.h"
+#include "platform/graphics/CGContext.h"
 
 #include <algorithm>
 
-KesBrowserTableCellView::KesBrowserTableCellView(QWidget *parent) : KesPlatformView(parent), m_eyeView(new KesBrowserEyeView(this))
+KesBrowserTableCellView::KesBrowserTableCellView(QWidget *parent) : KesPlatformView(parent)
 {
+    // The field first, so the toggle stands above it while the name only shows.
+    m_textField = new KesBrowserTextField(this);
+    m_eyeView = new KesBrowserEyeView(this);
     m_eyeView->hide();
 }
 
-bool KesBrowserTableCellView::isEditingName() const
-{
-    return m_item && m_textField && m_textField->isRenaming() && m_textField->item() == m_item;
-}
+bool KesBrowserTableCellView::isEditingName() const { return m_textField->isRenaming(); }
 
 void KesBrowserTableCellView::updateCellWithItem(KesBrowserItem *item, KesBrowserController *delegate)
 {
     m_item = item;
     m_delegate = delegate;
+    m_textField->setItem(item);
+    m_textField->setBrowserDelegate(delegate);
     // A rename under way keeps its text; otherwise the item's name.
-    if (!isEditingName()) m_name = item ? item->name() : QString();
+    if (!isEditingName()) m_textField->setStringValue(item ? item->name() : QString());
     // The toggle is a layer's only: the scene row has none.
     const bool isLayer = item && kes_cast<KesLayer>(item->object());
     m_eyeView->setHidden(!isLayer);
@@ -39,6 +40,7 @@ void KesBrowserTableCellView::updateCellWithItem(KesBrowserItem *item, KesBrowse
     m_eyeView->setBrowserDelegate(delegate);
     // Groups have no picture, so their names start 20 points further left.
     m_hasThumbnail = item && KesBrowserController::hasThumbnail(item->object());
+    layOutSubviews();
     update();
 }
 
@@ -46,21 +48,24 @@ void KesBrowserTableCellView::setVisibleWidth(double width)
 {
     if (width == m_visibleWidth) return;
     m_visibleWidth = width;
-    layOutEyeView();
+    layOutSubviews();
     update();
 }
 
 void KesBrowserTableCellView::resizeEvent(QResizeEvent *event)
 {
     KesPlatformView::resizeEvent(event);
-    layOutEyeView();
+    layOutSubviews();
 }
 
-void KesBrowserTableCellView::layOutEyeView()
+void KesBrowserTableCellView::layOutSubviews()
 {
     // At the end of what shows, 2 points below the row's top: the glyphs sit 2 (eye) or 3 (padlock) lower still.
     const int height = std::max(0, this->height() - 2);
     m_eyeView->setGeometry(int(m_visibleWidth - eyeWidth), 2, int(eyeWidth), height);
+    const cg::Rect name = textFieldFrame();
+    m_textField->setGeometry(int(name.origin.x), int(name.origin.y), int(std::max(0.0, name.size.width)), int(name.size.height));
+    m_textField->setVisibleWidth(m_visibleWidth - name.origin.x);
 }
 
 cg::Rect KesBrowserTableCellView::imageViewFrame() const { return m_hasThumbnail ? cg::Rect(6, 2, 16, 16) : cg::Rect(); }
@@ -82,7 +87,7 @@ ns::ImagePtr KesBrowserTableCellView::thumbnail() const
 void KesBrowserTableCellView::drawRect(cg::Context &context, const cg::Rect &)
 {
     if (!m_item) return;
-    // The picture, upright in a y-up space at its corner.
+    // The picture, upright in a y-up space at its corner; the name field draws the name.
     const cg::Rect image = imageViewFrame();
     if (const ns::ImagePtr picture = thumbnail()) {
         context.saveGState();
@@ -92,17 +97,4 @@ void KesBrowserTableCellView::drawRect(cg::Context &context, const cg::Rect &)
                             1.0, false);
         context.restoreGState();
     }
-    // The name, unless it is being edited in place, up to the toggle at the end of what shows.
-    if (isEditingName()) return;
-    cg::Rect name = textFieldFrame();
-    name.size.width = std::min(name.size.width, m_visibleWidth - eyeWidth - 1 - name.origin.x);
-    if (name.size.width <= 0) return;
-    KesArtContext art(context, isFlipped());
-    const ct::AttributedString text(m_name, ct::SystemFontOfSize(11), KesArtColor::white()->rgba());
-    const double textHeight = ct::AttributedStringBoundingSize(text, name.size.width).height;
-    const cg::Rect textRect(name.origin.x + 2, name.origin.y + (name.size.height - textHeight) / 2 - 1, name.size.width - 4, textHeight);
-    art.save();
-    art.clipToRect(name);
-    art.drawText(text, textRect, name);
-    art.restore();
 }

@@ -1,17 +1,15 @@
 #pragma once
 // The cell of a browser row: the layer's 16-point picture (none for groups),
-// the name, and the visibility and lock toggle (KesBrowserEyeView) at the
-// end of the part that shows. The row view makes it twice the outline's width
+// the name field (KesBrowserTextField, where the name shows and is renamed in
+// place), and the visibility and lock toggle (KesBrowserEyeView) at the end
+// of the part that shows. The row view makes it twice the outline's width
 // from the row's indentation, so it never ends inside the view; the name is
-// shown up to the toggle. The name is edited in place in the outline's one
-// name field, laid over the cell's name. Every update sets all of it from the
-// item, so a reused cell shows nothing of its previous item.
+// shown up to the toggle. Every update sets all of it from the item, so a
+// reused cell (and its field) shows nothing of its previous item.
 
 #include "platform/graphics/NSImage.h"
 #include "platform/ui/KesPlatformView.h"
 
-#include <QtCore/QPointer>
-#include <QtCore/QString>
 
 class KesBrowserController;
 class KesBrowserEyeView;
@@ -30,10 +28,9 @@ public:
     void updateCellWithItem(KesBrowserItem *item, KesBrowserController *delegate);
     KesBrowserItem *item() const { return m_item; }
 
-    // The outline's name field, in which the name is edited.
-    KesBrowserTextField *textField() const { return m_textField.data(); }
-    void setTextField(KesBrowserTextField *field) { m_textField = field; }
-    // Whether the name field is renaming this cell's item now.
+    // The name field, in which the name shows and is renamed.
+    KesBrowserTextField *textField() const { return m_textField; }
+    // Whether the name field is renaming now.
     bool isEditingName() const;
     KesBrowserEyeView *eyeView() const { return m_eyeView; }
 
@@ -43,7 +40,8 @@ public:
 
     // In the cell's coordinates. The name field starts at x 27 after a
     // picture, 7 without, and spans the cell's width less 28 (8 without a
-    // picture) and, unless it is being edited, less the toggle's width.
+    // picture) and, unless it is being edited, less the toggle's width; it
+    // keeps its y and height (the row's). The field is laid out at this frame.
     bool hasThumbnail() const { return m_hasThumbnail; }
     cg::Rect imageViewFrame() const;
     cg::Rect textFieldFrame() const;
@@ -55,13 +53,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void layOutEyeView();
+    void layOutSubviews();
 
     KesBrowserItem *m_item = nullptr;
     KesBrowserController *m_delegate = nullptr;
-    QPointer<KesBrowserTextField> m_textField;
+    KesBrowserTextField *m_textField = nullptr;
     KesBrowserEyeView *m_eyeView = nullptr;
-    QString m_name;
     bool m_hasThumbnail = false;
     double m_visibleWidth = 0;
 };

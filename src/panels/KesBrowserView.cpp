@@ -57,12 +57,6 @@ KesBrowserView::KesBrowserView(QWidget *parent) : KesPlatformOutlineView(parent)
     setDraggingDestinationFeedbackStyle(KesTableViewDraggingDestinationFeedbackStyle::None);
     registerForDraggedTypes(KesPastePack_Scenes::UTIs() + KesPastePack_Layers::UTIs());
     registerRowViewMaker(kesBrowserRowViewIdentifier, [this] { return new KesBrowserViewRowView(*this); });
-    m_nameField = new KesBrowserTextField(this);
-    m_nameField->setDidEnd([this] {
-        update();
-        setFocus(Qt::OtherFocusReason);
-    });
-    addFloatingSubview(m_nameField);
     // The drop indicator: hidden at opacity 0 until a move hovers over the rows.
     auto *overlay = new KesBrowserDropIndicatorOverlay(this);
     m_indicatorOverlay = overlay;
@@ -91,8 +85,6 @@ void KesBrowserView::setController(KesBrowserController *controller)
     m_controller = controller;
     if (m_controller) m_controller->setThumbnailScale(devicePixelRatioF());
 }
-
-KesBrowserTextField *KesBrowserView::nameField() const { return m_nameField.data(); }
 
 QWidget *KesBrowserView::windowForSheet() const { return window(); }
 
@@ -198,6 +190,12 @@ KesBrowserTableCellView *KesBrowserView::cellViewAtRow(long row) const
     return rowView ? rowView->cellView() : nullptr;
 }
 
+KesBrowserTextField *KesBrowserView::nameFieldAtRow(long row) const
+{
+    const KesBrowserTableCellView *cell = cellViewAtRow(row);
+    return cell ? cell->textField() : nullptr;
+}
+
 namespace {
 
 // A frame of the cell's, in the outline's coordinates.
@@ -277,13 +275,9 @@ void KesBrowserView::updateEyeHovers()
 
 void KesBrowserView::beginEditingRow(long row)
 {
-    KesBrowserItem *item = itemAtRow(row);
-    // Only a row in view has a name to edit.
-    if (!item || !m_nameField || !cellViewAtRow(row)) return;
-    // Widened over the eye to the view's edge; the field's editor sits 4 points down.
-    const cg::Rect name = frameOfNameAtRow(row);
-    const cg::Rect frame(name.origin.x - 5, name.origin.y - 5, width() - name.origin.x + 5 - 1, 30);
-    m_nameField->beginRenaming(item, m_controller, frame);
+    // Only a row in view has a name field to rename in.
+    KesBrowserTableCellView *cell = itemAtRow(row) ? cellViewAtRow(row) : nullptr;
+    if (cell && cell->item()) cell->textField()->beginEditing();
 }
 
 // ---- keys

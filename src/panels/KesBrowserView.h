@@ -22,7 +22,6 @@
 #include "platform/layers/CALayer.h"
 #include "platform/ui/KesPlatformOutlineView.h"
 
-#include <QtCore/QPointer>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,9 +76,10 @@ public:
     cg::Rect frameOfThumbnailAtRow(long row) const;
 
     // ---- what the designer sees and does
-    // Starts renaming the row's name in place; beeps when editing is refused.
+    // Starts renaming in the row's own name field; beeps when editing is refused.
     void beginEditingRow(long row);
-    KesBrowserTextField *nameField() const;
+    // The name field of a row in view (nullptr for the others).
+    KesBrowserTextField *nameFieldAtRow(long row) const;
     // The drop indicator's frame while a move hovers over the view; nullopt when hidden.
     std::optional<cg::Rect> dropIndicatorFrame() const { return m_dropIndicator; }
     // The layer that shows it over the rows: a 2-point frame in the selection
@@ -136,7 +136,6 @@ private:
     void setOptionPressed(bool pressed);
 
     KesBrowserController *m_controller = nullptr;
-    QPointer<KesBrowserTextField> m_nameField;
     std::optional<cg::Rect> m_dropIndicator;
     QWidget *m_indicatorOverlay = nullptr;
     std::unique_ptr<KesViewLayerHost> m_layerHost;

@@ -1,6 +1,7 @@
 #include "panels/KesBrowserViewRowView.h"
 
 #include "panels/KesBrowserTableCellView.h"
+#include "panels/KesBrowserTextField.h"
 #include "panels/KesBrowserView.h"
 #include "panels/core/KesBrowserItem.h"
 #include "platform/graphics/CGContext.h"
@@ -8,7 +9,11 @@
 KesBrowserViewRowView::KesBrowserViewRowView(KesBrowserView &outline)
     : KesPlatformTableRowView(QStringLiteral("OVBrowserRowView")), m_outline(outline), m_cellView(new KesBrowserTableCellView(this))
 {
-    m_cellView->setTextField(outline.nameField());
+    // The outline takes the keys back when a rename ends.
+    m_cellView->textField()->setDidEnd([&outline] {
+        outline.update();
+        outline.setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void KesBrowserViewRowView::updateRowWithItem(KesBrowserItem *item, KesBrowserController *delegate)

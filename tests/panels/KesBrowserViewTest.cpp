@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QMimeData>
+#include <QtCore/QPointer>
 #include <QtGui/QDropEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -136,12 +137,35 @@ TEST_F(KesBrowserViewTest, RowsLayOutTheirTriangleNamePictureAndEye)
         // The eye ends where the outline's visible part does.
         EXPECT_FALSE(cellView->eyeView()->isHidden());
         EXPECT_EQ(view().frameOfEyeAtRow(row).origin.x + eyeWidth, view().width() - view().verticalScrollerWidth());
-        // While the name is edited, it is not shortened by the eye.
+        // The cell's own name field stands at that frame, showing the name, not editable;
+        // while it is edited it is not shortened by the eye, and an abort gives the width back.
+        KesBrowserTextField *field = cellView->textField();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->parentWidget(), cellView);
+        EXPECT_EQ(view().nameFieldAtRow(row), field);
+        EXPECT_EQ(field->stringValue(), view().itemAtRow(row)->name());
+        EXPECT_FALSE(field->isEditable());
+        EXPECT_EQ(field->item(), view().itemAtRow(row));
+        const QRect shown(picture ? 27 : 7, 0, cellView->width() - (picture ? 28 : 8) - int(eyeWidth), int(KesBrowserView::rowHeight));
+        EXPECT_EQ(field->geometry(), shown);
         view().beginEditingRow(row);
-        ASSERT_TRUE(view().nameField()->isRenaming());
+        ASSERT_TRUE(field->isRenaming());
+        EXPECT_TRUE(field->isEditable());
         EXPECT_EQ(cellView->textFieldFrame().size.width, cellView->width() - (picture ? 28 : 8));
-        view().nameField()->abortEditing();
+        EXPECT_EQ(field->geometry(), shown.adjusted(0, 0, int(eyeWidth), 0));
+        // A cell update while renaming keeps the wide frame and the typed text.
+        field->fieldEditor()->setString(QStringLiteral("typed"));
+        field->setStringValue(QStringLiteral("typed"));
+        view().updateExistingRowOfItem(view().itemAtRow(row));
+        EXPECT_EQ(field->geometry(), shown.adjusted(0, 0, int(eyeWidth), 0));
+        EXPECT_EQ(field->stringValue(), QStringLiteral("typed"));
+        field->abortEditing();
+        EXPECT_FALSE(field->isEditable());
+        EXPECT_EQ(field->width(), shown.width());
         EXPECT_EQ(cellView->textFieldFrame().size.width, cellView->width() - (picture ? 28 : 8) - eyeWidth);
+        view().updateExistingRowOfItem(view().itemAtRow(row));
+        EXPECT_EQ(field->geometry(), shown);
+        EXPECT_EQ(field->stringValue(), view().itemAtRow(row)->name());
     }
     // The scene row's cell has no toggle.
     ASSERT_NE(view().cellViewAtRow(0), nullptr);
@@ -248,11 +272,12 @@ TEST_F(KesBrowserViewTest, KeysDeleteRenameOrGoOnToTheCanvas)
 
     // Return renames the selected row in place.
     click(rowNamed("Group 2"));
+    KesBrowserTextField *field = view().nameFieldAtRow(rowNamed("Group 2"));
+    ASSERT_NE(field, nullptr);
     QTest::keyClick(&view(), Qt::Key_Return);
-    ASSERT_NE(view().nameField(), nullptr);
-    EXPECT_TRUE(view().nameField()->isRenaming());
-    QTest::keyClick(view().nameField()->fieldEditor(), Qt::Key_Escape);
-    EXPECT_FALSE(view().nameField()->isRenaming());
+    EXPECT_TRUE(field->isRenaming());
+    QTest::keyClick(field->fieldEditor(), Qt::Key_Escape);
+    EXPECT_FALSE(field->isRenaming());
     EXPECT_EQ(homeLayers(), (QStringList{"Group", "Group 2"}));
 }
 
@@ -270,9 +295,11 @@ TEST_F(KesBrowserViewTest, RenamingInPlaceTakesTheNextFreeNameAndSaysSo)
         TearDown();
         SetUp();
         const std::size_t published = document->published.size();
+        const QPointer<KesBrowserTextField> field = view().nameFieldAtRow(rowNamed("E"));
+        ASSERT_NE(field, nullptr);
         QTest::mouseDClick(&view(), Qt::LeftButton, {}, middleOf(rowNamed("E")));
-        ASSERT_TRUE(view().nameField()->isRenaming());
-        KesTextFieldEditor *editor = view().nameField()->fieldEditor();
+        ASSERT_TRUE(field->isRenaming());
+        KesTextFieldEditor *editor = field->fieldEditor();
         ASSERT_NE(editor, nullptr);
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, QString::fromUtf8(c.typed));
@@ -281,7 +308,10 @@ TEST_F(KesBrowserViewTest, RenamingInPlaceTakesTheNextFreeNameAndSaysSo)
         if (std::string(c.name) == "the same name") {
             EXPECT_EQ(document->published.size(), published) << "an unchanged name sent a rename";
         }
-        EXPECT_EQ(view().nameField()->shownToolTip(),
+        ASSERT_NE(field, nullptr);
+        EXPECT_FALSE(field->isRenaming());
+        EXPECT_EQ(field->stringValue(), homeLayers().back()) << "the row shows the stored name";
+        EXPECT_EQ(field->shownToolTip(),
                   c.toolTip ? KesBrowserTextField::notAvailableMessage(QString::fromUtf8(c.typed)) : QString());
     }
     EXPECT_EQ(KesBrowserTextField::notAvailableMessage(QStringLiteral("Group")),
@@ -294,7 +324,8 @@ TEST_F(KesBrowserViewTest, TheTransitionModeBeepsAtRenamingAndDeleting)
     document->setContext(KesTestContextOf(document->current).replacingSettings(KesTestSettings()->replacingUIMode(KesUIMode_Transition)));
     click(rowNamed("E"));
     QTest::mouseDClick(&view(), Qt::LeftButton, {}, middleOf(rowNamed("E")));
-    EXPECT_FALSE(view().nameField()->isRenaming());
+    ASSERT_NE(view().nameFieldAtRow(rowNamed("E")), nullptr);
+    EXPECT_FALSE(view().nameFieldAtRow(rowNamed("E"))->isRenaming());
     QTest::keyClick(&view(), Qt::Key_Delete);
     EXPECT_EQ(beeps.beeps, 2);
     EXPECT_EQ(homeLayers(), (QStringList{"Group", "Group 2", "E"}));

@@ -39,7 +39,7 @@ public:
     void setControlView(KesNameTextField *view) { m_controlView = view; }
 
     // {3, 4, width − 8, 25}, the width the control view's (0 without one).
-    cg::Rect editorFrame() const;
+    virtual cg::Rect editorFrame() const;
     // One editor per cell, made at the first call at `editorFrame`.
     KesTextFieldEditor *fieldEditorForView(KesNameTextField *view);
     KesTextFieldEditor *cachedFieldEditor() const { return m_cachedFieldEditor; }
@@ -96,7 +96,7 @@ public:
 
     // ---- geometry
     // The bounds inset by 2 across and 5 up and down: where the field answers the pointer.
-    cg::Rect visualBounds() const;
+    virtual cg::Rect visualBounds() const;
     // {5, 4, width − 10, height − 5}: where the text is drawn.
     cg::Rect titleRect() const;
     // The field at a point of its superview's coordinates, or nullptr outside the visual bounds.
