@@ -228,9 +228,17 @@ TEST_F(KesTirraWindowTest, PastedPicturesAndTextFromAnotherProgramBecomeLayers)
         const QImage before = grab(window, picture + QStringLiteral("-before"));
         ASSERT_TRUE(desktop.focusWindow(window));
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+v")));
+        // The first paste marks the document edited in the window's name;
+        // the document saves itself soon after, which clears the mark, so
+        // the later paste is told by its row and the saved file alone.
+        if (isPicture) {
+            QElapsedTimer guard;
+            guard.start();
+            while (desktop.windowName(window) == title && guard.elapsed() < kesTestDesktopGuardMilliseconds) QThread::msleep(20);
+            EXPECT_NE(desktop.windowName(window), title) << tirra->output().toStdString();
+        }
         // The program reads the clipboard from xclip when it handles the
-        // paste, so xclip stays until the paste shows. The import is a
-        // change of the document: the window's name says so.
+        // paste, so xclip stays until the paste shows.
         const QImage shown = grabUntil(window, picture, [&](const QImage &image) {
             return isPicture ? redPixels(image) > 160 * 100 + 32 : rowsChanged(image, before) > 40;
         });
@@ -241,10 +249,6 @@ TEST_F(KesTirraWindowTest, PastedPicturesAndTextFromAnotherProgramBecomeLayers)
         } else {
             EXPECT_GT(rowsChanged(shown, before), 40) << "the pasted text's row";
         }
-        QElapsedTimer guard;
-        guard.start();
-        while (desktop.windowName(window) == title && guard.elapsed() < kesTestDesktopGuardMilliseconds) QThread::msleep(20);
-        EXPECT_NE(desktop.windowName(window), title) << tirra->output().toStdString();
         EXPECT_EQ(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}), QStringList{window}) << "no alert";
     }
     // Saved in place, then quit.
