@@ -226,7 +226,6 @@ set(TIRRA_UNITY_SKIP
   tests/editor/KesTransitionModelMixer+GizmosTest.cpp     # RecordingFactory
   tests/editor/KesContextTest.cpp                  # layer (KesLayerNavigator+QueriesTest.cpp)
   tests/storage/KesFusionTest.cpp                  # opacity, ancestor (KesFusion+LayersTest.cpp)
-  tests/storage/KesServer_RemoteTest.cpp           # GetResult (KesServer_LocalTest.cpp)
   tests/styles/KesStrokeTest.cpp                   # num, valueOf (KesPaintGradientTest.cpp)
   tests/values/KesShadowTest.cpp                   # as (KesGradientTest.cpp)
 )
