@@ -1,4 +1,5 @@
 #include "model/KesLayer.h"
+#include "model/KesLayer+Fields.h"
 
 #include "geometry/KesGeometryResizable.h"
 #include "geometry/KesGeometryScene.h"
@@ -61,21 +62,17 @@ bool hasDistinctLayers(const KesLayerArray &layers)
     return std::adjacent_find(names.begin(), names.end()) == names.end();
 }
 
-// The parts with another sublayer list: every other field copied, the old
-// list not (a long list costs two counts on each of its layers to copy and
-// drop). A field added to the parts must be added here, which the size
-// check below asks for.
-static_assert(sizeof(KesLayer::Parts) == 296, "a field was added to KesLayer::Parts: copy it in partsWithSublayers");
-KesLayer::Parts partsWithSublayers(const KesLayer::Parts &from, KesLayerArray sublayers)
+} // namespace
+
+// A field added to the parts must be copied here, which the size check asks for.
+static_assert(sizeof(KesLayer::Parts) == 296, "a field was added to KesLayer::Parts: copy it in kes_layer::ownParts");
+KesLayer::Parts kes_layer::ownParts(const KesLayer::Parts &from)
 {
     KesLayer::Parts parts;
     parts.redovovID = from.redovovID;
     parts.kind = from.kind;
     parts.name = from.name;
     parts.behavior = from.behavior;
-    parts.sublayers = std::move(sublayers);
-    parts.selectedSublayers = from.selectedSublayers;
-    parts.editedSublayer = from.editedSublayer;
     parts.geometry = from.geometry;
     parts.fill = from.fill;
     parts.stroke = from.stroke;
@@ -90,6 +87,19 @@ KesLayer::Parts partsWithSublayers(const KesLayer::Parts &from, KesLayerArray su
     parts.isVisible = from.isVisible;
     parts.isLocked = from.isLocked;
     parts.animationGroup = from.animationGroup;
+    return parts;
+}
+
+namespace {
+
+// The parts with another sublayer list: every other field copied, the old
+// list not.
+KesLayer::Parts partsWithSublayers(const KesLayer::Parts &from, KesLayerArray sublayers)
+{
+    KesLayer::Parts parts = kes_layer::ownParts(from);
+    parts.sublayers = std::move(sublayers);
+    parts.selectedSublayers = from.selectedSublayers;
+    parts.editedSublayer = from.editedSublayer;
     return parts;
 }
 

@@ -4,6 +4,7 @@
 #include "animation/KesValueProvider_Keyframed.h"
 #include "model/KesAvailableName.h"
 #include "model/KesIdentityMemo.h"
+#include "model/KesLayer+Fields.h"
 #include "model/KesParameter.h"
 #include "platform/core/KesDynamicType.h"
 
@@ -164,34 +165,8 @@ KesIdentityMemo<bool> &hookMemo()
 
 // The layer's own parts under a layer without sublayers (nor selection):
 // the same walk over it visits the same own parts, without offering the
-// pruning test every sublayer and copying the sublayer list twice. Every
-// field of KesLayer::Parts but the three sublayer fields, which the size
-// check asks for when a field is added.
-static_assert(sizeof(KesLayer::Parts) == 296, "a field was added to KesLayer::Parts: copy it in ownPartsAlone");
-KesLayerPtr ownPartsAlone(const KesLayer &layer)
-{
-    const KesLayer::Parts &from = layer.parts();
-    KesLayer::Parts parts;
-    parts.redovovID = from.redovovID;
-    parts.kind = from.kind;
-    parts.name = from.name;
-    parts.behavior = from.behavior;
-    parts.geometry = from.geometry;
-    parts.fill = from.fill;
-    parts.stroke = from.stroke;
-    parts.text = from.text;
-    parts.outerShadow = from.outerShadow;
-    parts.innerShadow = from.innerShadow;
-    parts.blur = from.blur;
-    parts.symbol = from.symbol;
-    parts.isMask = from.isMask;
-    parts.isClipping = from.isClipping;
-    parts.opacity = from.opacity;
-    parts.isVisible = from.isVisible;
-    parts.isLocked = from.isLocked;
-    parts.animationGroup = from.animationGroup;
-    return KesLayer::layerWithParts(std::move(parts));
-}
+// pruning test every sublayer and copying the sublayer list twice.
+KesLayerPtr ownPartsAlone(const KesLayer &layer) { return KesLayer::layerWithParts(kes_layer::ownParts(layer.parts())); }
 
 // Whether a driven (hooked) keyframed value lies in the layer's own parts
 // (its sublayers aside), through the same walk the driver updates take.
