@@ -392,6 +392,11 @@ void KesPlatformTableView::mousePressEvent(QMouseEvent *event)
     }
     m_trackingSelection = true;
     m_selectionChangedWhileTracking = false;
+    trackSelectionTo(row);
+}
+
+void KesPlatformTableView::trackSelectionTo(long row)
+{
     if (row < 0 || (m_selectedRows == std::vector<long>{row} && m_selectedRow == row)) return;
     m_selectedRows = {row};
     m_selectedRow = row;
@@ -407,12 +412,7 @@ void KesPlatformTableView::mouseMoveEvent(QMouseEvent *event)
     const long row = rowAtPoint(point);
     if (m_trackingSelection && (event->buttons() & Qt::LeftButton)) {
         // Dragging over the rows selects the row under the pointer.
-        if (row < 0 || (m_selectedRows == std::vector<long>{row} && m_selectedRow == row)) return;
-        m_selectedRows = {row};
-        m_selectedRow = row;
-        m_selectionChangedWhileTracking = true;
-        update();
-        sendSelectionIsChanging();
+        trackSelectionTo(row);
         return;
     }
     if (event->buttons() != Qt::NoButton) return;

@@ -141,6 +141,9 @@ protected:
     void clickRow(long row, Qt::KeyboardModifiers modifiers);
     void sendSelectionIsChanging();
     void sendSelectionDidChange();
+    // While a press is tracked: the row alone selected ("is changing" sent),
+    // nothing for no row or the row already alone selected.
+    void trackSelectionTo(long row);
     // Asks the delegate for the row's view.
     virtual KesPlatformTableRowView *rowViewForRow(long row);
     // Where the row's view stands now (a subclass animating rows moves it).
