@@ -7,6 +7,7 @@
 // saved and read back for their scenes.
 #include "KesTirraWindowFixture.h"
 
+#include "KesTestPDFWriter.h"
 #include "KesTestSketchFixtures.h"
 
 #include "model/KesModel.h"
@@ -46,29 +47,13 @@ QByteArray kesSketchDocument()
     return sketchArchive(sketchMeta({"APP", "SYMBOLS"}), sketchDocument(), {{"APP", sketchPage("APP", {home})}, {"SYMBOLS", sketchPage("SYMBOLS", {button})}});
 }
 
-// Three pages of 200 × 100, written by hand so that the second page's
-// content stream can be garbage.
+// Pages of 200 × 100, one per content stream (which may be garbage).
 QByteArray kesPDFWithContentStreams(const QList<QByteArray> &streams)
 {
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    const auto object = [&](const QByteArray &body) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    QByteArray kids;
-    for (qsizetype i = 0; i < streams.size(); ++i) kids += QByteArray::number(3 + 2 * i) + " 0 R ";
-    object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(streams.size()) + " >>");
-    for (qsizetype i = 0; i < streams.size(); ++i) {
-        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents " + QByteArray::number(4 + 2 * i) + " 0 R >>");
-        object("<< /Length " + QByteArray::number(streams[i].size()) + " >>\nstream\n" + streams[i] + "\nendstream");
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets) pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    KesTestPDFDocument document;
+    document.version = "1.4";
+    for (const QByteArray &stream : streams) document.pages.push_back({QRectF(0, 0, 200, 100), {}, {}, {}, stream, {}, {}, {}});
+    return kesTestPDFWrite(document);
 }
 
 void kesWriteFile(const QString &path, const QByteArray &bytes)

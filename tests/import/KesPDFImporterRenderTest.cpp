@@ -80,6 +80,23 @@ void showText(cg::Context &context, const QString &text, const ct::FontRef &font
     }
 }
 
+// A ramp of two colours drawn axially across the middle of the first box and
+// radially from the centre of the second out to half its width.
+void drawGradients(cg::Context &c, cg::RGBA from, cg::RGBA to, const cg::Rect &axialBox, const cg::Rect &radialBox)
+{
+    const cg::DrawingGradientRef ramp = cg::DrawingGradient::create({from, to});
+    const double axialY = axialBox.origin.y + axialBox.size.height / 2;
+    c.saveGState();
+    c.clipToRect(axialBox);
+    c.drawLinearGradient(*ramp, cg::Point(axialBox.origin.x, axialY), cg::Point(axialBox.origin.x + axialBox.size.width, axialY), 0);
+    c.restoreGState();
+    const cg::Point centre(radialBox.origin.x + radialBox.size.width / 2, radialBox.origin.y + radialBox.size.height / 2);
+    c.saveGState();
+    c.clipToRect(radialBox);
+    c.drawRadialGradient(*ramp, centre, 0, centre, radialBox.size.width / 2, 0);
+    c.restoreGState();
+}
+
 // A picture of four coloured quadrants, width × height pixels.
 QImage quadrants(int width, int height)
 {
@@ -150,15 +167,7 @@ QByteArray drawnDocument()
     // Page 3: an axial and a radial gradient, a PNG and a JPEG picture.
     pdf->beginPage();
     {
-        const cg::DrawingGradientRef ramp = cg::DrawingGradient::create({cg::RGBA{0.9, 0.1, 0.1, 1}, cg::RGBA{0.1, 0.2, 0.9, 1}});
-        c.saveGState();
-        c.clipToRect(cg::Rect(72, 520, 220, 140));
-        c.drawLinearGradient(*ramp, cg::Point(72, 590), cg::Point(292, 590), 0);
-        c.restoreGState();
-        c.saveGState();
-        c.clipToRect(cg::Rect(330, 490, 200, 200));
-        c.drawRadialGradient(*ramp, cg::Point(430, 590), 0, cg::Point(430, 590), 100, 0);
-        c.restoreGState();
+        drawGradients(c, {0.9, 0.1, 0.1, 1}, {0.1, 0.2, 0.9, 1}, cg::Rect(72, 520, 220, 140), cg::Rect(330, 490, 200, 200));
         c.drawImage(cg::Rect(72, 200, 200, 150), pictureOf(quadrants(100, 75)));
         c.drawImage(cg::Rect(330, 200, 192, 144), pictureOf(quadrants(kJPEGWidth, kJPEGHeight)));
     }
@@ -216,15 +225,7 @@ QByteArray flyerDocument()
 
     pdf->beginPage();
     {
-        const cg::DrawingGradientRef ramp = cg::DrawingGradient::create({cg::RGBA{0.95, 0.75, 0.1, 1}, cg::RGBA{0.6, 0.1, 0.5, 1}});
-        c.saveGState();
-        c.clipToRect(cg::Rect(60, 480, 240, 200));
-        c.drawLinearGradient(*ramp, cg::Point(60, 580), cg::Point(300, 580), 0);
-        c.restoreGState();
-        c.saveGState();
-        c.clipToRect(cg::Rect(330, 480, 220, 220));
-        c.drawRadialGradient(*ramp, cg::Point(440, 590), 0, cg::Point(440, 590), 110, 0);
-        c.restoreGState();
+        drawGradients(c, {0.95, 0.75, 0.1, 1}, {0.6, 0.1, 0.5, 1}, cg::Rect(60, 480, 240, 200), cg::Rect(330, 480, 220, 220));
         c.drawImage(cg::Rect(156, 120, 300, 225), pictureOf(quadrants(120, 90)));
     }
     pdf->endPage();

@@ -22,30 +22,13 @@
 namespace kes_import_test {
 namespace {
 
-// A one-page PDF of the media box, its content stream and its rotation, written by hand.
-QByteArray pdfWithContent(const QList<QByteArray> &streams, const char *mediaBox, int rotate = 0)
+// A PDF of 200 × 100 pages, one per content stream, turned by the rotation.
+QByteArray pdfWithContent(const QList<QByteArray> &streams, int rotate = 0)
 {
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    const auto object = [&](const QByteArray &body) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    const int pages = int(streams.size());
-    QByteArray kids;
-    for (int i = 0; i < pages; ++i) kids += QByteArray::number(3 + 2 * i) + " 0 R ";
-    object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
-    for (int i = 0; i < pages; ++i) {
-        object(QByteArray("<< /Type /Page /Parent 2 0 R /MediaBox [") + mediaBox + "] /Rotate " + QByteArray::number(rotate) + " /Contents " +
-               QByteArray::number(4 + 2 * i) + " 0 R >>");
-        object("<< /Length " + QByteArray::number(streams[i].size()) + " >>\nstream\n" + streams[i] + "\nendstream");
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets) pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    KesTestPDFDocument document;
+    document.version = "1.4";
+    for (const QByteArray &stream : streams) document.pages.push_back({QRectF(0, 0, 200, 100), {}, rotate, {}, stream, {}, {}, {}});
+    return kesTestPDFWrite(document);
 }
 
 // The bytes gzipped, as an ".svgz" file holds its SVG.
@@ -97,7 +80,7 @@ TEST_F(KesVectorImportRenderTest, APDFImageIsItsFirstPageAtItsCropBoxSizeUpright
 {
     // A red square at the page's bottom-left corner.
     const QByteArray square = "1 0 0 rg 0 0 50 50 re f";
-    const cg::ImagePtr flat = SketchImporter::CGImageFromPDFData(pdfWithContent({square}, "0 0 200 100"));
+    const cg::ImagePtr flat = SketchImporter::CGImageFromPDFData(pdfWithContent({square}));
     ASSERT_TRUE(flat);
     EXPECT_EQ(flat->width(), 200u);
     EXPECT_EQ(flat->height(), 100u);
@@ -106,7 +89,7 @@ TEST_F(KesVectorImportRenderTest, APDFImageIsItsFirstPageAtItsCropBoxSizeUpright
     EXPECT_EQ(flatPicture.pixelColor(10, 90).red(), 255);
     EXPECT_EQ(flatPicture.pixelColor(190, 10).alpha(), 0) << "a clear background";
     // Turned a quarter: 100 × 200, the bottom-left corner now at the top left.
-    const cg::ImagePtr turned = SketchImporter::CGImageFromPDFData(pdfWithContent({square}, "0 0 200 100", 90));
+    const cg::ImagePtr turned = SketchImporter::CGImageFromPDFData(pdfWithContent({square}, 90));
     ASSERT_TRUE(turned);
     EXPECT_EQ(turned->width(), 100u);
     EXPECT_EQ(turned->height(), 200u);
@@ -163,9 +146,9 @@ TEST_F(KesVectorImportRenderTest, APageWhoseContentCannotAllBeReadIsImportedAndR
         bool secondPageHasLayers; // what was read before the damage
     };
     const Case cases[] = {
-        {"garbage after a square", pdfWithContent({good, garbage, good}, "0 0 200 100"), true},
+        {"garbage after a square", pdfWithContent({good, garbage, good}), true},
         // Page 2's stream is object 6: a file that lost it reads as a page that cannot be read at all.
-        {"the stream lost from the file", kesTestPDFWithObjectLost(pdfWithContent({good, good, good}, "0 0 200 100"), 6), false},
+        {"the stream lost from the file", kesTestPDFWithObjectLost(pdfWithContent({good, good, good}), 6), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
