@@ -44,6 +44,8 @@ private:
     friend class KesPlatformTableView;
     QString m_identifier;
     long m_row = -1;
+    // The row shown before it began to wait: that row takes it back first.
+    long m_lastRow = -1;
 };
 
 // How a drop target shows itself: none (the view draws its own), or the
@@ -97,7 +99,8 @@ public:
     void reloadDataForRow(long row);
     // The row's view; with makeIfNecessary false, null when the row has none.
     KesPlatformTableRowView *rowViewAtRow(long row, bool makeIfNecessary);
-    // A waiting view of the identifier, else a new one from its maker, else null.
+    // A waiting view of the identifier (the one that last showed the row
+    // being made, if it waits), else a new one from its maker, else null.
     KesPlatformTableRowView *makeViewWithIdentifier(const QString &identifier);
     void registerRowViewMaker(const QString &identifier, std::function<KesPlatformTableRowView *()> maker);
     // The rows that have views now, in row order.
@@ -190,6 +193,8 @@ private:
     std::map<QString, std::function<KesPlatformTableRowView *()>> m_makers;
     std::vector<QPointer<QWidget>> m_floating;
     QPointer<QWidget> m_watchedSuperview;
+    // The row whose view the delegate is asked for, while it is asked.
+    long m_rowBeingMade = -1;
     int m_updatesDepth = 0;
     long m_batchInserted = 0;
     long m_batchRemoved = 0;
