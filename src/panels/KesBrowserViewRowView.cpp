@@ -9,8 +9,11 @@
 KesBrowserViewRowView::KesBrowserViewRowView(KesBrowserView &outline)
     : KesPlatformTableRowView(QStringLiteral("OVBrowserRowView")), m_outline(outline), m_cellView(new KesBrowserTableCellView(this))
 {
-    // The outline takes the keys back when a rename ends.
-    m_cellView->textField()->setDidEnd([&outline] {
+    // The outline takes the keys back when a rename ends. The rename kept its
+    // item and text while the row may have been handed another item: the row
+    // shows the item it has now, and its field renames that one next.
+    m_cellView->textField()->setDidEnd([this, &outline] {
+        if (row() >= 0) updateRowWithItem(m_item, outline.controller());
         outline.update();
         outline.setFocus(Qt::OtherFocusReason);
     });

@@ -318,6 +318,36 @@ TEST_F(KesBrowserViewTest, RenamingInPlaceTakesTheNextFreeNameAndSaysSo)
               QStringLiteral("The name \"Group\" is not available. Renamed to next available name"));
 }
 
+// A change from elsewhere (another view of the document) collapses D's group
+// while D is renamed: D's row, with the rename under way, now shows Group.
+// However the rename ends, the row then shows Group and renames Group next.
+TEST_F(KesBrowserViewTest, ARenameWhoseRowWentToAnotherItemLeavesTheRowToThatItem)
+{
+    for (const Qt::Key end : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(end == Qt::Key_Escape ? "Escape" : "Return");
+        TearDown();
+        SetUp();
+        const long row = rowNamed("D");
+        const QPointer<KesBrowserTextField> field = view().nameFieldAtRow(row);
+        ASSERT_NE(field, nullptr);
+        QTest::mouseDClick(&view(), Qt::LeftButton, {}, middleOf(row));
+        ASSERT_TRUE(field->isRenaming());
+        QTest::keyClick(field->fieldEditor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field->fieldEditor(), QStringLiteral("Card"));
+
+        view().collapseItem(view().itemAtRow(rowNamed("Group 2")));
+        ASSERT_EQ(view().itemAtRow(row)->name(), QStringLiteral("Group"));
+        ASSERT_EQ(view().nameFieldAtRow(row), field) << "the row keeps its view, and the rename its editor";
+        ASSERT_TRUE(field->isRenaming());
+
+        QTest::keyClick(field->fieldEditor(), end);
+        ASSERT_NE(field, nullptr);
+        EXPECT_FALSE(field->isRenaming());
+        EXPECT_EQ(field->stringValue(), QStringLiteral("Group"));
+        EXPECT_EQ(field->item(), view().itemAtRow(row)) << "the row's field renames the row's item next";
+    }
+}
+
 TEST_F(KesBrowserViewTest, TheTransitionModeBeepsAtRenamingAndDeleting)
 {
     KesBeepCounter beeps;
