@@ -158,6 +158,10 @@ void KesBrowserView::resizeEvent(QResizeEvent *event)
     KesPlatformOutlineView::resizeEvent(event);
     m_indicatorOverlay->setGeometry(rect());
     m_layerHost->layOut();
+    // A height that shows or hides the scroll bar leaves the rows as wide as
+    // they were: their toggles move to the edge of what shows all the same.
+    for (const long row : rowsWithViews())
+        if (auto *rowView = dynamic_cast<KesBrowserViewRowView *>(rowViewAtRow(row, false))) rowView->layOutCellView();
 }
 
 void KesBrowserView::viewDidChangeBackingProperties()

@@ -174,6 +174,26 @@ TEST_F(KesBrowserViewTest, RowsLayOutTheirTriangleNamePictureAndEye)
     EXPECT_EQ(view().frameOfCellAtRow(rowNamed("A")).origin.x - view().frameOfCellAtRow(groupRow).origin.x, KesBrowserView::indentationPerLevel);
 }
 
+// The toggles end where the rows show, left of the scroll bar while the
+// rows are taller than the view: it comes and goes with the view's height
+// alone, the rows keeping their width.
+TEST_F(KesBrowserViewTest, TheTogglesEndLeftOfTheScrollBarAsItComesAndGoes)
+{
+    struct Case {
+        const char *name;
+        int height;
+        bool scrolls;
+    };
+    for (const Case &c : {Case{"shorter than the rows", 100, true}, Case{"as tall as before", 400, false}}) {
+        SCOPED_TRACE(c.name);
+        view().resize(view().width(), c.height);
+        ASSERT_EQ(view().verticalScrollerWidth() > 0, c.scrolls);
+        const long row = rowNamed("E");
+        ASSERT_NE(view().cellViewAtRow(row), nullptr);
+        EXPECT_EQ(view().frameOfEyeAtRow(row).origin.x + KesBrowserTableCellView::eyeWidth, view().width() - view().verticalScrollerWidth());
+    }
+}
+
 // The rows in view only have row views, and the pictures are drawn at the view's backing scale.
 TEST_F(KesBrowserViewTest, RowViewsStandForTheRowsInViewAndPicturesTakeTheViewsScale)
 {
