@@ -305,9 +305,9 @@ void KesPlatformTableView::clickRow(long row, Qt::KeyboardModifiers modifiers)
         m_selectedRows.clear();
         m_selectedRow = -1;
     } else if (m_allowsMultipleSelection && modifiers & Qt::ShiftModifier && m_selectedRow >= 0) {
+        // The range joins the selection; the sort below drops the rows it had already.
         const long from = std::min(m_selectedRow, row), to = std::max(m_selectedRow, row);
-        for (long each = from; each <= to; ++each)
-            if (std::find(m_selectedRows.begin(), m_selectedRows.end(), each) == m_selectedRows.end()) m_selectedRows.push_back(each);
+        for (long each = from; each <= to; ++each) m_selectedRows.push_back(each);
         m_selectedRow = row;
     } else if (m_allowsMultipleSelection && modifiers & Qt::ControlModifier) {
         const auto found = std::find(m_selectedRows.begin(), m_selectedRows.end(), row);
@@ -319,6 +319,7 @@ void KesPlatformTableView::clickRow(long row, Qt::KeyboardModifiers modifiers)
         m_selectedRow = row;
     }
     std::sort(m_selectedRows.begin(), m_selectedRows.end());
+    m_selectedRows.erase(std::unique(m_selectedRows.begin(), m_selectedRows.end()), m_selectedRows.end());
     sendSelectionDidChange();
     update();
 }

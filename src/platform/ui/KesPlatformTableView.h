@@ -17,8 +17,10 @@
 // the click, then opens the menu; over no row nothing happens.
 //
 // Batches: between beginUpdates and endUpdates, rows inserted and removed at
-// the top are counted; endUpdates moves the selection with its rows and
-// hands the batch to tableDidEndUpdates, where a subclass may animate it.
+// the top are counted; endUpdates keeps the selection's row numbers (rows
+// past the end leave it: whoever changed the rows selects again), hands the
+// batch to tableDidEndUpdates, where a subclass may animate it, and sets the
+// row views up again.
 
 #include "platform/ui/KesPlatformView.h"
 
