@@ -368,6 +368,36 @@ TEST_F(KesBrowserViewTest, ARenameWhoseRowWentToAnotherItemLeavesTheRowToThatIte
     }
 }
 
+// A change from elsewhere (the Edit menu, another view of the document)
+// deletes the layer being renamed, and a later change lets go of its row's
+// item: the rename holds that item to its end, renames nothing, and leaves
+// the row to the item it shows now.
+TEST_F(KesBrowserViewTest, ARenameWhoseLayerWasDeletedMeanwhileRenamesNothing)
+{
+    const long row = rowNamed("E");
+    const QPointer<KesBrowserTextField> field = view().nameFieldAtRow(row);
+    ASSERT_NE(field, nullptr);
+    click(row);
+    QTest::mouseDClick(&view(), Qt::LeftButton, {}, middleOf(row));
+    ASSERT_TRUE(field->isRenaming());
+    QTest::keyClick(field->fieldEditor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field->fieldEditor(), QStringLiteral("Card"));
+
+    panel->controller().deleteSelection();
+    ASSERT_EQ(homeLayers(), (QStringList{"Group", "Group 2"}));
+    document->setContext(document->current);
+    ASSERT_EQ(view().nameFieldAtRow(row), field);
+    ASSERT_TRUE(field->isRenaming());
+
+    QTest::keyClick(field->fieldEditor(), Qt::Key_Return);
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->isRenaming());
+    EXPECT_EQ(homeLayers(), (QStringList{"Group", "Group 2"})) << "nothing was renamed";
+    EXPECT_EQ(field->item(), view().itemAtRow(row));
+    EXPECT_EQ(field->stringValue(), view().itemAtRow(row)->name());
+    EXPECT_TRUE(field->shownToolTip().isEmpty());
+}
+
 TEST_F(KesBrowserViewTest, TheTransitionModeBeepsAtRenamingAndDeleting)
 {
     KesBeepCounter beeps;
