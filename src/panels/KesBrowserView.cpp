@@ -82,8 +82,12 @@ KesBrowserView::~KesBrowserView()
 
 void KesBrowserView::setController(KesBrowserController *controller)
 {
+    const bool letGo = m_controller && !controller;
     m_controller = controller;
     if (m_controller) m_controller->setThumbnailScale(devicePixelRatioF());
+    // The rows and their cells are the controller's items: without it the
+    // outline shows none, so nothing it draws or is clicked on reaches them.
+    if (letGo) reloadData();
 }
 
 QWidget *KesBrowserView::windowForSheet() const { return window(); }

@@ -72,6 +72,7 @@ protected:
     }
     void TearDown() override
     {
+        if (!panel) return;
         panel->controller().setContextBridge(nullptr);
         delete panel->view();
         panel.reset();
@@ -192,6 +193,25 @@ TEST_F(KesBrowserViewTest, TheTogglesEndLeftOfTheScrollBarAsItComesAndGoes)
         ASSERT_NE(view().cellViewAtRow(row), nullptr);
         EXPECT_EQ(view().frameOfEyeAtRow(row).origin.x + KesBrowserTableCellView::eyeWidth, view().width() - view().verticalScrollerWidth());
     }
+}
+
+// The window may keep the page a while after the panel's controller went:
+// the outline lets go of the controller's items, so a repaint or a click
+// reaches nothing freed.
+TEST_F(KesBrowserViewTest, ThePageOutlivingItsControllerShowsNoRows)
+{
+    const QPointer<QWidget> page = panel->view();
+    const QPointer<KesBrowserView> browser = &view();
+    const QPoint eye = middleOf(rowNamed("E"), view().frameOfEyeAtRow(rowNamed("E")).origin.x + 10);
+    panel->controller().setContextBridge(nullptr);
+    panel.reset();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->numberOfRows(), 0);
+    EXPECT_TRUE(browser->rowsWithViews().empty());
+    EXPECT_FALSE(page->grab().isNull());
+    QTest::mouseClick(browser, Qt::LeftButton, {}, eye);
+    QTest::mouseDClick(browser, Qt::LeftButton, {}, eye);
+    delete page;
 }
 
 // The rows in view only have row views, and the pictures are drawn at the view's backing scale.
