@@ -40,8 +40,6 @@ protected:
     }
 };
 
-const QString kesBrowserRowViewIdentifier = QStringLiteral("OVBrowserRowView");
-
 } // namespace
 
 KesBrowserView::KesBrowserView(QWidget *parent) : KesPlatformOutlineView(parent)
@@ -56,7 +54,7 @@ KesBrowserView::KesBrowserView(QWidget *parent) : KesPlatformOutlineView(parent)
     // The view draws its own drop indicator; a row taking a drop draws its frame.
     setDraggingDestinationFeedbackStyle(KesTableViewDraggingDestinationFeedbackStyle::None);
     registerForDraggedTypes(KesPastePack_Scenes::UTIs() + KesPastePack_Layers::UTIs());
-    registerRowViewMaker(kesBrowserRowViewIdentifier, [this] { return new KesBrowserViewRowView(*this); });
+    registerRowViewMaker(KesBrowserViewRowView::reuseIdentifier(), [this] { return new KesBrowserViewRowView(*this); });
     // The drop indicator: hidden at opacity 0 until a move hovers over the rows.
     auto *overlay = new KesBrowserDropIndicatorOverlay(this);
     m_indicatorOverlay = overlay;
@@ -125,7 +123,7 @@ bool KesBrowserView::outlineViewIsItemExpandedAfterReload(KesPlatformOutlineView
 
 KesPlatformTableRowView *KesBrowserView::outlineViewRowViewForItem(KesPlatformOutlineView &, void *item)
 {
-    auto *row = static_cast<KesBrowserViewRowView *>(makeViewWithIdentifier(kesBrowserRowViewIdentifier));
+    auto *row = static_cast<KesBrowserViewRowView *>(makeViewWithIdentifier(KesBrowserViewRowView::reuseIdentifier()));
     row->updateRowWithItem(static_cast<KesBrowserItem *>(item), m_controller);
     return row;
 }

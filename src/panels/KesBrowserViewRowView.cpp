@@ -6,8 +6,14 @@
 #include "panels/core/KesBrowserItem.h"
 #include "platform/graphics/CGContext.h"
 
+const QString &KesBrowserViewRowView::reuseIdentifier()
+{
+    static const QString identifier = QStringLiteral("OVBrowserRowView");
+    return identifier;
+}
+
 KesBrowserViewRowView::KesBrowserViewRowView(KesBrowserView &outline)
-    : KesPlatformTableRowView(QStringLiteral("OVBrowserRowView")), m_outline(outline), m_cellView(new KesBrowserTableCellView(this))
+    : KesPlatformTableRowView(reuseIdentifier()), m_outline(outline), m_cellView(new KesBrowserTableCellView(this))
 {
     // The outline takes the keys back when a rename ends. The rename kept its
     // item and text while the row may have been handed another item: the row
