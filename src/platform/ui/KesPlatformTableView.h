@@ -50,8 +50,10 @@ private:
     long m_lastRow = -1;
 };
 
-// How a drop target shows itself: none (the view draws its own), or the
-// platform's regular highlight of the target row.
+// How a drop target shows itself: none (the view draws its own), or a
+// regular highlight of the target row. The table only keeps the style; a
+// subclass that takes drops draws the feedback (the outline's
+// draggingDestination says where).
 enum class KesTableViewDraggingDestinationFeedbackStyle { None = -1, Regular = 0 };
 
 class KesPlatformTableViewDelegate {
