@@ -78,6 +78,7 @@ void KesBrowserTextField::beginEditing()
         return;
     }
     m_isRenaming = true;
+    m_renamedItem = m_item->shared_from_this();
     m_shownToolTip.clear();
     m_lastStringValue = stringValue();
     m_lastWidth = width();
@@ -122,6 +123,7 @@ void KesBrowserTextField::renamingEnded()
     if (!m_isRenaming) return;
     // Back to showing: not editable, as wide as before, under the eye again.
     m_isRenaming = false;
+    const std::shared_ptr<KesBrowserItem> renamed = std::move(m_renamedItem);
     setEditable(false);
     resize(int(m_lastWidth), height());
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
@@ -134,8 +136,8 @@ void KesBrowserTextField::renamingEnded()
         return;
     }
     const QString typed = stringValue();
-    if (typed != m_lastStringValue && m_controller && m_item) {
-        KesBrowserItem *const item = m_item;
+    if (typed != m_lastStringValue && m_controller && renamed) {
+        KesBrowserItem *const item = renamed.get();
         m_controller->nameForItemHasChangedTo(item, typed);
         // The rename ran at once: the row now shows the name the document took.
         if (item->name() != typed && item->name() != m_lastStringValue) {

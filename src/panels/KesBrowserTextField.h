@@ -15,6 +15,7 @@
 
 #include <QtCore/QPointer>
 #include <functional>
+#include <memory>
 
 class KesBrowserItem;
 class KesBrowserController;
@@ -65,6 +66,9 @@ private:
     void renamingEnded();
 
     KesBrowserItem *m_item = nullptr;
+    // The item a rename under way is for, held to the rename's end: the
+    // controller may let go of it meanwhile (its layer deleted elsewhere).
+    std::shared_ptr<KesBrowserItem> m_renamedItem;
     KesBrowserController *m_controller = nullptr;
     bool m_isRenaming = false;
     bool m_isAborting = false;

@@ -40,8 +40,6 @@ protected:
     }
 };
 
-const QString kesBrowserRowViewIdentifier = QStringLiteral("OVBrowserRowView");
-
 } // namespace
 
 KesBrowserView::KesBrowserView(QWidget *parent) : KesPlatformOutlineView(parent)
@@ -56,7 +54,7 @@ KesBrowserView::KesBrowserView(QWidget *parent) : KesPlatformOutlineView(parent)
     // The view draws its own drop indicator; a row taking a drop draws its frame.
     setDraggingDestinationFeedbackStyle(KesTableViewDraggingDestinationFeedbackStyle::None);
     registerForDraggedTypes(KesPastePack_Scenes::UTIs() + KesPastePack_Layers::UTIs());
-    registerRowViewMaker(kesBrowserRowViewIdentifier, [this] { return new KesBrowserViewRowView(*this); });
+    registerRowViewMaker(KesBrowserViewRowView::reuseIdentifier(), [this] { return new KesBrowserViewRowView(*this); });
     // The drop indicator: hidden at opacity 0 until a move hovers over the rows.
     auto *overlay = new KesBrowserDropIndicatorOverlay(this);
     m_indicatorOverlay = overlay;
@@ -82,8 +80,12 @@ KesBrowserView::~KesBrowserView()
 
 void KesBrowserView::setController(KesBrowserController *controller)
 {
+    const bool letGo = m_controller && !controller;
     m_controller = controller;
     if (m_controller) m_controller->setThumbnailScale(devicePixelRatioF());
+    // The rows and their cells are the controller's items: without it the
+    // outline shows none, so nothing it draws or is clicked on reaches them.
+    if (letGo) reloadData();
 }
 
 QWidget *KesBrowserView::windowForSheet() const { return window(); }
@@ -121,7 +123,7 @@ bool KesBrowserView::outlineViewIsItemExpandedAfterReload(KesPlatformOutlineView
 
 KesPlatformTableRowView *KesBrowserView::outlineViewRowViewForItem(KesPlatformOutlineView &, void *item)
 {
-    auto *row = static_cast<KesBrowserViewRowView *>(makeViewWithIdentifier(kesBrowserRowViewIdentifier));
+    auto *row = static_cast<KesBrowserViewRowView *>(makeViewWithIdentifier(KesBrowserViewRowView::reuseIdentifier()));
     row->updateRowWithItem(static_cast<KesBrowserItem *>(item), m_controller);
     return row;
 }
@@ -158,6 +160,10 @@ void KesBrowserView::resizeEvent(QResizeEvent *event)
     KesPlatformOutlineView::resizeEvent(event);
     m_indicatorOverlay->setGeometry(rect());
     m_layerHost->layOut();
+    // A height that shows or hides the scroll bar leaves the rows as wide as
+    // they were: their toggles move to the edge of what shows all the same.
+    for (const long row : rowsWithViews())
+        if (auto *rowView = dynamic_cast<KesBrowserViewRowView *>(rowViewAtRow(row, false))) rowView->layOutCellView();
 }
 
 void KesBrowserView::viewDidChangeBackingProperties()

@@ -44,7 +44,8 @@ public:
     explicit KesBrowserView(QWidget *parent = nullptr);
     ~KesBrowserView() override;
 
-    // The controller draws the layers' pictures at the view's backing scale from now on.
+    // The controller draws the layers' pictures at the view's backing scale
+    // from now on. Without one (it went first) the outline has no rows.
     void setController(KesBrowserController *controller);
     KesBrowserController *controller() const { return m_controller; }
 

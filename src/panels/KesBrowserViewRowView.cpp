@@ -6,11 +6,20 @@
 #include "panels/core/KesBrowserItem.h"
 #include "platform/graphics/CGContext.h"
 
-KesBrowserViewRowView::KesBrowserViewRowView(KesBrowserView &outline)
-    : KesPlatformTableRowView(QStringLiteral("OVBrowserRowView")), m_outline(outline), m_cellView(new KesBrowserTableCellView(this))
+const QString &KesBrowserViewRowView::reuseIdentifier()
 {
-    // The outline takes the keys back when a rename ends.
-    m_cellView->textField()->setDidEnd([&outline] {
+    static const QString identifier = QStringLiteral("OVBrowserRowView");
+    return identifier;
+}
+
+KesBrowserViewRowView::KesBrowserViewRowView(KesBrowserView &outline)
+    : KesPlatformTableRowView(reuseIdentifier()), m_outline(outline), m_cellView(new KesBrowserTableCellView(this))
+{
+    // The outline takes the keys back when a rename ends. The rename kept its
+    // item and text while the row may have been handed another item: the row
+    // shows the item it has now, and its field renames that one next.
+    m_cellView->textField()->setDidEnd([this, &outline] {
+        if (row() >= 0) updateRowWithItem(m_item, outline.controller());
         outline.update();
         outline.setFocus(Qt::OtherFocusReason);
     });

@@ -16,6 +16,8 @@ class KesBrowserView;
 
 class KesBrowserViewRowView final : public KesPlatformTableRowView {
 public:
+    // The identifier the outline makes and reuses these views under.
+    static const QString &reuseIdentifier();
     explicit KesBrowserViewRowView(KesBrowserView &outline);
 
     // Shows the item: its hover and its selection in the model, and its cell.

@@ -2,7 +2,13 @@
 
 #include "panels/KesHistoryTableView.h"
 
-KesHistoryTableRowView::KesHistoryTableRowView(KesHistoryTableView &table) : KesPlatformTableRowView(QStringLiteral("HistoryRow")), m_table(table)
+const QString &KesHistoryTableRowView::reuseIdentifier()
+{
+    static const QString identifier = QStringLiteral("HistoryRow");
+    return identifier;
+}
+
+KesHistoryTableRowView::KesHistoryTableRowView(KesHistoryTableView &table) : KesPlatformTableRowView(reuseIdentifier()), m_table(table)
 {
 }
 

@@ -10,6 +10,8 @@ class KesHistoryTableView;
 
 class KesHistoryTableRowView final : public KesPlatformTableRowView {
 public:
+    // The identifier the list makes and reuses these views under.
+    static const QString &reuseIdentifier();
     explicit KesHistoryTableRowView(KesHistoryTableView &table);
 
 protected:

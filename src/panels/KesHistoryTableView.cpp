@@ -25,7 +25,7 @@ KesHistoryTableView::KesHistoryTableView(QWidget *parent) : KesPlatformTableView
     setAllowsMultipleSelection(false);
     setAllowsEmptySelection(false);
     setDelegate(this);
-    registerRowViewMaker(QStringLiteral("HistoryRow"), [this] { return new KesHistoryTableRowView(*this); });
+    registerRowViewMaker(KesHistoryTableRowView::reuseIdentifier(), [this] { return new KesHistoryTableRowView(*this); });
 }
 
 KesHistoryTableView::~KesHistoryTableView()
@@ -46,7 +46,7 @@ long KesHistoryTableView::numberOfRowsInTableView(KesPlatformTableView &)
 
 KesPlatformTableRowView *KesHistoryTableView::tableViewRowViewForRow(KesPlatformTableView &, long)
 {
-    return makeViewWithIdentifier(QStringLiteral("HistoryRow"));
+    return makeViewWithIdentifier(KesHistoryTableRowView::reuseIdentifier());
 }
 
 void KesHistoryTableView::tableViewSelectionIsChanging(KesPlatformTableView &)

@@ -72,6 +72,7 @@ protected:
     }
     void TearDown() override
     {
+        if (!panel) return;
         panel->controller().setContextBridge(nullptr);
         delete panel->view();
         panel.reset();
@@ -172,6 +173,45 @@ TEST_F(KesBrowserViewTest, RowsLayOutTheirTriangleNamePictureAndEye)
     EXPECT_TRUE(view().cellViewAtRow(0)->eyeView()->isHidden());
     // A child row is indented by one level.
     EXPECT_EQ(view().frameOfCellAtRow(rowNamed("A")).origin.x - view().frameOfCellAtRow(groupRow).origin.x, KesBrowserView::indentationPerLevel);
+}
+
+// The toggles end where the rows show, left of the scroll bar while the
+// rows are taller than the view: it comes and goes with the view's height
+// alone, the rows keeping their width.
+TEST_F(KesBrowserViewTest, TheTogglesEndLeftOfTheScrollBarAsItComesAndGoes)
+{
+    struct Case {
+        const char *name;
+        int height;
+        bool scrolls;
+    };
+    for (const Case &c : {Case{"shorter than the rows", 100, true}, Case{"as tall as before", 400, false}}) {
+        SCOPED_TRACE(c.name);
+        view().resize(view().width(), c.height);
+        ASSERT_EQ(view().verticalScrollerWidth() > 0, c.scrolls);
+        const long row = rowNamed("E");
+        ASSERT_NE(view().cellViewAtRow(row), nullptr);
+        EXPECT_EQ(view().frameOfEyeAtRow(row).origin.x + KesBrowserTableCellView::eyeWidth, view().width() - view().verticalScrollerWidth());
+    }
+}
+
+// The window may keep the page a while after the panel's controller went:
+// the outline lets go of the controller's items, so a repaint or a click
+// reaches nothing freed.
+TEST_F(KesBrowserViewTest, ThePageOutlivingItsControllerShowsNoRows)
+{
+    const QPointer<QWidget> page = panel->view();
+    const QPointer<KesBrowserView> browser = &view();
+    const QPoint eye = middleOf(rowNamed("E"), view().frameOfEyeAtRow(rowNamed("E")).origin.x + 10);
+    panel->controller().setContextBridge(nullptr);
+    panel.reset();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->numberOfRows(), 0);
+    EXPECT_TRUE(browser->rowsWithViews().empty());
+    EXPECT_FALSE(page->grab().isNull());
+    QTest::mouseClick(browser, Qt::LeftButton, {}, eye);
+    QTest::mouseDClick(browser, Qt::LeftButton, {}, eye);
+    delete page;
 }
 
 // The rows in view only have row views, and the pictures are drawn at the view's backing scale.
@@ -316,6 +356,66 @@ TEST_F(KesBrowserViewTest, RenamingInPlaceTakesTheNextFreeNameAndSaysSo)
     }
     EXPECT_EQ(KesBrowserTextField::notAvailableMessage(QStringLiteral("Group")),
               QStringLiteral("The name \"Group\" is not available. Renamed to next available name"));
+}
+
+// A change from elsewhere (another view of the document) collapses D's group
+// while D is renamed: D's row, with the rename under way, now shows Group.
+// However the rename ends, the row then shows Group and renames Group next.
+TEST_F(KesBrowserViewTest, ARenameWhoseRowWentToAnotherItemLeavesTheRowToThatItem)
+{
+    for (const Qt::Key end : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(end == Qt::Key_Escape ? "Escape" : "Return");
+        TearDown();
+        SetUp();
+        const long row = rowNamed("D");
+        const QPointer<KesBrowserTextField> field = view().nameFieldAtRow(row);
+        ASSERT_NE(field, nullptr);
+        QTest::mouseDClick(&view(), Qt::LeftButton, {}, middleOf(row));
+        ASSERT_TRUE(field->isRenaming());
+        QTest::keyClick(field->fieldEditor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field->fieldEditor(), QStringLiteral("Card"));
+
+        view().collapseItem(view().itemAtRow(rowNamed("Group 2")));
+        ASSERT_EQ(view().itemAtRow(row)->name(), QStringLiteral("Group"));
+        ASSERT_EQ(view().nameFieldAtRow(row), field) << "the row keeps its view, and the rename its editor";
+        ASSERT_TRUE(field->isRenaming());
+
+        QTest::keyClick(field->fieldEditor(), end);
+        ASSERT_NE(field, nullptr);
+        EXPECT_FALSE(field->isRenaming());
+        EXPECT_EQ(field->stringValue(), QStringLiteral("Group"));
+        EXPECT_EQ(field->item(), view().itemAtRow(row)) << "the row's field renames the row's item next";
+    }
+}
+
+// A change from elsewhere (the Edit menu, another view of the document)
+// deletes the layer being renamed, and a later change lets go of its row's
+// item: the rename holds that item to its end, renames nothing, and leaves
+// the row to the item it shows now.
+TEST_F(KesBrowserViewTest, ARenameWhoseLayerWasDeletedMeanwhileRenamesNothing)
+{
+    const long row = rowNamed("E");
+    const QPointer<KesBrowserTextField> field = view().nameFieldAtRow(row);
+    ASSERT_NE(field, nullptr);
+    click(row);
+    QTest::mouseDClick(&view(), Qt::LeftButton, {}, middleOf(row));
+    ASSERT_TRUE(field->isRenaming());
+    QTest::keyClick(field->fieldEditor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field->fieldEditor(), QStringLiteral("Card"));
+
+    panel->controller().deleteSelection();
+    ASSERT_EQ(homeLayers(), (QStringList{"Group", "Group 2"}));
+    document->setContext(document->current);
+    ASSERT_EQ(view().nameFieldAtRow(row), field);
+    ASSERT_TRUE(field->isRenaming());
+
+    QTest::keyClick(field->fieldEditor(), Qt::Key_Return);
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->isRenaming());
+    EXPECT_EQ(homeLayers(), (QStringList{"Group", "Group 2"})) << "nothing was renamed";
+    EXPECT_EQ(field->item(), view().itemAtRow(row));
+    EXPECT_EQ(field->stringValue(), view().itemAtRow(row)->name());
+    EXPECT_TRUE(field->shownToolTip().isEmpty());
 }
 
 TEST_F(KesBrowserViewTest, TheTransitionModeBeepsAtRenamingAndDeleting)

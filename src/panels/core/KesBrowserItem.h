@@ -32,7 +32,7 @@ public:
     virtual void browserItemDidChangeIsLocked(KesBrowserItem &item) = 0;
 };
 
-class KesBrowserItem final {
+class KesBrowserItem final : public std::enable_shared_from_this<KesBrowserItem> {
 public:
     // Tells the delegate of the new item at once.
     static KesBrowserItemPtr itemWithDelegate(KesBrowserItemDelegate *delegate);

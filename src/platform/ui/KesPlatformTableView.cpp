@@ -80,8 +80,12 @@ void KesPlatformTableView::registerRowViewMaker(const QString &identifier, std::
 KesPlatformTableRowView *KesPlatformTableView::makeViewWithIdentifier(const QString &identifier)
 {
     if (auto waiting = m_waiting.find(identifier); waiting != m_waiting.end() && !waiting->second.empty()) {
-        KesPlatformTableRowView *view = waiting->second.back();
-        waiting->second.pop_back();
+        // The row's own view again when it waits (a reload, an editor open in it), else the one that waited last.
+        std::vector<KesPlatformTableRowView *> &views = waiting->second;
+        auto own = std::find_if(views.begin(), views.end(), [&](const KesPlatformTableRowView *view) { return view->m_lastRow == m_rowBeingMade; });
+        if (m_rowBeingMade < 0 || own == views.end()) own = views.end() - 1;
+        KesPlatformTableRowView *view = *own;
+        views.erase(own);
         return view;
     }
     const auto maker = m_makers.find(identifier);
@@ -94,6 +98,7 @@ KesPlatformTableRowView *KesPlatformTableView::makeViewWithIdentifier(const QStr
 void KesPlatformTableView::recycle(KesPlatformTableRowView *view)
 {
     m_viewOfRow.erase(view->m_row);
+    view->m_lastRow = view->m_row;
     view->m_row = -1;
     m_waiting[view->identifier()].push_back(view);
 }
@@ -150,7 +155,9 @@ KesPlatformTableRowView *KesPlatformTableView::rowViewAtRow(long row, bool makeI
 {
     if (const auto found = m_viewOfRow.find(row); found != m_viewOfRow.end()) return found->second;
     if (!makeIfNecessary || row < 0 || row >= numberOfRows()) return nullptr;
+    const long outer = std::exchange(m_rowBeingMade, row);
     KesPlatformTableRowView *view = rowViewForRow(row);
+    m_rowBeingMade = outer;
     if (!view) return nullptr;
     // A view the delegate made without the table is the table's from now on.
     if (view->parentWidget() != this) view->setParent(this);
@@ -298,9 +305,9 @@ void KesPlatformTableView::clickRow(long row, Qt::KeyboardModifiers modifiers)
         m_selectedRows.clear();
         m_selectedRow = -1;
     } else if (m_allowsMultipleSelection && modifiers & Qt::ShiftModifier && m_selectedRow >= 0) {
+        // The range joins the selection; the sort below drops the rows it had already.
         const long from = std::min(m_selectedRow, row), to = std::max(m_selectedRow, row);
-        for (long each = from; each <= to; ++each)
-            if (std::find(m_selectedRows.begin(), m_selectedRows.end(), each) == m_selectedRows.end()) m_selectedRows.push_back(each);
+        for (long each = from; each <= to; ++each) m_selectedRows.push_back(each);
         m_selectedRow = row;
     } else if (m_allowsMultipleSelection && modifiers & Qt::ControlModifier) {
         const auto found = std::find(m_selectedRows.begin(), m_selectedRows.end(), row);
@@ -312,6 +319,7 @@ void KesPlatformTableView::clickRow(long row, Qt::KeyboardModifiers modifiers)
         m_selectedRow = row;
     }
     std::sort(m_selectedRows.begin(), m_selectedRows.end());
+    m_selectedRows.erase(std::unique(m_selectedRows.begin(), m_selectedRows.end()), m_selectedRows.end());
     sendSelectionDidChange();
     update();
 }

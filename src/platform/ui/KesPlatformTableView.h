@@ -17,8 +17,10 @@
 // the click, then opens the menu; over no row nothing happens.
 //
 // Batches: between beginUpdates and endUpdates, rows inserted and removed at
-// the top are counted; endUpdates moves the selection with its rows and
-// hands the batch to tableDidEndUpdates, where a subclass may animate it.
+// the top are counted; endUpdates keeps the selection's row numbers (rows
+// past the end leave it: whoever changed the rows selects again), hands the
+// batch to tableDidEndUpdates, where a subclass may animate it, and sets the
+// row views up again.
 
 #include "platform/ui/KesPlatformView.h"
 
@@ -44,10 +46,14 @@ private:
     friend class KesPlatformTableView;
     QString m_identifier;
     long m_row = -1;
+    // The row shown before it began to wait: that row takes it back first.
+    long m_lastRow = -1;
 };
 
-// How a drop target shows itself: none (the view draws its own), or the
-// platform's regular highlight of the target row.
+// How a drop target shows itself: none (the view draws its own), or a
+// regular highlight of the target row. The table only keeps the style; a
+// subclass that takes drops draws the feedback (the outline's
+// draggingDestination says where).
 enum class KesTableViewDraggingDestinationFeedbackStyle { None = -1, Regular = 0 };
 
 class KesPlatformTableViewDelegate {
@@ -97,7 +103,8 @@ public:
     void reloadDataForRow(long row);
     // The row's view; with makeIfNecessary false, null when the row has none.
     KesPlatformTableRowView *rowViewAtRow(long row, bool makeIfNecessary);
-    // A waiting view of the identifier, else a new one from its maker, else null.
+    // A waiting view of the identifier (the one that last showed the row
+    // being made, if it waits), else a new one from its maker, else null.
     KesPlatformTableRowView *makeViewWithIdentifier(const QString &identifier);
     void registerRowViewMaker(const QString &identifier, std::function<KesPlatformTableRowView *()> maker);
     // The rows that have views now, in row order.
@@ -193,6 +200,8 @@ private:
     std::map<QString, std::function<KesPlatformTableRowView *()>> m_makers;
     std::vector<QPointer<QWidget>> m_floating;
     QPointer<QWidget> m_watchedSuperview;
+    // The row whose view the delegate is asked for, while it is asked.
+    long m_rowBeingMade = -1;
     int m_updatesDepth = 0;
     long m_batchInserted = 0;
     long m_batchRemoved = 0;

@@ -16,6 +16,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtTest/QTest>
 
+#include <map>
 #include <memory>
 #include <set>
 
@@ -150,6 +151,18 @@ TEST_F(KesPlatformTableViewTest, MakesRowViewsOnlyForTheRowsInViewAndReusesThemO
     table.reloadDataForRow(9000);
     EXPECT_EQ(table.asked, std::vector<long>{5002});
     EXPECT_EQ(table.rowViewAtRow(5002, false), shown);
+
+    // Reloading sets every row in view up again in the view it had (an editor open in one stays on its row).
+    std::map<long, KesPlatformTableRowView *> before;
+    for (long row = 5000; row <= 5004; ++row) before[row] = table.rowViewAtRow(row, false);
+    table.asked.clear();
+    table.reloadData();
+    EXPECT_EQ(table.asked, (std::vector<long>{5000, 5001, 5002, 5003, 5004}));
+    for (const auto &[row, view] : before) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(table.rowViewAtRow(row, false), view);
+        EXPECT_EQ(view->row(), row);
+    }
 }
 
 TEST_F(KesPlatformTableViewTest, SelectionSendsItsNoticesAndKnowsTheRowLastClicked)
