@@ -640,7 +640,9 @@ std::optional<LLError> LLNode::checkTypesOfNode(const LLContext &context) const
 KesObjectPtr LLNode::evaluateInContext(const LLContext &context) const
 {
     const Program *program = m_program.load(std::memory_order_acquire);
-    if (program && program->isFor(context)) return ns::Number::numberWithDouble(program->run(context));
+    // The result is read and let go of by most callers: the number made for
+    // the last one is given again when no one holds it any more.
+    if (program && program->isFor(context)) return ns::Number::reusedNumberWithDouble(program->run(context));
     return evaluateNode(context);
 }
 

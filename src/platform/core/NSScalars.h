@@ -28,6 +28,13 @@ public:
     static NumberPtr numberWithInteger(std::int64_t v);
     static NumberPtr numberWithUnsignedInteger(std::uint64_t v);
     static NumberPtr numberWithDouble(double v);
+    // The same double number, for a result that its caller reads and lets
+    // go of (an evaluation's): made in a number this thread keeps, which it
+    // gives again, holding the new value, once no one else holds it. So a
+    // caller that lets go of each result before asking for the next makes
+    // no new number, while a result still held keeps its value. A number
+    // that is held only by weak references may be given again.
+    static NumberPtr reusedNumberWithDouble(double v);
 
     Kind kind() const { return m_kind; }
     bool isBoolean() const { return m_kind == Kind::Bool; }
