@@ -86,9 +86,11 @@ struct LLNode::Program {
     struct Step {
         Op op = Op::Return;
         std::atomic<const double *> left{nullptr}, right{nullptr};
-        KesLanguageFunction::Unary unary = nullptr;
-        KesLanguageFunction::Binary binary = nullptr;
-        const LLNode *node = nullptr;
+        union {
+            KesLanguageFunction::Unary unary;
+            KesLanguageFunction::Binary binary;
+            const LLNode *node = nullptr;
+        };
     };
 
     const LLContext *context = nullptr;
@@ -197,9 +199,10 @@ void LLNode::Program::finish()
         step.op = c.op;
         step.left.store(place(c.left), std::memory_order_relaxed);
         step.right.store(place(c.right), std::memory_order_relaxed);
-        step.unary = c.unary;
-        step.binary = c.binary;
-        step.node = c.node;
+        // A step calls a function or evaluates a node, never both.
+        if (c.unary) step.unary = c.unary;
+        else if (c.binary) step.binary = c.binary;
+        else step.node = c.node;
         // Every step but one taking both operands from the stack pushes the
         // top below and holds a new top; those take the top below away.
         const auto op = static_cast<std::uint8_t>(c.op);
