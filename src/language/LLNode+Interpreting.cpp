@@ -84,7 +84,7 @@ struct LLNode::Program {
     // A step as run: the addresses of the operands it reads in place (a
     // slot's is set again when the tree binds its slots again).
     struct Step {
-        Op op = Op::Return;
+        const void *code = nullptr; // the address of its op's code in interpret()
         std::atomic<const double *> left{nullptr}, right{nullptr};
         union {
             KesLanguageFunction::Unary unary;
@@ -120,7 +120,10 @@ struct LLNode::Program {
         if (generation != boundGeneration.load(std::memory_order_acquire)) bind(c, generation);
         return bound.load(std::memory_order_acquire);
     }
-    double run(const LLContext &c) const;
+    double run(const LLContext &c) const { return interpret(steps.get(), stackSize, &c); }
+    // Runs the steps; given no context, answers nothing but the addresses
+    // of each op's code, in the order of Op.
+    static double interpret(const Step *steps, std::size_t stackSize, const LLContext *c, const void *const **codeOfOps = nullptr);
 
     // The mathematics of an operation on doubles, as run() computes it; an
     // operation on constants alone is folded into the constant this gives,
@@ -188,6 +191,8 @@ void LLNode::Program::finish()
     constants = std::make_unique<double[]>(constantCount);
     steps = std::make_unique<Step[]>(code.size() + 1);
     std::size_t nextConstant = 0, depth = 0;
+    const void *const *codeOfOps = nullptr;
+    interpret(nullptr, 0, nullptr, &codeOfOps);
     const auto place = [&](const Operand &operand) -> const double * {
         if (operand.where != Operand::Constant) return nullptr; // a slot is set below
         constants[nextConstant] = operand.constant;
@@ -196,7 +201,7 @@ void LLNode::Program::finish()
     for (std::size_t i = 0; i < code.size(); ++i) {
         const Code &c = code[i];
         Step &step = steps[i];
-        step.op = c.op;
+        step.code = codeOfOps[static_cast<std::uint8_t>(c.op)];
         step.left.store(place(c.left), std::memory_order_relaxed);
         step.right.store(place(c.right), std::memory_order_relaxed);
         // A step calls a function or evaluates a node, never both.
@@ -214,6 +219,7 @@ void LLNode::Program::finish()
         if (pushes) stackSize = std::max(stackSize, ++depth);
         else if (fromStack) --depth;
     }
+    steps[code.size()].code = codeOfOps[static_cast<std::uint8_t>(Op::Return)];
     std::vector<const double *> found(slotNodes.size());
     for (std::size_t i = 0; i < slotNodes.size(); ++i) found[i] = slotFor(*slotNodes[i], *context);
     setSlots(found);
@@ -356,7 +362,7 @@ LLNode::Program::Operand LLNode::Program::compileOperand(const LLNode *node)
     return {};
 }
 
-double LLNode::Program::run(const LLContext &c) const
+double LLNode::Program::interpret(const Step *step, std::size_t stackSize, const LLContext *c, const void *const **codeOfOps)
 {
     // In the order of Op.
 #define LL_PROGRAM_MATH_LABELS(M) &&M##SS, &&M##SP, &&M##PS, &&M##PP,
@@ -364,6 +370,10 @@ double LLNode::Program::run(const LLContext &c) const
         &&Push, &&Node, &&NegateS, &&NegateP, &&UnaryS, &&UnaryP, LL_PROGRAM_MATH(LL_PROGRAM_MATH_LABELS) &&Return,
     };
     static_assert(std::size(labels) == static_cast<std::size_t>(Op::Return) + 1);
+    if (codeOfOps) {
+        *codeOfOps = labels;
+        return 0;
+    }
     double local[64];
     std::unique_ptr<double[]> large;
     double *stack = local;
@@ -373,8 +383,7 @@ double LLNode::Program::run(const LLContext &c) const
     }
     double top = 0; // the top of the stack; stack[0, sp) is what is below it
     std::size_t sp = 0;
-    const Step *step = steps.get();
-#define LL_NEXT goto *labels[static_cast<std::uint8_t>((++step)->op)]
+#define LL_NEXT goto *(++step)->code
 #define LL_PUSH(value)                                                                                                 \
     do {                                                                                                               \
         const double pushed = (value);                                                                                 \
@@ -404,11 +413,11 @@ double LLNode::Program::run(const LLContext &c) const
         const double a = LL_LEFT, b = LL_RIGHT;                                                                        \
         LL_PUSH(EXPRESSION);                                                                                           \
     }
-    goto *labels[static_cast<std::uint8_t>(step->op)];
+    goto *step->code;
 Push:
     LL_PUSH(LL_LEFT);
 Node:
-    LL_PUSH(LLDoubleValue(step->node->evaluateNode(c).get()));
+    LL_PUSH(LLDoubleValue(step->node->evaluateNode(*c).get()));
 NegateS:
     top = -top;
     LL_NEXT;
