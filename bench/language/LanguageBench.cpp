@@ -4,10 +4,12 @@
 // the same expression with a variable in place of every literal, against
 // muparser with the same variables; and that expression as a layer's
 // expression reads it (every literal a number of a layer of the scene),
-// through the application's language context over a document's scene.
+// through the application's language context over a document's scene, and
+// that against muparser in turn in one process (the ratio the goal reads).
 
 #include "KesTestDocument.h"
 #include "editor/KesContext.h"
+#include "foundation/KesMath.h"
 #include "language/KesLanguageContext.h"
 #include "language/KesLanguageEvaluator.h"
 #include "language/LLParser.h"
@@ -18,8 +20,12 @@
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <ctime>
+#include <vector>
 
 namespace {
 
@@ -100,13 +106,18 @@ void BM_EvaluateParsed(benchmark::State &state)
 BENCHMARK(BM_EvaluateParsed);
 
 // The peer: muparser with the functions, the constant and the operator the
-// expression uses that it lacks.
+// expression uses as the language defines them (sin in degrees, max of two),
+// so that both evaluate the same mathematics to the same double.
 double roundHalfAway(double x) { return std::round(x); }
 double remainderOf(double a, double b) { return std::fmod(a, b); }
+double sineOfDegrees(double x) { return std::sin(KesDegreesToRadians(x)); }
+double maximumOf(double x, double y) { return y > x ? y : x; }
 
 void defineMuparser(mu::Parser &parser)
 {
     parser.DefineFun("round", roundHalfAway);
+    parser.DefineFun("sin", sineOfDegrees);
+    parser.DefineFun("max", maximumOf);
     parser.DefineConst("PI", M_PI);
     parser.DefineOprt("%", remainderOf, mu::prMUL_DIV);
 }
@@ -197,18 +208,28 @@ void BM_EvaluateParsedVariablesAsValues(benchmark::State &state) { evaluateParse
 BENCHMARK(BM_EvaluateParsedVariablesAsValues);
 
 // The peer: muparser with the same variables defined on its doubles.
-void BM_MuparserEvaluateVariables(benchmark::State &state)
-{
+struct MuparserVariables {
     std::array<double, variableValues.size()> values{};
     mu::Parser parser;
-    defineMuparser(parser);
-    for (std::size_t i = 0; i < variableValues.size(); ++i) {
-        values[i] = variableValues[i].second;
-        parser.DefineVar(variableValues[i].first, &values[i]);
+
+    MuparserVariables()
+    {
+        defineMuparser(parser);
+        for (std::size_t i = 0; i < variableValues.size(); ++i) {
+            values[i] = variableValues[i].second;
+            parser.DefineVar(variableValues[i].first, &values[i]);
+        }
+        parser.SetExpr(variableExpression.toStdString());
     }
-    parser.SetExpr(variableExpression.toStdString());
-    benchmark::DoNotOptimize(parser.Eval());
-    for (auto _ : state) benchmark::DoNotOptimize(parser.Eval());
+    MuparserVariables(const MuparserVariables &) = delete; // the parser points into values
+};
+
+void BM_MuparserEvaluateVariables(benchmark::State &state)
+{
+    MuparserVariables peer;
+    if (peer.parser.Eval() != LLDoubleValue(KesLanguageEvaluator::evaluateExpression(expression)))
+        state.SkipWithError("muparser gives another value");
+    for (auto _ : state) benchmark::DoNotOptimize(peer.parser.Eval());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MuparserEvaluateVariables);
@@ -272,6 +293,68 @@ void BM_EvaluateLayerExpression(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EvaluateLayerExpression)->Arg(0)->Arg(1000);
+
+// The thread's processor time in nanoseconds: a round is not charged for
+// the time the shared machine gives to others.
+double threadNanoseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The goal's own reading: the layer's expression of BM_EvaluateLayerExpression
+// and its peer BM_MuparserEvaluateVariables (the same mathematics, the same
+// double, checked) in turn in one process, a batch of each per round, which
+// of the two goes first alternating, so both meet the same load. Counters:
+// the medians over the rounds of each one's time per evaluation and of the
+// ratio of the two within a round.
+void BM_LayerExpressionAgainstMuparser(benchmark::State &state)
+{
+    const LayerScene document(static_cast<std::size_t>(state.range(0)));
+    const KesLanguageContextPtr context = document.languageContext();
+    const LLNodePtr tree = parsedLayerExpression();
+    if (tree->checkStructureInContext(*context) || tree->checkTypesInContext(*context)) state.SkipWithError("the expression does not check");
+    MuparserVariables peer;
+    const double ours = LLDoubleValue(tree->evaluateInContext(*context)), theirs = peer.parser.Eval();
+    if (std::memcmp(&ours, &theirs, sizeof ours) != 0) state.SkipWithError("muparser gives another value");
+    constexpr int batch = 10000;
+    const auto time = [](auto &&evaluate) {
+        const double start = threadNanoseconds();
+        for (int i = 0; i < batch; ++i) benchmark::DoNotOptimize(evaluate());
+        return (threadNanoseconds() - start) / batch;
+    };
+    const auto evaluateOurs = [&] { return tree->evaluateInContext(*context); };
+    const auto evaluatePeer = [&] { return peer.parser.Eval(); };
+    std::vector<double> oursPerRound, peerPerRound, ratios;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        if (oursFirst) {
+            a = time(evaluateOurs);
+            b = time(evaluatePeer);
+        } else {
+            b = time(evaluatePeer);
+            a = time(evaluateOurs);
+        }
+        oursFirst = !oursFirst;
+        oursPerRound.push_back(a);
+        peerPerRound.push_back(b);
+        ratios.push_back(a / b);
+    }
+    state.counters["ours_ns"] = median(oursPerRound);
+    state.counters["muparser_ns"] = median(peerPerRound);
+    state.counters["ratio"] = median(ratios);
+    state.SetItemsProcessed(state.iterations() * 2 * batch);
+}
+BENCHMARK(BM_LayerExpressionAgainstMuparser)->Arg(0)->Arg(1000);
 
 // The same tree unchecked, node by node: every name looked up, every number
 // read from its layer and boxed, at each evaluation (the road of a tree whose

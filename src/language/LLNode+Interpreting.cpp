@@ -35,42 +35,79 @@ KesObjectPtr integerBool(bool v) { return ns::Number::numberWithInteger(v ? 1 : 
 
 } // namespace
 
-// A number-typed tree as plain doubles: the steps push the double of each
-// subtree in turn (what LLDoubleValue of its value would give), so only the
-// result is boxed. Calls are resolved to their function records and the
-// static types of additions are fixed when the tree is checked; number
-// variables and variables' properties the context holds in place are read
-// from their slots; subtrees of other types are evaluated node by node.
+// A number-typed tree as plain doubles: a stack program whose steps push the
+// double of each subtree in turn (what LLDoubleValue of its value would give)
+// and apply the operations to them, so only the result is boxed. Calls are
+// resolved to their function records and the static types of additions are
+// fixed when the tree is checked; number variables and variables' properties
+// the context holds in place are read from their slots; subtrees of other
+// types are evaluated node by node.
+//
+// An operation reads an operand that is a constant or a slot in place,
+// through a pointer, instead of from the stack, and the loop keeps the top of
+// the stack in a register: `a.width * b.height + c.x` is two steps. Each
+// step jumps straight to the next one's code, so no step pays for a switch
+// or a call of its own.
 struct LLNode::Program {
-    struct Step {
-        enum Kind : std::uint8_t { Constant, Slot, Node, Add, Subtract, Multiply, Divide, Modulo, Negate, Unary, Binary } kind;
-        // Where an operation takes its last operand: the stack, or (taken
-        // into the operation when it is a constant or a slot) the step's
-        // constant or slot.
-        enum Operand : std::uint8_t { FromStack, FromConstant, FromSlot };
+    // The operations of the program, each as it reads its operands: "S" from
+    // the stack (the right one from its top), "P" in place.
+#define LL_PROGRAM_MATH(X) X(Add) X(Subtract) X(Multiply) X(Divide) X(Modulo) X(Binary)
+#define LL_PROGRAM_MATH_OPS(M) M##SS, M##SP, M##PS, M##PP,
+    enum class Op : std::uint8_t {
+        Push, // a value read in place
+        Node, // a subtree evaluated node by node
+        NegateS,
+        NegateP,
+        UnaryS,
+        UnaryP,
+        LL_PROGRAM_MATH(LL_PROGRAM_MATH_OPS) //
+        Return,
+    };
+    enum class Math : std::uint8_t { Add, Subtract, Multiply, Divide, Modulo, Binary, Negate, Unary };
+
+    // Where an operand is: on the stack (computed by the steps before), or in
+    // place, a constant of the program or a slot of the context.
+    struct Operand {
+        enum Where : std::uint8_t { Stack, Constant, Slot } where = Stack;
         double constant = 0;
-        Operand operand = FromStack;
-        std::uint32_t slot = 0; // the index of a slot in slotValues
-        const LLNode *node = nullptr;
+        std::uint32_t slot = 0; // an index in slotNodes
+        bool inPlace() const { return where != Stack; }
+    };
+    // A step as compiled, with the operands it reads in place.
+    struct Code {
+        Op op = Op::Push;
+        Operand left{}, right{};
         KesLanguageFunction::Unary unary = nullptr;
         KesLanguageFunction::Binary binary = nullptr;
+        const LLNode *node = nullptr;
+    };
+    // A step as run: the addresses of the operands it reads in place (a
+    // slot's is set again when the tree binds its slots again).
+    struct Step {
+        const void *code = nullptr; // the address of its op's code in interpret()
+        std::atomic<const double *> left{nullptr}, right{nullptr};
+        union {
+            KesLanguageFunction::Unary unary;
+            KesLanguageFunction::Binary binary;
+            const LLNode *node = nullptr;
+        };
     };
 
     const LLContext *context = nullptr;
     std::weak_ptr<const KesObject> sharedContext;
     bool contextWasShared = false;
-    // The nodes read from slots (a variable, or a property of a variable) and
-    // the slots the context answered for them in the generation bound; once
-    // the generation moves on they are asked for again, and while any of
-    // them has none the tree goes node by node.
+    // The nodes read from slots (a variable, or a property of a variable);
+    // once the generation moves on they are asked for again, and while any
+    // of them has none the tree goes node by node.
     std::vector<const LLNode *> slotNodes;
-    std::unique_ptr<std::atomic<const double *>[]> slotValues;
     mutable std::atomic<std::uint64_t> boundGeneration{0};
     mutable std::atomic<bool> bound{true};
     mutable std::mutex binding;
-    std::vector<Step> steps;
+    std::vector<Code> code;
+    std::unique_ptr<Step[]> steps; // code's steps, then Return
+    std::unique_ptr<double[]> constants;
+    std::size_t stackSize = 0; // the most doubles below the top at any step
     std::vector<KesObjectPtr> functions; // the resolved records, kept alive
-    std::size_t depth = 0;
 
     // nullptr when the root is no number operation of its own.
     static const Program *make(const LLNode &root, const LLContext &context);
@@ -83,77 +120,47 @@ struct LLNode::Program {
         if (generation != boundGeneration.load(std::memory_order_acquire)) bind(c, generation);
         return bound.load(std::memory_order_acquire);
     }
-    double run(const LLContext &c) const;
+    double run(const LLContext &c) const { return interpret(steps.get(), stackSize, &c); }
+    // Runs the steps; given no context, answers nothing but the addresses
+    // of each op's code, in the order of Op.
+    static double interpret(const Step *steps, std::size_t stackSize, const LLContext *c, const void *const **codeOfOps = nullptr);
+
+    // The mathematics of an operation on doubles, as run() computes it; an
+    // operation on constants alone is folded into the constant this gives,
+    // which is therefore the very same double.
+    static double apply(Math math, const Code &step, double a, double b)
+    {
+        switch (math) {
+        case Math::Add: return a + b;
+        case Math::Subtract: return a - b;
+        case Math::Multiply: return a * b;
+        case Math::Divide: return a / b;
+        case Math::Modulo: return std::fmod(a, b);
+        case Math::Binary: return step.binary(a, b);
+        case Math::Negate: return -a;
+        case Math::Unary: return step.unary(a);
+        }
+        return 0;
+    }
 
 private:
     // The slot the context holds for a variable or a variable's property.
     static const double *slotFor(const LLNode &node, const LLContext &context);
     void bind(const LLContext &c, std::uint64_t generation) const;
-    void compile(const LLNode *node, std::size_t height);
-    bool emitOperation(const LLNode &node, std::size_t height);
+    void setSlots(const std::vector<const double *> &found) const;
+    // Compiles a subtree as an operand: in place when it is a constant (or
+    // folds into one) or has a slot, else its steps leave it on the stack.
+    Operand compileOperand(const LLNode *node);
+    // Compiles a number operation of the program; false, having compiled
+    // nothing, for any other node.
+    bool compileOperation(const LLNode &node, Operand &result);
+    Operand compileUnary(Math math, const LLNode *operand, Code step);
+    Operand compileBinary(Math math, const LLNode *left, const LLNode *right, Code step);
+    void finish();
     // The function record a call resolves to when its mathematics can run on doubles.
     const KesLanguageFunction *numberFunction(const LLNode &call, std::size_t arity);
     // Whether the static type of the node is fixed by the tree and resolved calls alone.
     bool typeIsResolved(const LLNode *node) const;
-    // An operation whose operands are all constants is folded into the
-    // constant it gives: the mathematics is the same function run() calls,
-    // on the same doubles, so the result is the very same double.
-    void push(Step step, std::size_t height)
-    {
-        const std::size_t operands = operandCount(step.kind);
-        const std::size_t n = steps.size();
-        if (operands > 0 && n >= operands
-            && std::all_of(steps.end() - static_cast<std::ptrdiff_t>(operands), steps.end(),
-                           [](const Step &s) { return s.kind == Step::Constant; })) {
-            const double a = steps[n - operands].constant;
-            const double b = operands == 2 ? steps[n - 1].constant : 0;
-            steps.resize(n - operands);
-            steps.push_back({Step::Constant, apply(step, a, b)});
-        } else {
-            // A last operand that is a slot (or, beside another operand, a
-            // constant) is read by the operation itself.
-            const Step::Kind last = n > 0 ? steps.back().kind : Step::Node;
-            if (operands > 0 && (last == Step::Slot || (operands == 2 && last == Step::Constant))) {
-                step.operand = last == Step::Slot ? Step::FromSlot : Step::FromConstant;
-                step.constant = steps.back().constant;
-                step.slot = steps.back().slot;
-                steps.pop_back();
-            }
-            steps.push_back(step);
-        }
-        if (height > depth) depth = height;
-    }
-    static std::size_t operandCount(Step::Kind kind)
-    {
-        switch (kind) {
-        case Step::Constant:
-        case Step::Slot:
-        case Step::Node: return 0;
-        case Step::Negate:
-        case Step::Unary: return 1;
-        default: return 2;
-        }
-    }
-
-public:
-    // The operation of a step on its operands (b only for two).
-    static double apply(const Step &step, double a, double b)
-    {
-        switch (step.kind) {
-        case Step::Add: return a + b;
-        case Step::Subtract: return a - b;
-        case Step::Multiply: return a * b;
-        case Step::Divide: return a / b;
-        case Step::Modulo: return std::fmod(a, b);
-        case Step::Negate: return -a;
-        case Step::Unary: return step.unary(a);
-        case Step::Binary: return step.binary(a, b);
-        case Step::Constant:
-        case Step::Slot:
-        case Step::Node: break;
-        }
-        return step.constant;
-    }
 };
 
 const LLNode::Program *LLNode::Program::make(const LLNode &root, const LLContext &context)
@@ -163,14 +170,59 @@ const LLNode::Program *LLNode::Program::make(const LLNode &root, const LLContext
     program->sharedContext = context.weak_from_this();
     program->contextWasShared = !program->sharedContext.expired();
     program->boundGeneration.store(context.variablesGeneration(), std::memory_order_relaxed);
+    Operand result;
     // A property alone is a program of its slot: the context boxes such a
     // number as a double, as the program's result is.
-    if (root.m_tag == LLTagPropertyAccess && slotFor(root, context)) program->compile(&root, 1);
-    else if (!program->emitOperation(root, 1)) return nullptr;
-    program->slotValues = std::make_unique<std::atomic<const double *>[]>(program->slotNodes.size());
-    for (std::size_t i = 0; i < program->slotNodes.size(); ++i)
-        program->slotValues[i].store(slotFor(*program->slotNodes[i], context), std::memory_order_relaxed);
+    if (root.m_tag == LLTagPropertyAccess && slotFor(root, context)) result = program->compileOperand(&root);
+    else if (!program->compileOperation(root, result)) return nullptr;
+    if (result.inPlace()) {
+        Code push;
+        push.left = result;
+        program->code.push_back(push);
+    }
+    program->finish();
     return program.release();
+}
+
+void LLNode::Program::finish()
+{
+    std::size_t constantCount = 0;
+    for (const Code &c : code) constantCount += (c.left.where == Operand::Constant) + (c.right.where == Operand::Constant);
+    constants = std::make_unique<double[]>(constantCount);
+    steps = std::make_unique<Step[]>(code.size() + 1);
+    std::size_t nextConstant = 0, depth = 0;
+    const void *const *codeOfOps = nullptr;
+    interpret(nullptr, 0, nullptr, &codeOfOps);
+    const auto place = [&](const Operand &operand) -> const double * {
+        if (operand.where != Operand::Constant) return nullptr; // a slot is set below
+        constants[nextConstant] = operand.constant;
+        return &constants[nextConstant++];
+    };
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const Code &c = code[i];
+        Step &step = steps[i];
+        step.code = codeOfOps[static_cast<std::uint8_t>(c.op)];
+        step.left.store(place(c.left), std::memory_order_relaxed);
+        step.right.store(place(c.right), std::memory_order_relaxed);
+        // A step calls a function or evaluates a node, never both.
+        if (c.unary) step.unary = c.unary;
+        else if (c.binary) step.binary = c.binary;
+        else step.node = c.node;
+        // Every step but one taking both operands from the stack pushes the
+        // top below and holds a new top; those take the top below away.
+        const auto op = static_cast<std::uint8_t>(c.op);
+        const bool fromStack = op >= static_cast<std::uint8_t>(Op::AddSS) && op < static_cast<std::uint8_t>(Op::Return)
+                               && (op - static_cast<std::uint8_t>(Op::AddSS)) % 4 == 0;
+        const bool pushes = c.op == Op::Push || c.op == Op::Node || c.op == Op::NegateP || c.op == Op::UnaryP
+                            || (op >= static_cast<std::uint8_t>(Op::AddSS) && op < static_cast<std::uint8_t>(Op::Return)
+                                && (op - static_cast<std::uint8_t>(Op::AddSS)) % 4 == 3);
+        if (pushes) stackSize = std::max(stackSize, ++depth);
+        else if (fromStack) --depth;
+    }
+    steps[code.size()].code = codeOfOps[static_cast<std::uint8_t>(Op::Return)];
+    std::vector<const double *> found(slotNodes.size());
+    for (std::size_t i = 0; i < slotNodes.size(); ++i) found[i] = slotFor(*slotNodes[i], *context);
+    setSlots(found);
 }
 
 const double *LLNode::Program::slotFor(const LLNode &node, const LLContext &context)
@@ -181,17 +233,24 @@ const double *LLNode::Program::slotFor(const LLNode &node, const LLContext &cont
     return base.m_tag == LLTagVariable ? context.numberSlotForPropertyOfVariable(node.m_name, base.m_name) : nullptr;
 }
 
+void LLNode::Program::setSlots(const std::vector<const double *> &found) const
+{
+    bool all = true;
+    for (const double *slot : found) all = all && slot;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (code[i].left.where == Operand::Slot) steps[i].left.store(found[code[i].left.slot], std::memory_order_relaxed);
+        if (code[i].right.where == Operand::Slot) steps[i].right.store(found[code[i].right.slot], std::memory_order_relaxed);
+    }
+    bound.store(all, std::memory_order_release);
+}
+
 void LLNode::Program::bind(const LLContext &c, std::uint64_t generation) const
 {
     std::lock_guard lock(binding);
     if (boundGeneration.load(std::memory_order_acquire) == generation) return;
-    bool all = true;
-    for (std::size_t i = 0; i < slotNodes.size(); ++i) {
-        const double *slot = slotFor(*slotNodes[i], c);
-        all = all && slot;
-        slotValues[i].store(slot, std::memory_order_relaxed);
-    }
-    bound.store(all, std::memory_order_release);
+    std::vector<const double *> found(slotNodes.size());
+    for (std::size_t i = 0; i < slotNodes.size(); ++i) found[i] = slotFor(*slotNodes[i], c);
+    setSlots(found);
     boundGeneration.store(generation, std::memory_order_release);
 }
 
@@ -222,44 +281,60 @@ bool LLNode::Program::typeIsResolved(const LLNode *node) const
     return true;
 }
 
-bool LLNode::Program::emitOperation(const LLNode &node, std::size_t height)
+LLNode::Program::Operand LLNode::Program::compileUnary(Math math, const LLNode *operand, Code step)
+{
+    const Operand a = compileOperand(operand);
+    if (a.where == Operand::Constant) return {Operand::Constant, apply(math, step, a.constant, 0)};
+    const bool negate = math == Math::Negate;
+    step.op = a.inPlace() ? (negate ? Op::NegateP : Op::UnaryP) : (negate ? Op::NegateS : Op::UnaryS);
+    step.left = a;
+    code.push_back(step);
+    return {};
+}
+
+LLNode::Program::Operand LLNode::Program::compileBinary(Math math, const LLNode *left, const LLNode *right, Code step)
+{
+    // The left operand's steps run before the right one's; an operand in
+    // place has none, and its read has no effect, so reading it last is the same.
+    const Operand a = compileOperand(left);
+    const Operand b = compileOperand(right);
+    if (a.where == Operand::Constant && b.where == Operand::Constant)
+        return {Operand::Constant, apply(math, step, a.constant, b.constant)};
+    step.op = static_cast<Op>(static_cast<std::uint8_t>(Op::AddSS) + 4 * static_cast<std::uint8_t>(math)
+                              + (a.inPlace() ? 2 : 0) + (b.inPlace() ? 1 : 0));
+    step.left = a;
+    step.right = b;
+    code.push_back(step);
+    return {};
+}
+
+bool LLNode::Program::compileOperation(const LLNode &node, Operand &result)
 {
     auto sub = [&node](std::size_t i) -> const LLNode * { return i < node.m_subnodes.size() ? node.m_subnodes[i].get() : nullptr; };
-    auto binaryStep = [&](Step::Kind kind) {
-        compile(sub(0), height);
-        compile(sub(1), height + 1);
-        push({kind}, height);
-        return true;
-    };
     switch (node.m_tag) {
-    case LLTagPi: push({Step::Constant, 3.141592653589793}, height); return true;
+    case LLTagPi: result = {Operand::Constant, 3.141592653589793}; return true;
     case LLTagAdd: {
         const LLNode *left = sub(0);
         if (!left || !typeIsResolved(left) || left->typeInContext(*context) != LLTypeNumber) return false;
-        return binaryStep(Step::Add);
-    }
-    case LLTagSubtract: return binaryStep(Step::Subtract);
-    case LLTagMultiply: return binaryStep(Step::Multiply);
-    case LLTagDivide: return binaryStep(Step::Divide);
-    case LLTagModulo: return binaryStep(Step::Modulo);
-    case LLTagNegate:
-        compile(sub(0), height);
-        push({Step::Negate}, height);
+        result = compileBinary(Math::Add, left, sub(1), {});
         return true;
+    }
+    case LLTagSubtract: result = compileBinary(Math::Subtract, sub(0), sub(1), {}); return true;
+    case LLTagMultiply: result = compileBinary(Math::Multiply, sub(0), sub(1), {}); return true;
+    case LLTagDivide: result = compileBinary(Math::Divide, sub(0), sub(1), {}); return true;
+    case LLTagModulo: result = compileBinary(Math::Modulo, sub(0), sub(1), {}); return true;
+    case LLTagNegate: result = compileUnary(Math::Negate, sub(0), {}); return true;
     case LLTagFunctionCall: {
         if (const KesLanguageFunction *f = numberFunction(node, 1)) {
-            compile(sub(1), height);
-            Step step{Step::Unary};
+            Code step{};
             step.unary = f->unaryFunction();
-            push(step, height);
+            result = compileUnary(Math::Unary, sub(1), step);
             return true;
         }
         if (const KesLanguageFunction *f = numberFunction(node, 2)) {
-            compile(sub(1), height);
-            compile(sub(2), height + 1);
-            Step step{Step::Binary};
+            Code step{};
             step.binary = f->binaryFunction();
-            push(step, height);
+            result = compileBinary(Math::Binary, sub(1), sub(2), step);
             return true;
         }
         return false;
@@ -268,70 +343,109 @@ bool LLNode::Program::emitOperation(const LLNode &node, std::size_t height)
     }
 }
 
-void LLNode::Program::compile(const LLNode *node, std::size_t height)
+LLNode::Program::Operand LLNode::Program::compileOperand(const LLNode *node)
 {
-    if (!node) { push({Step::Constant, 0}, height); return; }
-    if (node->m_tag == LLTagNumber) { push({Step::Constant, LLDoubleValue(node->m_value.get())}, height); return; }
-    if (node->m_tag == LLTagVariable || node->m_tag == LLTagPropertyAccess) {
-        if (slotFor(*node, *context)) {
-            Step step{Step::Slot};
-            step.slot = static_cast<std::uint32_t>(slotNodes.size());
-            slotNodes.push_back(node);
-            push(step, height);
-            return;
-        }
+    if (!node) return {Operand::Constant, 0};
+    if (node->m_tag == LLTagNumber) return {Operand::Constant, LLDoubleValue(node->m_value.get())};
+    if ((node->m_tag == LLTagVariable || node->m_tag == LLTagPropertyAccess) && slotFor(*node, *context)) {
+        Operand slot{Operand::Slot};
+        slot.slot = static_cast<std::uint32_t>(slotNodes.size());
+        slotNodes.push_back(node);
+        return slot;
     }
-    if (emitOperation(*node, height)) return;
-    Step step{Step::Node};
+    Operand result;
+    if (compileOperation(*node, result)) return result;
+    Code step;
+    step.op = Op::Node;
     step.node = node;
-    push(step, height);
+    code.push_back(step);
+    return {};
 }
 
-double LLNode::Program::run(const LLContext &c) const
+double LLNode::Program::interpret(const Step *step, std::size_t stackSize, const LLContext *c, const void *const **codeOfOps)
 {
-    double local[64];
-    std::vector<double> large;
-    double *stack = local;
-    if (depth > 64) {
-        large.resize(depth);
-        stack = large.data();
-    }
-    std::size_t top = 0; // the number of doubles on the stack
-    const auto slot = [this](const Step &step) { return *slotValues[step.slot].load(std::memory_order_relaxed); };
-    // The last operand of an operation; from the stack, it is popped.
-    const auto last = [&](const Step &step) {
-        switch (step.operand) {
-        case Step::FromConstant: return step.constant;
-        case Step::FromSlot: return slot(step);
-        case Step::FromStack: break;
-        }
-        return stack[--top];
+    // In the order of Op.
+#define LL_PROGRAM_MATH_LABELS(M) &&M##SS, &&M##SP, &&M##PS, &&M##PP,
+    static const void *const labels[] = {
+        &&Push, &&Node, &&NegateS, &&NegateP, &&UnaryS, &&UnaryP, LL_PROGRAM_MATH(LL_PROGRAM_MATH_LABELS) &&Return,
     };
-    for (const Step &step : steps) {
-        switch (step.kind) {
-        case Step::Constant: stack[top++] = step.constant; break;
-        case Step::Slot: stack[top++] = slot(step); break;
-        case Step::Node: stack[top++] = LLDoubleValue(step.node->evaluateNode(c).get()); break;
-        case Step::Negate: {
-            const double a = last(step);
-            stack[top++] = -a;
-            break;
-        }
-        case Step::Unary: {
-            const double a = last(step);
-            stack[top++] = step.unary(a);
-            break;
-        }
-        case Step::Add: { const double b = last(step); stack[top - 1] = stack[top - 1] + b; break; }
-        case Step::Subtract: { const double b = last(step); stack[top - 1] = stack[top - 1] - b; break; }
-        case Step::Multiply: { const double b = last(step); stack[top - 1] = stack[top - 1] * b; break; }
-        case Step::Divide: { const double b = last(step); stack[top - 1] = stack[top - 1] / b; break; }
-        case Step::Modulo: { const double b = last(step); stack[top - 1] = std::fmod(stack[top - 1], b); break; }
-        case Step::Binary: { const double b = last(step); stack[top - 1] = step.binary(stack[top - 1], b); break; }
-        }
+    static_assert(std::size(labels) == static_cast<std::size_t>(Op::Return) + 1);
+    if (codeOfOps) {
+        *codeOfOps = labels;
+        return 0;
     }
-    return stack[0];
+    double local[64];
+    std::unique_ptr<double[]> large;
+    double *stack = local;
+    if (stackSize > std::size(local)) {
+        large = std::make_unique<double[]>(stackSize);
+        stack = large.get();
+    }
+    double top = 0; // the top of the stack; stack[0, sp) is what is below it
+    std::size_t sp = 0;
+#define LL_NEXT goto *(++step)->code
+#define LL_PUSH(value)                                                                                                 \
+    do {                                                                                                               \
+        const double pushed = (value);                                                                                 \
+        stack[sp++] = top;                                                                                             \
+        top = pushed;                                                                                                  \
+        LL_NEXT;                                                                                                       \
+    } while (0)
+#define LL_LEFT (*step->left.load(std::memory_order_relaxed))
+#define LL_RIGHT (*step->right.load(std::memory_order_relaxed))
+#define LL_MATH_CODE(M, EXPRESSION)                                                                                    \
+    M##SS : {                                                                                                          \
+        const double a = stack[--sp], b = top;                                                                         \
+        top = (EXPRESSION);                                                                                            \
+        LL_NEXT;                                                                                                       \
+    }                                                                                                                  \
+    M##SP : {                                                                                                          \
+        const double a = top, b = LL_RIGHT;                                                                            \
+        top = (EXPRESSION);                                                                                            \
+        LL_NEXT;                                                                                                       \
+    }                                                                                                                  \
+    M##PS : {                                                                                                          \
+        const double a = LL_LEFT, b = top;                                                                             \
+        top = (EXPRESSION);                                                                                            \
+        LL_NEXT;                                                                                                       \
+    }                                                                                                                  \
+    M##PP : {                                                                                                          \
+        const double a = LL_LEFT, b = LL_RIGHT;                                                                        \
+        LL_PUSH(EXPRESSION);                                                                                           \
+    }
+    goto *step->code;
+Push:
+    LL_PUSH(LL_LEFT);
+Node:
+    LL_PUSH(LLDoubleValue(step->node->evaluateNode(*c).get()));
+NegateS:
+    top = -top;
+    LL_NEXT;
+NegateP:
+    LL_PUSH(-LL_LEFT);
+UnaryS:
+    top = step->unary(top);
+    LL_NEXT;
+UnaryP:
+    LL_PUSH(step->unary(LL_LEFT));
+    // The same mathematics as apply().
+    LL_MATH_CODE(Add, a + b)
+    LL_MATH_CODE(Subtract, a - b)
+    LL_MATH_CODE(Multiply, a * b)
+    LL_MATH_CODE(Divide, a / b)
+    LL_MATH_CODE(Modulo, std::fmod(a, b))
+    LL_MATH_CODE(Binary, step->binary(a, b))
+Return:
+    return top;
+#undef LL_MATH_CODE
+#undef LL_RIGHT
+#undef LL_LEFT
+#undef LL_PUSH
+#undef LL_NEXT
+#undef LL_PROGRAM_MATH_LABELS
 }
+#undef LL_PROGRAM_MATH_OPS
+#undef LL_PROGRAM_MATH
 
 LLNode::~LLNode() { delete m_program.load(std::memory_order_acquire); }
 
@@ -538,7 +652,9 @@ std::optional<LLError> LLNode::checkTypesOfNode(const LLContext &context) const
 KesObjectPtr LLNode::evaluateInContext(const LLContext &context) const
 {
     const Program *program = m_program.load(std::memory_order_acquire);
-    if (program && program->isFor(context)) return ns::Number::numberWithDouble(program->run(context));
+    // The result is read and let go of by most callers: the number made for
+    // the last one is given again when no one holds it any more.
+    if (program && program->isFor(context)) return ns::Number::reusedNumberWithDouble(program->run(context));
     return evaluateNode(context);
 }
 

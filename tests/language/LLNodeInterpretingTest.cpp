@@ -326,6 +326,59 @@ TEST(LLNodeEvaluation, NumberVariablesAreReadFromTheirSlots)
     }
 }
 
+// A checked tree reads each operand where it lies: a slot (x), a constant
+// (2.5, and 1 / 3 folded), a value answered node by node (w), or a part it
+// computed itself ((y * z), (x - w)). Every class of operation over every
+// pair of such operands, and a tree that needs more than the loop's own
+// stack, give bit for bit the value of the tree evaluated node by node; the
+// checks' messages are those of the unchecked road.
+TEST(LLNodeEvaluation, EveryOperandPlaceGivesTheValuesOfTheTree)
+{
+    const char *operands[] = {"x", "2.5", "(1 / 3)", "w", "(y * z)", "(x - w)", "-0"};
+    const char *binaries[] = {"%1 + %2", "%1 - %2", "%1 * %2", "%1 / %2", "%1 % %2", "max(%1, %2)", "atan2(%1, %2)"};
+    const char *unaries[] = {"-%1", "sin(%1)", "abs(%1)", "round(%1)"};
+    std::vector<QString> texts;
+    for (const char *a : operands) {
+        for (const char *shape : unaries) texts.push_back(QString::fromUtf8(shape).arg(QString::fromUtf8(a)));
+        for (const char *b : operands)
+            for (const char *shape : binaries) texts.push_back(QString::fromUtf8(shape).arg(QString::fromUtf8(a), QString::fromUtf8(b)));
+    }
+    texts.push_back(QStringLiteral("((x - w) * (y + 2.5)) / ((z % x) - (w * y)) + -(abs(y) - sin(w))"));
+    // Seventy parts waiting on the stack for the innermost one.
+    QString deep = QStringLiteral("x");
+    for (int i = 0; i < 70; ++i) deep = QStringLiteral("x * y - (%1)").arg(deep);
+    texts.push_back(deep);
+    for (const QString &text : texts) {
+        SCOPED_TRACE(S(text));
+        SlotContext context;
+        context.values[2] = -0.7;
+        ParseResult tree = parse(text);
+        ASSERT_TRUE(tree.node) << S(tree.error.message());
+        ASSERT_FALSE(tree.node->checkStructureInContext(context));
+        ASSERT_FALSE(tree.node->checkTypesInContext(context));
+        const ParseResult unchecked = parse(text);
+        const KesObjectPtr checked = tree.node->evaluateInContext(context), byNode = unchecked.node->evaluateInContext(context);
+        const auto a = kes_cast<ns::Number>(checked), b = kes_cast<ns::Number>(byNode);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->kind(), b->kind());
+        const double x = a->doubleValue(), y = b->doubleValue();
+        EXPECT_TRUE(std::memcmp(&x, &y, sizeof x) == 0 || (std::isnan(x) && std::isnan(y))) << x << " vs " << y;
+    }
+    const CheckCase errors[] = {
+        {"x + 'a'", "This expression should be a Number, but it is a String", "{4, 3}"},
+        {"-(x > y)", "This expression should be a Number, but it is a Boolean", "{2, 5}"},
+        {"max(x, 'a')", "This function argument should be a Number, but it is a String", "{7, 3}"},
+        {"y % q", "Unknown variable 'q'", "{4, 1}"},
+    };
+    for (const CheckCase &c : errors) {
+        SlotContext context;
+        const std::optional<LLError> error = checkError(QString::fromUtf8(c.text), context);
+        ASSERT_TRUE(error) << c.text;
+        EXPECT_EQ(S(error->message()), c.message) << c.text;
+        EXPECT_EQ(R(error->position()), c.range) << c.text;
+    }
+}
+
 TEST(LLNodeEvaluation, Dependencies)
 {
     LLNodePtr tree = parse(QStringLiteral("max(a, b.x) + c ? d : sin(e)")).node;

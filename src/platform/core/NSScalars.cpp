@@ -4,6 +4,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QLocale>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -48,6 +49,21 @@ NumberPtr Number::numberWithUnsignedInteger(std::uint64_t v)
     return std::make_shared<const Number>(Kind::Unsigned, static_cast<std::int64_t>(v), v, static_cast<double>(v));
 }
 NumberPtr Number::numberWithDouble(double v) { return std::make_shared<const Number>(Kind::Double, 0, 0, v); }
+
+NumberPtr Number::reusedNumberWithDouble(double v)
+{
+    // Made as a number that may change (never a const object) and changed
+    // only while this thread's reference is the one left.
+    thread_local std::shared_ptr<Number> spare;
+    if (spare && spare.use_count() == 1) {
+        // What the last other owner did with it happened before its release.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        spare->m_d = v;
+        return spare;
+    }
+    spare = std::make_shared<Number>(Kind::Double, 0, 0, v);
+    return spare;
+}
 
 bool Number::boolValue() const { return m_kind == Kind::Double ? m_d != 0.0 : m_u != 0; }
 

@@ -7,6 +7,8 @@
 #include <QtCore/QHash>
 
 #include <algorithm>
+#include <cmath>
+#include <thread>
 #include <vector>
 
 using namespace ns;
@@ -26,6 +28,39 @@ TEST(NSNumber, KindsStayApartButCompareByValue)
     EXPECT_FALSE(num(static_cast<long long>(9007199254740993LL))->isEqual(num(static_cast<long long>(9007199254740992LL)).get()));
     EXPECT_EQ(Number::numberWithDouble(1e300)->integerValue(), std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(Number::numberWithDouble(NAN)->integerValue(), 0);
+}
+
+// A reused number is the double number of its value; the one made for a
+// result let go of is given again, never one still held (its value stays),
+// and one held on another thread is not this thread's to give.
+TEST(NSNumber, ReusedNumbersNeverChangeUnderTheirHolders)
+{
+    const NumberPtr first = Number::reusedNumberWithDouble(-0.0);
+    EXPECT_EQ(first->kind(), Number::Kind::Double);
+    EXPECT_TRUE(std::signbit(first->doubleValue()));
+    EXPECT_TRUE(first->isEqual(num(0.0).get()));
+    EXPECT_EQ(first->description(), num(-0.0)->description());
+    EXPECT_EQ(first->self(), first);
+    NumberPtr second = Number::reusedNumberWithDouble(2.5);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(std::signbit(first->doubleValue()));
+    const Number *const address = second.get();
+    second.reset();
+    std::vector<double> read;
+    for (const double v : {1.0, std::nan(""), 1e300}) {
+        const NumberPtr again = Number::reusedNumberWithDouble(v);
+        EXPECT_EQ(again.get(), address); // held by no one since the last round
+        read.push_back(again->doubleValue());
+    }
+    EXPECT_EQ(read[0], 1.0);
+    EXPECT_TRUE(std::isnan(read[1]));
+    EXPECT_EQ(read[2], 1e300);
+    EXPECT_EQ(first->doubleValue(), 0.0);
+    NumberPtr elsewhere;
+    std::thread([&] { elsewhere = Number::reusedNumberWithDouble(7); }).join();
+    EXPECT_EQ(elsewhere->doubleValue(), 7);
+    EXPECT_NE(Number::reusedNumberWithDouble(8).get(), elsewhere.get());
+    EXPECT_EQ(elsewhere->doubleValue(), 7);
 }
 
 // Every reading of each kind of number, against the value it was made from.
