@@ -6,6 +6,7 @@
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -330,12 +331,21 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
 
 std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, const mtl::TexturePtr &texture)
 {
+    // A texture the frame's kernels and copies can write as they write a
+    // buffer of the pass is drawn into itself, saving a copy of the whole
+    // frame; any other gets a buffer's pixels copied into it. Either is
+    // cleared by the frame, which starts it clear.
+    const bool drawnInPlace = texture && texture->width() == std::uint32_t(std::max(0, m_size.width))
+                              && texture->height() == std::uint32_t(std::max(0, m_size.height)) && texture->pixelFormat() == mtl::PixelFormat::BGRA8Unorm
+                              && texture->sampleCount() == 1 && (texture->usage() & mtl::TextureUsageShaderWrite)
+                              && (texture->usage() & mtl::TextureUsageShaderRead);
     return renderSurfaces(
         surfaces, settings, true,
-        // Cleared by the frame, which starts it clear.
-        [](OrvoContext &context) -> OrvoBuffer_ColorPtr { return context.borrowDirtyColorBuffer(); },
+        [&](OrvoContext &context) -> OrvoBuffer_ColorPtr {
+            return drawnInPlace ? context.colorBufferWithDrawable(texture) : context.borrowDirtyColorBuffer();
+        },
         [&](OrvoContext &context, const OrvoBuffer_ColorPtr &buffer) {
-            if (!buffer) return;
+            if (!buffer || drawnInPlace) return;
             context.blitAndSynchronizeTargetTexture(texture, buffer->texture());
             context.returnBuffer(buffer);
         },
