@@ -6,9 +6,9 @@
 #include "platform/core/KesAssert.h"
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
