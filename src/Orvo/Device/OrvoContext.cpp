@@ -81,7 +81,6 @@ void OrvoContext::commit(bool waitUntilCompleted)
         m_triangleBlitCommandEncoder->endEncoding();
         m_triangleBlitCommandBuffer->commit();
     }
-    commitPrefixClears();
     for (const mtl::RenderPassDescriptor &descriptor : m_prefixOrder) {
         PrefixPass &prefix = m_prefixRenderCommandBuffers.at(descriptor);
         prefix.encoder->endEncoding();
@@ -90,47 +89,6 @@ void OrvoContext::commit(bool waitUntilCompleted)
     endEncodingOfCurrentCommandEncoder();
     m_commandBuffer->commit();
     if (waitUntilCompleted) m_commandBuffer->waitUntilCompleted();
-}
-
-void OrvoContext::commitPrefixClears()
-{
-    mtl::CommandBufferPtr commandBuffer;
-    const mtl::RenderPipelineStatePtr clearPipeline = m_renderer->renderPipelineStateForOperation(QStringLiteral("operationRenderCopyColor"));
-    const OrvoSize size = m_renderer->size();
-    const OrvoMatrix projection = OrvoMatrixOrthographic(0, float(size.width), 0, float(size.height), -10000, 10000);
-    const OrvoColor clear = OrvoFloat4Make(0, 0, 0, 0);
-    // Two triangles a region, as many regions a draw as its vertex bytes hold.
-    constexpr std::size_t kFloatsPerRegion = 12;
-    constexpr std::size_t kRegionsPerDraw = mtl::kMaxVertexBytes / (kFloatsPerRegion * sizeof(float));
-    for (const mtl::RenderPassDescriptor &descriptor : m_prefixOrder) {
-        const PrefixPass &prefix = m_prefixRenderCommandBuffers.at(descriptor);
-        if (prefix.clears.empty()) continue;
-        if (!commandBuffer) {
-            commandBuffer = m_renderer->commandQueue()->commandBuffer();
-            commandBuffer->setLabel(QStringLiteral("OrvoAtlasClears"));
-        }
-        const mtl::RenderCommandEncoderPtr encoder = commandBuffer->renderCommandEncoder(descriptor);
-        encoder->setLabel(QStringLiteral("operationRenderCopyColor"));
-        encoder->setViewport(mtl::Viewport{0, 0, double(size.width), double(size.height), -1, 1});
-        encoder->setRenderPipelineState(clearPipeline);
-        encoder->setFragmentBytes(&clear, sizeof clear, 0);
-        encoder->setVertexBytes(&projection, sizeof projection, 1);
-        std::vector<float> corners;
-        corners.reserve(kRegionsPerDraw * kFloatsPerRegion);
-        for (std::size_t first = 0; first < prefix.clears.size(); first += kRegionsPerDraw) {
-            corners.clear();
-            const std::size_t end = std::min(prefix.clears.size(), first + kRegionsPerDraw);
-            for (std::size_t i = first; i < end; ++i) {
-                const OrvoIntegralRect &r = prefix.clears[i];
-                const float minX = float(r.minX), minY = float(r.minY), maxX = float(r.maxX), maxY = float(r.maxY);
-                corners.insert(corners.end(), {minX, minY, maxX, minY, minX, maxY, maxX, minY, maxX, maxY, minX, maxY});
-            }
-            encoder->setVertexBytes(corners.data(), corners.size() * sizeof(float), 0);
-            encoder->drawPrimitives(mtl::PrimitiveType::Triangle, 0, std::uint32_t(corners.size() / 2));
-        }
-        encoder->endEncoding();
-    }
-    if (commandBuffer) commandBuffer->commit();
 }
 
 // MARK: - Buffers
@@ -298,10 +256,15 @@ void OrvoContext::render(const QString &operation, const OrvoBuffer_ColorPtr &ta
         scratchRect = rect;
     }
 
+    // The atlas regions of a pass are disjoint and hold nothing from an
+    // earlier pass, so the pass that renders into an atlas texture clears
+    // all of it as it begins: the device clears whole tiles, where a
+    // clearing draw a region shaded every pixel of every region again.
     mtl::RenderPassDescriptor descriptor;
     descriptor.colorAttachment.texture = scratch->texture();
-    descriptor.colorAttachment.loadAction = mtl::LoadAction::Load;
+    descriptor.colorAttachment.loadAction = fromAtlas ? mtl::LoadAction::Clear : mtl::LoadAction::Load;
     descriptor.colorAttachment.storeAction = mtl::StoreAction::Store;
+    descriptor.colorAttachment.clearColor = mtl::ClearColor{0, 0, 0, 0};
     const mtl::RenderCommandEncoderPtr encoder = renderCommandEncoder(descriptor, fromAtlas);
     encoder->setLabel(operation);
 
@@ -313,12 +276,7 @@ void OrvoContext::render(const QString &operation, const OrvoBuffer_ColorPtr &ta
 
     const OrvoColor clear = OrvoFloat4Make(0, 0, 0, 0);
     if (fromAtlas) {
-        // The atlas regions of a pass are disjoint, so the clears of all of
-        // them are drawn together before the pass's renders (each clear a
-        // draw of its own, between the renders, changed the pipeline twice
-        // a render, which the CPU device pays for).
-        m_prefixRenderCommandBuffers.at(descriptor).clears.push_back(scratchRect);
-        // The paint's bytes start from those the clear left before.
+        // The paint's bytes start from those of a clear.
         encoder->setFragmentBytes(&clear, sizeof clear, 0);
     } else {
         // One triangle that, with the scissor, covers the whole region.

@@ -2,7 +2,8 @@
 // One render pass of the GPU renderer. The pass makes the context, hands it
 // to a block that encodes the frame, then commits the command buffers in a
 // fixed order: triangle uploads, the prefix render passes (regions of the
-// scratch atlas, one encoder per atlas texture), then the main command buffer
+// scratch atlas, one encoder per atlas texture, which clears the texture as
+// it begins), then the main command buffer
 // with every copy and kernel. The context lends renderer-sized scratch
 // buffers for the pass and routes each piece of work to its encoder. When
 // the device cannot make a texture the pass needs, the pass is logged and
@@ -107,13 +108,7 @@ private:
     struct PrefixPass {
         mtl::CommandBufferPtr commandBuffer;
         mtl::RenderCommandEncoderPtr encoder;
-        // The atlas regions its renders draw into, cleared together in a
-        // pass committed before it (see render()).
-        std::vector<OrvoIntegralRect> clears;
     };
-    // Encodes the clears of every prefix pass into a command buffer of
-    // their own and commits it.
-    void commitPrefixClears();
 
     mtl::CommandBufferPtr m_commandBuffer;
     OrvoRendererPtr m_renderer;

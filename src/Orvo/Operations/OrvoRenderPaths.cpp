@@ -1,9 +1,14 @@
 #include "Orvo/Operations/OrvoRenderPaths.h"
 
+#include "Orvo/Operations/OrvoOperations.h"
 #include "Orvo/Pipelines/OrvoRenderer+Resources.h"
 #include "platform/core/KesAssert.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -19,6 +24,55 @@ OrvoMatrix renderPathsProjection(const OrvoContext &context)
 OrvoMatrix renderPathsTranslation(const OrvoPath &path)
 {
     return OrvoMatrixTranslate(OrvoMatrixIdentity(), path.bounds().min.x, path.bounds().min.y, 0);
+}
+
+// The pixels a path that is one axis-aligned rectangle covers under V without
+// antialiasing (those whose centres lie inside it), or nothing: for any
+// other path, a transform that turns, skews or divides, or an edge so near a
+// row or column of pixel centres that the rasterizer's tie rule decides.
+std::optional<OrvoIntegralRect> renderPathsRectanglePixels(const OrvoPath &path, const OrvoMatrix &V)
+{
+    const std::size_t count = path.elementCount();
+    if (count < 4 || count > 6) return std::nullopt;
+    std::vector<OrvoFloat2> points;
+    for (std::size_t i = 0; i < count; ++i) {
+        const OrvoPathElement &element = path.elements()[i];
+        if (element.type == OrvoPathElementType_Close) {
+            if (i + 1 != count) return std::nullopt;
+            continue;
+        }
+        if (element.type != (i == 0 ? OrvoPathElementType_Move : OrvoPathElementType_Line)) return std::nullopt;
+        points.push_back(element.point);
+    }
+    if (points.size() < 4) return std::nullopt;
+    float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+    for (const OrvoFloat2 &p : points) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    // Every corner on the box, every edge along an axis, the box covered once.
+    double twice = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const OrvoFloat2 a = points[i], b = points[(i + 1) % points.size()];
+        if ((a.x != minX && a.x != maxX) || (a.y != minY && a.y != maxY) || (a.x != b.x && a.y != b.y)) return std::nullopt;
+        twice += double(a.x) * double(b.y) - double(b.x) * double(a.y);
+    }
+    const double area = (double(maxX) - double(minX)) * (double(maxY) - double(minY));
+    if (!(area > 0) || std::abs(std::abs(twice) - 2 * area) > 1e-6 * area) return std::nullopt;
+    const OrvoFloat2 origin = path.bounds().min;
+    const OrvoFloat4 p0 = OrvoMatrixTransformPoint3D(OrvoFloat3Make(origin.x + minX, origin.y + minY, 0), V);
+    const OrvoFloat4 p1 = OrvoMatrixTransformPoint3D(OrvoFloat3Make(origin.x + maxX, origin.y + minY, 0), V);
+    const OrvoFloat4 p2 = OrvoMatrixTransformPoint3D(OrvoFloat3Make(origin.x + minX, origin.y + maxY, 0), V);
+    if (p0.w != 1 || p1.w != 1 || p2.w != 1 || p1.y != p0.y || p2.x != p0.x) return std::nullopt;
+    const float x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x), y0 = std::min(p0.y, p2.y), y1 = std::max(p0.y, p2.y);
+    constexpr float kTie = 1.0f / 1024.0f;
+    for (const float edge : {x0, x1, y0, y1}) {
+        const float fromCentre = edge - 0.5f;
+        if (!std::isfinite(edge) || std::abs(edge) > 1e7f || std::abs(fromCentre - std::round(fromCentre)) < kTie) return std::nullopt;
+    }
+    const OrvoIntegralRect pixels = OrvoIntegralRectMake(std::int32_t(std::ceil(x0 - 0.5f)), std::int32_t(std::ceil(y0 - 0.5f)),
+                                                         std::int32_t(std::ceil(x1 - 0.5f)), std::int32_t(std::ceil(y1 - 0.5f)));
+    if (OrvoIntegralRectIsEmpty(pixels)) return std::nullopt;
+    return pixels;
 }
 
 } // namespace
@@ -81,6 +135,18 @@ void RENDER_PATHS(const OrvoBuffer_ColorPtr &target, const std::vector<OrvoPathP
     if (antialiasing == OrvoAntialiasingJitter) triRect = OrvoIntegralRectExpand(triRect, 1);
     const QString name = OrvoRenderOperationName(antialiasing, paint);
     const OrvoIntegralRect drawRect = OrvoIntegralRectIntersection(triRect, clip);
+    // A rectangle of one colour without antialiasing that fills its
+    // triangles' pixel rect is those pixels set to the colour: a fill, not a
+    // scratch region cleared, drawn and copied (the canvas's background).
+    if (antialiasing == OrvoAntialiasingNone && paths.size() == 1) {
+        if (const auto color = std::dynamic_pointer_cast<const OrvoPaint_Color>(paint)) {
+            const std::optional<OrvoIntegralRect> pixels = renderPathsRectanglePixels(*paths.front(), V);
+            if (pixels && OrvoIntegralRectEqual(OrvoIntegralRectIntersection(*pixels, clip), drawRect)) {
+                FILL_RECT(target, drawRect, OrvoColorPremultiplied(color->color()), context);
+                return;
+            }
+        }
+    }
     // Many paths of one paint (the glyphs of a text) are drawn as one set of
     // triangles, each moved to its place: a draw per glyph cost lavapipe more
     // than the glyphs' pixels.

@@ -6,8 +6,10 @@
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -217,6 +219,20 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
         [&](OrvoContext &context) {
             const OrvoIntegralRect totalRect = OrvoIntegralRectMake(0, 0, m_size.width, m_size.height);
             OrvoBuffer_ColorPtr resultBuffer;
+            // A result that starts clear is cleared here, where the frame
+            // knows what of it the kept root's pixels will cover anyway (a
+            // background fill covers all of it).
+            bool cleared = !resultStartsClear || settings.fillBackground;
+            const auto clearResult = [&](std::optional<OrvoIntegralRect> covered) {
+                if (cleared || !resultBuffer) return;
+                cleared = true;
+                const OrvoColor none = OrvoFloat4Make(0, 0, 0, 0);
+                if (!covered) {
+                    FILL_RECT(resultBuffer, totalRect, none, context);
+                    return;
+                }
+                for (const OrvoIntegralRect &piece : OrvoIntegralRectSubtract(totalRect, *covered)) FILL_RECT(resultBuffer, piece, none, context);
+            };
             bool asked = false;
             const auto ensureResultBuffer = [&] {
                 if (asked) return;
@@ -244,6 +260,7 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
                 const std::optional<std::vector<OrvoIntegralRect>> changed =
                     keepsRoot && drawnRoot ? changedRectsSinceDrawnRoot(*drawnRoot, surface, aligned, drawRect, settings, resultStartsClear, context)
                                            : std::nullopt;
+                clearResult(changed ? std::optional<OrvoIntegralRect>(drawRect) : std::nullopt);
                 if (changed) {
                     // The last frame's pixels, then what changed drawn again
                     // over the backdrop, and kept for the next frame.
@@ -277,6 +294,7 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
             }
             // A frame in which nothing was visible still shows the background.
             ensureResultBuffer();
+            clearResult(std::nullopt);
             useResultBuffer(context, resultBuffer);
 
             for (const KesVideoPlayerPtr &player : m_resourceContext->allVideoPlayers()) {
@@ -313,15 +331,21 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
 
 std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, const mtl::TexturePtr &texture)
 {
+    // A texture the frame's kernels and copies can write as they write a
+    // buffer of the pass is drawn into itself, saving a copy of the whole
+    // frame; any other gets a buffer's pixels copied into it. Either is
+    // cleared by the frame, which starts it clear.
+    const bool drawnInPlace = texture && texture->width() == std::uint32_t(std::max(0, m_size.width))
+                              && texture->height() == std::uint32_t(std::max(0, m_size.height)) && texture->pixelFormat() == mtl::PixelFormat::BGRA8Unorm
+                              && texture->sampleCount() == 1 && (texture->usage() & mtl::TextureUsageShaderWrite)
+                              && (texture->usage() & mtl::TextureUsageShaderRead);
     return renderSurfaces(
         surfaces, settings, true,
-        [](OrvoContext &context) -> OrvoBuffer_ColorPtr {
-            OrvoBuffer_ColorPtr buffer = context.borrowDirtyColorBuffer();
-            if (buffer) FILL_RECT(buffer, buffer->totalRect(), OrvoFloat4Make(0, 0, 0, 0), context);
-            return buffer;
+        [&](OrvoContext &context) -> OrvoBuffer_ColorPtr {
+            return drawnInPlace ? context.colorBufferWithDrawable(texture) : context.borrowDirtyColorBuffer();
         },
         [&](OrvoContext &context, const OrvoBuffer_ColorPtr &buffer) {
-            if (!buffer) return;
+            if (!buffer || drawnInPlace) return;
             context.blitAndSynchronizeTargetTexture(texture, buffer->texture());
             context.returnBuffer(buffer);
         },

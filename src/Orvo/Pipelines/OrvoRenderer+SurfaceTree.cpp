@@ -6,6 +6,9 @@
 #include "platform/core/KesAssert.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -23,6 +26,8 @@ public:
     OrvoSurfaceTreeScratch &operator=(const OrvoSurfaceTreeScratch &) = delete;
 
     const Buffer &get() const { return m_buffer; }
+    // The buffer, which the caller now returns.
+    Buffer release() { return std::exchange(m_buffer, nullptr); }
     explicit operator bool() const { return m_buffer != nullptr; }
 
 private:
@@ -51,6 +56,91 @@ bool surfaceTreeFillIsOpaque(const OrvoSurface &surface) { return surface.fill()
 OrvoMatrix surfaceTreeChildMatrix(const OrvoMatrix &M, const OrvoMatrix &transformToSurfaceFromSubsurfaces, const OrvoSurface &child)
 {
     return OrvoMatrixMultiply(OrvoMatrixMultiply(M, transformToSurfaceFromSubsurfaces), child.transformToParentSurfaceFromSurface());
+}
+
+// Whether the shadow's shape is the body as the target holds it: no clip to
+// the bounds (which the shadow ignores), no painted clipping surface with
+// children (whose shadow leaves them out), no bare shape (which only the
+// shadow draws).
+bool surfaceTreeShadowIsBody(const OrvoSurface &surface)
+{
+    const bool painted = surface.fill() || surface.stroke();
+    const bool children = !surface.subsurfaces().empty();
+    if (surface.mask() & OrvoSurfaceMask_ClipsToBounds) return false;
+    if (!painted && !children) return false;
+    return !(painted && children && (surface.mask() & OrvoSurfaceMask_ClipsToFillPaths));
+}
+
+bool surfaceTreeIsOpaqueColor(const OrvoPaintPtr &paint)
+{
+    const auto color = std::dynamic_pointer_cast<const OrvoPaint_Color>(paint);
+    return color && color->color().w == 1.0f;
+}
+
+// Whether the shadow's shape has the alpha of the white clipping shape the
+// children are drawn through: a clipping surface with children whose fill
+// (and stroke, if any) are opaque colours, not clipped to its bounds, with
+// a stroke (without one the opaque fill in the target is the clip, and no
+// shape is drawn) and no image children (the shadow draws them, the shape
+// does not).
+bool surfaceTreeShadowIsClipShape(const OrvoSurface &surface)
+{
+    if ((surface.mask() & OrvoSurfaceMask_ClipsToBounds) || !surface.imageSubsurfaces().empty()) return false;
+    if (!(surface.mask() & OrvoSurfaceMask_ClipsToFillPaths) || surface.subsurfaces().empty()) return false;
+    return surfaceTreeIsOpaqueColor(surface.fill()) && surface.stroke() && surfaceTreeIsOpaqueColor(surface.stroke());
+}
+
+// Whether all the body draws lies in pixels wholly inside the surface's
+// bounds under M (a transform that keeps the axes), where the white clip of
+// the bounds covers every pixel fully, so that clipping changes nothing.
+bool surfaceTreeBodyInsideBounds(const OrvoSurface &surface, const OrvoMatrix &M, const OrvoContext &context)
+{
+    const OrvoMatrix V = OrvoMatrixMultiply(context.transformToViewFromModel(), M);
+    const OrvoBounds b = surface.bounds();
+    const OrvoFloat4 p0 = OrvoMatrixTransformPoint3D(OrvoFloat3Make(b.min.x, b.min.y, 0), V);
+    const OrvoFloat4 p1 = OrvoMatrixTransformPoint3D(OrvoFloat3Make(b.max.x, b.min.y, 0), V);
+    const OrvoFloat4 p2 = OrvoMatrixTransformPoint3D(OrvoFloat3Make(b.min.x, b.max.y, 0), V);
+    if (p0.w != 1 || p1.w != 1 || p2.w != 1 || p1.y != p0.y || p2.x != p0.x) return false;
+    const float x0 = std::ceil(std::min(p0.x, p1.x)), x1 = std::floor(std::max(p0.x, p1.x));
+    const float y0 = std::ceil(std::min(p0.y, p2.y)), y1 = std::floor(std::max(p0.y, p2.y));
+    if (!(x0 < x1 && y0 < y1) || std::abs(x0) > 1e7f || std::abs(x1) > 1e7f || std::abs(y0) > 1e7f || std::abs(y1) > 1e7f) return false;
+    const OrvoIntegralRect inside = OrvoIntegralRectMake(std::int32_t(x0), std::int32_t(y0), std::int32_t(x1), std::int32_t(y1));
+    const OrvoBounds body = surface.contentBoundsWithBounds(b, surface.mask() & ~std::uint64_t(OrvoSurfaceMask_ClipsToBounds),
+                                                            surface.transformToSurfaceFromSubsurfaces(), true);
+    if (OrvoBoundsIsNull(body)) return false;
+    return OrvoIntegralRectContains(inside, surfaceTreeViewRect(body, M, context));
+}
+
+// The bounds of the fill and stroke paths.
+OrvoBounds surfaceTreePathBounds(const OrvoSurface &surface)
+{
+    OrvoBounds bounds = OrvoBoundsNull();
+    for (const OrvoPathPtr &path : surface.fillPaths()) bounds = OrvoBoundsUnion(bounds, path->bounds());
+    if (surface.strokePaths())
+        for (const OrvoPathPtr &path : *surface.strokePaths()) bounds = OrvoBoundsUnion(bounds, path->bounds());
+    return bounds;
+}
+
+// The whole-pixel shift (in the rect's minimum corner) of a surface's shadow
+// when its shape is a drawing at M moved by it: all of the drawing (within
+// the surface-space bounds given) inside R with a pixel to spare, and the
+// offset a whole number of view pixels under a transform without
+// perspective. Nothing otherwise.
+std::optional<OrvoIntegralRect> surfaceTreeShadowShift(OrvoBounds drawnBounds, const OrvoSurface &surface, const OrvoMatrix &M,
+                                                       OrvoIntegralRect requestedRect, const OrvoContext &context)
+{
+    if (OrvoBoundsIsNull(drawnBounds)) return std::nullopt;
+    if (!OrvoIntegralRectContains(requestedRect, OrvoIntegralRectExpand(surfaceTreeViewRect(drawnBounds, M, context), 1))) return std::nullopt;
+    const OrvoMatrix V = OrvoMatrixMultiply(context.transformToViewFromModel(), M);
+    for (const OrvoFloat3 corner : {OrvoFloat3Make(0, 0, 0), OrvoFloat3Make(1, 0, 0), OrvoFloat3Make(0, 1, 0)})
+        if (OrvoMatrixTransformPoint3D(corner, V).w != 1) return std::nullopt;
+    const OrvoFloat4 from = OrvoMatrixTransformPoint3D(OrvoFloat3Make(0, 0, 0), V);
+    const OrvoFloat4 to = OrvoMatrixTransformPoint3D(OrvoFloat3Make(surface.shadowOffset().x, surface.shadowOffset().y, 0), V);
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float rx = std::round(dx), ry = std::round(dy);
+    constexpr float kTolerance = 1.0f / 1024.0f;
+    if (!(std::abs(dx - rx) <= kTolerance && std::abs(dy - ry) <= kTolerance) || std::abs(rx) > 1e6f || std::abs(ry) > 1e6f) return std::nullopt;
+    return OrvoIntegralRectMake(std::int32_t(rx), std::int32_t(ry), std::int32_t(rx), std::int32_t(ry));
 }
 
 } // namespace
@@ -150,9 +240,18 @@ void RENDER_SURFACE_CONTENT(const OrvoBuffer_ColorPtr &target, const OrvoSurface
                             bool store, OrvoContext &context)
 {
     if (OrvoIntegralRectIsEmpty(requestedRect)) return;
+    const bool targetStartsClear = OrvoIntegralRectIsEmpty(target->usedRect());
+    // A painted clipping surface's shadow is its fill and stroke, which in
+    // opaque colours have the alpha of the clipping shape its children are
+    // drawn through: that shape is kept for the shadow.
+    const bool shadowFromClipShape = surface->hasShadow() && surfaceTreeShadowIsClipShape(*surface);
+    OrvoBuffer_ColorPtr clipShape;
     if (surface->mask() & OrvoSurfaceMask_ClipsToBounds) {
         // Null bounds clip everything away.
-        if (!OrvoBoundsIsNull(surface->bounds())) {
+        if (!OrvoBoundsIsNull(surface->bounds()) && targetStartsClear && surfaceTreeBodyInsideBounds(*surface, M, context)) {
+            // The clip lets all of it through unchanged.
+            RENDER_SURFACE_BODY(target, surface, M, requestedRect, false, store, context);
+        } else if (!OrvoBoundsIsNull(surface->bounds())) {
             const OrvoSurfaceTreeColor clip(context, context.borrowDirtyColorBuffer());
             const OrvoSurfaceTreeColor body(context, context.borrowColorBuffer());
             if (clip && body) {
@@ -163,8 +262,9 @@ void RENDER_SURFACE_CONTENT(const OrvoBuffer_ColorPtr &target, const OrvoSurface
             }
         }
     } else {
-        RENDER_SURFACE_BODY(target, surface, M, requestedRect, false, store, context);
+        RENDER_SURFACE_BODY(target, surface, M, requestedRect, false, store, context, shadowFromClipShape ? &clipShape : nullptr);
     }
+    const OrvoSurfaceTreeColor keptShape(context, clipShape);
 
     if (surface->hasShadow()) {
         const OrvoMatrix shadowMatrix = OrvoMatrixTranslate(M, surface->shadowOffset().x, surface->shadowOffset().y, 0);
@@ -172,7 +272,27 @@ void RENDER_SURFACE_CONTENT(const OrvoBuffer_ColorPtr &target, const OrvoSurface
         if (shape) {
             const OrvoIntegralRect shadowRect = OrvoIntegralRectIntersection(
                 shape.get()->totalRect(), OrvoIntegralRectExpand(requestedRect, OrvoSurfaceTreeBlurReach(surface->shadowBlurRadius(), context)));
-            RENDER_SURFACE_BODY(shape.get(), surface, shadowMatrix, shadowRect, true, store, context);
+            // The body the target holds alone (or the clipping shape kept),
+            // moved by whole pixels, is the shape drawing it again at the
+            // offset would give.
+            const OrvoBuffer_ColorPtr &drawnShape = keptShape ? keptShape.get() : target;
+            std::optional<OrvoIntegralRect> shift;
+            if (keptShape)
+                shift = surfaceTreeShadowShift(surfaceTreePathBounds(*surface), *surface, M, requestedRect, context);
+            else if (targetStartsClear && surfaceTreeShadowIsBody(*surface))
+                shift = surfaceTreeShadowShift(surface->contentBounds(), *surface, M, requestedRect, context);
+            if (shift) {
+                const OrvoIntegralRect body = OrvoIntegralRectIntersection(drawnShape->usedRect(), requestedRect);
+                const OrvoIntegralRect moved = OrvoIntegralRectIntersection(
+                    OrvoIntegralRectMake(body.minX + shift->minX, body.minY + shift->minY, body.maxX + shift->minX, body.maxY + shift->minY),
+                    shadowRect);
+                if (!OrvoIntegralRectIsEmpty(moved))
+                    COPY_RECT(shape.get(), moved,
+                              drawnShape, OrvoIntegralRectMake(moved.minX - shift->minX, moved.minY - shift->minY, moved.maxX - shift->minX, moved.maxY - shift->minY),
+                              context);
+            } else {
+                RENDER_SURFACE_BODY(shape.get(), surface, shadowMatrix, shadowRect, true, store, context);
+            }
             RENDER_SHADOW(target, shape.get(), surface->shadowColor(), surface->shadowBlurRadius(), M, requestedRect, context);
         }
     }
@@ -181,7 +301,7 @@ void RENDER_SURFACE_CONTENT(const OrvoBuffer_ColorPtr &target, const OrvoSurface
 }
 
 void RENDER_SURFACE_BODY(const OrvoBuffer_ColorPtr &target, const OrvoSurfacePtr &surface, const OrvoMatrix &M, OrvoIntegralRect requestedRect,
-                         bool shadowMode, bool store, OrvoContext &context)
+                         bool shadowMode, bool store, OrvoContext &context, OrvoBuffer_ColorPtr *clipShape)
 {
     if (OrvoIntegralRectIsEmpty(requestedRect)) return;
     const std::size_t subsurfaceCount = surface->subsurfaces().size();
@@ -233,6 +353,10 @@ void RENDER_SURFACE_BODY(const OrvoBuffer_ColorPtr &target, const OrvoSurfacePtr
     }
     RENDER_SUBSURFACES(target, surface->subsurfaces(), masks ? masks->get() : shapeBuffer, maskByTarget, requestedRect, M,
                        surface->transformToSurfaceFromSubsurfaces(), store, context);
+    if (clipShape && shape && shapeBuffer) {
+        // The caller returns it.
+        *clipShape = shape->release();
+    }
 }
 
 void RENDER_FILL_AND_STROKE(const OrvoBuffer_ColorPtr &target, const OrvoSurfacePtr &surface, const OrvoMatrix &M, OrvoIntegralRect requestedRect,

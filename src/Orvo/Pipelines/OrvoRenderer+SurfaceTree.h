@@ -27,9 +27,12 @@ void RENDER_SURFACE_CONTENT(const OrvoBuffer_ColorPtr &target, const OrvoSurface
 // Fill and stroke, image subsurfaces, the clipping shape, mask subsurfaces
 // and subsurfaces. In shadow mode the surface's shape is drawn for its
 // shadow: an unpainted surface without children gives its fill paths in
-// white, a painted clipping surface only its own fill and stroke.
+// white, a painted clipping surface only its own fill and stroke. With a
+// place for it, a clipping shape drawn into a buffer of its own (fill paths
+// and stroke in white) is handed there instead of going back to the pass,
+// and the caller returns it.
 void RENDER_SURFACE_BODY(const OrvoBuffer_ColorPtr &target, const OrvoSurfacePtr &surface, const OrvoMatrix &M, OrvoIntegralRect requestedRect,
-                         bool shadowMode, bool store, OrvoContext &context);
+                         bool shadowMode, bool store, OrvoContext &context, OrvoBuffer_ColorPtr *clipShape = nullptr);
 // The fill paths in the fill and the stroke paths in the stroke, the stroke
 // placed by the surface's stroke placement; with the bare-shape flag an
 // unpainted surface draws its fill paths in white.

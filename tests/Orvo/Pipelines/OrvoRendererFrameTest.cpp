@@ -307,6 +307,19 @@ TEST_F(OrvoRendererFrameTest, ARebuiltRootIsDrawnAgainOnlyWhereItsChildrenChange
         EXPECT_EQ(renderer->lastFrameRedrewOnlyChanges(), step.inParts);
         EXPECT_TRUE(frame == fresh(shown));
     }
+    // A root smaller than the frame: around the kept pixels the frame is
+    // clear, whatever the buffer it is drawn in held before.
+    {
+        SCOPED_TRACE("a root smaller than the frame");
+        const auto small = [&](float tx) {
+            return frameBox(frameBounds(52, 36), OrvoPaint_Color::white(), 4, 4, false, rootID, {still, shadowed(tx, 6), other});
+        };
+        for (const float tx : {20.25f, 14.5f}) {
+            const QImage frame = frameIntoTexture({small(tx)}, settings);
+            EXPECT_TRUE(frame == fresh(small(tx)));
+        }
+        EXPECT_TRUE(renderer->lastFrameRedrewOnlyChanges());
+    }
     // The move shows: the child's new place is green, its old one white.
     const QImage moved = frameIntoTexture({after}, settings);
     moved.save(QDir::temp().filePath(QStringLiteral("OrvoRendererFrameTest-moved.png")));

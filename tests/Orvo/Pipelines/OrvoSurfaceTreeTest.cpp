@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -224,6 +226,95 @@ TEST_F(OrvoSurfaceTreeTest, BodiesDrawInOrderInsideTheirMasksAndBounds)
         group.subsurfaces = {treeSurface(treeParts(QStringLiteral("Child"), treeBounds(10, 10, 10, 30), OrvoPaint_Color::red()))};
         EXPECT_TRUE(kesImagesMatch(draw(treeSurface(std::move(group))),
                                    treePicture({{QRect(16, 16, 10, 30), kTreeBlue}, {QRect(10, 10, 10, 30), kTreeRed}})));
+    }
+}
+
+// Drawn into a clear target with all of it inside R, a shadow's shape is
+// what the target already holds (or the clipping shape its children went
+// through), moved by the offset, and a body wholly inside its bounds is not
+// clipped to them; into a target holding something else, with R cutting off
+// the surface's first column, each is drawn anew. Inside that R both give
+// the same picture, with and without antialiasing, at whole and fractional
+// places, where a shortcut's condition holds and where it does not.
+TEST_F(OrvoSurfaceTreeTest, ShortcutsOfShadowsAndBoundsClipsDrawWhatDrawingAnewDraws)
+{
+    const auto drawn = [&](const OrvoSurfacePtr &surface, OrvoIntegralRect requested, bool clear, std::int64_t antialiasing) {
+        QImage start = treePicture({});
+        if (!clear) start.setPixel(kTreeWidth - 1, kTreeHeight - 1, kTreeGreen);
+        const OrvoBuffer_ColorPtr target = colorBufferHolding(start);
+        target->setUsedRect(clear ? OrvoIntegralRectNull() : OrvoIntegralRectMake(kTreeWidth - 1, kTreeHeight - 1, kTreeWidth, kTreeHeight));
+        OrvoContext::useWithRenderer(renderer, OrvoMatrixIdentity(), antialiasing, 1, 0, true, [&](OrvoContext &context) {
+            RENDER_SURFACE(target, surface, OrvoMatrixIdentity(), requested, true, context);
+        });
+        QImage image = kesReadTexture(target->texture());
+        image.setPixel(kTreeWidth - 1, kTreeHeight - 1, kTreeNone);
+        return image;
+    };
+    const auto shadowed = [](OrvoSurface::Parts parts) {
+        parts.shadowColor = OrvoFloat4Make(0, 0, 0, 0.5f);
+        parts.shadowOffset = OrvoFloat2Make(3, 2);
+        parts.shadowBlurRadius = 2;
+        return parts;
+    };
+    const auto child = [](float x, float y, float w, float h, OrvoPaintPtr fill) {
+        return treeSurface(treeParts(QStringLiteral("Child"), treeBounds(x, y, w, h), std::move(fill)));
+    };
+    struct Case {
+        const char *name;
+        float at; // where the surface's corner lies, on and off whole pixels
+        std::function<OrvoSurface::Parts(float)> parts;
+    };
+    const Case cases[] = {
+        {"painted with a child", 20.0f,
+         [&](float at) {
+             OrvoSurface::Parts parts = shadowed(treeParts(QStringLiteral("Card"), treeBounds(at, at, 40, 30), OrvoPaint_Color::red()));
+             parts.subsurfaces = {child(at + 30, at + 20, 20, 20, OrvoPaint_Color::blue())};
+             return parts;
+         }},
+        {"clipping card, stroked, a child across its edge", 20.3f,
+         [&](float at) {
+             OrvoSurface::Parts parts = shadowed(treeParts(QStringLiteral("Card"), treeBounds(at, at, 40, 30), OrvoPaint_Color::red()));
+             parts.mask = OrvoSurfaceMask_ClipsToFillPaths;
+             parts.stroke = OrvoPaint_Color::green();
+             parts.strokePaths = OrvoPathArray{treeRing(cg::Rect(at, at, 40, 30), 1)};
+             parts.subsurfaces = {child(at + 30, at + 5, 20, 10, OrvoPaint_Color::paintWithColor({0, 0, 1, 0.5f}))};
+             return parts;
+         }},
+        {"clipping card with a see-through fill", 20.6f,
+         [&](float at) {
+             OrvoSurface::Parts parts =
+                 shadowed(treeParts(QStringLiteral("Card"), treeBounds(at, at, 40, 30), OrvoPaint_Color::paintWithColor({1, 0, 0, 0.5f})));
+             parts.mask = OrvoSurfaceMask_ClipsToFillPaths;
+             parts.stroke = OrvoPaint_Color::green();
+             parts.strokePaths = OrvoPathArray{treeRing(cg::Rect(at, at, 40, 30), 1)};
+             parts.subsurfaces = {child(at + 30, at + 5, 20, 10, OrvoPaint_Color::blue())};
+             return parts;
+         }},
+        {"bounds clip with the child inside", 10.4f,
+         [&](float at) {
+             OrvoSurface::Parts parts = treeParts(QStringLiteral("Text"), treeBounds(at, at, 50, 20), nullptr);
+             parts.mask = OrvoSurfaceMask_ClipsToBounds;
+             parts.subsurfaces = {child(at + 2, at + 2, 30, 12, OrvoPaint_Color::blue())};
+             return parts;
+         }},
+        {"bounds clip with the child across", 10.4f,
+         [&](float at) {
+             OrvoSurface::Parts parts = treeParts(QStringLiteral("Text"), treeBounds(at, at, 50, 20), nullptr);
+             parts.mask = OrvoSurfaceMask_ClipsToBounds;
+             parts.subsurfaces = {child(at + 40, at + 2, 30, 12, OrvoPaint_Color::blue())};
+             return parts;
+         }},
+    };
+    for (const Case &c : cases) {
+        for (const std::int64_t antialiasing : {std::int64_t(OrvoAntialiasingNone), std::int64_t(OrvoAntialiasingJitter)}) {
+            SCOPED_TRACE(std::string(c.name) + (antialiasing == OrvoAntialiasingNone ? ", aliased" : ", antialiased"));
+            const OrvoSurfacePtr surface = treeSurface(c.parts(c.at));
+            const QRect cut(int(std::ceil(c.at)) + 1, 0, kTreeWidth - int(std::ceil(c.at)) - 1, kTreeHeight);
+            const QImage quick = drawn(surface, kAll, true, antialiasing);
+            const QImage anew = drawn(surface, OrvoIntegralRectMake(cut.left(), cut.top(), cut.right() + 1, cut.bottom() + 1), false, antialiasing);
+            EXPECT_TRUE(kesImagesMatch(quick.copy(cut), anew.copy(cut), {.channelTolerance = 1}));
+            EXPECT_FALSE(kesImagesMatch(quick, treePicture({}))); // something was drawn
+        }
     }
 }
 
