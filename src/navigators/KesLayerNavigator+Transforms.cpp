@@ -1,6 +1,7 @@
 // Carrying geometry between the layer's own space and model space. Each
 // level composes the layer's step into its parent with the parent's path;
-// nothing is cached, the path is walked again on every call.
+// nothing is cached, the path is walked again on every call, except for
+// the path to the root while a RootTransformMemo lives.
 
 #include "navigators/KesLayerNavigator.h"
 
@@ -26,11 +27,32 @@ ca::Transform3D KesLayerNavigator::transformFromLayerToParentInContext(const Kes
     return m_layer->geometry()->transformFromLayerToParent(*scene, context.layoutContext());
 }
 
+namespace {
+
+thread_local KesLayerNavigator::RootTransformMemo *tRootTransformMemo = nullptr;
+
+} // namespace
+
+KesLayerNavigator::RootTransformMemo::RootTransformMemo(const KesNavigatorContext *context) : m_context(context), m_outer(tRootTransformMemo)
+{
+    tRootTransformMemo = this;
+}
+
+KesLayerNavigator::RootTransformMemo::~RootTransformMemo() { tRootTransformMemo = m_outer; }
+
 ca::Transform3D KesLayerNavigator::transformToRootParentInContext(const KesNavigatorContext &context) const
 {
     assertContext(context);
     if (!parent()) return ca::Transform3D::identity();
-    return transformFromLayerToParentInContext(context).concatenating(parentWithTransform()->transformToRootParentInContext(context));
+    RootTransformMemo *memo = tRootTransformMemo;
+    if (!memo || memo->m_context != &context)
+        return transformFromLayerToParentInContext(context).concatenating(parentWithTransform()->transformToRootParentInContext(context));
+    if (const auto found = memo->m_transforms.find(this); found != memo->m_transforms.end()) return found->second;
+    const ca::Transform3D transform =
+        transformFromLayerToParentInContext(context).concatenating(parentWithTransform()->transformToRootParentInContext(context));
+    memo->m_kept.push_back(me());
+    memo->m_transforms.emplace(this, transform);
+    return transform;
 }
 
 ca::Transform3D KesLayerNavigator::invertableTransformToRootParentInContext(const KesNavigatorContext &context) const

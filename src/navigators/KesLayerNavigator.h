@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 class KesAnimationGroupNavigator;
 using KesAnimationGroupNavigatorPtr = std::shared_ptr<const KesAnimationGroupNavigator>;
@@ -155,6 +156,26 @@ public:
     KesObjectPtr valueForAttribute(const QString &attributeName, const KesNavigatorContext &context) const;
 
     // ---- transforms (KesLayerNavigator+Transforms.cpp)
+    // While one lives on this thread, transformToRootParentInContext
+    // remembers its answers in the memo's context, per navigator (each kept
+    // alive by the memo): a walk that asks it of every layer under a few
+    // parents (the snapping field of a move) composes each parent's path
+    // once. The answers are the very products the walk would compose. Only
+    // for a stretch in which the context and the navigators stay as they are.
+    class RootTransformMemo {
+    public:
+        explicit RootTransformMemo(const KesNavigatorContext *context);
+        ~RootTransformMemo();
+        RootTransformMemo(const RootTransformMemo &) = delete;
+        RootTransformMemo &operator=(const RootTransformMemo &) = delete;
+
+    private:
+        friend class KesLayerNavigator;
+        const KesNavigatorContext *m_context;
+        RootTransformMemo *m_outer;
+        std::unordered_map<const KesLayerNavigator *, ca::Transform3D> m_transforms;
+        std::vector<KesNavigatorPtr> m_kept;
+    };
     ca::Transform3D transformToRootParentInContext(const KesNavigatorContext &context) const override;
     ca::Transform3D invertableTransformToRootParentInContext(const KesNavigatorContext &context) const override;
     KesScale3D scaleToRootParentInContext(const KesNavigatorContext &context) const override;

@@ -224,6 +224,43 @@ TEST_F(KesContainerViewsTest, TheSectionsSeparatorIsThePrimaryColourOverBlackAlo
     EXPECT_EQ(kesPainted(section).pixelColor(20, 9).alpha(), 0);
 }
 
+namespace {
+
+class SectionPaintCounter final : public QObject {
+public:
+    explicit SectionPaintCounter(QWidget &widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
+
+} // namespace
+
+// The inspector sets every section's separator at every update: only a
+// change paints the section (and the boxes in it) again.
+TEST_F(KesContainerViewsTest, TheSectionPaintsAgainOnlyWhenItsSeparatorChanges)
+{
+    KesSectionView section;
+    section.setFrame(cg::Rect(0, 0, 40, 10));
+    section.show();
+    SectionPaintCounter counter(section);
+    const auto paintsAfter = [&](bool separator) {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        counter.paints = 0;
+        section.setHasSeparator(separator);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(section.hasSeparator(), separator);
+        return counter.paints > 0;
+    };
+    EXPECT_FALSE(paintsAfter(true)) << "a section has a separator from the start";
+    EXPECT_TRUE(paintsAfter(false));
+    EXPECT_FALSE(paintsAfter(false));
+    EXPECT_TRUE(paintsAfter(true));
+}
+
 TEST_F(KesContainerViewsTest, TheTabViewShowsTheSegmentsPageAndClaimsEventsInsideItself)
 {
     KesPlatformView window;

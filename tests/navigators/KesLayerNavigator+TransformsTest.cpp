@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
+#include <map>
 
 using namespace kes_navigators;
 
@@ -101,4 +103,43 @@ TEST(LayerNavigatorTransforms, ADetachedNavigatorStandsAtTheRootOfItsSpace)
     const KesLine3D same = detached->transformRayFromRootParentInContext(ray, context);
     EXPECT_TRUE(kesNear(same.a, ray.a));
     EXPECT_TRUE(kesNear(same.b, ray.b));
+}
+
+// The memo hands out the very transforms the walk composes, for navigators
+// made anew and for sublayers sharing their parent's navigator, and only in
+// its own context; when it goes the walk answers again.
+TEST(LayerNavigatorTransforms, TheRootTransformMemoAnswersWhatTheWalkComposes)
+{
+    Placed doc;
+    const char *const names[] = {"Scene Background", "Button", "Lifted", "Card", "Title", "Scroller", "Row"};
+    std::map<QString, ca::Transform3D> walked;
+    for (const char *name : names) walked[QString::fromUtf8(name)] = doc.at(name)->transformToRootParentInContext(doc.context);
+    // Every layer's navigator under the root, children under their parent's one.
+    std::vector<KesLayerNavigatorPtr> shared;
+    const std::function<void(const KesLayerNavigatorPtr &)> collect = [&](const KesLayerNavigatorPtr &navigator) {
+        shared.push_back(navigator);
+        for (const KesLayerNavigatorPtr &sublayer : navigator->navigatorsToSublayers()) collect(sublayer);
+    };
+    collect(doc.at("Scene Background"));
+    ASSERT_EQ(shared.size(), std::size(names));
+
+    KesTestSceneContext other;
+    {
+        const KesLayerNavigator::RootTransformMemo memo(&doc.context);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            for (const KesLayerNavigatorPtr &navigator : shared)
+                EXPECT_EQ(navigator->transformToRootParentInContext(doc.context), walked[navigator->layer()->name()]) << qPrintable(navigator->layer()->name());
+            for (const char *name : names) EXPECT_EQ(doc.at(name)->transformToRootParentInContext(doc.context), walked[QString::fromUtf8(name)]) << name;
+        }
+        // Another context is not the memo's: its answers are walked.
+        EXPECT_EQ(doc.at("Title")->transformToRootParentInContext(other), walked[QStringLiteral("Title")]);
+        {
+            const KesLayerNavigator::RootTransformMemo inner(&other);
+            EXPECT_EQ(doc.at("Row")->transformToRootParentInContext(doc.context), walked[QStringLiteral("Row")]);
+            EXPECT_EQ(doc.at("Row")->transformToRootParentInContext(other), walked[QStringLiteral("Row")]);
+        }
+        EXPECT_EQ(doc.at("Row")->transformToRootParentInContext(doc.context), walked[QStringLiteral("Row")]) << "the outer memo again";
+    }
+    for (const char *name : names) EXPECT_EQ(doc.at(name)->transformToRootParentInContext(doc.context), walked[QString::fromUtf8(name)]) << name;
 }

@@ -14,6 +14,8 @@
 
 #include <QtCore/QStringList>
 
+#include <unordered_set>
+
 // ---- records
 
 std::shared_ptr<const OrvoSurfaceComposerLayerInfo> OrvoSurfaceComposerLayerInfo::infoWithParts(Parts parts)
@@ -44,8 +46,6 @@ QString OrvoSurfaceComposerLayerInfo::description() const
 OrvoSurfaceArray OrvoSurfaceComposer::surfacesForScenes(const KesSceneArray &scenes, KesVector2D offset, bool drawBackground,
                                                         const KesSceneRenderContext &context)
 {
-    m_infoForSurfaceID = InfoTable();
-    m_infoForSurfaceID.reserve(m_oldInfoForSurfaceID.size());
     m_usedSymbols.clear();
     OrvoSurfaceArray surfaces;
     surfaces.reserve(scenes.size());
@@ -63,9 +63,9 @@ OrvoSurfaceArray OrvoSurfaceComposer::surfacesForScenes(const KesSceneArray &sce
         surfaces.push_back(surfaceForLayer(*scene->rootLayer(), moved, drawBackground, 1.0, OrvoSurfaceID::empty(), offsetChanged || backgroundChanged, context));
         m_usedSymbols.pop_back();
     }
-    // Records of surfaces this composition did not produce are dropped with the old table.
-    m_oldInfoForSurfaceID = std::move(m_infoForSurfaceID);
-    m_infoForSurfaceID = InfoTable();
+    // The scenes no longer composed leave with their records.
+    dropRecordsOfChildrenNotKept(m_lastRoots, surfaces);
+    m_lastRoots = surfaces;
     KES_ASSERT(m_usedSymbols.empty(), "self.usedSymbols.isEmpty");
     return surfaces;
 }
@@ -104,23 +104,61 @@ const OrvoSurface *OrvoSurfaceComposer::oldSurfaceForSurfaceID(const OrvoSurface
 void OrvoSurfaceComposer::addNewInfo(OrvoSurfaceComposerLayerInfoPtr info, const OrvoSurfaceIDPtr &surfaceID)
 {
     if (!info) {
-        m_infoForSurfaceID.erase(surfaceID);
+        m_oldInfoForSurfaceID.erase(surfaceID);
         return;
     }
-    m_infoForSurfaceID.insert_or_assign(surfaceID, std::move(info));
+    m_oldInfoForSurfaceID.insert_or_assign(surfaceID, std::move(info));
 }
 
-// Walks the subtree as transitiveApplyBlock does. Each record moves from the
-// old table into the new one as it is (the table's node with it, so nothing
-// is allocated or freed): a surface ID occurs once per composition.
+// Walks the subtree as transitiveApplyBlock does. Its records stay where
+// they are: the table is changed in place, only where surfaces are built
+// anew or go.
 void OrvoSurfaceComposer::carryOverRecords(const OrvoSurface &surface)
 {
-    auto node = m_oldInfoForSurfaceID.extract(surface.surfaceID());
-    if (!node.empty()) m_infoForSurfaceID.insert(std::move(node));
     surface.setCanDrawFromCache(true);
     for (const OrvoSurfacePtr &child : surface.subsurfaces()) carryOverRecords(*child);
     for (const OrvoSurfacePtr &child : surface.maskSubsurfaces()) carryOverRecords(*child);
     for (const OrvoSurfacePtr &child : surface.imageSubsurfaces()) carryOverRecords(*child);
+}
+
+// A surface's ID is its parent surface's with its layer's appended, so a
+// child of the surface a record held can come back only as a child of the
+// surface built under the same ID: the old children that are not among the
+// new ones (as the same objects, handed on) and were not built anew (their
+// records name a new surface) are gone, with their subtrees.
+void OrvoSurfaceComposer::dropRecordsOfChildrenNotKept(const OrvoSurfaceArray &oldChildren, const OrvoSurfaceArray &newChildren)
+{
+    if (oldChildren.empty()) return;
+    std::unordered_set<const OrvoSurface *> kept;
+    kept.reserve(newChildren.size());
+    for (const OrvoSurfacePtr &child : newChildren) kept.insert(child.get());
+    for (const OrvoSurfacePtr &child : oldChildren)
+        if (!kept.count(child.get())) dropRecordsOfSubtree(*child);
+}
+
+void OrvoSurfaceComposer::dropRecordsOfChildrenNotKept(const OrvoSurface &old, const OrvoSurface &surface)
+{
+    const std::size_t oldCount = old.subsurfaces().size() + old.maskSubsurfaces().size() + old.imageSubsurfaces().size();
+    if (oldCount == 0) return;
+    std::unordered_set<const OrvoSurface *> kept;
+    kept.reserve(surface.subsurfaces().size() + surface.maskSubsurfaces().size() + surface.imageSubsurfaces().size());
+    for (const OrvoSurfaceArray *children : {&surface.subsurfaces(), &surface.maskSubsurfaces(), &surface.imageSubsurfaces()})
+        for (const OrvoSurfacePtr &child : *children) kept.insert(child.get());
+    for (const OrvoSurfaceArray *children : {&old.subsurfaces(), &old.maskSubsurfaces(), &old.imageSubsurfaces()})
+        for (const OrvoSurfacePtr &child : *children)
+            if (!kept.count(child.get())) dropRecordsOfSubtree(*child);
+}
+
+void OrvoSurfaceComposer::dropRecordsOfSubtree(const OrvoSurface &surface)
+{
+    const auto found = m_oldInfoForSurfaceID.find(surface.surfaceID());
+    if (found != m_oldInfoForSurfaceID.end()) {
+        // Built anew by this composition, which dropped what it no longer holds.
+        if (found->second->surface().get() != &surface) return;
+        m_oldInfoForSurfaceID.erase(found);
+    }
+    for (const OrvoSurfaceArray *children : {&surface.subsurfaces(), &surface.maskSubsurfaces(), &surface.imageSubsurfaces()})
+        for (const OrvoSurfacePtr &child : *children) dropRecordsOfSubtree(*child);
 }
 
 // ---- change tests
@@ -185,6 +223,9 @@ OrvoSurfacePtr OrvoSurfaceComposer::surfaceForLayer(const KesLayer &layer, const
         }
     }
 
+    // The surface the record held until this one replaces it.
+    const OrvoSurfaceComposerLayerInfo *oldInfo = oldInfoForSurfaceID(surfaceID);
+    const OrvoSurfacePtr oldSurface = oldInfo ? oldInfo->surface() : nullptr;
     const OrvoMatrix transform = OrvoMatrixFromCATransform3D(layer.transformInContext(context));
     const OrvoMatrix subgeometry = OrvoMatrixFromCATransform3D(layer.subgeometryTransformInContext(context.layoutContext()));
     const cg::Rect contentRect = layer.contentBoundsInContext(context, 1.0);
@@ -262,6 +303,7 @@ OrvoSurfacePtr OrvoSurfaceComposer::surfaceForLayer(const KesLayer &layer, const
                    .hasStroke = layer.stroke() && layer.stroke()->isVisible(),
                }),
                surfaceID);
+    if (oldSurface) dropRecordsOfChildrenNotKept(*oldSurface, *surface);
     return surface;
 }
 

@@ -149,13 +149,24 @@ private:
                         const OrvoMatrix &transformToParentSurfaceFromParentLayer, double parentOpacity, bool parentDidChangeGeometry,
                         const KesSceneRenderContext &context);
     bool isUsedSymbol(const KesScene &scene) const;
-    // Hands the records of a reused subtree on and marks it drawable from the cache.
+    // Marks a reused subtree drawable from the cache (its records stay).
     void carryOverRecords(const OrvoSurface &surface);
     // Storing nil removes the entry.
     void addNewInfo(OrvoSurfaceComposerLayerInfoPtr info, const OrvoSurfaceIDPtr &surfaceID);
+    // The records of the old surface's children (or the last composition's
+    // roots) that the new surface (or roots) no longer holds, with their subtrees'.
+    void dropRecordsOfChildrenNotKept(const OrvoSurface &old, const OrvoSurface &surface);
+    void dropRecordsOfChildrenNotKept(const OrvoSurfaceArray &oldChildren, const OrvoSurfaceArray &newChildren);
+    // The subtree's records that still name its surfaces.
+    void dropRecordsOfSubtree(const OrvoSurface &surface);
 
+    // The records, changed in place as a composition goes: a surface built
+    // anew replaces its ID's record, a subtree handed on keeps its records,
+    // and the records of surfaces the composition no longer holds go at the
+    // end of the surface that held them. A surface ID occurs once per composition.
     InfoTable m_oldInfoForSurfaceID;
-    InfoTable m_infoForSurfaceID;
+    // The root surfaces of the last composition.
+    OrvoSurfaceArray m_lastRoots;
     KesSceneArray m_usedSymbols;
     // The offset of the last composition.
     std::optional<KesVector2D> m_lastOffset;

@@ -276,6 +276,8 @@ KesSystemEventStreamPtr KesAction_MoveLayerSelection::executeEventStreamWithHook
         std::vector<KesInterfacePtr> magnets;
         if (coplanar) {
             if (!field || fieldScene != S->scene().get() || fieldDuplicates != duplicate || fieldTransformer != event->transformer()) {
+                // The field asks every layer's path to the root: each card's once.
+                const KesLayerNavigator::RootTransformMemo memo(&start);
                 field = KesMagneticField::magneticFieldForMovingSelectionInLayerNavigator(T, R, otherScene, duplicate, event->transformer(), &start);
                 fieldScene = S->scene().get();
                 fieldDuplicates = duplicate;

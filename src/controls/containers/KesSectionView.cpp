@@ -31,6 +31,8 @@ void KesSectionView::setHeight(double height)
 
 void KesSectionView::setHasSeparator(bool separator)
 {
+    // The inspector sets it on every update: the same answer paints nothing anew.
+    if (m_hasSeparator == separator) return;
     m_hasSeparator = separator;
     setNeedsDisplay();
 }

@@ -272,12 +272,16 @@ bool KesPlatformTableView::isRowSelected(long row) const { return std::binary_se
 
 void KesPlatformTableView::selectRowIndexes(const std::vector<long> &rows, bool byExtendingSelection)
 {
-    if (!byExtendingSelection) m_selectedRows.clear();
+    std::vector<long> selected = byExtendingSelection ? m_selectedRows : std::vector<long>();
     const long count = numberOfRows();
     for (long row : rows)
-        if (row >= 0 && row < count) m_selectedRows.push_back(row);
-    std::sort(m_selectedRows.begin(), m_selectedRows.end());
-    m_selectedRows.erase(std::unique(m_selectedRows.begin(), m_selectedRows.end()), m_selectedRows.end());
+        if (row >= 0 && row < count) selected.push_back(row);
+    std::sort(selected.begin(), selected.end());
+    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+    // The same rows again (a document's every edit selects what it selected)
+    // draw nothing new: the whole table is not painted again for them.
+    if (selected == m_selectedRows) return;
+    m_selectedRows = std::move(selected);
     update();
 }
 

@@ -356,3 +356,76 @@ TEST(OrvoSurfaceComposer, BackgroundOffsetsAndEditedText)
     EXPECT_FLOAT_EQ(edited->subsurfaces()[0]->opacity(), 0.0f);
     EXPECT_FLOAT_EQ(edited->subsurfaces()[1]->opacity(), 1.0f);
 }
+
+// The records are changed in place as a composition goes (a subtree handed
+// on keeps its records, the surfaces that went take theirs along): after
+// every edit the composer holds exactly the records a fresh composer makes
+// of the same scenes, one for every surface of the trees, each naming that
+// very surface.
+TEST(OrvoSurfaceComposer, TheRecordsKeptInPlaceAreThoseOfAFreshComposition)
+{
+    const KesLayerPtr a = box("A", 10, 20, 30, 40, {box("A1", 0, 0, 5, 5, {box("A11", 1, 1, 2, 2)}), box("A2", 5, 5, 5, 5)});
+    const KesLayerPtr b = box("B", 50, 0, 10, 10, {box("B1", 0, 0, 5, 5)});
+    const KesLayerPtr c = box("C", 0, 60, 10, 10);
+    const KesLayerPtr d = box("D", 30, 60, 10, 10);
+    const KesLayerPtr s = kesSymbolLayer("S", "Card");
+    const KesModelPtr start = kesModel({kesScene("Home", {a, b, c, d, s}), kesScene("Card", {box("K", 0, 0, 10, 10)})});
+
+    // Each edit replaces the Home scene's top-level layers.
+    const auto withHome = [](const KesModelPtr &model, KesLayerArray layers) {
+        const KesScenePtr &home = model->scenes()[0];
+        return kesReplacing(model, home, home->replacingRootLayer(home->rootLayer()->replacingSublayers(std::move(layers))));
+    };
+    const KesLayerPtr movedA = a->changingAttributes(numbers({{"left", 15}}));
+    const KesLayerPtr aWithoutA1 = movedA->replacingSublayers({movedA->sublayers()[1]});
+    const KesLayerPtr bHoldingC = b->replacingSublayers({b->sublayers()[0], c});
+    const KesLayerPtr grouped = group("G", {c, d});
+    const KesLayerPtr maskD = d->changingAttributes(changes({{"isMask", ns::Number::numberWithBool(true)}}));
+    const KesLayerPtr hiddenB = b->changingAttributes(changes({{"isVisible", ns::Number::numberWithBool(false)}}));
+    struct Step {
+        const char *name;
+        std::function<KesModelPtr(const KesModelPtr &)> edit;
+        bool allScenes = true;
+    };
+    const Step steps[] = {
+        {"the first composition", [](const KesModelPtr &m) { return m; }},
+        {"nothing changed", [](const KesModelPtr &m) { return m; }},
+        {"a layer moved, its subtree rebuilt", [&](const KesModelPtr &m) { return withHome(m, {movedA, b, c, d, s}); }},
+        {"a child and its own child deleted", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, b, c, d, s}); }},
+        {"a layer deleted", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, b, d, s}); }},
+        {"a layer moved into another", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, bHoldingC, d, s}); }},
+        {"and back out", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, b, c, d, s}); }},
+        {"two layers grouped (their surfaces keep their IDs)", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, b, grouped, s}); }},
+        {"ungrouped", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, b, c, d, s}); }},
+        {"a layer made a mask", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, b, c, maskD, s}); }},
+        {"a layer with a child hidden", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, hiddenB, c, maskD, s}); }},
+        {"shown again", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, b, c, maskD, s}); }},
+        {"the symbol deleted", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, b, c, maskD}); }},
+        {"one scene composed of two", [](const KesModelPtr &m) { return m; }, false},
+        {"both again", [](const KesModelPtr &m) { return m; }},
+        {"every layer deleted", [&](const KesModelPtr &m) { return withHome(m, {}); }},
+    };
+    OrvoSurfaceComposer composer;
+    KesModelPtr model = start;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        model = step.edit(model);
+        const KesContextPtr context = contextOf(model);
+        const KesSceneArray scenes = step.allScenes ? model->scenes() : KesSceneArray{model->scenes()[1]};
+        const OrvoSurfaceArray roots = composer.surfacesForScenes(scenes, *context);
+        OrvoSurfaceComposer fresh;
+        fresh.surfacesForScenes(scenes, *context);
+
+        std::size_t surfaces = 0;
+        for (const OrvoSurfacePtr &root : roots)
+            root->transitiveApplyBlock([&](const OrvoSurface &surface) {
+                ++surfaces;
+                const OrvoSurfaceComposerLayerInfo *record = composer.oldInfoForSurfaceID(surface.surfaceID());
+                ASSERT_NE(record, nullptr) << qPrintable(surface.name());
+                EXPECT_EQ(record->surface().get(), &surface) << qPrintable(surface.name());
+            });
+        EXPECT_EQ(composer.oldInfoForSurfaceID().size(), surfaces) << "no record of a surface that went";
+        EXPECT_EQ(composer.oldInfoForSurfaceID().size(), fresh.oldInfoForSurfaceID().size());
+        for (const auto &[id, record] : fresh.oldInfoForSurfaceID()) EXPECT_NE(composer.oldInfoForSurfaceID(id), nullptr) << qPrintable(id->description());
+    }
+}

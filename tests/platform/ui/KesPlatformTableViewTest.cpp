@@ -208,6 +208,67 @@ TEST_F(KesPlatformTableViewTest, SelectionSendsItsNoticesAndKnowsTheRowLastClick
     }
 }
 
+namespace {
+
+// Counts the paint events a widget receives.
+class TablePaintCounter final : public QObject {
+public:
+    explicit TablePaintCounter(QWidget &widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
+
+// Lets every pending update paint.
+void tableFlushPaints()
+{
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// The document selects what it selected at every edit: selecting the same
+// rows again paints the table anew for nothing (a drag's every step did).
+TEST_F(KesPlatformTableViewTest, SelectingRowsPaintsTheTableOnlyWhenTheSelectionChanges)
+{
+    CountingTable table(6);
+    table.resize(200, 200);
+    table.show();
+    table.reloadData();
+    TablePaintCounter counter(table);
+    tableFlushPaints();
+
+    struct Case {
+        const char *name;
+        std::vector<long> rows;
+        bool extending;
+        std::vector<long> selected;
+        bool paints;
+    };
+    const Case cases[] = {
+        {"a new selection", {1, 3}, false, {1, 3}, true},
+        {"the same rows", {1, 3}, false, {1, 3}, false},
+        {"the same rows in another order, twice and with one out of range", {3, 1, 1, 99}, false, {1, 3}, false},
+        {"extending by a selected row", {3}, true, {1, 3}, false},
+        {"extending by a new row", {4}, true, {1, 3, 4}, true},
+        {"fewer rows", {4}, false, {4}, true},
+        {"none", {}, false, {}, true},
+        {"none again", {}, false, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tableFlushPaints();
+        counter.paints = 0;
+        table.selectRowIndexes(c.rows, c.extending);
+        EXPECT_EQ(table.selectedRowIndexes(), c.selected);
+        tableFlushPaints();
+        EXPECT_EQ(counter.paints > 0, c.paints);
+    }
+}
+
 TEST_F(KesPlatformTableViewTest, OutlineExpandsCollapsesAndAnswersItsGeometry)
 {
     TreeOutline outline;
