@@ -160,7 +160,8 @@ KesLayerPtr KesFusion::assembleLayerOfOneShape(const KesLayerPtr &layerO, const 
         merged.push_back(std::move(child));
     }
     if (same) return resolved;
-    return resolved->replacingSublayers(std::move(merged));
+    // The children bear O's identities and names at O's places.
+    return resolved->replacingSublayersShapedAs(std::move(merged), *layerO);
 }
 
 // MARK: Parents
