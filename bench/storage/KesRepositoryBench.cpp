@@ -455,6 +455,8 @@ void BM_MergeBranchesModelsOnly(benchmark::State &state)
 }
 BENCHMARK(BM_MergeBranchesModelsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The merged model's check as a merge asks it, beside the scenes found
+// sound before; repeated, the model's own remembered answer.
 void BM_MergeBranchesCheck(benchmark::State &state)
 {
     KesRepository &repository = openedHistory().repository();
@@ -467,6 +469,21 @@ void BM_MergeBranchesCheck(benchmark::State &state)
     }
 }
 BENCHMARK(BM_MergeBranchesCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The check's walk over every layer (what a model no sound scenes near it
+// costs, and what every merge's check cost before sound scenes were kept).
+void BM_MergeBranchesCheckWalkingEveryLayer(benchmark::State &state)
+{
+    KesRepository &repository = openedHistory().repository();
+    static int round = 3000;
+    const TwoBranches branches(repository, round++);
+    const KesModelPtr merged = KesFusion::mergeModel(branches.side->version()->model(), branches.trunk->version()->model(), branches.base);
+    for (auto _ : state) {
+        const QString problem = KesModel::evaluationProblemOfScenesWalkingEveryLayer(merged->scenes());
+        if (!problem.isEmpty()) state.SkipWithError("the merged model has a problem");
+    }
+}
+BENCHMARK(BM_MergeBranchesCheckWalkingEveryLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -664,6 +664,12 @@ const std::vector<const KesValueProvider *> *KesDecodedModelCheck::recordedProvi
     return &check->providers;
 }
 
+std::optional<bool> KesDecodedModelCheck::knownPlainValuesOfLayer(const KesLayer &layer)
+{
+    const LayerCheck *check = layerChecks().find(layer);
+    return check ? std::optional<bool>(check->plainValues) : std::nullopt;
+}
+
 KesDecodedModelCheck::Verdict KesDecodedModelCheck::verdictForParts(const KesModel::Parts &parts)
 {
     Verdict verdict;

@@ -14,6 +14,8 @@
 
 #include "model/KesModel.h"
 
+#include <optional>
+
 class KesDecodedModelCheck {
 public:
     struct Verdict {
@@ -36,4 +38,8 @@ public:
     // whether every one of them is a plain value (isKesValue), as the check
     // asked each.
     static const std::vector<const KesValueProvider *> *recordedProvidersOfLayer(const KesLayer &layer, bool *allPlainValues = nullptr);
+    // Whether every value provider of the layer's attributes is a plain
+    // value (isKesValue), as a check of the layer on this thread found;
+    // nothing when none checked it.
+    static std::optional<bool> knownPlainValuesOfLayer(const KesLayer &layer);
 };

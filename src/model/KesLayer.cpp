@@ -422,6 +422,22 @@ KesLayerPtr KesLayer::replacingSublayersTaking(const KesLayerArray &sublayers, K
     return layer;
 }
 
+KesLayerPtr KesLayer::replacingSublayersShapedAs(KesLayerArray &&sublayers, const KesLayer &shape) const
+{
+    // The road replacingSublayersTaking takes for a distinct new list.
+    if (!sameInstances(sublayers, m_parts.sublayers) && m_parts.selectedSublayers.empty() && !m_parts.editedSublayer && hasDistinctSublayers() &&
+        keepsIdentitiesInPlace(shape.m_parts.sublayers, sublayers) && shape.hasDistinctSublayers()) {
+        if (equalLayers(m_parts.sublayers, sublayers)) return me();
+        Parts parts = partsWithSublayers(m_parts, std::move(sublayers));
+        parts.selectedSublayers = {};
+        parts.editedSublayer = nullptr;
+        KesLayerPtr layer = withParts(std::move(parts));
+        distinctSublayerLists().store(*layer, true);
+        return layer;
+    }
+    return replacingSublayers(std::move(sublayers));
+}
+
 KesLayerPtr KesLayer::replacingAnimationGroup(const KesAnimationGroupPtr &animationGroup) const
 {
     KES_ASSERT(animationGroup != nullptr, "Animation group must not be nil when replacing old animation group");

@@ -162,6 +162,10 @@ public:
     // of layers, copied on every edit, is most of an edit's cost).
     KesLayerPtr replacingSublayers(const KesLayerArray &sublayers) const;
     KesLayerPtr replacingSublayers(KesLayerArray &&sublayers) const;
+    // The same, for a list that bears place by place the identities and
+    // names of the shape's sublayers (a merge's tree of one shape): when the
+    // shape's are distinct so is the list, which is then not sorted again.
+    KesLayerPtr replacingSublayersShapedAs(KesLayerArray &&sublayers, const KesLayer &shape) const;
     KesLayerPtr replacingAnimationGroup(const KesAnimationGroupPtr &animationGroup) const;
     KesLayerPtr replacingFill(const KesFillPtr &fill) const;
     KesLayerPtr replacingStroke(const KesStrokePtr &stroke) const;

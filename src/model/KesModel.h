@@ -228,8 +228,15 @@ public:
     // message; empty when none: a layer object or axis layout in two places,
     // two layers of one identity, a reference to a layer, attribute or
     // variable its scene does not have, or a loop of references. Models read
-    // or received from elsewhere are refused with it.
-    static QString evaluationProblemOfScenes(const KesSceneArray &scenes);
+    // or received from elsewhere are refused with it. Scenes sharing most of
+    // their layer trees with scenes found sound a little earlier (a merge
+    // beside its ancestor) are checked by what differs; the answer and its
+    // message are those of the walk over every layer.
+    enum class EvaluationCheckRoad { EveryLayer, BesideSoundScenes };
+    static QString evaluationProblemOfScenes(const KesSceneArray &scenes, EvaluationCheckRoad *road = nullptr);
+    // The walk over every layer; scenes it finds sound are remembered for
+    // later checks when asked.
+    static QString evaluationProblemOfScenesWalkingEveryLayer(const KesSceneArray &scenes, bool rememberSound = false);
     QString evaluationProblem() const { return evaluationProblemOfScenes(m_parts.scenes); }
 
     // ---- what the editor's settings read (KesModel+Settings.cpp)

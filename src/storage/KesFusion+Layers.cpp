@@ -143,8 +143,14 @@ KesLayerPtr KesFusion::assembleLayerOfOneShape(const KesLayerPtr &layerO, const 
     KesLayerArray merged;
     if (!same) merged.reserve(count);
     for (std::size_t index = 0; index < count; ++index) {
-        KesLayerPtr child = assembleLayerOfOneShape(sublayersO[index], sublayersA[index], sublayersB[index]);
-        if (group) child = normalisedChildOfGroup(std::move(child), {sublayersA[index].get(), sublayersB[index].get(), sublayersO[index].get()});
+        const KesLayerPtr &childO = sublayersO[index];
+        // A child all three sides share assembles to itself (every group
+        // below it holds normalised children, which a layer asserts when it
+        // is made): it is taken as it is, unread.
+        const bool shared = childO == sublayersA[index] && childO == sublayersB[index];
+        if (shared && !group && same && childO == own[index]) continue;
+        KesLayerPtr child = shared ? childO : assembleLayerOfOneShape(childO, sublayersA[index], sublayersB[index]);
+        if (group) child = normalisedChildOfGroup(std::move(child), {sublayersA[index].get(), sublayersB[index].get(), childO.get()});
         if (same) {
             if (child == own[index]) continue;
             same = false;
@@ -154,7 +160,8 @@ KesLayerPtr KesFusion::assembleLayerOfOneShape(const KesLayerPtr &layerO, const 
         merged.push_back(std::move(child));
     }
     if (same) return resolved;
-    return resolved->replacingSublayers(std::move(merged));
+    // The children bear O's identities and names at O's places.
+    return resolved->replacingSublayersShapedAs(std::move(merged), *layerO);
 }
 
 // MARK: Parents

@@ -59,25 +59,33 @@ bool sameIdentity(const KesLayerPtr &a, const KesLayerPtr &b)
 // the user's layer of an identity is then the one at the same place whenever
 // that one bears it (an undo or redo of a change to a few layers changes
 // nothing else), and the table of identities is made only for a layer found
-// elsewhere. A layer the user's list holds at its place personalises to itself.
-KesLayerArray finalSublayersAgainstDistinct(const KesLayerArray &layers, const KesLayerArray &userLayers)
+// elsewhere. A layer the user's list holds at its place personalises to
+// itself. Nothing when every layer personalises to itself: the list is the
+// layer's own, and a long one is not copied.
+std::optional<KesLayerArray> finalSublayersAgainstDistinct(const KesLayerArray &layers, const KesLayerArray &userLayers)
 {
     std::optional<KesPersonalizator::LayerLookup> users;
-    KesLayerArray result;
-    result.reserve(layers.size());
+    std::optional<KesLayerArray> result;
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const KesLayerPtr &layer = layers[i];
         const KesLayerPtr *atPlace = i < userLayers.size() ? &userLayers[i] : nullptr;
         if (atPlace && *atPlace == layer) {
-            result.push_back(layer);
+            if (result) result->push_back(layer);
             continue;
         }
-        if (atPlace && sameIdentity(*atPlace, layer)) {
-            result.push_back(KesPersonalizator::personalizeLayer(layer, *atPlace));
-            continue;
+        KesLayerPtr personal;
+        if (atPlace && sameIdentity(*atPlace, layer)) personal = KesPersonalizator::personalizeLayer(layer, *atPlace);
+        else {
+            if (!users) users = byIDs(userLayers);
+            personal = KesPersonalizator::personalizeLayer(layer, find(*users, layer));
         }
-        if (!users) users = byIDs(userLayers);
-        result.push_back(KesPersonalizator::personalizeLayer(layer, find(*users, layer)));
+        if (!result) {
+            if (personal == layer) continue;
+            result.emplace();
+            result->reserve(layers.size());
+            result->assign(layers.begin(), layers.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        result->push_back(std::move(personal));
     }
     return result;
 }
@@ -164,8 +172,9 @@ KesLayerPtr KesPersonalizator::personalizeLayer(const KesLayerPtr &layer, const 
         personal && personal != newPath)
         result = result->changingAttributes(ns::Dictionary::dictionaryWithPairs({{ns::str("path"), personal}}));
 
-    const KesLayerArray finalSublayers = usingLayer->hasDistinctSublayers() ? finalSublayersAgainstDistinct(layer->sublayers(), usingLayer->sublayers())
-                                                                             : buildFinalLayers(layer->sublayers(), usingLayer->sublayers());
+    std::optional<KesLayerArray> ownFinal = usingLayer->hasDistinctSublayers() ? finalSublayersAgainstDistinct(layer->sublayers(), usingLayer->sublayers())
+                                                                                : buildFinalLayers(layer->sublayers(), usingLayer->sublayers());
+    const KesLayerArray &finalSublayers = ownFinal ? *ownFinal : layer->sublayers();
     // The final list bears the new layer's identities at their places.
     KesLayerArray selectedSublayers;
     KesLayerPtr editedSublayer;
@@ -183,8 +192,8 @@ KesLayerPtr KesPersonalizator::personalizeLayer(const KesLayerPtr &layer, const 
         selectedSublayers = updateSelectedLayers(selection, lookup);
         editedSublayer = updateEditedLayer(edited, lookup);
     }
-    return result->replacingSublayers(finalSublayers)
-        ->replacingSelectedSublayers(selectedSublayers, editedSublayer)
+    const KesLayerPtr withSublayers = ownFinal ? result->replacingSublayers(std::move(*ownFinal)) : result->replacingSublayers(layer->sublayers());
+    return withSublayers->replacingSelectedSublayers(selectedSublayers, editedSublayer)
         ->replacingAnimationGroup(usingLayer->animationGroup());
 }
 

@@ -397,4 +397,22 @@ TEST(KesLayerDistinctSublayers, ALayerMadeFromAnotherAnswersAsAFreshOne)
             EXPECT_EQ(edited->hasDistinctSublayers(), c.distinct);
             EXPECT_EQ(KesLayer::layerWithParts(edited->parts())->hasDistinctSublayers(), c.distinct);
         }
+
+    // A list shaped as another layer's (its identities and names in place, as
+    // a merge assembles a tree of one shape) or not: the list given, and the
+    // answer of a fresh layer.
+    const KesLayerArray three = {rect("A"), rect("B"), rect("C")};
+    KesLayer::Parts shapeParts = KesLayer::layerForKind(KesLayerKind_Group, QStringLiteral("G"), {}, nullptr)->parts();
+    shapeParts.sublayers = three;
+    const KesLayerPtr shape = KesLayer::layerWithParts(shapeParts);
+    const KesLayerPtr bare = KesLayer::layerForKind(KesLayerKind_Group, QStringLiteral("G"), {}, nullptr);
+    for (const KesLayerArray &list : {KesLayerArray{three[0], KesLayer::layerWithParts(three[1]->parts()), three[2]}, KesLayerArray{three[0], rect("D"), three[2]},
+                                      KesLayerArray{three[2], three[1]}}) {
+        SCOPED_TRACE(list.size());
+        const KesLayerPtr made = bare->replacingSublayersShapedAs(KesLayerArray(list), *shape);
+        EXPECT_EQ(made->sublayers(), list);
+        EXPECT_TRUE(made->selectedSublayers().empty());
+        EXPECT_TRUE(made->hasDistinctSublayers());
+        EXPECT_TRUE(KesLayer::layerWithParts(made->parts())->hasDistinctSublayers());
+    }
 }

@@ -436,6 +436,110 @@ TEST(KesModelCoding, RefusesModelsNoEvaluationContextCanBeBuiltOver)
     EXPECT_EQ(KesModel::evaluationProblemOfScenes({variables(speedy, speed)}), QStringLiteral("In scene 'A', references form a loop through the variable 'Speed'"));
 }
 
+// A model sharing most of its layer trees with scenes found sound a little
+// earlier (a merge beside its ancestor) is checked by what differs: it is
+// refused exactly when the walk over every layer refuses it, with that
+// walk's message. Reused answers must not hide a repeat that crosses scenes
+// or a reference an edit broke.
+TEST(KesModelCoding, ScenesBesideSoundOnesAreRefusedAsTheWalkOverEveryLayerRefusesThem)
+{
+    using Road = KesModel::EvaluationCheckRoad;
+    const auto reading = [](const char *layer) -> KesValueProviderPtr {
+        return KesValueProvider_Keyframed::keyframeProviderWithTimeProvider(
+            KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(QString::fromUtf8(layer), QStringLiteral("opacity")), 0,
+            KesNumber::numberWithValue(1));
+    };
+    const auto withOpacity = [](const KesLayerPtr &layer, const KesValueProviderPtr &opacity) {
+        KesLayer::Parts parts = layer->parts();
+        parts.opacity = opacity;
+        return KesLayer::layerWithParts(parts);
+    };
+    // Built from parts: a list with a repeat is no edit the layers' own diffs would take.
+    const auto sublayersOf = [](const KesLayerPtr &layer, KesLayerArray sublayers) {
+        KesLayer::Parts parts = layer->parts();
+        parts.sublayers = std::move(sublayers);
+        return KesLayer::layerWithParts(parts);
+    };
+    const auto with = [&](const KesScenePtr &s, KesLayerArray sublayers) {
+        KesScene::Parts parts = s->parts();
+        parts.rootLayer = sublayersOf(s->rootLayer(), std::move(sublayers));
+        return KesScene::sceneWithParts(parts);
+    };
+    const auto faded = [&](const KesLayerPtr &layer) { return withOpacity(layer, KesNumber::numberWithValue(0.5)); };
+    // Home: Title, Card [Photo, Caption], Gauge (reads Caption); About: Logo, Panel [Text, Badge].
+    const KesLayerPtr title = rect("Title"), photo = rect("Photo"), caption = rect("Caption"), logo = rect("Logo"), text = rect("Text"),
+                      badge = rect("Badge");
+    const KesLayerPtr card = kes_test_document::group("Card", {photo, caption}), panel = kes_test_document::group("Panel", {text, badge});
+    const KesLayerPtr gauge = withOpacity(rect("Gauge"), reading("Caption"));
+    const KesScenePtr home = scene("Home", cg::Rect(0, 0, 100, 200), {title, card, gauge}), about = scene("About", cg::Rect(0, 0, 100, 200), {logo, panel});
+    const KesSceneArray sound = {home, about};
+    const KesValueProviderPtr speed = KesValueProvider_VariableReference::variableReferenceWithName(QStringLiteral("Speed"));
+    KesScene::Parts speedy = about->parts();
+    speedy.library = KesLibrary::libraryWithVariables({KesVariable::variableWithName(QStringLiteral("Speed"), speed)});
+
+    struct Case {
+        const char *what;
+        KesSceneArray scenes;
+        const char *message; // the start of the walk's message; nil for none
+        Road road;
+    };
+    const Case cases[] = {
+        {"the same scenes", sound, nullptr, Road::BesideSoundScenes},
+        {"an edited layer", {with(home, {faded(title), card, gauge}), about}, nullptr, Road::BesideSoundScenes},
+        {"an edit deep in a group", {home, with(about, {logo, sublayersOf(panel, {text, faded(badge)})})}, nullptr, Road::BesideSoundScenes},
+        {"a layer moved between scenes", {with(home, {card, gauge}), with(about, {logo, panel, title})}, nullptr, Road::BesideSoundScenes},
+        {"an identity moved between scenes", {with(home, {card, gauge}), with(about, {logo, panel, title->clone()})}, nullptr, Road::BesideSoundScenes},
+        {"scenes reordered", {about, home}, nullptr, Road::BesideSoundScenes},
+        {"a scene removed", {about}, nullptr, Road::BesideSoundScenes},
+        {"a layer object in two scenes", {home, with(about, {logo, panel, title})}, "The layer 'Title' is used on multiple places in the model", Road::EveryLayer},
+        {"a layer twice among one parent's children", {with(home, {title, card, gauge, title}), about}, "The layer 'Title' is used on multiple places", Road::EveryLayer},
+        {"a scene twice", {home, about, home}, "The layer '", Road::EveryLayer},
+        {"an identity in two scenes", {home, with(about, {logo, panel, title->clone()})}, "Layers 'Title' and 'Title' have the same identifier", Road::EveryLayer},
+        {"an identity twice inside a group", {with(home, {title, sublayersOf(card, {photo, caption, faded(photo)}), gauge}), about},
+         "Layers 'Photo' and 'Photo' have the same identifier", Road::EveryLayer},
+        {"a new scene holding a kept identity", {home, about, scene("Extra", cg::Rect(0, 0, 100, 200), {badge->clone()})},
+         "Layers 'Badge' and 'Badge' have the same identifier", Road::EveryLayer},
+        {"a layout shared across scenes", {home, with(about, {logo->replacingGeometry(title->geometry()), panel})},
+         "The layer 'Logo' shares its layout with another layer", Road::EveryLayer},
+        {"a layout shared with a sibling's", {with(home, {title, card, gauge->replacingGeometry(title->geometry())}), about},
+         "The layer 'Title' shares its layout with another layer", Road::EveryLayer},
+        {"a read layer renamed", {with(home, {title, sublayersOf(card, {photo, caption->replacingName(QStringLiteral("Note"))}), gauge}), about},
+         "In scene 'Home', the attribute 'opacity' of the layer 'Gauge' refers to the attribute 'opacity' of the layer 'Caption', which the scene does not have",
+         Road::BesideSoundScenes},
+        {"a reference added where nothing read", {home, with(about, {withOpacity(logo, reading("Gone")), panel})},
+         "In scene 'About', the attribute 'opacity' of the layer 'Logo' refers to the attribute 'opacity' of the layer 'Gone'", Road::BesideSoundScenes},
+        {"a loop an edit closes", {with(home, {title, sublayersOf(card, {photo, withOpacity(caption, reading("Gauge"))}), gauge}), about},
+         "In scene 'Home', references form a loop through", Road::BesideSoundScenes},
+        {"a variable reading itself", {home, KesScene::sceneWithParts(speedy)}, "In scene 'About', references form a loop through the variable 'Speed'",
+         Road::BesideSoundScenes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(KesModel::evaluationProblemOfScenes(sound), QString());
+        const QString walked = KesModel::evaluationProblemOfScenesWalkingEveryLayer(c.scenes);
+        if (c.message) EXPECT_TRUE(walked.startsWith(QString::fromUtf8(c.message))) << walked.toStdString();
+        else EXPECT_EQ(walked, QString());
+        Road road = Road::EveryLayer;
+        EXPECT_EQ(KesModel::evaluationProblemOfScenes(c.scenes, &road), walked);
+        EXPECT_EQ(road, c.road);
+    }
+
+    // A scene found reading is read again when it changes, though what
+    // changed reads nothing; scenes found sound beside others serve the next.
+    const KesLayerPtr readingLogo = withOpacity(logo, reading("Text"));
+    const KesSceneArray readingAbout = {home, with(about, {readingLogo, panel})};
+    EXPECT_EQ(KesModel::evaluationProblemOfScenes(readingAbout), QString());
+    const KesSceneArray textRenamed = {home, with(about, {readingLogo, sublayersOf(panel, {text->replacingName(QStringLiteral("Words")), badge})})};
+    Road road = Road::EveryLayer;
+    EXPECT_EQ(KesModel::evaluationProblemOfScenes(textRenamed, &road),
+              QStringLiteral("In scene 'About', the attribute 'opacity' of the layer 'Logo' refers to the attribute 'opacity' of the layer 'Text', which the scene does not have"));
+    EXPECT_EQ(road, Road::BesideSoundScenes);
+    const KesSceneArray titleMoved = {with(home, {card, gauge}), with(readingAbout[1], {readingLogo, panel, title})};
+    EXPECT_EQ(KesModel::evaluationProblemOfScenes(titleMoved), QString());
+    const KesSceneArray titleBack = {with(titleMoved[0], {title, card, gauge}), titleMoved[1]};
+    EXPECT_EQ(KesModel::evaluationProblemOfScenes(titleBack, &road), QStringLiteral("The layer 'Title' is used on multiple places in the model"));
+}
+
 TEST(KesModelCoding, RefusesASelectionOrEditedSceneOutsideTheScenes)
 {
     const KesScenePtr a = scene("A"), b = scene("B");

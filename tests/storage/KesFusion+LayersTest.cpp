@@ -300,5 +300,11 @@ TEST(KesFusionLayers, ScenesOfOneShapeMergeAsTheWalkOverEveryLayerDoes)
         EXPECT_EQ(kesEncodeStored(fast), kesEncodeStored(full));
         EXPECT_FALSE(kesEncodeStored(fast).empty());
         EXPECT_EQ(fast->evaluationProblem(), QString());
+
+        // A merge from this one's result: what all three sides share is
+        // taken whole, here below roots the assembly made.
+        const KesModelPtr a2 = stamped(fading(fast, "Photo", 0.2), 3), b2 = stamped(fading(fast, "Text", 0.4), 4);
+        KesFusion again(fast, a2, b2), againWhole(fast, a2, b2);
+        EXPECT_EQ(kesEncodeStored(again.performMerge()), kesEncodeStored(againWhole.performMergeWalkingEveryLayer()));
     }
 }
