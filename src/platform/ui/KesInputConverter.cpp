@@ -161,11 +161,12 @@ double KesInputConverter::secondsSinceLastPress(double time, quint64 stamp) cons
     return time - m_lastPress.time;
 }
 
-long KesInputConverter::countPress(int button, cg::Point location, quint64 stamp)
+long KesInputConverter::countPress(int button, cg::Point location, quint64 stamp, bool reportedDouble)
 {
     const double time = now();
-    const bool continues = m_lastPress.count > 0 && m_lastPress.button == button && secondsSinceLastPress(time, stamp) <= m_clickInterval &&
-                           withinClickDistance(location);
+    // A press Qt reports as a double click was timed by the window system already.
+    const bool continues = m_lastPress.count > 0 && m_lastPress.button == button &&
+                           (reportedDouble || secondsSinceLastPress(time, stamp) <= m_clickInterval) && withinClickDistance(location);
     m_lastPress = {button, time, stamp, location, continues ? m_lastPress.count + 1 : 1, false};
     return m_lastPress.count;
 }
@@ -191,7 +192,7 @@ KesPlatformEvent KesInputConverter::convertMouse(const QMouseEvent *event)
         out.type = button == 0 ? KesPlatformEventType_LeftMouseDown
                  : button == 1 ? KesPlatformEventType_RightMouseDown
                                : KesPlatformEventType_OtherMouseDown;
-        out.clickCount = countPress(button, out.locationOnScreen, event->timestamp());
+        out.clickCount = countPress(button, out.locationOnScreen, event->timestamp(), event->type() == QEvent::MouseButtonDblClick);
         break;
     case QEvent::MouseButtonRelease:
         out.buttonNumber = button;

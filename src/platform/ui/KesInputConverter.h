@@ -63,8 +63,9 @@ public:
 
 private:
     double now() const;
-    // `stamp`: the event's time from the window system in milliseconds, 0 when it has none.
-    long countPress(int button, cg::Point location, quint64 stamp);
+    // `stamp`: the event's time from the window system in milliseconds, 0
+    // when it has none; `reportedDouble`: Qt delivered the press as a double click.
+    long countPress(int button, cg::Point location, quint64 stamp, bool reportedDouble);
     bool withinClickDistance(cg::Point location) const;
     // The press's count, or 0 when the release comes after the interval or
     // the pointer left the click distance while the button was held.

@@ -170,6 +170,14 @@ TEST_F(KesInputConverterTest, StampedClicksAreTimedByTheirStamps)
         EXPECT_EQ(mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {10, 10}, Qt::NoModifier, c.secondStamp + 40).clickCount,
                   c.expected);
     }
+    // A press Qt delivers as a double click continues the series, whatever
+    // the stamps and the clock say (Qt timed it by its own).
+    converter.resetClickCount();
+    clock->advance(10);
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {10, 10}, Qt::NoModifier, 5000);
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {10, 10}, Qt::NoModifier, 5500);
+    clock->advance(2);
+    EXPECT_EQ(mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, {10, 10}, Qt::NoModifier, 6001).clickCount, 2);
 }
 
 TEST_F(KesInputConverterTest, KeysGetThePlatformCharacters)
