@@ -236,9 +236,20 @@ TEST_F(KesTirraWindowTimelineTest, ARecordedMoveIsDraggedSavedAndUndone)
         return c.red() > 200 && c.green() < 160;
     };
     EXPECT_TRUE(playheadRed(timeline)) << "recording as the editor opens";
-    const std::optional<QPoint> stop = kesModeButton(timeline, 0);
-    ASSERT_TRUE(stop.has_value());
-    const std::optional<QPoint> record = kesRecordButton(timeline, *stop);
+    // The record button pulses while recording is on: for part of each
+    // second its growing dot crosses the row the button is read on and
+    // splits its red in two runs too short to be the button. Its place is
+    // read once two pictures in a row show it there (the toolbar's buttons
+    // also fade and slide into their places on a clock of their own, which
+    // the split's standing still does not wait for).
+    std::optional<QPoint> record, previous;
+    grabUntil(QStringLiteral("road-1-toolbar"), [&](const QImage &shown) {
+        const std::optional<QPoint> pill = kesModeButton(shown, 0);
+        record = pill ? kesRecordButton(shown, *pill) : std::nullopt;
+        const bool settled = record && previous && *record == *previous;
+        previous = record;
+        return settled;
+    });
     ASSERT_TRUE(record.has_value()) << "the record button beside the strip's pill";
     ASSERT_TRUE(desktop.focusWindow(window));
     ASSERT_TRUE(desktop.xdotool(clickAt(*record)));

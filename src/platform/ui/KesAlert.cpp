@@ -2,6 +2,7 @@
 
 #include "platform/runloop/KesRunLoop.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QMessageBox>
@@ -50,9 +51,17 @@ void KesMessageBoxAlertPresenter::beginSheetModalForWindow(QWidget *window, cons
 {
     auto buttons = std::make_shared<std::vector<QAbstractButton *>>();
     QMessageBox *box = makeBox(window, alert, *buttons);
-    // Answered once, whether a button was clicked or the box closed otherwise.
-    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, completion = std::move(completion)](int) {
-        if (completion) completion(responseForButton(*buttons, box->clickedButton()));
+    // Answered once, whether a button was clicked or the box closed
+    // otherwise, and only once the box's own handling of that click or key
+    // has returned: an answer may turn the event loop (an export's progress
+    // sheet pumps it while it writes), and that would delete the box, closed
+    // on its way to this signal, under the message box's own code, which
+    // still reads and writes its members after the signal.
+    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, completion = std::move(completion)](int) mutable {
+        if (!completion) return;
+        const KesModalResponse response = responseForButton(*buttons, box->clickedButton());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [completion = std::move(completion), response] { completion(response); }, Qt::QueuedConnection);
     });
     box->open();
 }

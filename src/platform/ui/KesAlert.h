@@ -37,7 +37,9 @@ class KesAlertPresenter {
 public:
     virtual ~KesAlertPresenter() = default;
     // Shows the alert as a sheet of the window (an application-modal dialog
-    // when there is none) and calls the completion once with the response.
+    // when there is none) and calls the completion once with the response
+    // (the message box: from the event loop, once it has closed, so that an
+    // answer may turn the loop itself).
     virtual void beginSheetModalForWindow(QWidget *window, const KesAlert &alert, std::function<void(KesModalResponse)> completion) = 0;
     // The same, waiting for the answer while the run loop turns in its
     // modal-panel mode.

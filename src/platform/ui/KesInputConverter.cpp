@@ -152,19 +152,29 @@ bool KesInputConverter::withinClickDistance(cg::Point location) const
     return std::hypot(location.x - m_lastPress.location.x, location.y - m_lastPress.location.y) <= m_clickDistance;
 }
 
-long KesInputConverter::countPress(int button, cg::Point location)
+double KesInputConverter::secondsSinceLastPress(double time, quint64 stamp) const
+{
+    // The window system's times when both events carry one: a program
+    // busy with the first click reads the second one late, and the clock
+    // would tell the user's double click from two single ones.
+    if (stamp != 0 && m_lastPress.stamp != 0 && stamp >= m_lastPress.stamp) return double(stamp - m_lastPress.stamp) / 1000.0;
+    return time - m_lastPress.time;
+}
+
+long KesInputConverter::countPress(int button, cg::Point location, quint64 stamp, bool reportedDouble)
 {
     const double time = now();
-    const bool continues =
-        m_lastPress.count > 0 && m_lastPress.button == button && time - m_lastPress.time <= m_clickInterval && withinClickDistance(location);
-    m_lastPress = {button, time, location, continues ? m_lastPress.count + 1 : 1, false};
+    // A press Qt reports as a double click was timed by the window system already.
+    const bool continues = m_lastPress.count > 0 && m_lastPress.button == button &&
+                           (reportedDouble || secondsSinceLastPress(time, stamp) <= m_clickInterval) && withinClickDistance(location);
+    m_lastPress = {button, time, stamp, location, continues ? m_lastPress.count + 1 : 1, false};
     return m_lastPress.count;
 }
 
-long KesInputConverter::releaseCount(cg::Point location) const
+long KesInputConverter::releaseCount(cg::Point location, quint64 stamp) const
 {
     // A release that ends a drag, or comes too late, is no click.
-    if (m_lastPress.leftClickDistance || !withinClickDistance(location) || now() - m_lastPress.time > m_clickInterval) return 0;
+    if (m_lastPress.leftClickDistance || !withinClickDistance(location) || secondsSinceLastPress(now(), stamp) > m_clickInterval) return 0;
     return m_lastPress.count;
 }
 
@@ -182,14 +192,14 @@ KesPlatformEvent KesInputConverter::convertMouse(const QMouseEvent *event)
         out.type = button == 0 ? KesPlatformEventType_LeftMouseDown
                  : button == 1 ? KesPlatformEventType_RightMouseDown
                                : KesPlatformEventType_OtherMouseDown;
-        out.clickCount = countPress(button, out.locationOnScreen);
+        out.clickCount = countPress(button, out.locationOnScreen, event->timestamp(), event->type() == QEvent::MouseButtonDblClick);
         break;
     case QEvent::MouseButtonRelease:
         out.buttonNumber = button;
         out.type = button == 0 ? KesPlatformEventType_LeftMouseUp
                  : button == 1 ? KesPlatformEventType_RightMouseUp
                                : KesPlatformEventType_OtherMouseUp;
-        out.clickCount = m_lastPress.button == button ? releaseCount(out.locationOnScreen) : 1;
+        out.clickCount = m_lastPress.button == button ? releaseCount(out.locationOnScreen, event->timestamp()) : 1;
         break;
     default: { // a move, a drag while a button is held
         const Qt::MouseButtons held = event->buttons();

@@ -4,7 +4,8 @@
 // a flags-changed event), the modifier bits through the conventions' key
 // table, the platform's characters of the function keys (0xF700 up), scroll
 // deltas in points (trackpads) or lines (wheels) with their phases, and a
-// click count of its own, since Qt only tells single from double clicks. A
+// click count of its own, since Qt only tells single from double clicks,
+// timed by the events' own window-system times where they carry them. A
 // release carries its press's count, or 0 when it ends a drag (the pointer
 // left the click distance while the button was held) or comes after the
 // multiple-click interval: only a click that stays a click counts.
@@ -62,15 +63,19 @@ public:
 
 private:
     double now() const;
-    long countPress(int button, cg::Point location);
+    // `stamp`: the event's time from the window system in milliseconds, 0
+    // when it has none; `reportedDouble`: Qt delivered the press as a double click.
+    long countPress(int button, cg::Point location, quint64 stamp, bool reportedDouble);
     bool withinClickDistance(cg::Point location) const;
     // The press's count, or 0 when the release comes after the interval or
     // the pointer left the click distance while the button was held.
-    long releaseCount(cg::Point location) const;
+    long releaseCount(cg::Point location, quint64 stamp) const;
+    double secondsSinceLastPress(double time, quint64 stamp) const;
 
     struct Press {
         int button = -1;
         double time = 0;
+        quint64 stamp = 0;
         cg::Point location;
         long count = 0;
         bool leftClickDistance = false; // dragged beyond the click distance

@@ -3,6 +3,7 @@
 #include "KesUiTestSupport.h"
 
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QMessageBox>
@@ -68,6 +69,46 @@ TEST_F(Alerts, EscapeAnswersTheCancelButtonWhereverItStands)
         escapeLater();
         EXPECT_EQ(presenter.runModalSheetForWindow(&window, KesAlert{QStringLiteral("Question"), {}, buttons, KesAlertStyle::Warning}), response)
             << buttons.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+// An answer that turns the event loop itself, as an export's progress
+// sheet does while it writes the files the alert let it replace: the alert,
+// deleted once it has closed, is not freed while it is still handling the
+// key that answered it (its own code reads and writes it after answering).
+TEST_F(Alerts, AnAnswerThatTurnsTheEventLoopLeavesTheAlertUntilItsKeyIsHandled)
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    KesMessageBoxAlertPresenter presenter;
+    const std::pair<Qt::Key, KesModalResponse> cases[] = {{Qt::Key_Return, KesAlertFirstButtonReturn}, {Qt::Key_Escape, KesAlertSecondButtonReturn}};
+    for (const auto &[key, expected] : cases) {
+        SCOPED_TRACE(key);
+        KesModalResponse answer = -1;
+        presenter.beginSheetModalForWindow(&window, KesAlert{QStringLiteral("The file already exists."), {}, {QStringLiteral("Replace"), QStringLiteral("Cancel")}, KesAlertStyle::Critical},
+                                           [&](KesModalResponse response) {
+                                               answer = response;
+                                               for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents);
+                                           });
+        QMessageBox *box = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *shown = qobject_cast<QMessageBox *>(widget); shown && shown->isVisible()) box = shown;
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->windowHandle(), nullptr);
+        bool pressing = false, freedWhilePressing = false;
+        const QObject watching;
+        QObject::connect(box, &QObject::destroyed, &watching, [&] { freedWhilePressing = freedWhilePressing || pressing; });
+        // Through the window system's road, as a key of the desktop comes,
+        // delivered whole before the call returns (QTest's key clicks turn
+        // the event loop after it, which would hide where the box went).
+        pressing = true;
+        qt_handleKeyEvent(box->windowHandle(), QEvent::KeyPress, key, Qt::NoModifier);
+        pressing = false;
+        for (int turn = 0; turn < 10 && answer == -1; ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        EXPECT_EQ(answer, expected);
+        EXPECT_FALSE(freedWhilePressing);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -14,9 +14,10 @@ namespace {
 class KesInputConverterTest : public KesInputTest {
 protected:
     KesPlatformEvent mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF global = {10, 20},
-                           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+                           Qt::KeyboardModifiers modifiers = Qt::NoModifier, quint64 stamp = 0)
     {
         QMouseEvent event(type, QPointF(1, 2), global, button, held, modifiers);
+        event.setTimestamp(stamp);
         return converter.convertMouse(&event);
     }
     KesPlatformEvent key(QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = QString(),
@@ -138,6 +139,45 @@ TEST_F(KesInputConverterTest, AReleaseIsAClickOnlyWithinTheIntervalAndDistanceOf
     clock->advance(0.1);
     EXPECT_EQ(mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {10, 10}).clickCount, 2);
     EXPECT_EQ(mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {10, 10}).clickCount, 2);
+}
+
+// Clicks the window system stamped are timed by its stamps, not by when a
+// busy program reads them: a double click stays one however late its
+// second press is read, and two slow clicks stay two.
+TEST_F(KesInputConverterTest, StampedClicksAreTimedByTheirStamps)
+{
+    converter.setMultipleClickInterval(0.5);
+    struct Case {
+        const char *name;
+        quint64 secondStamp; // ms; the first press is stamped 5000
+        double readAfter;    // s on the clock between the two presses
+        long expected;
+    };
+    const Case cases[] = {
+        {"a double click read late", 5080, 2.0, 2},
+        {"two slow clicks read at once", 5600, 0.05, 1},
+        {"a double click read at once", 5080, 0.05, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        converter.resetClickCount();
+        clock->advance(10);
+        EXPECT_EQ(mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {10, 10}, Qt::NoModifier, 5000).clickCount, 1);
+        // The release, stamped at once, is read as late as the next press.
+        clock->advance(c.readAfter);
+        EXPECT_EQ(mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {10, 10}, Qt::NoModifier, 5040).clickCount, 1);
+        EXPECT_EQ(mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {10, 10}, Qt::NoModifier, c.secondStamp).clickCount, c.expected);
+        EXPECT_EQ(mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {10, 10}, Qt::NoModifier, c.secondStamp + 40).clickCount,
+                  c.expected);
+    }
+    // A press Qt delivers as a double click continues the series, whatever
+    // the stamps and the clock say (Qt timed it by its own).
+    converter.resetClickCount();
+    clock->advance(10);
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {10, 10}, Qt::NoModifier, 5000);
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {10, 10}, Qt::NoModifier, 5500);
+    clock->advance(2);
+    EXPECT_EQ(mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, {10, 10}, Qt::NoModifier, 6001).clickCount, 2);
 }
 
 TEST_F(KesInputConverterTest, KeysGetThePlatformCharacters)

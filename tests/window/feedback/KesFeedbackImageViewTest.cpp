@@ -358,9 +358,11 @@ TEST_F(FeedbackImageViewTest, ADoubleClickCancelsThePendingToggleAndOpensThePane
     const QUrl chosen = writeImage(QStringLiteral("chosen.png"), QSize(12, 6), Qt::green);
     panel->answers.push_back(QList<QUrl>{first, chosen});
 
-    // Two presses through Qt, on a clock that stands still: a double click.
+    // A double click through Qt: a click, then the press Qt reports as a
+    // double click (QTest stamps two clicks too far apart to make one).
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 75));
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 75));
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 75));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 75));
     ASSERT_EQ(panel->requests.size(), 1u);
     EXPECT_FALSE(panel->requests[0].allowsMultipleSelection);
     EXPECT_TRUE(panel->requests[0].suffixes.contains(QStringLiteral("png")));
