@@ -6,6 +6,8 @@
 // rotation turns it as the first moves.
 #include "KesTirraWindowFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
@@ -436,9 +438,15 @@ TEST_F(KesTirraWindowTest, ALeftDrivesTheSecondRectanglesRotationPickedInTheAddR
             if (movedBy() == last) break; // what shows has settled
             last = movedBy();
         } while (follow.elapsed() < 2000);
-        if (std::abs(movedBy() - wanted) <= 0) break;
-        if (movedBy() > wanted) step = -1;
-        else if (step < 0 || wanted - movedBy() < 10) step = 1;
+        if (movedBy() == wanted) break;
+        // The next step by what the playhead's pixels moved the rectangle so
+        // far, so that a loaded machine, slow to show each step, still
+        // arrives within the guard; a pixel at a time near the end.
+        const int missing = wanted - movedBy();
+        if (movedBy() <= 0) continue; // not moving yet: the same step again
+        if (x != head && std::abs(missing) >= 4)
+            step = std::clamp(int(std::lround(missing * double(x - head) / movedBy())), -24, 24);
+        if (std::abs(missing) < 4 || step == 0) step = missing > 0 ? 1 : -1;
     }
     ASSERT_TRUE(desktop.xdotool(QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
     EXPECT_EQ(movedBy(), wanted) << "Rectangle 1 moved 100 points with the playhead";
