@@ -80,10 +80,16 @@ public:
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+        // Answered from the event loop once the dialog's own handling of the
+        // click or key that closed it has returned, as the alerts are: an
+        // answer that turns the loop would otherwise delete the dialog,
+        // closed on its way to this signal, under Qt's code still running.
         QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, completion](int result) {
             const QStringList files = dialog->selectedFiles();
-            if (result == QDialog::Accepted && !files.isEmpty()) completion(1, QUrl::fromLocalFile(files.constFirst()));
-            else completion(0, QUrl());
+            const bool chosen = result == QDialog::Accepted && !files.isEmpty();
+            const QUrl url = chosen ? QUrl::fromLocalFile(files.constFirst()) : QUrl();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [completion, chosen, url] { completion(chosen ? 1 : 0, url); }, Qt::QueuedConnection);
         });
         dialog->open();
     }

@@ -6,6 +6,11 @@
 #include "KesTestWidgetApplication.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 
 #include <gtest/gtest.h>
 
@@ -58,4 +63,43 @@ TEST(KesFilePanel, TheOpenPanelWithoutBlockingAnswersLater)
     EXPECT_EQ(answers[1], std::make_pair(0L, QUrl()));
     ASSERT_EQ(panel.openRequests().size(), 2u);
     EXPECT_EQ(panel.openRequests()[0].types, QStringList{QStringLiteral("png")});
+}
+
+// The built-in panel answers from the event loop once the dialog's own
+// handling of the close has returned, never inside its finished signal: an
+// answer that turns the loop would delete the dialog under Qt's code.
+TEST(KesFilePanel, TheBuiltInOpenPanelAnswersAfterItsDialogHasClosed)
+{
+    KesTestWidgetApplication();
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("picture.png"));
+    QFile(picture).open(QIODevice::WriteOnly);
+    for (const bool accept : {false, true}) {
+        std::vector<std::pair<long, QUrl>> answers;
+        KesFilePanel::builtIn()->beginOpenPanel(QStringLiteral("Open Image"), {QStringLiteral("png")}, nullptr,
+                                                [&](long response, const QUrl &url) { answers.emplace_back(response, url); });
+        QFileDialog *dialog = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<QFileDialog *>(widget); found && found->isVisible()) dialog = found;
+        ASSERT_NE(dialog, nullptr) << "the panel's dialog";
+        bool answeredInSignal = false;
+        QObject::connect(dialog, &QFileDialog::finished, dialog, [&] { answeredInSignal = !answers.empty(); });
+        if (accept) {
+            // A chosen file comes back as response 1 with it.
+            dialog->setDirectory(folder.path());
+            dialog->selectFile(picture);
+            // Through the dialog base, where accepting is public; the file dialog checks the file.
+            QMetaObject::invokeMethod(dialog, [dialog] { static_cast<QDialog *>(dialog)->accept(); }, Qt::QueuedConnection);
+        } else {
+            QMetaObject::invokeMethod(dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+        }
+        QElapsedTimer guard;
+        guard.start();
+        while (answers.empty() && guard.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_FALSE(answeredInSignal) << "answered inside the dialog's finished signal";
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].first, accept ? 1 : 0);
+        if (accept) EXPECT_EQ(answers[0].second, QUrl::fromLocalFile(picture));
+        else EXPECT_EQ(answers[0].second, QUrl());
+    }
 }
