@@ -16,6 +16,7 @@
 #include "platform/core/KesInstalled.h"
 #include "platform/ui/KesInputState.h"
 
+#include "KesPaintCounter.h"
 #include "KesControlsTestSupport.h"
 #include "KesTestWidgetApplication.h"
 
@@ -224,21 +225,6 @@ TEST_F(KesContainerViewsTest, TheSectionsSeparatorIsThePrimaryColourOverBlackAlo
     EXPECT_EQ(kesPainted(section).pixelColor(20, 9).alpha(), 0);
 }
 
-namespace {
-
-class SectionPaintCounter final : public QObject {
-public:
-    explicit SectionPaintCounter(QWidget &widget) { widget.installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-    int paints = 0;
-};
-
-} // namespace
-
 // The inspector sets every section's separator at every update: only a
 // change paints the section (and the boxes in it) again.
 TEST_F(KesContainerViewsTest, TheSectionPaintsAgainOnlyWhenItsSeparatorChanges)
@@ -246,7 +232,7 @@ TEST_F(KesContainerViewsTest, TheSectionPaintsAgainOnlyWhenItsSeparatorChanges)
     KesSectionView section;
     section.setFrame(cg::Rect(0, 0, 40, 10));
     section.show();
-    SectionPaintCounter counter(section);
+    KesPaintCounter counter(section);
     const auto paintsAfter = [&](bool separator) {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         counter.paints = 0;

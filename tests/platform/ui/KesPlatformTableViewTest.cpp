@@ -3,6 +3,7 @@
 // notices, expanding and collapsing with the item, the geometry queries, and
 // drops validated and taken with an item and a child index.
 
+#include "KesPaintCounter.h"
 #include "KesUiTestSupport.h"
 
 #include "platform/ui/KesDragPasteboard.h"
@@ -210,18 +211,6 @@ TEST_F(KesPlatformTableViewTest, SelectionSendsItsNoticesAndKnowsTheRowLastClick
 
 namespace {
 
-// Counts the paint events a widget receives.
-class TablePaintCounter final : public QObject {
-public:
-    explicit TablePaintCounter(QWidget &widget) { widget.installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-    int paints = 0;
-};
-
 // Lets every pending update paint.
 void tableFlushPaints()
 {
@@ -238,7 +227,7 @@ TEST_F(KesPlatformTableViewTest, SelectingRowsPaintsTheTableOnlyWhenTheSelection
     table.resize(200, 200);
     table.show();
     table.reloadData();
-    TablePaintCounter counter(table);
+    KesPaintCounter counter(table);
     tableFlushPaints();
 
     struct Case {
