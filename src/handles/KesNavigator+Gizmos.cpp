@@ -143,9 +143,10 @@ namespace {
 
 using KesOutlineNode = KesGizmoListCache::Node;
 
-// The outlines of the node's layer tree (its navigator and flags set) appended
-// as kesAppendLayerOutlineGizmos appends them, the node filled in. `old` is
-// the same layer's node of the last list (or nullptr); `same` says that it
+// The outlines of the node's layer tree (its navigator and flags set)
+// appended, the node filled in: a hidden layer outlines nothing, nor does a
+// selected one without sublayers. `old` is the same layer's node of the last
+// list (or nullptr, when nothing is taken over); `same` says that it
 // holds this very layer object with the same flags and key, so that its whole
 // tree is taken over, re-rooted under the new navigator.
 void kesAppendOutlinesTakingOver(KesGizmoList &list, KesOutlineNode &node, const KesOutlineNode *old, bool same)
@@ -182,7 +183,7 @@ void kesAppendOutlinesTakingOver(KesGizmoList &list, KesOutlineNode &node, const
         if (!oldSublayers) return nullptr;
         if (k < oldSublayers->size()) {
             const KesLayerPtr &there = (*oldSublayers)[k];
-            if (there == child || there->redovovID()->isEqual(child->redovovID().get())) return &old->children[k];
+            if (there == child || (there->redovovID() && there->redovovID()->isEqual(child->redovovID().get()))) return &old->children[k];
         }
         if (oldPlaces.empty())
             for (std::size_t i = 0; i < oldSublayers->size(); ++i) oldPlaces.emplace((*oldSublayers)[i].get(), i);
@@ -301,18 +302,16 @@ KesGizmoList kesSceneGizmos(const KesSceneNavigator &sceneNavigator, const KesSc
     // The outlines are of no priority class: they stay last of the partition, so they join after it.
     moveGizmosOfPriorityClassesToFront(list);
     if (root) {
-        if (tree) {
-            tree->navigator = root;
-            tree->selected = edited;
-            tree->edited = edited;
-            const bool same = oldTree && oldTree->navigator && oldTree->navigator->layer() == root->layer() && oldTree->selected == edited &&
-                              oldTree->edited == edited && oldTree->navigator->layerEqualityKey() == root->layerEqualityKey() &&
-                              oldTree->navigator->layerTransitionEqualityKey() == root->layerTransitionEqualityKey();
-            kesAppendOutlinesTakingOver(list, *tree, oldTree && oldTree->navigator ? oldTree : nullptr, same);
-        } else {
-            const KesGizmoList outlines = layerOutlineGizmosWhenLayerIsSelected(root, edited, edited);
-            list.insert(list.end(), outlines.begin(), outlines.end());
-        }
+        // Without a cache the tree is built aside and dropped.
+        KesOutlineNode scratch;
+        KesOutlineNode &node = tree ? *tree : scratch;
+        node.navigator = root;
+        node.selected = edited;
+        node.edited = edited;
+        const bool same = oldTree && oldTree->navigator && oldTree->navigator->layer() == root->layer() && oldTree->selected == edited &&
+                          oldTree->edited == edited && oldTree->navigator->layerEqualityKey() == root->layerEqualityKey() &&
+                          oldTree->navigator->layerTransitionEqualityKey() == root->layerTransitionEqualityKey();
+        kesAppendOutlinesTakingOver(list, node, oldTree && oldTree->navigator ? oldTree : nullptr, same);
     }
     appendGizmo(list, KesGizmo_SceneTitleArea::gizmoWithSceneNavigator(self, selected));
     if (!transition && selected && model && model->model()->selectedScenes().size() == 1)
@@ -388,32 +387,15 @@ KesGizmoList gizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &navigator, bo
     return list;
 }
 
-namespace {
-
-// The outlines of the layer's tree appended to one list (a document has one per visible layer).
-void kesAppendLayerOutlineGizmos(KesGizmoList &list, const KesLayerNavigatorPtr &navigator, bool selected, bool edited)
-{
-    const KesLayerPtr &layer = navigator->layer();
-    if (!layer->isVisible()) return;
-    const KesLayerArray &sublayers = layer->sublayers();
-    const KesSelectedSublayerSet selectedChildren(layer->selectedSublayers());
-    for (long k = static_cast<long>(sublayers.size()) - 1; k >= 0; --k) {
-        const KesLayerPtr &child = sublayers[static_cast<std::size_t>(k)];
-        const bool childEdited = edited && layer->editedSublayer().get() == child.get();
-        const bool childSelected = edited && !childEdited && selectedChildren.contains(child.get());
-        // A hidden sublayer, or a selected one without sublayers, outlines nothing: no navigator is made for it.
-        if (!child->isVisible() || (childSelected && child->sublayers().empty())) continue;
-        kesAppendLayerOutlineGizmos(list, navigator->navigatorToSublayerAtIndex(k), childSelected, childEdited);
-    }
-    if (!selected) appendGizmo(list, KesGizmo_LayerOutline::gizmoWithLayerNavigator(navigator));
-}
-
-} // namespace
-
 KesGizmoList layerOutlineGizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &navigator, bool selected, bool edited)
 {
+    // The outlines of the layer's tree (a document has one per visible layer), with nothing to take over.
     KesGizmoList list;
-    kesAppendLayerOutlineGizmos(list, navigator, selected, edited);
+    KesOutlineNode node;
+    node.navigator = navigator;
+    node.selected = selected;
+    node.edited = edited;
+    kesAppendOutlinesTakingOver(list, node, nullptr, false);
     return list;
 }
 
