@@ -17,7 +17,6 @@
 #include "styles/KesStroke.h"
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 #include <unordered_set>
 
@@ -131,12 +130,14 @@ KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayerAtPoint(KesPoint3D po
 {
     const bool clickThrough = clickThroughSelectionOf(context);
     const KesLayerArray &sublayers = m_layer->sublayers();
-    // The topmost hit among the sublayers the test accepts; a navigator is
-    // made only for a sublayer tested (a press on a card of thousands).
-    const auto topmostHitAmong = [&](const std::function<bool(const KesLayer &)> &accepted) -> KesLayerNavigatorPtr {
+    // The topmost hit among the sublayers in the set or out of it (all without
+    // a set); a navigator is made only for a sublayer tested (a press on a
+    // card of thousands).
+    using LayerSet = std::unordered_set<const KesLayer *>;
+    const auto topmostHit = [&](const LayerSet *set, bool inSet) -> KesLayerNavigatorPtr {
         for (long k = static_cast<long>(sublayers.size()) - 1; k >= 0; --k) {
             const KesLayer &layer = *sublayers[static_cast<std::size_t>(k)];
-            if (accepted && !accepted(layer)) continue;
+            if (set && (set->count(&layer) > 0) != inSet) continue;
             KesLayerNavigatorPtr sublayer = navigatorToSublayerAtIndex(k);
             const bool withSublayers = !clickThrough || layer.kind() == KesLayerKind_Group;
             if (sublayer->containsPoint(point, flatnessScale, context, withSublayers, false)) return sublayer;
@@ -145,13 +146,14 @@ KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayerAtPoint(KesPoint3D po
     };
     // Preferring the selection: the topmost selected sublayer hit, else the
     // topmost hit; the selected ones are tested first, so that the search
-    // for the other stops at the first hit.
+    // for the others stops at the first hit and tests none of them again.
     if (preferSelection && !m_layer->selectedSublayers().empty()) {
-        std::unordered_set<const KesLayer *> selected;
+        LayerSet selected;
         for (const KesLayerPtr &layer : m_layer->selectedSublayers()) selected.insert(layer.get());
-        if (KesLayerNavigatorPtr hit = topmostHitAmong([&](const KesLayer &layer) { return selected.count(&layer) > 0; })) return hit;
+        if (KesLayerNavigatorPtr hit = topmostHit(&selected, true)) return hit;
+        return topmostHit(&selected, false);
     }
-    return topmostHitAmong({});
+    return topmostHit(nullptr, false);
 }
 
 KesLayerPtr KesLayerNavigator::topmostSublayerAtPoint(KesPoint3D point, bool onlyVisible, double flatnessScale, const KesNavigatorContext &context,
