@@ -349,20 +349,8 @@ std::vector<std::size_t> pairedScenes(const KesSceneArray &scenes, const KesScen
     return pairs;
 }
 
-// The layers of a tree in the order of KesLayer::allTransitiveLayers (a
-// later sibling first), held by the tree.
-std::vector<const KesLayer *> transitiveLayers(const KesLayer &root)
-{
-    std::vector<const KesLayer *> result, stack{&root};
-    while (!stack.empty()) {
-        const KesLayer *layer = stack.back();
-        stack.pop_back();
-        for (const KesLayerPtr &sublayer : layer->sublayers()) stack.push_back(sublayer.get());
-        result.push_back(layer);
-    }
-    return result;
-}
-
+// The layers of a tree (none for no tree) appended in the order of
+// KesLayer::allTransitiveLayers (a later sibling first), held by the tree.
 void addTree(const KesLayer *root, std::vector<const KesLayer *> &layers)
 {
     std::vector<const KesLayer *> stack{root};
@@ -373,6 +361,13 @@ void addTree(const KesLayer *root, std::vector<const KesLayer *> &layers)
         layers.push_back(layer);
         for (const KesLayerPtr &sublayer : layer->sublayers()) stack.push_back(sublayer.get());
     }
+}
+
+std::vector<const KesLayer *> transitiveLayers(const KesLayer &root)
+{
+    std::vector<const KesLayer *> result;
+    addTree(&root, result);
+    return result;
 }
 
 // The layers of one tree not in a subtree it shares with the other (the

@@ -148,7 +148,6 @@ KesLayerPtr KesFusion::assembleLayerOfOneShape(const KesLayerPtr &layerO, const 
         // below it holds normalised children, which a layer asserts when it
         // is made): it is taken as it is, unread.
         const bool shared = childO == sublayersA[index] && childO == sublayersB[index];
-        if (shared && !group && same && childO == own[index]) continue;
         KesLayerPtr child = shared ? childO : assembleLayerOfOneShape(childO, sublayersA[index], sublayersB[index]);
         if (group) child = normalisedChildOfGroup(std::move(child), {sublayersA[index].get(), sublayersB[index].get(), childO.get()});
         if (same) {

@@ -192,7 +192,8 @@ KesLayerPtr KesPersonalizator::personalizeLayer(const KesLayerPtr &layer, const 
         selectedSublayers = updateSelectedLayers(selection, lookup);
         editedSublayer = updateEditedLayer(edited, lookup);
     }
-    const KesLayerPtr withSublayers = ownFinal ? result->replacingSublayers(std::move(*ownFinal)) : result->replacingSublayers(layer->sublayers());
+    // Without a final list of its own the result already holds the new layer's sublayers.
+    const KesLayerPtr withSublayers = ownFinal ? result->replacingSublayers(std::move(*ownFinal)) : result;
     return withSublayers->replacingSelectedSublayers(selectedSublayers, editedSublayer)
         ->replacingAnimationGroup(usingLayer->animationGroup());
 }
