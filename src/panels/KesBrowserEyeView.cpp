@@ -105,7 +105,7 @@ void KesBrowserEyeView::drawRect(cg::Context &context, const cg::Rect &)
 {
     const bool lock = displaysLock();
     // A visible layer's eye and an unlocked layer's padlock show only under the pointer.
-    if (!m_state.isItemHovered && (lock ? !m_state.isItemLocked : m_state.isItemVisible)) return;
+    if (!m_state.isIconVisible()) return;
     const cg::Rect bounds = this->bounds();
     const cg::Rect frame(bounds.origin.x, bounds.origin.y + (lock ? 3 : 2), bounds.size.width, bounds.size.height);
     KesArtContext art(context, isFlipped());
@@ -113,8 +113,8 @@ void KesBrowserEyeView::drawRect(cg::Context &context, const cg::Rect &)
     art.setAlpha(isEnabled() ? 1.0 : 0.6);
     art.clipToRect(frame);
     art.beginTransparencyLayer();
-    if (lock) KesArtSheetEditor::drawSmallLock(art, frame, m_state.isItemLocked);
-    else KesArtSheetEditor::drawSmallEye(art, frame, !m_state.isItemVisible);
+    if (lock) KesArtSheetEditor::drawSmallLock(art, frame, m_state.isMarked());
+    else KesArtSheetEditor::drawSmallEye(art, frame, m_state.isMarked());
     if (isHighlighted()) {
         // Darkens only the drawn glyph.
         art.setBlendMode(cg::BlendMode::SourceAtop);

@@ -1,6 +1,7 @@
 #include "platform/ui/KesAlert.h"
 
 #include "platform/runloop/KesRunLoop.h"
+#include "platform/ui/KesDeferredAnswer.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
@@ -52,16 +53,11 @@ void KesMessageBoxAlertPresenter::beginSheetModalForWindow(QWidget *window, cons
     auto buttons = std::make_shared<std::vector<QAbstractButton *>>();
     QMessageBox *box = makeBox(window, alert, *buttons);
     // Answered once, whether a button was clicked or the box closed
-    // otherwise, and only once the box's own handling of that click or key
-    // has returned: an answer may turn the event loop (an export's progress
-    // sheet pumps it while it writes), and that would delete the box, closed
-    // on its way to this signal, under the message box's own code, which
-    // still reads and writes its members after the signal.
+    // otherwise, from the event loop once the box is done with the close.
     QObject::connect(box, &QMessageBox::finished, box, [box, buttons, completion = std::move(completion)](int) mutable {
         if (!completion) return;
         const KesModalResponse response = responseForButton(*buttons, box->clickedButton());
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [completion = std::move(completion), response] { completion(response); }, Qt::QueuedConnection);
+        KesAnswerFromEventLoop([completion = std::move(completion), response] { completion(response); });
     });
     box->open();
 }

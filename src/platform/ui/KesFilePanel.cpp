@@ -1,7 +1,7 @@
 #include "platform/ui/KesFilePanel.h"
+#include "platform/ui/KesDeferredAnswer.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QMetaObject>
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -80,16 +80,12 @@ public:
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-        // Answered from the event loop once the dialog's own handling of the
-        // click or key that closed it has returned, as the alerts are: an
-        // answer that turns the loop would otherwise delete the dialog,
-        // closed on its way to this signal, under Qt's code still running.
+        // Answered from the event loop once the dialog is done with the close.
         QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, completion](int result) {
             const QStringList files = dialog->selectedFiles();
             const bool chosen = result == QDialog::Accepted && !files.isEmpty();
             const QUrl url = chosen ? QUrl::fromLocalFile(files.constFirst()) : QUrl();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [completion, chosen, url] { completion(chosen ? 1 : 0, url); }, Qt::QueuedConnection);
+            KesAnswerFromEventLoop([completion, chosen, url] { completion(chosen ? 1 : 0, url); });
         });
         dialog->open();
     }
@@ -115,8 +111,7 @@ public:
 void KesFilePanel::beginOpenPanel(const QString &title, const QStringList &types, QWidget *parent, OpenCompletion completion)
 {
     const std::optional<QUrl> url = chooseFileToOpen(title, types, parent);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [completion = std::move(completion), url] { completion(url ? 1 : 0, url.value_or(QUrl())); }, Qt::QueuedConnection);
+    KesAnswerFromEventLoop([completion = std::move(completion), url] { completion(url ? 1 : 0, url.value_or(QUrl())); });
 }
 
 std::shared_ptr<KesFilePanel> KesFilePanel::builtIn() { return std::make_shared<KesQtFilePanel>(); }
