@@ -188,9 +188,10 @@ void KesProgress::waitUntilFinishedButProcessCurrentRunLoop()
             // Blocks the run loop holds for the event loop's next turn run here too.
             KesRunLoop::main().runOnce();
         } else if (!KesRunLoop::main().runOnce()) {
-            // Nothing left that could finish the progress: the platform's
-            // run loop reports it has no input sources.
-            break;
+            // The main queue is always an input source: work on another
+            // thread may still queue the block that finishes the progress,
+            // so the turn waits for a block (or a timer's next date).
+            KesRunLoop::main().waitForQueuedBlock(0.01);
         }
     }
 }

@@ -223,7 +223,18 @@ void KesRunLoop::performInModes(KesRunLoopModes modes, std::function<void()> blo
         std::lock_guard lock(m_mutex);
         m_pending.push_back({modes, std::move(block)});
     }
+    m_queued.notify_all();
     wake();
+}
+
+bool KesRunLoop::waitForQueuedBlock(double seconds)
+{
+    std::unique_lock lock(m_mutex);
+    const auto allowed = [this] {
+        const KesRunLoopModes current = KesRunLoopModesOf(m_mode);
+        return std::any_of(m_pending.begin(), m_pending.end(), [current](const Pending &p) { return (p.modes & current) != 0; });
+    };
+    return m_queued.wait_for(lock, std::chrono::duration<double>(std::max(seconds, 0.0)), allowed);
 }
 
 std::size_t KesRunLoop::pendingPerformCount() const

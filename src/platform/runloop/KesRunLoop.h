@@ -16,6 +16,7 @@
 #include "platform/runloop/KesTimeSource.h"
 
 #include <QtCore/QString>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -120,6 +121,10 @@ public:
     bool runOnce();
     // Turns until nothing more is due now (blocks queued by blocks run too).
     void runUntilIdle(int maxTurns = 1000);
+    // Blocks the calling thread until a block the current mode allows is
+    // queued or the seconds pass; answers whether one is queued. What a turn
+    // waiting for input does where no event loop can wait for the queue.
+    bool waitForQueuedBlock(double seconds);
 
     // Forgets every timer and queued block and restores the default mode and
     // the system clock (for tests).
@@ -141,6 +146,7 @@ private:
     };
 
     mutable std::recursive_mutex m_mutex;
+    std::condition_variable_any m_queued;
     KesRunLoopMode m_mode = KesRunLoopMode::Default;
     KesTimeSourcePtr m_clock;
     std::vector<KesRunLoopTimerPtr> m_timers;

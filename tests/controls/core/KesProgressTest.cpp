@@ -198,4 +198,20 @@ TEST_F(KesProgressTest, WaitingOnTheMainThreadRunsTheQueuedWork)
     EXPECT_EQ(progress->completedWork(), 2);
 }
 
+// A worker that queues the finishing block only later (as an encoder does
+// after its last frame) is waited for, not taken for a loop with no input.
+TEST_F(KesProgressTest, WaitingOnTheMainThreadWaitsForWorkQueuedLaterFromAnotherThread)
+{
+    const KesProgressPtr progress = KesProgress::progressWithTotalWork(1);
+    std::unique_ptr<QThread> worker(QThread::create([progress] {
+        QThread::msleep(100);
+        KesRunLoop::main().perform([progress] { progress->finish(); });
+    }));
+    worker->start();
+    progress->waitUntilFinishedButProcessCurrentRunLoop();
+    worker->wait();
+    EXPECT_TRUE(progress->isFinished());
+    EXPECT_EQ(KesRunLoop::main().pendingPerformCount(), 0u);
+}
+
 } // namespace

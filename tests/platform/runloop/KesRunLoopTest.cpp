@@ -102,6 +102,28 @@ TEST_F(RunLoopTest, PerformNeverRunsInlineAndWaitsForItsModes)
     EXPECT_EQ(loop.pendingPerformCount(), 0u);
 }
 
+// Waiting for a block answers once one the current mode allows is queued
+// from another thread, and after the timeout when none is.
+TEST_F(RunLoopTest, WaitingForAQueuedBlockWakesOnlyForBlocksOfTheMode)
+{
+    auto &loop = KesRunLoop::main();
+    EXPECT_FALSE(loop.waitForQueuedBlock(0.02));
+    loop.performInModes(KesRunLoopDefaultMode, [] {});
+    {
+        KesRunLoopModeScope modal(KesRunLoopMode::ModalPanel);
+        EXPECT_FALSE(loop.waitForQueuedBlock(0.02)) << "a default-mode block waits while a panel is modal";
+    }
+    EXPECT_TRUE(loop.waitForQueuedBlock(0));
+    loop.runOnce();
+    std::thread worker([&loop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        loop.perform([] {});
+    });
+    EXPECT_TRUE(loop.waitForQueuedBlock(30));
+    worker.join();
+    EXPECT_EQ(loop.pendingPerformCount(), 1u);
+}
+
 TEST_F(RunLoopTest, BlocksQueuedFromAWorkerRunOnTheMainThread)
 {
     static int argc = 1;
