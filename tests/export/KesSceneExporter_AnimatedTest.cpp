@@ -276,7 +276,7 @@ TEST_F(AnimatedExporters, MoviesSetUpTheRendererAndReportAFailedMovie)
         KesError error;
         const KesSceneExporterResources resources = exporter->resourcesFromRenderer(renderer, QStringLiteral("Home.mp4"), folder, &delegate, &error);
         EXPECT_EQ(rasterizer.pictures.size(), c.pictures);
-        ASSERT_EQ(resources.size(), 1u);
+        ASSERT_EQ(resources.size(), 1u) << error.message.toStdString();
         EXPECT_EQ(delegate.count(QStringLiteral("frame")), 61);
     }
     // The writer fails: no resource, the file named, no movie left.

@@ -154,8 +154,12 @@ struct KesRecordingEncoder {
                     const std::lock_guard<std::mutex> lock(mutex);
                     frames.push_back(std::move(frame));
                 }
-                QFile file(path);
-                if (file.open(QIODevice::WriteOnly)) file.write("movie");
+                {
+                    // Closed before the completion: the exporter reads the
+                    // file back as soon as it hears of it.
+                    QFile file(path);
+                    if (file.open(QIODevice::WriteOnly)) file.write("movie");
+                }
                 completion(failWith);
                 encoding = false;
             });
