@@ -391,12 +391,18 @@ KesLayerPtr KesLayer::replacingSublayers(const KesLayerArray &sublayers) const {
 
 KesLayerPtr KesLayer::replacingSublayers(KesLayerArray &&sublayers) const { return replacingSublayersTaking(sublayers, &sublayers); }
 
-// The list is copied into the new layer, or moved from `movable` (the list itself) when given.
-KesLayerPtr KesLayer::replacingSublayersTaking(const KesLayerArray &sublayers, KesLayerArray *movable) const
+// The list is copied into the new layer, or moved from `movable` (the list
+// itself) when given. A list bearing place by place the identities and names
+// of the sublayers of `shape` is distinct when those are.
+KesLayerPtr KesLayer::replacingSublayersTaking(const KesLayerArray &sublayers, KesLayerArray *movable, const KesLayer *shape) const
 {
     const auto taken = [&] { return movable ? std::move(*movable) : sublayers; };
     if (sameInstances(sublayers, m_parts.sublayers)) return me();
-    if (m_parts.selectedSublayers.empty() && !m_parts.editedSublayer && hasDistinctSublayers() && staysDistinct(m_parts.sublayers, sublayers)) {
+    const auto knownDistinct = [&] {
+        return (shape && keepsIdentitiesInPlace(shape->m_parts.sublayers, sublayers) && shape->hasDistinctSublayers())
+               || staysDistinct(m_parts.sublayers, sublayers);
+    };
+    if (m_parts.selectedSublayers.empty() && !m_parts.editedSublayer && hasDistinctSublayers() && knownDistinct()) {
         // With nothing selected or edited the diff only says whether the
         // lists differ, and with distinct layers none of its checks fails:
         // the common edit (one sublayer replaced) need not build it.
@@ -424,18 +430,7 @@ KesLayerPtr KesLayer::replacingSublayersTaking(const KesLayerArray &sublayers, K
 
 KesLayerPtr KesLayer::replacingSublayersShapedAs(KesLayerArray &&sublayers, const KesLayer &shape) const
 {
-    // The road replacingSublayersTaking takes for a distinct new list.
-    if (!sameInstances(sublayers, m_parts.sublayers) && m_parts.selectedSublayers.empty() && !m_parts.editedSublayer && hasDistinctSublayers() &&
-        keepsIdentitiesInPlace(shape.m_parts.sublayers, sublayers) && shape.hasDistinctSublayers()) {
-        if (equalLayers(m_parts.sublayers, sublayers)) return me();
-        Parts parts = partsWithSublayers(m_parts, std::move(sublayers));
-        parts.selectedSublayers = {};
-        parts.editedSublayer = nullptr;
-        KesLayerPtr layer = withParts(std::move(parts));
-        distinctSublayerLists().store(*layer, true);
-        return layer;
-    }
-    return replacingSublayers(std::move(sublayers));
+    return replacingSublayersTaking(sublayers, &sublayers, &shape);
 }
 
 KesLayerPtr KesLayer::replacingAnimationGroup(const KesAnimationGroupPtr &animationGroup) const
