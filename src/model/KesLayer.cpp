@@ -27,6 +27,7 @@
 #include "values/KesNumber.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -158,6 +159,53 @@ bool sameMembers(const KesLayerArray &a, const KesLayerArray &b)
     for (const KesLayerPtr &layer : b)
         if (!members.count(layer.get())) return false;
     return true;
+}
+
+// The selection and the edited sublayer of a layer.
+struct Selection {
+    KesLayerArray selected;
+    KesLayerPtr edited;
+};
+
+// The selection and edited sublayer of `from` as the layers at their places
+// in `after`, a list as long as its sublayers; nothing when one of them is
+// not a sublayer of `from`.
+std::optional<Selection> selectionInPlace(const KesLayer::Parts &from, const KesLayerArray &after)
+{
+    const KesLayerArray &before = from.sublayers;
+    // A few selected layers are looked for along the list; more through its index.
+    constexpr std::size_t fewSelected = 8;
+    std::vector<std::pair<const KesLayer *, std::size_t>> index;
+    if (from.selectedSublayers.size() > fewSelected) {
+        index.reserve(before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) index.emplace_back(before[i].get(), i);
+        std::sort(index.begin(), index.end());
+    }
+    const auto placeOf = [&](const KesLayer *layer) -> std::size_t {
+        if (!index.empty()) {
+            const auto at = std::lower_bound(index.begin(), index.end(), std::make_pair(layer, std::size_t(0)));
+            return at != index.end() && at->first == layer ? at->second : before.size();
+        }
+        return static_cast<std::size_t>(std::find_if(before.begin(), before.end(), [&](const KesLayerPtr &l) { return l.get() == layer; }) - before.begin());
+    };
+    Selection moved;
+    moved.selected.reserve(from.selectedSublayers.size());
+    std::vector<std::size_t> places;
+    std::vector<bool> taken(index.empty() ? 0 : before.size(), false);
+    for (const KesLayerPtr &layer : from.selectedSublayers) {
+        const std::size_t place = placeOf(layer.get());
+        if (place == before.size()) return std::nullopt;
+        if (index.empty() ? std::find(places.begin(), places.end(), place) != places.end() : taken[place]) continue;
+        if (index.empty()) places.push_back(place);
+        else taken[place] = true;
+        moved.selected.push_back(after[place]);
+    }
+    if (from.editedSublayer) {
+        const std::size_t place = placeOf(from.editedSublayer.get());
+        if (place == before.size()) return std::nullopt;
+        moved.edited = after[place];
+    }
+    return moved;
 }
 
 QString classCheck(const QString &expected, const KesObject *object, const QString &detail)
@@ -413,6 +461,21 @@ KesLayerPtr KesLayer::replacingSublayersTaking(const KesLayerArray &sublayers, K
         KesLayerPtr layer = withParts(std::move(parts));
         distinctSublayerLists().store(*layer, true);
         return layer;
+    }
+    // With every identity and name in place the diff pairs each old layer
+    // with the new one at its place and deletes none: the selection and the
+    // edited sublayer move to the layers at their places, the selection in
+    // its order, each once, as the diff hands them.
+    if (keepsIdentitiesInPlace(m_parts.sublayers, sublayers) && hasDistinctSublayers()) {
+        if (equalLayers(m_parts.sublayers, sublayers)) return me();
+        if (std::optional<Selection> moved = selectionInPlace(m_parts, sublayers)) {
+            Parts parts = partsWithSublayers(m_parts, taken());
+            parts.selectedSublayers = std::move(moved->selected);
+            parts.editedSublayer = std::move(moved->edited);
+            KesLayerPtr layer = withParts(std::move(parts));
+            distinctSublayerLists().store(*layer, true);
+            return layer;
+        }
     }
     const auto diff = KesLayerDiff::diffFromOldLayers(m_parts.sublayers, sublayers);
     if (!diff->hasChanges()) return me();
