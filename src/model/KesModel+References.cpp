@@ -245,7 +245,8 @@ bool sortedHoldsRepeat(std::vector<T> &values, Less less)
 
 // What a set of scenes found sound leaves to know of it: every layer
 // identifier and axis layout in them (sorted, each once), and which scenes
-// hold a layer that reads values. A later set sharing most of its layer
+// hold a layer that reads values (or may, for scenes read from a file whose
+// check did not ask which). A later set sharing most of its layer
 // trees with it is checked by what differs only: the same layer objects at
 // the same places hold the same identities and layouts, answer the same, and
 // were checked in those scenes.
@@ -433,6 +434,21 @@ std::shared_ptr<const std::vector<T>> replacedValues(const std::shared_ptr<const
 std::optional<QString> problemBesideSoundScenes(const KesSceneArray &scenes)
 {
     if (scenes.empty()) return std::nullopt;
+    // The scenes of a model read from a file were found sound by its check:
+    // near these, they join the sound sets with what that check learnt.
+    if (const std::optional<KesSceneArray> kept = KesDecodedModelCheck::scenesKeepingInvariants()) {
+        std::size_t sameObjects = 0, sameIdentities = 0;
+        (void)pairedScenes(scenes, *kept, sameObjects, sameIdentities);
+        if (sameObjects + sameIdentities > 0)
+            if (std::optional<KesDecodedModelCheck::ScenesKeepingInvariants> facts = KesDecodedModelCheck::takeScenesKeepingInvariants(*kept)) {
+                auto found = std::make_shared<SoundScenes>();
+                for (const KesScenePtr &scene : *kept) found->scenes.push_back(scene);
+                found->identifiers = std::make_shared<const std::vector<KesID>>(std::move(facts->identifiers));
+                found->layouts = std::make_shared<const std::vector<LayoutPointer>>(std::move(facts->layouts));
+                found->layersRead = std::move(facts->layersMayRead);
+                RecentSoundScenes::shared().remember(std::move(found));
+            }
+    }
     SoundScenesPtr sound;
     KesSceneArray soundScenes;
     std::vector<std::size_t> pairs;
