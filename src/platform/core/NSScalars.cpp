@@ -64,13 +64,20 @@ struct SpareBlock {
     alignas(std::max_align_t) unsigned char bytes[128];
 };
 
+// The block of the calling thread, while it lasts; whether it is gone (a
+// number made as the thread ends is made as any other).
+thread_local SpareBlock *ownBlock = nullptr;
+thread_local bool ownBlockGone = false;
+
 struct SpareLender {
-    SpareBlock *block = new SpareBlock;
+    SpareBlock *block = ownBlock = new SpareBlock;
     SpareLender() = default;
     SpareLender(const SpareLender &) = delete;
     SpareLender &operator=(const SpareLender &) = delete;
     ~SpareLender()
     {
+        ownBlock = nullptr;
+        ownBlockGone = true;
         if (!(block->state.fetch_or(SpareBlock::orphaned, std::memory_order_acq_rel) & SpareBlock::lent)) delete block;
     }
 };
@@ -101,7 +108,9 @@ struct SpareAllocator {
             return;
         }
         // What was done with the number happened before the block goes back.
-        if (block->state.fetch_and(static_cast<std::uint8_t>(~SpareBlock::lent), std::memory_order_acq_rel) & SpareBlock::orphaned) delete block;
+        // Its own thread, which alone can leave it, gives it back plainly.
+        if (block == ownBlock) block->state.store(0, std::memory_order_release);
+        else if (block->state.fetch_and(static_cast<std::uint8_t>(~SpareBlock::lent), std::memory_order_acq_rel) & SpareBlock::orphaned) delete block;
     }
     template <class U>
     bool operator==(const SpareAllocator<U> &other) const
@@ -118,8 +127,13 @@ NumberPtr Number::reusedNumberWithDouble(double v)
     // a result is let go of, a weak reference to it has expired as for any
     // object, and its address is taken again only when no weak reference
     // keeps its allocation.
-    thread_local SpareLender lender;
-    return std::allocate_shared<Number>(SpareAllocator<Number>(lender.block), Kind::Double, 0, 0, v);
+    SpareBlock *block = ownBlock;
+    if (!block) {
+        if (ownBlockGone) return numberWithDouble(v);
+        thread_local SpareLender lender;
+        block = lender.block;
+    }
+    return std::allocate_shared<Number>(SpareAllocator<Number>(block), Kind::Double, 0, 0, v);
 }
 
 bool Number::boolValue() const { return m_kind == Kind::Double ? m_d != 0.0 : m_u != 0; }
