@@ -45,7 +45,6 @@
 
 #include <QtCore/QSet>
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <optional>
 #include <unordered_map>
