@@ -434,21 +434,6 @@ std::shared_ptr<const std::vector<T>> replacedValues(const std::shared_ptr<const
 std::optional<QString> problemBesideSoundScenes(const KesSceneArray &scenes)
 {
     if (scenes.empty()) return std::nullopt;
-    // The scenes of a model read from a file were found sound by its check:
-    // near these, they join the sound sets with what that check learnt.
-    if (const std::optional<KesSceneArray> kept = KesDecodedModelCheck::scenesKeepingInvariants()) {
-        std::size_t sameObjects = 0, sameIdentities = 0;
-        (void)pairedScenes(scenes, *kept, sameObjects, sameIdentities);
-        if (sameObjects + sameIdentities > 0)
-            if (std::optional<KesDecodedModelCheck::ScenesKeepingInvariants> facts = KesDecodedModelCheck::takeScenesKeepingInvariants(*kept)) {
-                auto found = std::make_shared<SoundScenes>();
-                for (const KesScenePtr &scene : *kept) found->scenes.push_back(scene);
-                found->identifiers = std::make_shared<const std::vector<KesID>>(std::move(facts->identifiers));
-                found->layouts = std::make_shared<const std::vector<LayoutPointer>>(std::move(facts->layouts));
-                found->layersRead = std::move(facts->layersMayRead);
-                RecentSoundScenes::shared().remember(std::move(found));
-            }
-    }
     SoundScenesPtr sound;
     KesSceneArray soundScenes;
     std::vector<std::size_t> pairs;
@@ -464,6 +449,27 @@ std::optional<QString> problemBesideSoundScenes(const KesSceneArray &scenes)
         sound = candidate;
         soundScenes = std::move(*locked);
         pairs = std::move(candidatePairs);
+    }
+    // The scenes of a model read from a file were found sound by its check:
+    // nearer than every set found sound here, they join them with what that
+    // check learnt (taken once, so a scene checked alone beside its earlier
+    // version does not pay for the whole model).
+    if (std::optional<KesSceneArray> kept = KesDecodedModelCheck::scenesKeepingInvariants()) {
+        std::size_t sameObjects = 0, sameIdentities = 0;
+        std::vector<std::size_t> keptPairs = pairedScenes(scenes, *kept, sameObjects, sameIdentities);
+        const std::size_t score = 2 * sameObjects + sameIdentities;
+        if (score > bestScore)
+            if (std::optional<KesDecodedModelCheck::ScenesKeepingInvariants> facts = KesDecodedModelCheck::takeScenesKeepingInvariants(*kept)) {
+                auto found = std::make_shared<SoundScenes>();
+                for (const KesScenePtr &scene : *kept) found->scenes.push_back(scene);
+                found->identifiers = std::make_shared<const std::vector<KesID>>(std::move(facts->identifiers));
+                found->layouts = std::make_shared<const std::vector<LayoutPointer>>(std::move(facts->layouts));
+                found->layersRead = std::move(facts->layersMayRead);
+                sound = found;
+                soundScenes = std::move(*kept);
+                pairs = std::move(keptPairs);
+                RecentSoundScenes::shared().remember(std::move(found));
+            }
     }
     if (!sound) return std::nullopt;
 
