@@ -50,21 +50,36 @@ KesObjectPtr integerBool(bool v) { return ns::Number::numberWithInteger(v ? 1 : 
 // or a call of its own.
 struct LLNode::Program {
     // The operations of the program, each as it reads its operands: "S" from
-    // the stack (the right one from its top), "P" in place.
+    // the stack (the right one from its top), "P" in place. Each is listed
+    // with what it does to the depth of the stack: +1 when it pushes the top
+    // below and holds a new top, -1 when it takes the top below away (both
+    // operands from the stack), 0 when it replaces the top. The list makes
+    // the ops, their code addresses and the depth the program is sized by.
 #define LL_PROGRAM_MATH(X) X(Add) X(Subtract) X(Multiply) X(Divide) X(Modulo) X(Binary)
-#define LL_PROGRAM_MATH_OPS(M) M##SS, M##SP, M##PS, M##PP,
-    enum class Op : std::uint8_t {
-        Push, // a value read in place
-        Node, // a subtree evaluated node by node
-        NegateS,
-        NegateP,
-        UnaryS,
-        UnaryP,
-        LL_PROGRAM_MATH(LL_PROGRAM_MATH_OPS) //
-        Return,
-    };
-    enum class Math : std::uint8_t { Add, Subtract, Multiply, Divide, Modulo, Binary, Negate, Unary };
-
+#define LL_PROGRAM_MATH_FORMS(X, M) X(M##SS, -1) X(M##SP, 0) X(M##PS, 0) X(M##PP, +1)
+#define LL_PROGRAM_OPS(X)                                                                                              \
+    X(Push, +1) /* a value read in place */                                                                            \
+    X(Node, +1) /* a subtree evaluated node by node */                                                                 \
+    X(NegateS, 0) X(NegateP, +1) X(UnaryS, 0) X(UnaryP, +1)                                                            \
+    LL_PROGRAM_MATH_FORMS(X, Add) LL_PROGRAM_MATH_FORMS(X, Subtract) LL_PROGRAM_MATH_FORMS(X, Multiply)               \
+    LL_PROGRAM_MATH_FORMS(X, Divide) LL_PROGRAM_MATH_FORMS(X, Modulo) LL_PROGRAM_MATH_FORMS(X, Binary)                \
+    X(Return, 0)
+#define LL_PROGRAM_OP(name, effect) name,
+    enum class Op : std::uint8_t { LL_PROGRAM_OPS(LL_PROGRAM_OP) };
+#undef LL_PROGRAM_OP
+#define LL_PROGRAM_OP(name, effect) effect,
+    static constexpr std::int8_t depthChange[] = {LL_PROGRAM_OPS(LL_PROGRAM_OP)};
+#undef LL_PROGRAM_OP
+#define LL_PROGRAM_MATH_NAME(M) M,
+    enum class Math : std::uint8_t { LL_PROGRAM_MATH(LL_PROGRAM_MATH_NAME) Negate, Unary };
+#undef LL_PROGRAM_MATH_NAME
+    // The four forms of a mathematical operation lie in the order of Math,
+    // as compileBinary counts them.
+    static constexpr Op mathOp(Math math, bool leftInPlace, bool rightInPlace)
+    {
+        return static_cast<Op>(static_cast<std::uint8_t>(Op::AddSS) + 4 * static_cast<std::uint8_t>(math) + (leftInPlace ? 2 : 0)
+                               + (rightInPlace ? 1 : 0));
+    }
     // Where an operand is: on the stack (computed by the steps before), or in
     // place, a constant of the program or a slot of the context.
     struct Operand {
@@ -163,6 +178,14 @@ private:
     bool typeIsResolved(const LLNode *node) const;
 };
 
+#define LL_PROGRAM_MATH_CHECK(M)                                                                                       \
+    static_assert(LLNode::Program::mathOp(LLNode::Program::Math::M, false, false) == LLNode::Program::Op::M##SS            \
+                  && LLNode::Program::mathOp(LLNode::Program::Math::M, false, true) == LLNode::Program::Op::M##SP          \
+                  && LLNode::Program::mathOp(LLNode::Program::Math::M, true, false) == LLNode::Program::Op::M##PS          \
+                  && LLNode::Program::mathOp(LLNode::Program::Math::M, true, true) == LLNode::Program::Op::M##PP);
+LL_PROGRAM_MATH(LL_PROGRAM_MATH_CHECK)
+#undef LL_PROGRAM_MATH_CHECK
+
 const LLNode::Program *LLNode::Program::make(const LLNode &root, const LLContext &context)
 {
     auto program = std::make_unique<Program>();
@@ -190,7 +213,8 @@ void LLNode::Program::finish()
     for (const Code &c : code) constantCount += (c.left.where == Operand::Constant) + (c.right.where == Operand::Constant);
     constants = std::make_unique<double[]>(constantCount);
     steps = std::make_unique<Step[]>(code.size() + 1);
-    std::size_t nextConstant = 0, depth = 0;
+    std::size_t nextConstant = 0;
+    std::ptrdiff_t depth = 0;
     const void *const *codeOfOps = nullptr;
     interpret(nullptr, 0, nullptr, &codeOfOps);
     const auto place = [&](const Operand &operand) -> const double * {
@@ -208,17 +232,12 @@ void LLNode::Program::finish()
         if (c.unary) step.unary = c.unary;
         else if (c.binary) step.binary = c.binary;
         else step.node = c.node;
-        // Every step but one taking both operands from the stack pushes the
-        // top below and holds a new top; those take the top below away.
-        const auto op = static_cast<std::uint8_t>(c.op);
-        const bool fromStack = op >= static_cast<std::uint8_t>(Op::AddSS) && op < static_cast<std::uint8_t>(Op::Return)
-                               && (op - static_cast<std::uint8_t>(Op::AddSS)) % 4 == 0;
-        const bool pushes = c.op == Op::Push || c.op == Op::Node || c.op == Op::NegateP || c.op == Op::UnaryP
-                            || (op >= static_cast<std::uint8_t>(Op::AddSS) && op < static_cast<std::uint8_t>(Op::Return)
-                                && (op - static_cast<std::uint8_t>(Op::AddSS)) % 4 == 3);
-        if (pushes) stackSize = std::max(stackSize, ++depth);
-        else if (fromStack) --depth;
+        depth += depthChange[static_cast<std::uint8_t>(c.op)];
+        if (depth > 0) stackSize = std::max(stackSize, static_cast<std::size_t>(depth));
     }
+    // Every operand a step left on the stack was taken by a later one: the
+    // result is the top, and below it the one double the first push moved.
+    KES_ASSERT(code.empty() || depth == 1, "A program leaves its result alone on the stack.");
     steps[code.size()].code = codeOfOps[static_cast<std::uint8_t>(Op::Return)];
     std::vector<const double *> found(slotNodes.size());
     for (std::size_t i = 0; i < slotNodes.size(); ++i) found[i] = slotFor(*slotNodes[i], *context);
@@ -300,8 +319,7 @@ LLNode::Program::Operand LLNode::Program::compileBinary(Math math, const LLNode 
     const Operand b = compileOperand(right);
     if (a.where == Operand::Constant && b.where == Operand::Constant)
         return {Operand::Constant, apply(math, step, a.constant, b.constant)};
-    step.op = static_cast<Op>(static_cast<std::uint8_t>(Op::AddSS) + 4 * static_cast<std::uint8_t>(math)
-                              + (a.inPlace() ? 2 : 0) + (b.inPlace() ? 1 : 0));
+    step.op = mathOp(math, a.inPlace(), b.inPlace());
     step.left = a;
     step.right = b;
     code.push_back(step);
@@ -365,10 +383,9 @@ LLNode::Program::Operand LLNode::Program::compileOperand(const LLNode *node)
 double LLNode::Program::interpret(const Step *step, std::size_t stackSize, const LLContext *c, const void *const **codeOfOps)
 {
     // In the order of Op.
-#define LL_PROGRAM_MATH_LABELS(M) &&M##SS, &&M##SP, &&M##PS, &&M##PP,
-    static const void *const labels[] = {
-        &&Push, &&Node, &&NegateS, &&NegateP, &&UnaryS, &&UnaryP, LL_PROGRAM_MATH(LL_PROGRAM_MATH_LABELS) &&Return,
-    };
+#define LL_PROGRAM_LABEL(name, effect) &&name,
+    static const void *const labels[] = {LL_PROGRAM_OPS(LL_PROGRAM_LABEL)};
+#undef LL_PROGRAM_LABEL
     static_assert(std::size(labels) == static_cast<std::size_t>(Op::Return) + 1);
     if (codeOfOps) {
         *codeOfOps = labels;
@@ -442,9 +459,9 @@ Return:
 #undef LL_LEFT
 #undef LL_PUSH
 #undef LL_NEXT
-#undef LL_PROGRAM_MATH_LABELS
 }
-#undef LL_PROGRAM_MATH_OPS
+#undef LL_PROGRAM_OPS
+#undef LL_PROGRAM_MATH_FORMS
 #undef LL_PROGRAM_MATH
 
 LLNode::~LLNode() { delete m_program.load(std::memory_order_acquire); }
@@ -652,8 +669,8 @@ std::optional<LLError> LLNode::checkTypesOfNode(const LLContext &context) const
 KesObjectPtr LLNode::evaluateInContext(const LLContext &context) const
 {
     const Program *program = m_program.load(std::memory_order_acquire);
-    // The result is read and let go of by most callers: the number made for
-    // the last one is given again when no one holds it any more.
+    // The result is read and let go of by most callers: it is made in the
+    // memory of the last one when nothing keeps that any more.
     if (program && program->isFor(context)) return ns::Number::reusedNumberWithDouble(program->run(context));
     return evaluateNode(context);
 }

@@ -45,7 +45,6 @@
 
 #include <QtCore/QSet>
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <optional>
 #include <unordered_map>
@@ -100,14 +99,33 @@ struct IDKeyHash {
     std::size_t operator()(const IDKey &key) const { return KesIDHasher::ofWords(key.high, key.low); }
 };
 
+// The words read with the first byte highest, so that keys sort as the
+// identifiers' bytes do.
+std::uint64_t wordAt(const std::uint8_t *bytes)
+{
+    std::uint64_t word = 0;
+    for (int i = 0; i < 8; ++i) word = word << 8 | bytes[i];
+    return word;
+}
+
 IDKey keyOf(const KesRedovovIDPtr &identifier)
 {
     IDKey key;
     const KesID &id = identifier->id();
     static_assert(sizeof(id.bytes) == sizeof(key.high) + sizeof(key.low));
-    std::memcpy(&key.high, id.bytes.data(), sizeof(key.high));
-    std::memcpy(&key.low, id.bytes.data() + sizeof(key.high), sizeof(key.low));
+    key.high = wordAt(id.bytes.data());
+    key.low = wordAt(id.bytes.data() + 8);
     return key;
+}
+
+KesID identifierOfKey(const IDKey &key)
+{
+    KesID id;
+    for (int i = 0; i < 8; ++i) {
+        id.bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(key.high >> (56 - 8 * i));
+        id.bytes[static_cast<std::size_t>(8 + i)] = static_cast<std::uint8_t>(key.low >> (56 - 8 * i));
+    }
+    return id;
 }
 
 struct SceneCheck {
@@ -601,6 +619,13 @@ MergedTables &lastMerged()
     return last;
 }
 
+// The scenes of the last model found keeping every invariant, until taken.
+std::vector<std::weak_ptr<const KesObject>> &scenesKept()
+{
+    thread_local std::vector<std::weak_ptr<const KesObject>> kept;
+    return kept;
+}
+
 // The one place where the scenes differ from the last merged model's, when
 // the scene there was made from that model's scene by swapping layers and
 // every other scene is the same object. Then the others are as apart as
@@ -670,6 +695,69 @@ std::optional<bool> KesDecodedModelCheck::knownPlainValuesOfLayer(const KesLayer
     return check ? std::optional<bool>(check->plainValues) : std::nullopt;
 }
 
+std::optional<KesSceneArray> KesDecodedModelCheck::scenesKeepingInvariants()
+{
+    std::vector<std::weak_ptr<const KesObject>> &kept = scenesKept();
+    if (kept.empty()) return std::nullopt;
+    KesSceneArray scenes;
+    scenes.reserve(kept.size());
+    for (const std::weak_ptr<const KesObject> &weak : kept) {
+        KesObjectPtr scene = weak.lock();
+        if (!scene) {
+            kept.clear();
+            return std::nullopt;
+        }
+        scenes.push_back(std::static_pointer_cast<const KesScene>(std::move(scene)));
+    }
+    return scenes;
+}
+
+std::optional<KesDecodedModelCheck::ScenesKeepingInvariants> KesDecodedModelCheck::takeScenesKeepingInvariants(const KesSceneArray &scenes)
+{
+    std::vector<std::weak_ptr<const KesObject>> kept = std::move(scenesKept());
+    scenesKept().clear();
+    if (kept.size() != scenes.size()) return std::nullopt;
+    std::vector<const SceneCheck *> checks;
+    checks.reserve(scenes.size());
+    for (std::size_t index = 0; index < scenes.size(); ++index) {
+        if (kept[index].lock().get() != scenes[index].get()) return std::nullopt;
+        const SceneCheck *check = sceneChecks().find(*scenes[index]);
+        if (!check || !check->soundAlone) return std::nullopt;
+        checks.push_back(check);
+    }
+    ScenesKeepingInvariants facts;
+    // A scene's identifiers hold its own beside its layers'.
+    std::vector<IDKey> keys, next;
+    for (std::size_t index = 0; index < scenes.size(); ++index) {
+        std::vector<IDKey> layers = *checks[index]->identifiers;
+        const IDKey own = keyOf(scenes[index]->redovovID());
+        const auto at = std::lower_bound(layers.begin(), layers.end(), own);
+        if (at == layers.end() || !(*at == own)) return std::nullopt;
+        layers.erase(at);
+        next.resize(keys.size() + layers.size());
+        std::merge(keys.begin(), keys.end(), layers.begin(), layers.end(), next.begin());
+        std::swap(keys, next);
+    }
+    if (hasDuplicate(keys)) return std::nullopt;
+    facts.identifiers.reserve(keys.size());
+    for (const IDKey &key : keys) facts.identifiers.push_back(identifierOfKey(key));
+    // A scene's objects are its layers and their layouts; a layer is of one class.
+    const std::type_info &layerClass = typeid(KesLayer);
+    std::vector<const KesAxisLayout *> layouts, merged;
+    for (const SceneCheck *check : checks) {
+        layouts.clear();
+        for (const KesObject *object : check->objects)
+            if (KesDynamicType(object) != layerClass && kes_isKind<KesAxisLayout>(object)) layouts.push_back(static_cast<const KesAxisLayout *>(object));
+        if (!std::is_sorted(layouts.begin(), layouts.end())) std::sort(layouts.begin(), layouts.end());
+        merged.resize(facts.layouts.size() + layouts.size());
+        std::merge(facts.layouts.begin(), facts.layouts.end(), layouts.begin(), layouts.end(), merged.begin());
+        std::swap(facts.layouts, merged);
+    }
+    if (hasDuplicate(facts.layouts)) return std::nullopt;
+    for (const SceneCheck *check : checks) facts.layersMayRead.push_back(!check->plainValues);
+    return facts;
+}
+
 KesDecodedModelCheck::Verdict KesDecodedModelCheck::verdictForParts(const KesModel::Parts &parts)
 {
     Verdict verdict;
@@ -696,6 +784,7 @@ KesDecodedModelCheck::Verdict KesDecodedModelCheck::verdictForParts(const KesMod
         before.identifiersApart == true || disjoint<IDKey>(checks, [](const SceneCheck &c) -> auto & { return *c.identifiers; });
     if (!*merged.identifiersApart) return verdict;
     verdict.keepsInvariants = true;
+    scenesKept().assign(parts.scenes.begin(), parts.scenes.end());
 
     // The events' walk reads the scenes' namespaces: it is not split.
     if (!parts.events.empty() || !parts.selectedEvents.empty() || parts.editedEvent) return verdict;

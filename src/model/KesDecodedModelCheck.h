@@ -12,9 +12,13 @@
 // in a per-thread table, tied to the object by a weak reference: it never
 // keeps a model alive and is never reused for another object.
 
+#include "foundation/KesUniversalID.h"
 #include "model/KesModel.h"
 
 #include <optional>
+#include <vector>
+
+class KesAxisLayout;
 
 class KesDecodedModelCheck {
 public:
@@ -42,4 +46,20 @@ public:
     // value (isKesValue), as a check of the layer on this thread found;
     // nothing when none checked it.
     static std::optional<bool> knownPlainValuesOfLayer(const KesLayer &layer);
+
+    // The scenes of the last model whose check on this thread found them
+    // keeping every invariant, until taken; nothing when none or one of
+    // them is gone.
+    static std::optional<KesSceneArray> scenesKeepingInvariants();
+    // What that check learnt of them, for checks of later scenes beside
+    // them (a merge beside an ancestor read from the file), taken once: the
+    // identifier of every layer (sorted by its bytes), every axis layout
+    // (sorted) and, per scene, whether a layer's values may read others.
+    // Nothing when the scenes are gone or not those of the check.
+    struct ScenesKeepingInvariants {
+        std::vector<KesID> identifiers;
+        std::vector<const KesAxisLayout *> layouts;
+        std::vector<bool> layersMayRead;
+    };
+    static std::optional<ScenesKeepingInvariants> takeScenesKeepingInvariants(const KesSceneArray &scenes);
 };

@@ -27,6 +27,7 @@
 #include "values/KesNumber.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -158,6 +159,53 @@ bool sameMembers(const KesLayerArray &a, const KesLayerArray &b)
     for (const KesLayerPtr &layer : b)
         if (!members.count(layer.get())) return false;
     return true;
+}
+
+// The selection and the edited sublayer of a layer.
+struct Selection {
+    KesLayerArray selected;
+    KesLayerPtr edited;
+};
+
+// The selection and edited sublayer of `from` as the layers at their places
+// in `after`, a list as long as its sublayers; nothing when one of them is
+// not a sublayer of `from`.
+std::optional<Selection> selectionInPlace(const KesLayer::Parts &from, const KesLayerArray &after)
+{
+    const KesLayerArray &before = from.sublayers;
+    // A few selected layers are looked for along the list; more through its index.
+    constexpr std::size_t fewSelected = 8;
+    std::vector<std::pair<const KesLayer *, std::size_t>> index;
+    if (from.selectedSublayers.size() > fewSelected) {
+        index.reserve(before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) index.emplace_back(before[i].get(), i);
+        std::sort(index.begin(), index.end());
+    }
+    const auto placeOf = [&](const KesLayer *layer) -> std::size_t {
+        if (!index.empty()) {
+            const auto at = std::lower_bound(index.begin(), index.end(), std::make_pair(layer, std::size_t(0)));
+            return at != index.end() && at->first == layer ? at->second : before.size();
+        }
+        return static_cast<std::size_t>(std::find_if(before.begin(), before.end(), [&](const KesLayerPtr &l) { return l.get() == layer; }) - before.begin());
+    };
+    Selection moved;
+    moved.selected.reserve(from.selectedSublayers.size());
+    std::vector<std::size_t> places;
+    std::vector<bool> taken(index.empty() ? 0 : before.size(), false);
+    for (const KesLayerPtr &layer : from.selectedSublayers) {
+        const std::size_t place = placeOf(layer.get());
+        if (place == before.size()) return std::nullopt;
+        if (index.empty() ? std::find(places.begin(), places.end(), place) != places.end() : taken[place]) continue;
+        if (index.empty()) places.push_back(place);
+        else taken[place] = true;
+        moved.selected.push_back(after[place]);
+    }
+    if (from.editedSublayer) {
+        const std::size_t place = placeOf(from.editedSublayer.get());
+        if (place == before.size()) return std::nullopt;
+        moved.edited = after[place];
+    }
+    return moved;
 }
 
 QString classCheck(const QString &expected, const KesObject *object, const QString &detail)
@@ -391,12 +439,18 @@ KesLayerPtr KesLayer::replacingSublayers(const KesLayerArray &sublayers) const {
 
 KesLayerPtr KesLayer::replacingSublayers(KesLayerArray &&sublayers) const { return replacingSublayersTaking(sublayers, &sublayers); }
 
-// The list is copied into the new layer, or moved from `movable` (the list itself) when given.
-KesLayerPtr KesLayer::replacingSublayersTaking(const KesLayerArray &sublayers, KesLayerArray *movable) const
+// The list is copied into the new layer, or moved from `movable` (the list
+// itself) when given. A list bearing place by place the identities and names
+// of the sublayers of `shape` is distinct when those are.
+KesLayerPtr KesLayer::replacingSublayersTaking(const KesLayerArray &sublayers, KesLayerArray *movable, const KesLayer *shape) const
 {
     const auto taken = [&] { return movable ? std::move(*movable) : sublayers; };
     if (sameInstances(sublayers, m_parts.sublayers)) return me();
-    if (m_parts.selectedSublayers.empty() && !m_parts.editedSublayer && hasDistinctSublayers() && staysDistinct(m_parts.sublayers, sublayers)) {
+    const auto knownDistinct = [&] {
+        return (shape && keepsIdentitiesInPlace(shape->m_parts.sublayers, sublayers) && shape->hasDistinctSublayers())
+               || staysDistinct(m_parts.sublayers, sublayers);
+    };
+    if (m_parts.selectedSublayers.empty() && !m_parts.editedSublayer && hasDistinctSublayers() && knownDistinct()) {
         // With nothing selected or edited the diff only says whether the
         // lists differ, and with distinct layers none of its checks fails:
         // the common edit (one sublayer replaced) need not build it.
@@ -407,6 +461,21 @@ KesLayerPtr KesLayer::replacingSublayersTaking(const KesLayerArray &sublayers, K
         KesLayerPtr layer = withParts(std::move(parts));
         distinctSublayerLists().store(*layer, true);
         return layer;
+    }
+    // With every identity and name in place the diff pairs each old layer
+    // with the new one at its place and deletes none: the selection and the
+    // edited sublayer move to the layers at their places, the selection in
+    // its order, each once, as the diff hands them.
+    if (keepsIdentitiesInPlace(m_parts.sublayers, sublayers) && hasDistinctSublayers()) {
+        if (equalLayers(m_parts.sublayers, sublayers)) return me();
+        if (std::optional<Selection> moved = selectionInPlace(m_parts, sublayers)) {
+            Parts parts = partsWithSublayers(m_parts, taken());
+            parts.selectedSublayers = std::move(moved->selected);
+            parts.editedSublayer = std::move(moved->edited);
+            KesLayerPtr layer = withParts(std::move(parts));
+            distinctSublayerLists().store(*layer, true);
+            return layer;
+        }
     }
     const auto diff = KesLayerDiff::diffFromOldLayers(m_parts.sublayers, sublayers);
     if (!diff->hasChanges()) return me();
@@ -424,18 +493,7 @@ KesLayerPtr KesLayer::replacingSublayersTaking(const KesLayerArray &sublayers, K
 
 KesLayerPtr KesLayer::replacingSublayersShapedAs(KesLayerArray &&sublayers, const KesLayer &shape) const
 {
-    // The road replacingSublayersTaking takes for a distinct new list.
-    if (!sameInstances(sublayers, m_parts.sublayers) && m_parts.selectedSublayers.empty() && !m_parts.editedSublayer && hasDistinctSublayers() &&
-        keepsIdentitiesInPlace(shape.m_parts.sublayers, sublayers) && shape.hasDistinctSublayers()) {
-        if (equalLayers(m_parts.sublayers, sublayers)) return me();
-        Parts parts = partsWithSublayers(m_parts, std::move(sublayers));
-        parts.selectedSublayers = {};
-        parts.editedSublayer = nullptr;
-        KesLayerPtr layer = withParts(std::move(parts));
-        distinctSublayerLists().store(*layer, true);
-        return layer;
-    }
-    return replacingSublayers(std::move(sublayers));
+    return replacingSublayersTaking(sublayers, &sublayers, &shape);
 }
 
 KesLayerPtr KesLayer::replacingAnimationGroup(const KesAnimationGroupPtr &animationGroup) const

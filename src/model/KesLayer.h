@@ -461,7 +461,7 @@ private:
     KesLayerPtr me() const { return std::static_pointer_cast<const KesLayer>(self()); }
     // A new instance of the parts (same redovovID), validity checked.
     static KesLayerPtr withParts(Parts parts);
-    KesLayerPtr replacingSublayersTaking(const KesLayerArray &sublayers, KesLayerArray *movable) const;
+    KesLayerPtr replacingSublayersTaking(const KesLayerArray &sublayers, KesLayerArray *movable, const KesLayer *shape = nullptr) const;
 
     Parts m_parts;
     QString m_equalityKey;

@@ -245,7 +245,8 @@ bool sortedHoldsRepeat(std::vector<T> &values, Less less)
 
 // What a set of scenes found sound leaves to know of it: every layer
 // identifier and axis layout in them (sorted, each once), and which scenes
-// hold a layer that reads values. A later set sharing most of its layer
+// hold a layer that reads values (or may, for scenes read from a file whose
+// check did not ask which). A later set sharing most of its layer
 // trees with it is checked by what differs only: the same layer objects at
 // the same places hold the same identities and layouts, answer the same, and
 // were checked in those scenes.
@@ -448,6 +449,27 @@ std::optional<QString> problemBesideSoundScenes(const KesSceneArray &scenes)
         sound = candidate;
         soundScenes = std::move(*locked);
         pairs = std::move(candidatePairs);
+    }
+    // The scenes of a model read from a file were found sound by its check:
+    // nearer than every set found sound here, they join them with what that
+    // check learnt (taken once, so a scene checked alone beside its earlier
+    // version does not pay for the whole model).
+    if (std::optional<KesSceneArray> kept = KesDecodedModelCheck::scenesKeepingInvariants()) {
+        std::size_t sameObjects = 0, sameIdentities = 0;
+        std::vector<std::size_t> keptPairs = pairedScenes(scenes, *kept, sameObjects, sameIdentities);
+        const std::size_t score = 2 * sameObjects + sameIdentities;
+        if (score > bestScore)
+            if (std::optional<KesDecodedModelCheck::ScenesKeepingInvariants> facts = KesDecodedModelCheck::takeScenesKeepingInvariants(*kept)) {
+                auto found = std::make_shared<SoundScenes>();
+                for (const KesScenePtr &scene : *kept) found->scenes.push_back(scene);
+                found->identifiers = std::make_shared<const std::vector<KesID>>(std::move(facts->identifiers));
+                found->layouts = std::make_shared<const std::vector<LayoutPointer>>(std::move(facts->layouts));
+                found->layersRead = std::move(facts->layersMayRead);
+                sound = found;
+                soundScenes = std::move(*kept);
+                pairs = std::move(keptPairs);
+                RecentSoundScenes::shared().remember(std::move(found));
+            }
     }
     if (!sound) return std::nullopt;
 

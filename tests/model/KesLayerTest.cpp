@@ -149,6 +149,85 @@ TEST(KesLayer, ReplacingUnselectedSublayersAnswersAsTheirDiff)
     EXPECT_KES_ASSERTION(twice->replacingSublayers({a}), "_oldNamesToObjects[name] == nil");
 }
 
+// With a selection or an edited sublayer, replacing the sublayers moves them
+// as the diff of the two lists does (the selection in the diff's order, each
+// layer once), whether the layers keep their identities and names in place
+// or not, with a few selected layers or many.
+TEST(KesLayer, ReplacingSelectedSublayersMovesTheSelectionAsTheirDiff)
+{
+    KesLayerArray twelve;
+    for (const char *name : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"}) twelve.push_back(rect(name));
+    const auto renewed = [](const KesLayerPtr &layer) { return layer->replacingIsLocked(!layer->isLocked()); };
+    const auto with = [&](std::initializer_list<std::size_t> replaced) {
+        KesLayerArray list = twelve;
+        for (const std::size_t i : replaced) list[i] = renewed(list[i]);
+        return list;
+    };
+    KesLayerArray reordered = with({3});
+    std::swap(reordered[0], reordered[5]);
+    KesLayerArray renamed = with({2});
+    renamed[4] = twelve[4]->replacingName(QStringLiteral("E2"));
+    KesLayerArray removed = with({3});
+    removed.erase(removed.begin() + 1);
+    const struct {
+        const char *name;
+        KesLayerArray sublayers;
+    } lists[] = {
+        {"one replaced in place", with({3})},
+        {"several replaced in place", with({0, 3, 7, 11})},
+        {"an equal copy of one", [&] {
+             KesLayerArray list = twelve;
+             list[6] = KesLayer::layerWithParts(twelve[6]->parts());
+             return list;
+         }()},
+        {"reordered", reordered},
+        {"one renamed", renamed},
+        {"one removed", removed},
+    };
+    const auto at = [&](std::initializer_list<std::size_t> places) {
+        KesLayerArray layers;
+        for (const std::size_t i : places) layers.push_back(twelve[i]);
+        return layers;
+    };
+    const struct {
+        const char *name;
+        KesLayerArray selected;
+        KesLayerPtr edited;
+    } selections[] = {
+        {"only an edited sublayer", {}, twelve[3]},
+        {"one selected", at({3}), nullptr},
+        {"two against the list's order, one edited", at({7, 0}), twelve[7]},
+        {"one selected twice", at({3, 5, 3}), nullptr},
+        {"many, some twice", at({11, 3, 0, 9, 8, 7, 6, 5, 4, 3, 1, 11}), twelve[1]},
+    };
+    for (const auto &list : lists)
+        for (const auto &selection : selections) {
+            SCOPED_TRACE(testing::Message() << list.name << ", " << selection.name);
+            const KesLayerPtr parent = rect("P", twelve)->replacingSelectedSublayers(selection.selected, selection.edited);
+            const auto diff = KesLayerDiff::diffFromOldLayers(parent->sublayers(), list.sublayers);
+            const KesLayerArray selected = diff->updateSelectedLayers(parent->selectedSublayers());
+            const KesLayerPtr edited = diff->updateEditedLayer(parent->editedSublayer());
+            for (const bool handedOver : {false, true}) {
+                const KesLayerPtr next =
+                    handedOver ? parent->replacingSublayers(KesLayerArray(list.sublayers)) : parent->replacingSublayers(list.sublayers);
+                if (!diff->hasChanges()) {
+                    EXPECT_EQ(next.get(), parent.get());
+                    continue;
+                }
+                EXPECT_EQ(next->sublayers(), list.sublayers);
+                EXPECT_EQ(next->selectedSublayers(), selected);
+                EXPECT_EQ(next->editedSublayer(), edited);
+                EXPECT_EQ(next->hasDistinctSublayers(), KesLayer::layerWithParts(next->parts())->hasDistinctSublayers());
+            }
+        }
+    // A parent holding a name twice fails as the diff does, even with the identities in place.
+    KesLayer::Parts parts = rect("Q")->parts();
+    parts.sublayers = {twelve[0], rect("A")};
+    parts.selectedSublayers = {twelve[0]};
+    const KesLayerPtr twice = KesLayer::layerWithParts(parts);
+    EXPECT_KES_ASSERTION(twice->replacingSublayers({renewed(twelve[0]), parts.sublayers[1]}), "_oldNamesToObjects[name] == nil");
+}
+
 TEST(KesLayer, DuplicateRenewsIdentitiesAndKeepsSelection)
 {
     const KesLayerPtr a = rect("A"), b = rect("B");

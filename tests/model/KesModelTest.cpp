@@ -306,6 +306,16 @@ QString refusal(const std::vector<KesJSONEncodedObject> &encoded)
         return QString();
     return error.message;
 }
+
+KesModelPtr decodedModel(const std::vector<KesJSONEncodedObject> &encoded)
+{
+    KesRegisterModelClasses();
+    KesCosmos cosmos;
+    KesObjectPtr root;
+    const KesCosmosIDPtr rootID = KesCosmosID::cosmosIDFromStringRepresentation(encoded.front().cosmosID);
+    if (!cosmos.importCosmosObjectsFromJSONs(KesTestJSONsOf(encoded), [&] { root = cosmos.cosmosObjectForCosmosID(*rootID); }, nullptr)) return nullptr;
+    return kes_cast<KesModel>(root);
+}
 } // namespace
 
 TEST(KesModelCoding, RoundTripsByteForByteAndReadsAMissingTimeStampAsZero)
@@ -538,6 +548,97 @@ TEST(KesModelCoding, ScenesBesideSoundOnesAreRefusedAsTheWalkOverEveryLayerRefus
     EXPECT_EQ(KesModel::evaluationProblemOfScenes(titleMoved), QString());
     const KesSceneArray titleBack = {with(titleMoved[0], {title, card, gauge}), titleMoved[1]};
     EXPECT_EQ(KesModel::evaluationProblemOfScenes(titleBack, &road), QStringLiteral("The layer 'Title' is used on multiple places in the model"));
+}
+
+// Right after a model is read, what its check learnt serves the next check
+// of scenes near its own (a merge beside an ancestor read from the file):
+// such scenes are checked by what differs, and refused exactly when the walk
+// over every layer refuses them, with that walk's message.
+TEST(KesModelCoding, ScenesBesideOnesJustReadAreRefusedAsTheWalkOverEveryLayerRefusesThem)
+{
+    using Road = KesModel::EvaluationCheckRoad;
+    // Home: Title, Card [Photo, Caption]; About: Logo, Panel [Text, Badge]; no layer reads.
+    const KesModelPtr stored = KesModel::modelWithScenes(
+        {scene("Home", cg::Rect(0, 0, 100, 200), {rect("Title"), kes_test_document::group("Card", {rect("Photo"), rect("Caption")})}),
+         scene("About", cg::Rect(0, 0, 100, 200), {rect("Logo"), kes_test_document::group("Panel", {rect("Text"), rect("Badge")})})},
+        {});
+    const auto encoded = encodedModel(stored);
+    const auto sublayersOf = [](const KesLayerPtr &layer, KesLayerArray sublayers) {
+        KesLayer::Parts parts = layer->parts();
+        parts.sublayers = std::move(sublayers);
+        return KesLayer::layerWithParts(parts);
+    };
+    const auto with = [&](const KesScenePtr &s, KesLayerArray sublayers) {
+        KesScene::Parts parts = s->parts();
+        parts.rootLayer = sublayersOf(s->rootLayer(), std::move(sublayers));
+        return KesScene::sceneWithParts(parts);
+    };
+    const auto withOpacity = [](const KesLayerPtr &layer, const KesValueProviderPtr &opacity) {
+        KesLayer::Parts parts = layer->parts();
+        parts.opacity = opacity;
+        return KesLayer::layerWithParts(parts);
+    };
+    const auto faded = [&](const KesLayerPtr &layer) { return withOpacity(layer, KesNumber::numberWithValue(0.5)); };
+    const KesValueProviderPtr readingGone = KesValueProvider_Keyframed::keyframeProviderWithTimeProvider(
+        KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(QStringLiteral("Gone"), QStringLiteral("opacity")), 0,
+        KesNumber::numberWithValue(1));
+    // The scenes read and their layers by name.
+    struct Read {
+        KesScenePtr home, about;
+        KesLayerPtr operator()(const char *name) const
+        {
+            for (const KesScenePtr &s : {home, about})
+                for (const KesLayerPtr &layer : s->allTransitiveLayers())
+                    if (layer->name() == QString::fromUtf8(name)) return layer;
+            return nullptr;
+        }
+    };
+    struct Case {
+        const char *what;
+        std::function<KesSceneArray(const Read &)> scenes;
+        const char *message; // the start of the walk's message; nil for none
+        Road road;
+    };
+    const Case cases[] = {
+        {"the scenes read", [](const Read &r) { return KesSceneArray{r.home, r.about}; }, nullptr, Road::BesideSoundScenes},
+        {"an edited layer", [&](const Read &r) { return KesSceneArray{with(r.home, {faded(r("Title")), r("Card")}), r.about}; }, nullptr,
+         Road::BesideSoundScenes},
+        {"an edit deep in a group",
+         [&](const Read &r) { return KesSceneArray{r.home, with(r.about, {r("Logo"), sublayersOf(r("Panel"), {r("Text"), faded(r("Badge"))})})}; }, nullptr,
+         Road::BesideSoundScenes},
+        {"a layer moved between scenes",
+         [&](const Read &r) { return KesSceneArray{with(r.home, {r("Card")}), with(r.about, {r("Logo"), r("Panel"), r("Title")})}; }, nullptr,
+         Road::BesideSoundScenes},
+        {"a layer object in two scenes", [&](const Read &r) { return KesSceneArray{r.home, with(r.about, {r("Logo"), r("Panel"), r("Title")})}; },
+         "The layer 'Title' is used on multiple places in the model", Road::EveryLayer},
+        {"an identity in two scenes", [&](const Read &r) { return KesSceneArray{r.home, with(r.about, {r("Logo"), r("Panel"), r("Title")->clone()})}; },
+         "Layers 'Title' and 'Title' have the same identifier", Road::EveryLayer},
+        {"an identity twice inside a group",
+         [&](const Read &r) { return KesSceneArray{with(r.home, {r("Title"), sublayersOf(r("Card"), {r("Photo"), r("Caption"), faded(r("Photo"))})}), r.about}; },
+         "Layers 'Photo' and 'Photo' have the same identifier", Road::EveryLayer},
+        {"a new scene holding a kept identity",
+         [&](const Read &r) { return KesSceneArray{r.home, r.about, scene("Extra", cg::Rect(0, 0, 100, 200), {r("Badge")->clone()})}; },
+         "Layers 'Badge' and 'Badge' have the same identifier", Road::EveryLayer},
+        {"a layout shared across scenes",
+         [&](const Read &r) { return KesSceneArray{r.home, with(r.about, {r("Logo")->replacingGeometry(r("Title")->geometry()), r("Panel")})}; },
+         "The layer 'Logo' shares its layout with another layer", Road::EveryLayer},
+        {"a reference added where nothing read",
+         [&](const Read &r) { return KesSceneArray{r.home, with(r.about, {withOpacity(r("Logo"), readingGone), r("Panel")})}; },
+         "In scene 'About', the attribute 'opacity' of the layer 'Logo' refers to the attribute 'opacity' of the layer 'Gone'", Road::BesideSoundScenes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const KesModelPtr read = decodedModel(encoded);
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read->scenes().size(), 2u);
+        const KesSceneArray scenes = c.scenes(Read{read->scenes()[0], read->scenes()[1]});
+        const QString walked = KesModel::evaluationProblemOfScenesWalkingEveryLayer(scenes);
+        if (c.message) EXPECT_TRUE(walked.startsWith(QString::fromUtf8(c.message))) << walked.toStdString();
+        else EXPECT_EQ(walked, QString());
+        Road road = Road::EveryLayer;
+        EXPECT_EQ(KesModel::evaluationProblemOfScenes(scenes, &road), walked);
+        EXPECT_EQ(road, c.road);
+    }
 }
 
 TEST(KesModelCoding, RefusesASelectionOrEditedSceneOutsideTheScenes)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace ns {
@@ -50,19 +51,89 @@ NumberPtr Number::numberWithUnsignedInteger(std::uint64_t v)
 }
 NumberPtr Number::numberWithDouble(double v) { return std::make_shared<const Number>(Kind::Double, 0, 0, v); }
 
+namespace {
+
+// The memory a thread lends its reused numbers: one block, lent to one
+// number's shared allocation at a time and back once that allocation is
+// let go of, by its last holder and its last weak reference alike (on any
+// thread). A thread that ends while its block is lent leaves the block to
+// be freed by whoever lets it go.
+struct SpareBlock {
+    static constexpr std::uint8_t lent = 1, orphaned = 2;
+    std::atomic<std::uint8_t> state{0};
+    alignas(std::max_align_t) unsigned char bytes[128];
+};
+
+// The block of the calling thread, while it lasts; whether it is gone (a
+// number made as the thread ends is made as any other).
+thread_local SpareBlock *ownBlock = nullptr;
+thread_local bool ownBlockGone = false;
+
+struct SpareLender {
+    SpareBlock *block = ownBlock = new SpareBlock;
+    SpareLender() = default;
+    SpareLender(const SpareLender &) = delete;
+    SpareLender &operator=(const SpareLender &) = delete;
+    ~SpareLender()
+    {
+        ownBlock = nullptr;
+        ownBlockGone = true;
+        if (!(block->state.fetch_or(SpareBlock::orphaned, std::memory_order_acq_rel) & SpareBlock::lent)) delete block;
+    }
+};
+
+template <class T>
+struct SpareAllocator {
+    using value_type = T;
+    SpareBlock *block;
+    explicit SpareAllocator(SpareBlock *b) : block(b) {}
+    template <class U>
+    SpareAllocator(const SpareAllocator<U> &other) : block(other.block)
+    {
+    }
+    // Only the lending thread allocates, and only it sets the block lent.
+    T *allocate(std::size_t n)
+    {
+        if (sizeof(T) * n <= sizeof(block->bytes) && alignof(T) <= alignof(std::max_align_t)
+            && !(block->state.load(std::memory_order_acquire) & SpareBlock::lent)) {
+            block->state.store(SpareBlock::lent, std::memory_order_relaxed);
+            return reinterpret_cast<T *>(block->bytes);
+        }
+        return static_cast<T *>(::operator new(sizeof(T) * n));
+    }
+    void deallocate(T *p, std::size_t n)
+    {
+        if (reinterpret_cast<unsigned char *>(p) != block->bytes) {
+            ::operator delete(p, sizeof(T) * n);
+            return;
+        }
+        // What was done with the number happened before the block goes back.
+        // Its own thread, which alone can leave it, gives it back plainly.
+        if (block == ownBlock) block->state.store(0, std::memory_order_release);
+        else if (block->state.fetch_and(static_cast<std::uint8_t>(~SpareBlock::lent), std::memory_order_acq_rel) & SpareBlock::orphaned) delete block;
+    }
+    template <class U>
+    bool operator==(const SpareAllocator<U> &other) const
+    {
+        return block == other.block;
+    }
+};
+
+} // namespace
+
 NumberPtr Number::reusedNumberWithDouble(double v)
 {
-    // Made as a number that may change (never a const object) and changed
-    // only while this thread's reference is the one left.
-    thread_local std::shared_ptr<Number> spare;
-    if (spare && spare.use_count() == 1) {
-        // What the last other owner did with it happened before its release.
-        std::atomic_thread_fence(std::memory_order_acquire);
-        spare->m_d = v;
-        return spare;
+    // A new number each time, in the thread's block while it is free: once
+    // a result is let go of, a weak reference to it has expired as for any
+    // object, and its address is taken again only when no weak reference
+    // keeps its allocation.
+    SpareBlock *block = ownBlock;
+    if (!block) {
+        if (ownBlockGone) return numberWithDouble(v);
+        thread_local SpareLender lender;
+        block = lender.block;
     }
-    spare = std::make_shared<Number>(Kind::Double, 0, 0, v);
-    return spare;
+    return std::allocate_shared<Number>(SpareAllocator<Number>(block), Kind::Double, 0, 0, v);
 }
 
 bool Number::boolValue() const { return m_kind == Kind::Double ? m_d != 0.0 : m_u != 0; }

@@ -28,12 +28,10 @@ public:
     static NumberPtr numberWithInteger(std::int64_t v);
     static NumberPtr numberWithUnsignedInteger(std::uint64_t v);
     static NumberPtr numberWithDouble(double v);
-    // The same double number for a result its caller reads and lets go of
-    // (an evaluation's), made in a number this thread keeps and gives again
-    // with the new value once no one else holds it: no new number while
-    // callers let go of each result; a result still held keeps its value.
-    // One held only weakly may be given again with another value, so it is
-    // no key for tables that remember immutable objects by weak identity.
+    // A double number for a result its caller reads and lets go of (an
+    // evaluation's), made in memory this thread lends it: no allocation
+    // while callers let go of each result and of every weak reference to
+    // it. Otherwise a number as numberWithDouble makes it.
     static NumberPtr reusedNumberWithDouble(double v);
 
     Kind kind() const { return m_kind; }

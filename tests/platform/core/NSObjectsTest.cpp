@@ -30,9 +30,9 @@ TEST(NSNumber, KindsStayApartButCompareByValue)
     EXPECT_EQ(Number::numberWithDouble(NAN)->integerValue(), 0);
 }
 
-// A reused number is the double number of its value; the one made for a
-// result let go of is given again, never one still held (its value stays),
-// and one held on another thread is not this thread's to give.
+// A reused number is the double number of its value; one still held keeps
+// its value while others are made, and one made on another thread is not
+// this thread's to give.
 TEST(NSNumber, ReusedNumbersNeverChangeUnderTheirHolders)
 {
     const NumberPtr first = Number::reusedNumberWithDouble(-0.0);
@@ -44,12 +44,11 @@ TEST(NSNumber, ReusedNumbersNeverChangeUnderTheirHolders)
     NumberPtr second = Number::reusedNumberWithDouble(2.5);
     EXPECT_NE(second, first);
     EXPECT_TRUE(std::signbit(first->doubleValue()));
-    const Number *const address = second.get();
     second.reset();
     std::vector<double> read;
     for (const double v : {1.0, std::nan(""), 1e300}) {
         const NumberPtr again = Number::reusedNumberWithDouble(v);
-        EXPECT_EQ(again.get(), address); // held by no one since the last round
+        EXPECT_NE(again.get(), first.get());
         read.push_back(again->doubleValue());
     }
     EXPECT_EQ(read[0], 1.0);
@@ -61,6 +60,31 @@ TEST(NSNumber, ReusedNumbersNeverChangeUnderTheirHolders)
     EXPECT_EQ(elsewhere->doubleValue(), 7);
     EXPECT_NE(Number::reusedNumberWithDouble(8).get(), elsewhere.get());
     EXPECT_EQ(elsewhere->doubleValue(), 7);
+}
+
+// A weak reference to a reused number, made from it or from its own
+// self-reference, expires with its last holder as for any number, so it
+// never comes to hold a number given again with another value; while it
+// lasts, numbers are made elsewhere, and once it is let go of (on any
+// thread) the memory is lent again.
+TEST(NSNumber, AWeakReferenceToAReusedNumberNeverSeesItGivenAgain)
+{
+    // The memory lent while nothing keeps it.
+    const Number *const lent = Number::reusedNumberWithDouble(0).get();
+    for (const bool fromItself : {false, true}) {
+        SCOPED_TRACE(fromItself ? "its own self-reference" : "a weak pointer");
+        NumberPtr held = Number::reusedNumberWithDouble(4);
+        ASSERT_EQ(held.get(), lent);
+        std::weak_ptr<const KesObject> weak = fromItself ? held->weak_from_this() : std::weak_ptr<const KesObject>(held);
+        held.reset();
+        EXPECT_TRUE(weak.expired());
+        const NumberPtr next = Number::reusedNumberWithDouble(5);
+        EXPECT_NE(next.get(), lent);
+        EXPECT_EQ(weak.lock(), nullptr);
+        std::thread([&] { weak.reset(); }).join();
+        EXPECT_EQ(Number::reusedNumberWithDouble(6).get(), lent);
+        EXPECT_EQ(next->doubleValue(), 5);
+    }
 }
 
 // Every reading of each kind of number, against the value it was made from.
