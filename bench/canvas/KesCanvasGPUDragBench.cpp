@@ -77,6 +77,28 @@ protected:
     void waitForEvents(KesPlatformEventMask) override { next(); }
 };
 
+// The handle lists, each list's making timed into `spent` (in ms), the canvas's own source too.
+class TimedGizmoLists final : public KesGizmoListSource {
+public:
+    TimedGizmoLists(std::shared_ptr<const KesGizmoListSource> lists, double *spent) : m_lists(std::move(lists)), m_spent(spent) {}
+    std::vector<KesPointerTargetPtr> gizmosWithSettings(const KesModelPtr &model, const KesModelSettingsPtr &settings) const override
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<KesPointerTargetPtr> list = m_lists->gizmosWithSettings(model, settings);
+        *m_spent += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return list;
+    }
+    std::shared_ptr<const KesGizmoListSource> sourceForOneCanvas() const override
+    {
+        const std::shared_ptr<const KesGizmoListSource> own = m_lists->sourceForOneCanvas();
+        return own ? std::make_shared<TimedGizmoLists>(own, m_spent) : nullptr;
+    }
+
+private:
+    std::shared_ptr<const KesGizmoListSource> m_lists;
+    double *m_spent;
+};
+
 // A document of the card scene on a canvas with its GPU renderer, the
 // handle lists and the application's registry installed.
 class DragCanvas {
@@ -141,7 +163,9 @@ public:
         benchmark::DoNotOptimize(picture.constBits());
     }
 
-    KesInstalled<KesGizmoListSource>::Override lists{std::make_shared<KesNavigatorGizmoLists>()};
+    // The time the canvas's handle lists took, in ms.
+    double handleListMs = 0;
+    KesInstalled<KesGizmoListSource>::Override lists{std::make_shared<TimedGizmoLists>(std::make_shared<KesNavigatorGizmoLists>(), &handleListMs)};
     KesInstalled<KesGradientGizmoFactory>::Override gradients{std::make_shared<KesGizmoFactory_Gradient>()};
     KesInstalled<KesBezierGizmoFactory>::Override beziers{std::make_shared<KesGizmoFactory_Bezier>()};
     std::shared_ptr<KesManualInputState> input = std::make_shared<KesManualInputState>();
@@ -175,7 +199,7 @@ void BM_DragStepMovesTheSelectedCard(benchmark::State &state)
     // to the frame read back (composition, the GPU frame), the painting.
     using Clock = std::chrono::steady_clock;
     Clock::time_point posted;
-    double update = 0, frame = 0, painting = 0;
+    double update = 0, frame = 0, painting = 0, handleList = 0, handleListAtPost = 0;
     std::int64_t timed = 0, inParts = 0;
     mtl::CommandCounts commands, before;
     canvas.source->next = [&] {
@@ -187,6 +211,7 @@ void BM_DragStepMovesTheSelectedCard(benchmark::State &state)
             canvas.paint();
             if (step > warmSteps) {
                 update += std::chrono::duration<double, std::milli>(updated - posted).count();
+                handleList += canvas.handleListMs - handleListAtPost;
                 frame += std::chrono::duration<double, std::milli>(drawn - updated).count();
                 painting += std::chrono::duration<double, std::milli>(Clock::now() - drawn).count();
                 inParts += canvas.renderer->renderer()->lastFrameRedrewOnlyChanges();
@@ -200,6 +225,7 @@ void BM_DragStepMovesTheSelectedCard(benchmark::State &state)
         ++step;
         const bool more = !failed && (step <= warmSteps || state.KeepRunning());
         before = mtl::commandCounts();
+        handleListAtPost = canvas.handleListMs;
         posted = Clock::now();
         canvas.source->postEvent(canvas.event(more ? KesPlatformEventType_LeftMouseDragged : KesPlatformEventType_LeftMouseUp,
                                               dragPointAt(canvas.cardCentre, step), more ? 0 : 1));
@@ -211,6 +237,8 @@ void BM_DragStepMovesTheSelectedCard(benchmark::State &state)
     if (timed == 0) return;
     const double n = double(timed);
     state.counters["update_ms"] = update / n;
+    // Of the update: the canvas's handle list (its own source, taking over the last list).
+    state.counters["handleList_ms"] = handleList / n;
     state.counters["frame_ms"] = frame / n;
     state.counters["paint_ms"] = painting / n;
     state.counters["framesInParts"] = double(inParts) / n;

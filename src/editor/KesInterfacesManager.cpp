@@ -73,6 +73,8 @@ void KesInterfacesManager::update()
     std::vector<KesInterfacePtr> drawing;
     drawing.reserve(gizmos.size() + wanted.size());
     for (auto it = gizmos.rbegin(); it != gizmos.rend(); ++it) {
+        // One that draws nothing would take no layer (the plain hover outline of every layer): no need to ask whether it is substituted.
+        if ((*it)->drawsNothing()) continue;
         if (!substituted.empty() && dynamic_cast<const KesGizmoSubstitutable *>(it->get()) && substituted.count(*it)) continue;
         drawing.push_back(*it);
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/KesDescription.h"
 #include "foundation/KesHash.h"
+#include "handles/KesLayerPlace.h"
 #include "navigators/KesModelNavigator.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesDynamicType.h"
@@ -83,18 +84,29 @@ KesNavigatorGizmo::KesNavigatorGizmo(KesLayerNavigatorPtr navigator, bool isHigh
     KES_ASSERT_TEXT(m_navigator != nullptr, conditionText, "%@", QString::fromUtf8(nilNavigatorMessage));
 }
 
-QString KesNavigatorGizmo::layerEqualityKey() const { return m_keyed->layerEqualityKey(); }
+KesNavigatorGizmo::KesNavigatorGizmo(std::shared_ptr<const KesLayerPlace> place, bool isHighlighted, KesInterfacePtr substitutedGizmo)
+    : m_place(std::move(place))
+    , m_isHighlighted(isHighlighted)
+    , m_substitutedGizmo(std::move(substitutedGizmo))
+{
+    KES_ASSERT(m_place != nullptr, "A handle on a place needs the place.");
+}
+
+KesNavigatorPtr KesNavigatorGizmo::navigatorOfPlace() const { return m_place->navigator(); }
+
+QString KesNavigatorGizmo::layerEqualityKey() const { return m_place ? m_place->layerEqualityKey() : m_keyed->layerEqualityKey(); }
 
 bool KesNavigatorGizmo::isValidForModel(const KesModel *model) const
 {
-    const KesModelNavigatorPtr root = m_modelParent->navigatorToParentModel();
+    const KesModelNavigatorPtr root = m_place ? m_place->navigator()->navigatorToParentModel() : m_modelParent->navigatorToParentModel();
     return root && model && root->model().get() == model;
 }
 
 KesInterfacePtr KesNavigatorGizmo::equivalentInterfaceForModel(const KesModel *model) const
 {
     KesNavigatorPtr newNavigator;
-    const auto *replacable = dynamic_cast<const KesNavigatorWithReplacableRootObject *>(m_navigator.get());
+    const KesNavigatorPtr navigator = this->navigator();
+    const auto *replacable = dynamic_cast<const KesNavigatorWithReplacableRootObject *>(navigator.get());
     if (model && replacable) newNavigator = replacable->equivalentNavigatorWithNewRootObject(model->self());
     KES_ASSERT_TEXT(newNavigator != nullptr, equivalentNavigatorCondition(), "");
     return copyWithNavigator(newNavigator);

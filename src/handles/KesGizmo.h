@@ -56,10 +56,12 @@ public:
 
 class KesNavigatorGizmo;
 using KesNavigatorGizmoPtr = std::shared_ptr<const KesNavigatorGizmo>;
+class KesLayerPlace;
 
 class KesNavigatorGizmo : public KesGizmo {
 public:
-    const KesNavigatorPtr &navigator() const { return m_navigator; }
+    // A handle made on a layer's place answers the place's navigator (made when asked).
+    KesNavigatorPtr navigator() const { return m_place ? navigatorOfPlace() : m_navigator; }
     // The navigator's path key (a scene's name, or the parent's key, "/", the layer's name and kind).
     QString layerEqualityKey() const;
     bool isHighlighted() const { return m_isHighlighted; }
@@ -86,6 +88,10 @@ protected:
     // The same on a layer navigator, whose roles are known without a cast at run time (the lists make one per layer).
     KesNavigatorGizmo(KesLayerNavigatorPtr navigator, bool isHighlighted, KesInterfacePtr substitutedGizmo, const char *conditionText,
                       const char *nilNavigatorMessage);
+    // The same on a layer's place, which makes its navigator only when asked
+    // (the lists' plain outlines, one per layer, kept from one list to the next).
+    KesNavigatorGizmo(std::shared_ptr<const KesLayerPlace> place, bool isHighlighted, KesInterfacePtr substitutedGizmo);
+    const std::shared_ptr<const KesLayerPlace> &place() const { return m_place; }
 
     // A handle of the receiver's own class with the navigator and every other field of the receiver.
     virtual KesInterfacePtr copyWithNavigator(const KesNavigatorPtr &navigator) const = 0;
@@ -97,7 +103,10 @@ protected:
     virtual const char *equivalentNavigatorCondition() const;
 
 private:
+    KesNavigatorPtr navigatorOfPlace() const;
+
     KesNavigatorPtr m_navigator;
+    std::shared_ptr<const KesLayerPlace> m_place;
     const KesNavigatorWithSublayers *m_keyed = nullptr;
     const KesAnimationGroupNavigatorParent *m_modelParent = nullptr;
     bool m_isHighlighted;

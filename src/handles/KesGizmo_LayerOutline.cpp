@@ -30,10 +30,8 @@ KesGizmo_LayerOutline::KesGizmo_LayerOutline(KesLayerNavigatorPtr navigator, boo
 {
 }
 
-KesGizmo_LayerOutline::KesGizmo_LayerOutline(KesLayerNavigatorPtr navigator, bool isHighlighted, KesInterfacePtr substitutedGizmo, SameKey sameKey)
-    : KesNavigatorGizmo(std::move(navigator), isHighlighted, std::move(substitutedGizmo), "layerNavigator != nil",
-                        "LayerNavigator shouldn't be nil in KesGizmo_LayerOutline"),
-      m_keyHash(sameKey.keyHash)
+KesGizmo_LayerOutline::KesGizmo_LayerOutline(std::shared_ptr<const KesLayerPlace> place)
+    : KesNavigatorGizmo(std::move(place), false, nullptr), m_keyHash(hashOfKey())
 {
 }
 
@@ -42,10 +40,9 @@ KesGizmo_LayerOutlinePtr KesGizmo_LayerOutline::gizmoWithLayerNavigator(const Ke
     return std::make_shared<const KesGizmo_LayerOutline>(navigator, false, nullptr);
 }
 
-KesGizmo_LayerOutlinePtr KesGizmo_LayerOutline::plainGizmoWithNavigatorOfSameKey(const KesLayerNavigatorPtr &navigator) const
+KesGizmo_LayerOutlinePtr KesGizmo_LayerOutline::plainGizmoAtPlace(const std::shared_ptr<const KesLayerPlace> &place)
 {
-    if (!navigator || navigator->layerEqualityKey() != layerNavigator()->layerEqualityKey()) return gizmoWithLayerNavigator(navigator);
-    return std::make_shared<const KesGizmo_LayerOutline>(navigator, false, nullptr, SameKey{m_keyHash});
+    return std::make_shared<const KesGizmo_LayerOutline>(place);
 }
 
 KesGizmo_LayerOutlinePtr KesGizmo_LayerOutline::highlightedGizmo() const { return makeCopy(layerNavigator(), true, selfInterface()); }

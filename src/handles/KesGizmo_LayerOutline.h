@@ -24,9 +24,11 @@ public:
     KesGizmo_LayerOutline(KesLayerNavigatorPtr navigator, bool isHighlighted, KesInterfacePtr substitutedGizmo);
     // A plain outline (of the secondary class on that class).
     static KesGizmo_LayerOutlinePtr gizmoWithLayerNavigator(const KesLayerNavigatorPtr &navigator);
-    // The plain outline of the navigator, as gizmoWithLayerNavigator makes it;
-    // where the navigator's key is the receiver's, the key's hash is taken over.
-    KesGizmo_LayerOutlinePtr plainGizmoWithNavigatorOfSameKey(const KesLayerNavigatorPtr &navigator) const;
+    // A plain outline naming its layer by place: the navigator is made when
+    // asked (the handle lists make one per visible layer and keep it while
+    // the layer keeps its place and key).
+    static KesGizmo_LayerOutlinePtr plainGizmoAtPlace(const std::shared_ptr<const KesLayerPlace> &place);
+    explicit KesGizmo_LayerOutline(std::shared_ptr<const KesLayerPlace> place);
     KesGizmo_LayerOutlinePtr highlightedGizmo() const;
     KesLayerNavigatorPtr layerNavigator() const;
     virtual cg::Color color() const;
@@ -51,14 +53,6 @@ public:
 protected:
     virtual KesGizmo_LayerOutlinePtr makeCopy(const KesLayerNavigatorPtr &navigator, bool isHighlighted, KesInterfacePtr substitutedGizmo) const;
     KesInterfacePtr copyWithNavigator(const KesNavigatorPtr &navigator) const override;
-
-private:
-    struct SameKey {
-        KesHashValue keyHash;
-    };
-
-public:
-    KesGizmo_LayerOutline(KesLayerNavigatorPtr navigator, bool isHighlighted, KesInterfacePtr substitutedGizmo, SameKey sameKey);
 
 private:
     KesHashValue m_keyHash;

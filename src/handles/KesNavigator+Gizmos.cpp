@@ -23,9 +23,11 @@
 #include "handles/KesGizmo_SceneOutline.h"
 #include "handles/KesGizmo_SceneResize.h"
 #include "handles/KesGizmo_SceneTitleArea.h"
+#include "handles/KesLayerPlace.h"
 #include "model/KesModel.h"
 #include "model/KesSceneTransition.h"
 #include "navigators/KesPathNavigator.h"
+#include "navigators/KesSelectedSublayerSet.h"
 #include "paths/KesPath.h"
 #include "styles/KesFill.h"
 #include "styles/KesPaintGradient.h"
@@ -34,7 +36,6 @@
 #include <algorithm>
 #include <typeindex>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -48,26 +49,6 @@ void appendGizmo(KesGizmoList &list, const KesPointerTargetPtr &gizmo)
 {
     if (gizmo) list.push_back(gizmo);
 }
-
-// Which of a layer's sublayers are selected, asked once per sublayer: a set
-// once the selection is large, so a selection of n sublayers costs n, not n².
-class KesSelectedSublayerSet {
-public:
-    explicit KesSelectedSublayerSet(const KesLayerArray &selected) : m_selected(selected)
-    {
-        if (selected.size() > 16)
-            for (const KesLayerPtr &layer : selected) m_set.insert(layer.get());
-    }
-    bool contains(const KesLayer *layer) const
-    {
-        if (!m_set.empty()) return m_set.count(layer) > 0;
-        return std::any_of(m_selected.begin(), m_selected.end(), [&](const KesLayerPtr &l) { return l.get() == layer; });
-    }
-
-private:
-    const KesLayerArray &m_selected;
-    std::unordered_set<const KesLayer *> m_set;
-};
 
 // A bezier layer's path, or nullptr.
 KesPathPtr bezierPathOf(const KesLayerNavigatorPtr &navigator)
@@ -118,21 +99,34 @@ void moveGizmosOfPriorityClassesToFront(KesGizmoList &gizmos)
 
 // ---- the outlines kept from one list to the next
 
-// One layer of a kept outline tree: its navigator (null where the layer
-// outlines nothing: hidden, or selected without sublayers), its plain outline
-// (null for a selected layer), the flags it was made with, and the nodes of
-// its sublayers in sublayer order (none below a hidden layer).
+// One layer of a kept outline tree: its place (null where the layer outlines
+// nothing: hidden, or selected without sublayers), the layer object it was
+// made of, its plain outline (null for a selected layer), the flags it was
+// made with, where its subtree's outlines stand among the scene's and the
+// nodes of its sublayers in sublayer order (none below a hidden layer).
 struct KesGizmoListCache::Node {
-    KesLayerNavigatorPtr navigator;
+    KesLayerPlacePtr place;
+    KesLayerPtr layer;
     KesPointerTargetPtr outline;
     bool selected = false;
     bool edited = false;
+    // The subtree's first outline counted from the parent's first (from the
+    // scene's first for a root) and its number of outlines, so that a subtree
+    // taken over whole keeps the offsets inside it.
+    std::size_t first = 0;
+    std::size_t count = 0;
     std::vector<Node> children;
 };
 
 struct KesGizmoListCache::State {
-    // The last list's trees, one per scene, by the scene's identity.
-    std::vector<std::pair<KesRedovovIDPtr, Node>> scenes;
+    struct Scene {
+        KesRedovovIDPtr id;
+        Node root;
+        // The outlines of the scene's tree in list order.
+        KesGizmoList outlines;
+    };
+    // The last list's trees, one per scene, in the order of the list.
+    std::vector<Scene> scenes;
 };
 
 KesGizmoListCache::KesGizmoListCache() : m_state(std::make_unique<State>()) {}
@@ -142,80 +136,160 @@ void KesGizmoListCache::clear() { m_state->scenes.clear(); }
 namespace {
 
 using KesOutlineNode = KesGizmoListCache::Node;
+using KesOutlineScene = KesGizmoListCache::State::Scene;
 
-// The outlines of the node's layer tree (its navigator and flags set)
-// appended, the node filled in: a hidden layer outlines nothing, nor does a
-// selected one without sublayers. `old` is the same layer's node of the last
-// list (or nullptr, when nothing is taken over); `same` says that it
-// holds this very layer object with the same flags and key, so that its whole
-// tree is taken over, re-rooted under the new navigator.
-void kesAppendOutlinesTakingOver(KesGizmoList &list, KesOutlineNode &node, const KesOutlineNode *old, bool same)
+// Whether a sublayer of a layer outlined with the flags has outlines, and its own flags.
+struct KesSublayerOutlineFlags {
+    bool outlined = false;
+    bool selected = false;
+    bool edited = false;
+};
+
+KesSublayerOutlineFlags kesSublayerOutlineFlags(const KesLayer &layer, bool edited, const KesSelectedSublayerSet &selectedSublayers,
+                                                const KesLayerPtr &sublayer)
 {
-    const KesLayerNavigatorPtr &navigator = node.navigator;
+    KesSublayerOutlineFlags flags;
+    flags.edited = edited && layer.editedSublayer().get() == sublayer.get();
+    flags.selected = edited && !flags.edited && selectedSublayers.contains(sublayer.get());
+    // A hidden sublayer, or a selected one without sublayers, outlines nothing.
+    flags.outlined = sublayer->isVisible() && !(flags.selected && sublayer->sublayers().empty());
+    return flags;
+}
+
+// The outlines of the navigator's layer tree appended as a list built from
+// nothing makes them: each on a navigator of its own, sublayers before the
+// layer, front before back.
+void kesAppendOutlines(KesGizmoList &list, const KesLayerNavigatorPtr &navigator, bool selected, bool edited)
+{
     const KesLayerPtr &layer = navigator->layer();
     if (!layer->isVisible()) return;
     const KesLayerArray &sublayers = layer->sublayers();
-    node.children.resize(sublayers.size());
-    if (same) {
-        for (long k = static_cast<long>(sublayers.size()) - 1; k >= 0; --k) {
-            const KesOutlineNode &was = old->children[static_cast<std::size_t>(k)];
-            if (!was.navigator) continue;
-            KesOutlineNode &child = node.children[static_cast<std::size_t>(k)];
-            child.navigator = was.navigator->navigatorToSameLayerUnderParent(navigator, k);
-            child.selected = was.selected;
-            child.edited = was.edited;
-            kesAppendOutlinesTakingOver(list, child, &was, true);
-        }
-        if (!node.selected) {
-            node.outline = static_cast<const KesGizmo_LayerOutline &>(*old->outline).plainGizmoWithNavigatorOfSameKey(navigator);
-            list.push_back(node.outline);
-        }
-        return;
-    }
-    // The old node of a sublayer: the one at the same place when it is that
-    // layer or a changed version of it (an edit mostly keeps every child in
-    // its place), else the one of that layer object wherever it stood.
-    const KesLayerArray *oldSublayers = old && !old->children.empty() ? &old->navigator->layer()->sublayers() : nullptr;
-    const bool sameKey = oldSublayers && old->navigator->layerEqualityKey() == navigator->layerEqualityKey() &&
-                         old->navigator->layerTransitionEqualityKey() == navigator->layerTransitionEqualityKey();
-    std::unordered_map<const KesLayer *, std::size_t> oldPlaces;
-    const auto oldNodeOf = [&](const KesLayerPtr &child, std::size_t k) -> const KesOutlineNode * {
-        if (!oldSublayers) return nullptr;
-        if (k < oldSublayers->size()) {
-            const KesLayerPtr &there = (*oldSublayers)[k];
-            if (there == child || (there->redovovID() && there->redovovID()->isEqual(child->redovovID().get()))) return &old->children[k];
-        }
-        if (oldPlaces.empty())
-            for (std::size_t i = 0; i < oldSublayers->size(); ++i) oldPlaces.emplace((*oldSublayers)[i].get(), i);
-        const auto found = oldPlaces.find(child.get());
-        return found == oldPlaces.end() ? nullptr : &old->children[found->second];
-    };
-    const KesSelectedSublayerSet selectedChildren(layer->selectedSublayers());
+    const KesSelectedSublayerSet selectedSublayers(layer->selectedSublayers());
     for (long k = static_cast<long>(sublayers.size()) - 1; k >= 0; --k) {
-        const KesLayerPtr &child = sublayers[static_cast<std::size_t>(k)];
-        const bool childEdited = node.edited && layer->editedSublayer().get() == child.get();
-        const bool childSelected = node.edited && !childEdited && selectedChildren.contains(child.get());
-        // A hidden sublayer, or a selected one without sublayers, outlines nothing: no navigator is made for it.
-        if (!child->isVisible() || (childSelected && child->sublayers().empty())) continue;
-        const KesOutlineNode *was = oldNodeOf(child, static_cast<std::size_t>(k));
-        if (was && !was->navigator) was = nullptr;
-        const bool childSame = sameKey && was && was->navigator->layer() == child && was->selected == childSelected && was->edited == childEdited;
-        KesOutlineNode &made = node.children[static_cast<std::size_t>(k)];
-        made.navigator = childSame ? was->navigator->navigatorToSameLayerUnderParent(navigator, k) : navigator->navigatorToSublayerAtIndex(k);
-        made.selected = childSelected;
-        made.edited = childEdited;
-        kesAppendOutlinesTakingOver(list, made, was, childSame);
+        const KesSublayerOutlineFlags flags = kesSublayerOutlineFlags(*layer, edited, selectedSublayers, sublayers[static_cast<std::size_t>(k)]);
+        if (flags.outlined) kesAppendOutlines(list, navigator->navigatorToSublayerAtIndex(k), flags.selected, flags.edited);
     }
-    if (!node.selected) {
-        node.outline = KesGizmo_LayerOutline::gizmoWithLayerNavigator(navigator);
-        list.push_back(node.outline);
-    }
+    if (!selected) list.push_back(KesGizmo_LayerOutline::gizmoWithLayerNavigator(navigator));
 }
 
-// One scene's handles (as sceneGizmosWithTransitionGroup), its outlines taken
-// over from the kept tree where there is one; the scene's new tree goes to `tree`.
-KesGizmoList kesSceneGizmos(const KesSceneNavigator &sceneNavigator, const KesSceneArray &transitionGroup, const KesOutlineNode *oldTree,
-                            KesOutlineNode *tree);
+// What a list taking over the last one's trees gathers on its way: the
+// places of the last list it leaves out (they hold their navigators before
+// the roots move on), and the roots' places it takes over with their new
+// navigators.
+struct KesOutlineTakeOver {
+    std::vector<KesLayerPlacePtr> dropped;
+    std::vector<std::pair<KesLayerPlacePtr, KesLayerNavigatorPtr>> roots;
+};
+
+// Whether a node of the last list keeps its place (at the same index) for
+// the layer: the layer's key is the same, and an outline the node had stays
+// (a place answers the newest list it is in, so an outline that leaves the
+// list must not keep it: the place and the ones below it are left to answer
+// the last list, and the layer gets new ones).
+bool kesKeepsPlace(const KesOutlineNode &was, const KesLayer &layer, bool selected)
+{
+    return (was.layer.get() == &layer || was.layer->equalityKey() == layer.equalityKey()) && !(was.outline && (selected || !layer.isVisible()));
+}
+
+// The outlines of the node's layer tree appended to the scene's (its place,
+// layer and flags set), its children and count filled in; `old` is the last
+// list's node of the same place, taken over (its subtree's outlines start at
+// oldStart of the last list's), or nullptr for a new place. A sublayer that
+// is the very same object with the same flags is taken over whole, outlines
+// and nodes; one of the same key at the same index keeps its place and
+// outline and is walked; any other gets a new place. The last list is
+// consumed.
+void kesTakeOverOutlines(KesOutlineTakeOver &takeOver, KesGizmoList &outlines, KesGizmoList &oldOutlines, KesOutlineNode &node,
+                         KesOutlineNode *old, std::size_t oldStart)
+{
+    const std::size_t start = outlines.size();
+    const KesLayerPtr &layer = node.layer;
+    const bool visible = layer->isVisible();
+    if (visible) {
+        const KesLayerArray &sublayers = layer->sublayers();
+        node.children.resize(sublayers.size());
+        const KesSelectedSublayerSet selectedSublayers(layer->selectedSublayers());
+        for (long k = static_cast<long>(sublayers.size()) - 1; k >= 0; --k) {
+            const std::size_t index = static_cast<std::size_t>(k);
+            const KesLayerPtr &child = sublayers[index];
+            const KesSublayerOutlineFlags flags = kesSublayerOutlineFlags(*layer, node.edited, selectedSublayers, child);
+            if (!flags.outlined) continue;
+            KesOutlineNode *was = old && index < old->children.size() && old->children[index].place ? &old->children[index] : nullptr;
+            KesOutlineNode &made = node.children[index];
+            const std::size_t first = outlines.size() - start;
+            if (was && was->layer == child && was->selected == flags.selected && was->edited == flags.edited) {
+                const std::size_t from = oldStart + was->first;
+                made = std::move(*was);
+                made.first = first;
+                const auto begin = oldOutlines.begin() + static_cast<std::ptrdiff_t>(from);
+                outlines.insert(outlines.end(), std::make_move_iterator(begin), std::make_move_iterator(begin + static_cast<std::ptrdiff_t>(made.count)));
+                continue;
+            }
+            made.layer = child;
+            made.selected = flags.selected;
+            made.edited = flags.edited;
+            made.first = first;
+            if (was && kesKeepsPlace(*was, *child, flags.selected)) {
+                made.place = std::move(was->place);
+                made.outline = std::move(was->outline);
+                kesTakeOverOutlines(takeOver, outlines, oldOutlines, made, was, oldStart + was->first);
+            } else {
+                made.place = KesLayerPlace::placeOfSublayer(node.place, child, k);
+                kesTakeOverOutlines(takeOver, outlines, oldOutlines, made, nullptr, 0);
+            }
+        }
+    }
+    // The last list's sublayers not taken over (their places were moved out of the nodes taken).
+    if (old)
+        for (KesOutlineNode &left : old->children)
+            if (left.place) takeOver.dropped.push_back(std::move(left.place));
+    if (visible && !node.selected) {
+        if (!node.outline) node.outline = KesGizmo_LayerOutline::plainGizmoAtPlace(node.place);
+        outlines.push_back(node.outline);
+    } else {
+        node.outline = nullptr;
+    }
+    node.count = outlines.size() - start;
+}
+
+// The scene's outlines (its root's navigator and flags given): taken over
+// from the last list's tree of the scene where there is one, the scene's new
+// tree left in `scene`.
+void kesTakeOverSceneOutlines(KesOutlineTakeOver &takeOver, KesOutlineScene &scene, KesOutlineScene *old, const KesLayerNavigatorPtr &root,
+                              bool selected, bool edited)
+{
+    KesOutlineNode &node = scene.root;
+    node.layer = root->layer();
+    node.selected = selected;
+    node.edited = edited;
+    KesOutlineNode *was = old && old->root.place && old->root.place->layerEqualityKey() == root->layerEqualityKey() &&
+                                  kesKeepsPlace(old->root, *node.layer, selected)
+                              ? &old->root
+                              : nullptr;
+    if (!was) {
+        // A root's place left out holds the last list's navigator already.
+
+        node.place = KesLayerPlace::placeOfRoot(root);
+        KesGizmoList none;
+        kesTakeOverOutlines(takeOver, scene.outlines, none, node, nullptr, 0);
+        return;
+    }
+    takeOver.roots.emplace_back(was->place, root);
+    if (was->layer == node.layer && was->selected == selected && was->edited == edited) {
+        node = std::move(*was);
+        scene.outlines = std::move(old->outlines);
+        return;
+    }
+    node.place = std::move(was->place);
+    node.outline = std::move(was->outline);
+    kesTakeOverOutlines(takeOver, scene.outlines, old->outlines, node, was, 0);
+}
+
+// One scene's handles (as sceneGizmosWithTransitionGroup); with a `tree`,
+// its outlines taken over from the last list's tree `old` (or made on places
+// where there is none) and the scene's new tree left in it.
+KesGizmoList kesSceneGizmos(const KesSceneNavigator &sceneNavigator, const KesSceneArray &transitionGroup, KesOutlineTakeOver *takeOver,
+                            KesOutlineScene *old, KesOutlineScene *scene);
 
 } // namespace
 
@@ -230,35 +304,47 @@ KesGizmoList gizmosWithSettings(const KesModelNavigator &modelNavigator, const K
     const KesModelNavigatorPtr parent = KesModelNavigator::navigatorWithModel(model);
     KesGizmoList list;
     static const KesSceneArray noGroup;
-    KesGizmoListCache::State *kept = cache ? &cache->state() : nullptr;
-    std::vector<std::pair<KesRedovovIDPtr, KesOutlineNode>> trees;
+    // The last list's trees leave the cache while the new ones are built
+    // (they are consumed), so that a build that fails leaves nothing half taken.
+    std::vector<KesOutlineScene> kept;
+    if (cache) kept = std::move(cache->state().scenes);
+    if (cache) cache->state().scenes.clear();
+    KesOutlineTakeOver takeOver;
+    std::vector<KesOutlineScene> trees;
     const KesSceneArray scenes = model->prioritySceneList();
+    if (cache) trees.reserve(scenes.size());
     for (std::size_t i = 0; i < scenes.size(); ++i) {
         const KesScenePtr &scene = scenes[i];
         const auto found = groupOfScene.find(scene.get());
         const KesSceneNavigatorPtr navigator = KesSceneNavigator::navigatorWithScene(scene, parent);
         const KesSceneArray &group = found == groupOfScene.end() ? noGroup : *found->second;
         KesGizmoList sceneList;
-        if (kept) {
-            // The scene's kept tree: at the same place in the list, or wherever it is.
-            const KesOutlineNode *oldTree = nullptr;
-            const auto sameScene = [&](const std::pair<KesRedovovIDPtr, KesOutlineNode> &entry) {
-                return entry.first && scene->redovovID() && entry.first->isEqual(scene->redovovID().get());
+        if (cache) {
+            // The scene's last tree: at the same place in the list, or wherever it is.
+            KesOutlineScene *old = nullptr;
+            const auto sameScene = [&](const KesOutlineScene &entry) {
+                return entry.id && scene->redovovID() && entry.id->isEqual(scene->redovovID().get());
             };
-            if (i < kept->scenes.size() && sameScene(kept->scenes[i])) {
-                oldTree = &kept->scenes[i].second;
+            if (i < kept.size() && sameScene(kept[i])) {
+                old = &kept[i];
             } else {
-                const auto it = std::find_if(kept->scenes.begin(), kept->scenes.end(), sameScene);
-                if (it != kept->scenes.end()) oldTree = &it->second;
+                const auto it = std::find_if(kept.begin(), kept.end(), sameScene);
+                if (it != kept.end()) old = &*it;
             }
-            trees.emplace_back(scene->redovovID(), KesOutlineNode{});
-            sceneList = kesSceneGizmos(*navigator, group, oldTree, &trees.back().second);
+            trees.emplace_back();
+            trees.back().id = scene->redovovID();
+            sceneList = kesSceneGizmos(*navigator, group, &takeOver, old, &trees.back());
         } else {
-            sceneList = kesSceneGizmos(*navigator, group, nullptr, nullptr);
+            sceneList = kesSceneGizmos(*navigator, group, nullptr, nullptr, nullptr);
         }
         list.insert(list.end(), std::make_move_iterator(sceneList.begin()), std::make_move_iterator(sceneList.end()));
     }
-    if (kept) kept->scenes = std::move(trees);
+    if (cache) {
+        // The places left out answer what they answered in the last list; then the roots move on.
+        for (const KesLayerPlacePtr &place : takeOver.dropped) place->holdNavigator();
+        for (const auto &[place, root] : takeOver.roots) place->setRootNavigator(root);
+        cache->state().scenes = std::move(trees);
+    }
     // The transition cables come after every scene's handles: a cable is hit only where nothing of a scene is.
     appendGizmos(list, KesArcPathGizmosForModel(model, std::static_pointer_cast<const KesModelSettings>(settings.self())));
     const long runloop = settings.runloopType();
@@ -268,13 +354,13 @@ KesGizmoList gizmosWithSettings(const KesModelNavigator &modelNavigator, const K
 
 KesGizmoList sceneGizmosWithTransitionGroup(const KesSceneNavigator &sceneNavigator, const KesSceneArray &transitionGroup)
 {
-    return kesSceneGizmos(sceneNavigator, transitionGroup, nullptr, nullptr);
+    return kesSceneGizmos(sceneNavigator, transitionGroup, nullptr, nullptr, nullptr);
 }
 
 namespace {
 
-KesGizmoList kesSceneGizmos(const KesSceneNavigator &sceneNavigator, const KesSceneArray &transitionGroup, const KesOutlineNode *oldTree,
-                            KesOutlineNode *tree)
+KesGizmoList kesSceneGizmos(const KesSceneNavigator &sceneNavigator, const KesSceneArray &transitionGroup, KesOutlineTakeOver *takeOver,
+                            KesOutlineScene *old, KesOutlineScene *tree)
 {
     const KesScenePtr &scene = sceneNavigator.scene();
     const KesModelNavigatorPtr model = sceneNavigator.navigatorToParentModel();
@@ -301,17 +387,11 @@ KesGizmoList kesSceneGizmos(const KesSceneNavigator &sceneNavigator, const KesSc
     }
     // The outlines are of no priority class: they stay last of the partition, so they join after it.
     moveGizmosOfPriorityClassesToFront(list);
-    if (root) {
-        // Without a cache the tree is built aside and dropped.
-        KesOutlineNode scratch;
-        KesOutlineNode &node = tree ? *tree : scratch;
-        node.navigator = root;
-        node.selected = edited;
-        node.edited = edited;
-        const bool same = oldTree && oldTree->navigator && oldTree->navigator->layer() == root->layer() && oldTree->selected == edited &&
-                          oldTree->edited == edited && oldTree->navigator->layerEqualityKey() == root->layerEqualityKey() &&
-                          oldTree->navigator->layerTransitionEqualityKey() == root->layerTransitionEqualityKey();
-        kesAppendOutlinesTakingOver(list, node, oldTree && oldTree->navigator ? oldTree : nullptr, same);
+    if (root && tree) {
+        kesTakeOverSceneOutlines(*takeOver, *tree, old, root, edited, edited);
+        list.insert(list.end(), tree->outlines.begin(), tree->outlines.end());
+    } else if (root) {
+        kesAppendOutlines(list, root, edited, edited);
     }
     appendGizmo(list, KesGizmo_SceneTitleArea::gizmoWithSceneNavigator(self, selected));
     if (!transition && selected && model && model->model()->selectedScenes().size() == 1)
@@ -389,13 +469,8 @@ KesGizmoList gizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &navigator, bo
 
 KesGizmoList layerOutlineGizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &navigator, bool selected, bool edited)
 {
-    // The outlines of the layer's tree (a document has one per visible layer), with nothing to take over.
     KesGizmoList list;
-    KesOutlineNode node;
-    node.navigator = navigator;
-    node.selected = selected;
-    node.edited = edited;
-    kesAppendOutlinesTakingOver(list, node, nullptr, false);
+    kesAppendOutlines(list, navigator, selected, edited);
     return list;
 }
 

@@ -18,11 +18,13 @@
 
 using KesGizmoList = std::vector<KesPointerTargetPtr>;
 
-// What one list keeps for the next: the layer outlines of every scene with
-// their navigators. A list built with it takes over (re-rooted in the new
-// model) the outlines of every layer tree the edit between the two left
-// alone, so a drag step remakes the moved layer's outline and the path above
-// it, not every layer's; the list is equal to one built without it.
+// What one list keeps for the next: the layer outlines of every scene, which
+// name their layers by place (KesLayerPlace.h), with the layers they were
+// made of. A list built with it takes over the outlines of every layer that
+// keeps its place and key, and moves each scene's root place on to the new
+// model, so a drag step makes no outline or navigator for the layers it left
+// alone (nor for the moved one, which keeps its place) and walks only the
+// path to what changed; the list is equal to one built without it.
 class KesGizmoListCache {
 public:
     KesGizmoListCache();

@@ -14,6 +14,7 @@
 #include "model/KesModel.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
+#include "navigators/KesSelectedSublayerSet.h"
 #include "paths/KesPath.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSCollections.h"
@@ -21,7 +22,6 @@
 #include "values/KesNumber.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace {
 
@@ -54,12 +54,11 @@ KesObjectPtr KesLayerNavigator::moveSublayersByOffset(KesVector3D offset, bool o
     // mapping over every sublayer leaves them.
     const KesLayerArray &selected = m_layer->selectedSublayers();
     if (selected.empty()) return replaceWith(m_layer);
-    std::unordered_set<const KesLayer *> selectedSet;
-    for (const KesLayerPtr &layer : selected) selectedSet.insert(layer.get());
+    const KesSelectedSublayerSet selectedSet(selected);
     KesLayerArray sublayers = m_layer->sublayers();
     bool changed = false;
     for (KesLayerPtr &sublayer : sublayers) {
-        if (!selectedSet.count(sublayer.get())) continue;
+        if (!selectedSet.contains(sublayer.get())) continue;
         KesLayerPtr moved = movedLayer(sublayer);
         if (moved.get() == sublayer.get()) continue;
         sublayer = std::move(moved);

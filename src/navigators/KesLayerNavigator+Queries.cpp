@@ -13,12 +13,12 @@
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesNavigatorChains.h"
 #include "navigators/KesSceneNavigator.h"
+#include "navigators/KesSelectedSublayerSet.h"
 #include "platform/core/KesAssert.h"
 #include "styles/KesStroke.h"
 
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
 
 namespace {
 
@@ -133,11 +133,10 @@ KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayerAtPoint(KesPoint3D po
     // The topmost hit among the sublayers in the set or out of it (all without
     // a set); a navigator is made only for a sublayer tested (a press on a
     // card of thousands).
-    using LayerSet = std::unordered_set<const KesLayer *>;
-    const auto topmostHit = [&](const LayerSet *set, bool inSet) -> KesLayerNavigatorPtr {
+    const auto topmostHit = [&](const KesSelectedSublayerSet *set, bool inSet) -> KesLayerNavigatorPtr {
         for (long k = static_cast<long>(sublayers.size()) - 1; k >= 0; --k) {
             const KesLayer &layer = *sublayers[static_cast<std::size_t>(k)];
-            if (set && (set->count(&layer) > 0) != inSet) continue;
+            if (set && set->contains(&layer) != inSet) continue;
             KesLayerNavigatorPtr sublayer = navigatorToSublayerAtIndex(k);
             const bool withSublayers = !clickThrough || layer.kind() == KesLayerKind_Group;
             if (sublayer->containsPoint(point, flatnessScale, context, withSublayers, false)) return sublayer;
@@ -148,8 +147,7 @@ KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayerAtPoint(KesPoint3D po
     // topmost hit; the selected ones are tested first, so that the search
     // for the others stops at the first hit and tests none of them again.
     if (preferSelection && !m_layer->selectedSublayers().empty()) {
-        LayerSet selected;
-        for (const KesLayerPtr &layer : m_layer->selectedSublayers()) selected.insert(layer.get());
+        const KesSelectedSublayerSet selected(m_layer->selectedSublayers());
         if (KesLayerNavigatorPtr hit = topmostHit(&selected, true)) return hit;
         return topmostHit(&selected, false);
     }

@@ -327,10 +327,10 @@ std::vector<const KesObject *> chainOf(const KesNavigatorPtr &navigator)
     return chain;
 }
 
-// The two lists hold handles of the same classes in the same order, each
-// pair with the same key, hash and fields and with navigators through the
-// very same objects of the same model.
-void expectEqualLists(const KesGizmoList &taken, const KesGizmoList &rebuilt)
+// The two lists of the model hold handles of the same classes in the same
+// order, each pair with the same key, hash and fields and with navigators
+// through the very same objects of the model.
+void expectEqualLists(const KesGizmoList &taken, const KesGizmoList &rebuilt, const KesModelPtr &model)
 {
     ASSERT_EQ(taken.size(), rebuilt.size());
     for (std::size_t i = 0; i < taken.size(); ++i) {
@@ -350,13 +350,16 @@ void expectEqualLists(const KesGizmoList &taken, const KesGizmoList &rebuilt)
         if (!na) continue;
         EXPECT_EQ(na->layerEqualityKey(), nb->layerEqualityKey());
         EXPECT_EQ(na->isHighlighted(), nb->isHighlighted());
-        EXPECT_EQ(chainOf(na->navigator()), chainOf(nb->navigator()));
-        const auto *la = dynamic_cast<const KesLayerNavigator *>(na->navigator().get());
-        const auto *lb = dynamic_cast<const KesLayerNavigator *>(nb->navigator().get());
+        const KesNavigatorPtr first = na->navigator(), second = nb->navigator();
+        EXPECT_EQ(chainOf(first), chainOf(second));
+        const auto *la = dynamic_cast<const KesLayerNavigator *>(first.get());
+        const auto *lb = dynamic_cast<const KesLayerNavigator *>(second.get());
         ASSERT_EQ(la == nullptr, lb == nullptr);
         if (la) {
+            EXPECT_EQ(la->layerEqualityKey(), na->layerEqualityKey());
             EXPECT_EQ(la->layerTransitionEqualityKey(), lb->layerTransitionEqualityKey());
         }
+        EXPECT_TRUE(na->isValidForModel(model.get()));
     }
 }
 
@@ -364,7 +367,8 @@ void expectEqualLists(const KesGizmoList &taken, const KesGizmoList &rebuilt)
 
 // One cache carried through a sequence of edits, as the canvas carries its
 // source through a session: after each edit the list that takes over the
-// last one's outlines equals the list built from nothing.
+// last one's outlines equals the list built from nothing, and the outlines of
+// the last list it left out still answer their layers in the last model.
 TEST(KesNavigatorGizmos, TheListTakenOverFromTheLastOneEqualsAFullRebuild)
 {
     const InstalledHandleFactories factories;
@@ -380,6 +384,17 @@ TEST(KesNavigatorGizmos, TheListTakenOverFromTheLastOneEqualsAFullRebuild)
         return KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithName(scene)->navigatorToRootLayer();
     };
     const auto layerOf = [](const KesModelPtr &model, const char *name) { return kes_navigators::layerNamed(model, name); };
+    // The root of S with its sublayers given by the mapping of the present ones.
+    const auto rearranged = [&](const KesModelPtr &m, const std::function<KesLayerArray(const KesLayerArray &)> &sublayers) {
+        const KesLayerNavigatorPtr root = rootOf(m, "S");
+        return modelOf(root->replaceWith(root->layer()->replacingSublayers(sublayers(root->layer()->sublayers()))));
+    };
+    const auto without = [](const KesLayerArray &layers, const KesLayerPtr &left) {
+        KesLayerArray out;
+        for (const KesLayerPtr &layer : layers)
+            if (layer != left) out.push_back(layer);
+        return out;
+    };
     struct Step {
         const char *name;
         std::function<KesModelPtr(const KesModelPtr &)> edit;
@@ -389,15 +404,48 @@ TEST(KesNavigatorGizmos, TheListTakenOverFromTheLastOneEqualsAFullRebuild)
         {"moved again", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "S")->moveSublayersByOffset({-3, 1, 0}, true, *contextFor(m))); }},
         {"a layer added", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "S")->addNewSublayer(rect("N"), cg::Rect(10, 200, 30, 30))); }},
         {"the selection changed", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "S")->selectSublayers({layerOf(m, "B"), layerOf(m, "G")})); }},
+        {"a selected group moved with its sublayers", [&](const KesModelPtr &m) {
+             return modelOf(rootOf(m, "S")->moveSublayersByOffset({4, 4, 0}, true, *contextFor(m)));
+         }},
         {"brought to front", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "S")->bringSelectionToFront()); }},
         {"sent to back", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "S")->sendSelectionToBack()); }},
         {"a layer deleted", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "S")->removeSublayers({layerOf(m, "C")})); }},
+        {"a layer moved into the group", [&](const KesModelPtr &m) {
+             const KesLayerPtr a = layerOf(m, "A"), g = layerOf(m, "G");
+             KesLayerArray inside = g->sublayers();
+             inside.push_back(a);
+             const KesLayerPtr moved = g->replacingSublayers(inside);
+             return rearranged(m, [&](const KesLayerArray &layers) {
+                 KesLayerArray out = without(layers, a);
+                 std::replace(out.begin(), out.end(), g, moved);
+                 return out;
+             });
+         }},
+        {"two layers grouped", [&](const KesModelPtr &m) {
+             const KesLayerPtr b = layerOf(m, "B"), n = layerOf(m, "N");
+             const KesLayerPtr grouped = kes_test_document::group("K", {b, n});
+             return rearranged(m, [&](const KesLayerArray &layers) {
+                 KesLayerArray out = without(without(layers, b), n);
+                 out.push_back(grouped);
+                 return out;
+             });
+         }},
+        {"the group ungrouped", [&](const KesModelPtr &m) {
+             const KesLayerPtr k = layerOf(m, "K");
+             return rearranged(m, [&](const KesLayerArray &layers) {
+                 KesLayerArray out = without(layers, k);
+                 out.insert(out.end(), k->sublayers().begin(), k->sublayers().end());
+                 return out;
+             });
+         }},
         {"a group entered", [&](const KesModelPtr &m) {
              const KesLayerNavigatorPtr group = navigatorTo(m, "S", "G");
              return modelOf(group->editAllParentsAndSelectSublayers({group->layer()->sublayers().front()}));
          }},
         {"moved inside the group", [&](const KesModelPtr &m) { return modelOf(navigatorTo(m, "S", "G")->moveSublayersByOffset({2, 2, 0}, true, *contextFor(m))); }},
+        {"a sublayer of the group deleted", [&](const KesModelPtr &m) { return modelOf(navigatorTo(m, "S", "G")->removeSublayers({layerOf(m, "G2")})); }},
         {"a layer hidden", [&](const KesModelPtr &m) { return modelOf(navigatorTo(m, "S", "B")->changeIsVisible(false, *contextFor(m))); }},
+        {"a layer shown again", [&](const KesModelPtr &m) { return modelOf(navigatorTo(m, "S", "B")->changeIsVisible(true, *contextFor(m))); }},
         {"a group renamed", [&](const KesModelPtr &m) { return modelOf(navigatorTo(m, "S", "G")->renameTo("H", false)); }},
         {"the other scene edited", [&](const KesModelPtr &m) {
              const KesScenePtr other = KesModelNavigator::navigatorWithModel(m)->navigatorToSceneWithName("T")->scene();
@@ -410,15 +458,29 @@ TEST(KesNavigatorGizmos, TheListTakenOverFromTheLastOneEqualsAFullRebuild)
     const KesModelSettingsPtr settings = KesModelSettings::modelSettings();
     KesGizmoListCache cache;
     KesModelPtr model = start;
-    expectEqualLists(gizmosWithSettings(*KesModelNavigator::navigatorWithModel(model), *settings, &cache), listOf(model));
+    KesGizmoList taken = gizmosWithSettings(*KesModelNavigator::navigatorWithModel(model), *settings, &cache);
+    KesGizmoList rebuilt = listOf(model);
+    expectEqualLists(taken, rebuilt, model);
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
+        const KesModelPtr last = model;
         model = step.edit(model);
         ASSERT_TRUE(model);
-        expectEqualLists(gizmosWithSettings(*KesModelNavigator::navigatorWithModel(model), *settings, &cache), listOf(model));
+        const KesGizmoList lastTaken = std::move(taken), lastRebuilt = std::move(rebuilt);
+        taken = gizmosWithSettings(*KesModelNavigator::navigatorWithModel(model), *settings, &cache);
+        rebuilt = listOf(model);
+        expectEqualLists(taken, rebuilt, model);
+        // A handle the new list took over answers the new model; each of the others the last one.
+        KesGizmoList left, leftRebuilt;
+        for (std::size_t i = 0; i < lastTaken.size(); ++i) {
+            if (std::find(taken.begin(), taken.end(), lastTaken[i]) != taken.end()) continue;
+            left.push_back(lastTaken[i]);
+            leftRebuilt.push_back(lastRebuilt[i]);
+        }
+        expectEqualLists(left, leftRebuilt, last);
     }
     // A canvas's own source builds each list from the one before and answers the same.
     const std::shared_ptr<const KesGizmoListSource> source = KesNavigatorGizmoLists().sourceForOneCanvas();
     ASSERT_TRUE(source);
-    for (const KesModelPtr &m : {start, model, start}) expectEqualLists(source->gizmosWithSettings(m, settings), listOf(m));
+    for (const KesModelPtr &m : {start, model, start}) expectEqualLists(source->gizmosWithSettings(m, settings), listOf(m), m);
 }
