@@ -548,12 +548,16 @@ TEST_F(KesBrowserControllerTest, ABrowserThatFollowedTheEditsShowsWhatAFreshOneS
         {"redone", [&] { publish(history[8]); }},
         {"undone to the start", [&] { publish(history.front()); }},
     };
+    // Every item that left the tree, held so that no new one takes its place in memory.
+    std::map<KesBrowserItem *, KesBrowserItemPtr> left;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         // The items of the layers before the edit, by the layers' IDs.
         std::map<QString, KesBrowserItem *> before;
+        std::map<KesBrowserItem *, KesBrowserItemPtr> held;
         if (controller.rootItem())
             controller.rootItem()->each([&](KesBrowserItem &item) {
+                held[&item] = item.shared_from_this();
                 if (const auto layer = kes_cast<KesLayer>(item.object())) before[layer->redovovID()->stringRepresentation()] = &item;
             });
         c.edit();
@@ -571,6 +575,9 @@ TEST_F(KesBrowserControllerTest, ABrowserThatFollowedTheEditsShowsWhatAFreshOneS
         EXPECT_EQ(controller.hoveredItems().size(), fresh.hoveredItems().size());
         if (controller.rootItem())
             controller.rootItem()->each([&](KesBrowserItem &item) {
+                // A layer that comes back (undo after a delete) gets a new item.
+                EXPECT_FALSE(left.count(&item)) << "an item that had left for " << item.name().toStdString();
+                held.erase(&item);
                 const auto layer = kes_cast<KesLayer>(item.object());
                 if (!layer) return;
                 const auto kept = before.find(layer->redovovID()->stringRepresentation());
@@ -580,5 +587,6 @@ TEST_F(KesBrowserControllerTest, ABrowserThatFollowedTheEditsShowsWhatAFreshOneS
                 const auto navigator = std::dynamic_pointer_cast<const KesLayerNavigator>(controller.navigatorToItem(&item));
                 EXPECT_TRUE(navigator && navigator->layer() == layer) << item.name().toStdString();
             });
+        left.merge(held);
     }
 }
