@@ -5,7 +5,8 @@
 // handed to the browser: rebuilt into items, the one dirty row refreshed, no
 // reload. BM_BrowserRefreshAfterAddedLayer:
 // a layer added and taken away by turns: the full reload each time, with
-// widgets only for the rows in view. BM_DocumentRenameWithoutBrowser is the
+// widgets only for the rows in view. BM_BrowserRefreshAfterMove: a drag step,
+// the selected card moved, at 1,000 and 10,000 layers. BM_DocumentRenameWithoutBrowser is the
 // floor: the same rename processed through the document with no browser
 // attached.
 // The outline is offscreen, 240 × 800 points.
@@ -22,6 +23,7 @@
 #include "panels/KesBrowserView.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
+#include "values/KesNumber.h"
 
 #include "KesBenchCardScene.h"
 #include "KesBenchEditSteps.h"
@@ -32,10 +34,10 @@
 
 namespace {
 
-KesDocumentPtr benchDocument()
+KesDocumentPtr benchDocument(int layers = 10000)
 {
     if (!KesCommandRegistry::hasApplicationClasses()) KesCommandRegistry::setApplicationClasses(KesCommandClasses());
-    const KesModelPtr model = kesBenchModelOfLayers(10000);
+    const KesModelPtr model = kesBenchModelOfLayers(layers);
     const KesModelPtr selected = KesModelNavigator::navigatorWithModel(model)->selectScenes(model->scenes());
     return KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(selected),
                                             KesBenchDocumentEnvironment(KesCommandRegistry::actionClasses()));
@@ -53,7 +55,7 @@ void benchRename(const KesDocumentPtr &document, int step)
 }
 
 struct BenchBrowser {
-    BenchBrowser() : document(benchDocument())
+    explicit BenchBrowser(int layers = 10000) : document(benchDocument(layers))
     {
         panel.view()->resize(240, 800);
         panel.view()->show();
@@ -115,6 +117,32 @@ void BM_BrowserRefreshAfterAddedLayer(benchmark::State &state)
     state.counters["rows"] = static_cast<double>(browser.panel.browserView()->numberOfRows());
 }
 BENCHMARK(BM_BrowserRefreshAfterAddedLayer)->Unit(benchmark::kMillisecond);
+
+// A drag step: the selected card (the middle one) at one place and then at
+// another, by turns, as every step of a drag hands the browser a context
+// whose moved card is a new object. At 1,000 and 10,000 layers.
+void BM_BrowserRefreshAfterMove(benchmark::State &state)
+{
+    BenchBrowser browser(static_cast<int>(state.range(0)));
+    const KesContextPtr start = browser.document->documentContext();
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(start->model())->navigatorToSceneWithIndex(0)->navigatorToRootLayer();
+    const KesLayerPtr card = root->layer()->sublayers()[root->layer()->sublayers().size() / 2];
+    const auto selected = kes_cast<KesModel>(root->editAllParentsAndSelectSublayers({card}));
+    const auto movedTo = [&](double left) {
+        const KesLayerNavigatorPtr selectedRoot = KesModelNavigator::navigatorWithModel(selected)->navigatorToSceneWithIndex(0)->navigatorToRootLayer();
+        auto attributes = ns::MutableDictionary::dictionary();
+        attributes->setObject(KesNumber::numberWithValue(left), QStringLiteral("left"));
+        return start->replacingModel(kes_cast<KesModel>(selectedRoot->navigatorToSublayer(card)->replaceWith(card->changingAttributes(attributes))));
+    };
+    const KesContextPtr a = movedTo(100), b = movedTo(101);
+    KesBrowserController &controller = browser.panel.controller();
+    controller.setContext(a);
+    int step = 0;
+    for (auto _ : state) controller.setContext(++step % 2 ? b : a);
+    if (controller.rootItem()->children().front()->children().size() != root->layer()->sublayers().size()) state.SkipWithError("the rows are not the cards");
+    state.counters["rows"] = static_cast<double>(browser.panel.browserView()->numberOfRows());
+}
+BENCHMARK(BM_BrowserRefreshAfterMove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_DocumentRenameWithoutBrowser(benchmark::State &state)
 {

@@ -26,10 +26,7 @@ bool KesBrowserEyeView::isPointerInsideRow() const
     if (const auto *browserRow = dynamic_cast<const KesBrowserViewRowView *>(row)) return browserRow->isPointerInside();
     const auto *view = dynamic_cast<const KesPlatformView *>(row);
     if (!view) return false;
-    const cg::Point point = view->mouseLocation();
-    const cg::Rect bounds = view->bounds();
-    return point.x >= bounds.origin.x && point.x < bounds.origin.x + bounds.size.width && point.y >= bounds.origin.y &&
-           point.y < bounds.origin.y + bounds.size.height;
+    return view->bounds().contains(view->mouseLocation());
 }
 
 void KesBrowserEyeView::setIsItemHovered(bool hovered)

@@ -10,7 +10,6 @@
 #include "platform/core/KesInstalled.h"
 #include "platform/text/CTAttributedString.h"
 #include "platform/ui/KesBeepSink.h"
-#include "platform/ui/KesPlatformTableView.h"
 
 #include <algorithm>
 
@@ -86,12 +85,7 @@ void KesBrowserTextField::beginEditing()
     if (const QWidget *superview = parentWidget()) resize(std::max(0, superview->width() - x() - 1), height());
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     // Row views let the pointer through to their outline; the open editor takes it (the caret, a selection).
-    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget())
-        if (dynamic_cast<KesPlatformTableRowView *>(ancestor)) {
-            m_rowView = ancestor;
-            ancestor->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-            break;
-        }
+    if (m_rowView) m_rowView->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     raise();
     setEditable(true);
     KesNameTextField::beginEditing();
@@ -128,7 +122,6 @@ void KesBrowserTextField::renamingEnded()
     resize(int(m_lastWidth), height());
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     if (m_rowView) m_rowView->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    m_rowView = nullptr;
     lower();
     if (m_isAborting) {
         setStringValue(m_lastStringValue);

@@ -29,6 +29,9 @@ public:
     void setItem(KesBrowserItem *item);
     KesBrowserController *browserDelegate() const { return m_controller; }
     void setBrowserDelegate(KesBrowserController *controller);
+    // The row view hosting the field, which lets the pointer through to its
+    // outline except while a rename's editor is open; set by that row.
+    void setRowView(QWidget *rowView) { m_rowView = rowView; }
 
     bool isRenaming() const { return m_isRenaming; }
     const QString &lastStringValue() const { return m_lastStringValue; }
@@ -76,7 +79,7 @@ private:
     double m_lastWidth = 0;
     double m_visibleWidth = 0;
     QString m_shownToolTip;
-    // The row view that takes the pointer while the editor is open.
+    // The hosting row view, which takes the pointer while the editor is open.
     QPointer<QWidget> m_rowView;
     std::shared_ptr<Ending> m_ending;
     std::function<void()> m_didEnd;

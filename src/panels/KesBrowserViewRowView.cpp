@@ -15,6 +15,7 @@ const QString &KesBrowserViewRowView::reuseIdentifier()
 KesBrowserViewRowView::KesBrowserViewRowView(KesBrowserView &outline)
     : KesPlatformTableRowView(reuseIdentifier()), m_outline(outline), m_cellView(new KesBrowserTableCellView(this))
 {
+    m_cellView->textField()->setRowView(this);
     // The outline takes the keys back when a rename ends. The rename kept its
     // item and text while the row may have been handed another item: the row
     // shows the item it has now, and its field renames that one next.

@@ -70,20 +70,30 @@ void KesBrowserController::setContext(const KesContextPtr &context)
 {
     m_context = context;
     m_allowsEditing = !context || !context->settings() || context->settings()->uiMode() != KesUIMode_Transition;
+    const bool buildsUpon = m_treeIsWhole;
     beginItemChanges();
     // Pictures of layers whose look changed are drawn again when asked for.
     m_thumbnailCache.setContext(context);
 
-    // The previous tree's items: what the last rebuild collected.
-    m_oldItemsForRedovovIDs = m_lastItemsForRedovovIDs ? std::move(m_lastItemsForRedovovIDs) : std::make_unique<ItemMap>();
-    m_currentItemsForRedovovIDs = std::make_unique<ItemMap>();
-    m_currentItemsForRedovovIDs->reserve(m_oldItemsForRedovovIDs->size() + 16);
-    // Filled as the items are taken or made, in the tree's pre-order.
+    m_isWholeRebuild = !buildsUpon;
+    if (m_isWholeRebuild) {
+        // Every item is taken again, or made, from the previous tree's.
+        m_oldItemsForRedovovIDs = std::make_unique<ItemMap>(std::move(m_items));
+        m_items = ItemMap();
+        m_items.reserve(m_oldItemsForRedovovIDs->size() + 16);
+    } else {
+        m_oldItemsForRedovovIDs = std::make_unique<ItemMap>();
+    }
+    const KesBrowserItemPtr previousRoot = m_rootItem;
     m_rootItem = context && context->model() ? getOrCreateBrowserItemForModelObject(context->model()) : nullptr;
+    if (!m_isWholeRebuild) dropItemsThatLeft(previousRoot);
+    m_hasCurrentItems = true;
+    reloadSelectionAndPictures();
 
     // The hover follows the canvas's outlines; an unchanged set marks nothing.
     reloadInterfaces();
     endItemChanges();
+    m_treeIsWhole = true;
 }
 
 void KesBrowserController::setThumbnailScale(double scale)
@@ -97,9 +107,13 @@ void KesBrowserController::setThumbnailScale(double scale)
 void KesBrowserController::beginItemChanges()
 {
     ++m_itemChangeDepth;
-    if (m_currentItemsForRedovovIDs) m_lastItemsForRedovovIDs = std::move(m_currentItemsForRedovovIDs);
+    // A rebuild begun here and not ended by setContext leaves the tree to be built whole.
+    m_treeIsWhole = false;
     m_oldItemsForRedovovIDs.reset();
-    m_currentItemsForRedovovIDs.reset();
+    m_hasCurrentItems = false;
+    m_createdItems.clear();
+    m_placedItems.clear();
+    m_itemsLeavingLists.clear();
     m_itemsWithDirtyName.clear();
     m_itemsWithDirtyThumbnail.clear();
     m_itemsWithDirtyIsHovered.clear();
@@ -123,24 +137,41 @@ KesBrowserItemPtr KesBrowserController::getOrCreateBrowserItemForModelObject(con
     // Nearly every object is a layer: one kind test, then its own answers.
     const auto *layer = dynamic_cast<const KesLayer *>(object.get());
     const KesRedovovIDPtr key = layer ? layer->redovovID() : kesBrowserID(object);
-    const auto old = m_oldItemsForRedovovIDs->find(key);
-    KesBrowserItemPtr item = old == m_oldItemsForRedovovIDs->end() ? nullptr : old->second;
-    if (!item) item = KesBrowserItem::itemWithDelegate(this);
-    if (m_currentItemsForRedovovIDs) m_currentItemsForRedovovIDs->insert_or_assign(key, item);
-
-    std::vector<KesBrowserItemPtr> children;
-    const auto addChild = [&](const KesObjectPtr &childObject) {
-        KesBrowserItemPtr child = getOrCreateBrowserItemForModelObject(childObject);
-        KES_ASSERT(child != item, "child != item");
-        child->setParent(item.get());
-        children.push_back(std::move(child));
-    };
-    if (layer) {
-        // Top-most first: the model keeps them bottom-most first.
-        children.reserve(layer->sublayers().size());
-        for (auto sublayer = layer->sublayers().rbegin(); sublayer != layer->sublayers().rend(); ++sublayer) addChild(*sublayer);
+    KesBrowserItemPtr item;
+    if (m_isWholeRebuild) {
+        const auto old = m_oldItemsForRedovovIDs->find(key);
+        item = old == m_oldItemsForRedovovIDs->end() ? nullptr : old->second;
+        if (!item) item = KesBrowserItem::itemWithDelegate(this);
+        m_items.insert_or_assign(key, item);
+    } else if (const auto found = m_items.find(key); found != m_items.end()) {
+        item = found->second;
+        // The very object the item was built from: it and every item below
+        // it show what they showed (the selection and pictures are settled apart).
+        if (item->object() == object) return item;
     } else {
-        for (const KesObjectPtr &childObject : childrenOfModelObject(object)) addChild(childObject);
+        item = KesBrowserItem::itemWithDelegate(this);
+        m_createdItems.insert(item.get());
+        m_items.emplace(key, item);
+    }
+
+    if (m_isWholeRebuild) {
+        std::vector<KesBrowserItemPtr> children;
+        const auto addChild = [&](const KesObjectPtr &childObject) {
+            KesBrowserItemPtr child = getOrCreateBrowserItemForModelObject(childObject);
+            KES_ASSERT(child != item, "child != item");
+            child->setParent(item.get());
+            children.push_back(std::move(child));
+        };
+        if (layer) {
+            // Top-most first: the model keeps them bottom-most first.
+            children.reserve(layer->sublayers().size());
+            for (auto sublayer = layer->sublayers().rbegin(); sublayer != layer->sublayers().rend(); ++sublayer) addChild(*sublayer);
+        } else {
+            for (const KesObjectPtr &childObject : childrenOfModelObject(object)) addChild(childObject);
+        }
+        item->setChildren(std::move(children));
+    } else {
+        takeChildrenKeepingTheSame(item, object, layer);
     }
 
     item->setName(layer ? layer->displayName() : nameOfModelObject(object));
@@ -148,11 +179,106 @@ KesBrowserItemPtr KesBrowserController::getOrCreateBrowserItemForModelObject(con
     if (item->thumbnail())
         item->setThumbnail(layer ? thumbnailOfLayer(std::static_pointer_cast<const KesLayer>(object)) : thumbnailOfModelObject(object));
     item->setObject(object);
-    item->setChildren(std::move(children));
-    item->setIsSelected(m_selectedObjectIDs.count(key) != 0);
+    if (m_isWholeRebuild) item->setIsSelected(m_selectedObjectIDs.count(key) != 0);
     item->setIsVisible(layer ? layer->isVisible() : true);
     item->setIsLocked(layer ? layer->isLocked() : true);
     return item;
+}
+
+void KesBrowserController::takeChildrenKeepingTheSame(const KesBrowserItemPtr &item, const KesObjectPtr &object, const KesLayer *layer)
+{
+    // Read by index: the walk below changes other items' lists, never this one's.
+    const std::vector<KesBrowserItemPtr> &previous = item->children();
+    std::vector<KesBrowserItemPtr> children;
+    bool same = true; // the children so far are the previous list's, place by place
+    std::size_t index = 0;
+    const auto take = [&](const KesObjectPtr &childObject, std::size_t count) {
+        const std::size_t at = index++;
+        // At its place and built from this very object: nothing below it changed.
+        if (same && at < previous.size() && previous[at]->object() == childObject) return;
+        KesBrowserItemPtr child = getOrCreateBrowserItemForModelObject(childObject);
+        KES_ASSERT(child != item, "child != item");
+        if (same && at < previous.size() && previous[at] == child) return;
+        if (same) {
+            same = false;
+            children.reserve(count);
+            children.assign(previous.begin(), previous.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        child->setParent(item.get());
+        children.push_back(std::move(child));
+    };
+    if (layer) {
+        const KesLayerArray &sublayers = layer->sublayers();
+        for (auto sublayer = sublayers.rbegin(); sublayer != sublayers.rend(); ++sublayer) take(*sublayer, sublayers.size());
+    } else {
+        const std::vector<KesObjectPtr> objects = childrenOfModelObject(object);
+        for (const KesObjectPtr &childObject : objects) take(childObject, objects.size());
+    }
+    if (same && index == previous.size()) return;
+    // The tail is gone.
+    if (same) children.assign(previous.begin(), previous.begin() + static_cast<std::ptrdiff_t>(std::min(index, previous.size())));
+    for (const KesBrowserItemPtr &child : children) m_placedItems.insert(child.get());
+    for (const KesBrowserItemPtr &child : previous)
+        if (!m_placedItems.count(child.get())) m_itemsLeavingLists.push_back(child);
+    item->setChildren(std::move(children));
+}
+
+void KesBrowserController::dropItemsThatLeft(const KesBrowserItemPtr &previousRoot)
+{
+    if (previousRoot && previousRoot != m_rootItem) m_itemsLeavingLists.push_back(previousRoot);
+    // Each is held here until its turn, and by the old map after it.
+    const std::vector<KesBrowserItemPtr> leaving = std::move(m_itemsLeavingLists);
+    m_itemsLeavingLists.clear();
+    for (const KesBrowserItemPtr &item : leaving) dropItemAndDescendants(*item);
+}
+
+void KesBrowserController::dropItemAndDescendants(KesBrowserItem &item)
+{
+    // Taken into another list this time: it stays, with all it holds.
+    if (m_placedItems.count(&item) || &item == m_rootItem.get()) return;
+    const KesRedovovIDPtr key = kesBrowserID(item.object());
+    const auto found = m_items.find(key);
+    if (found == m_items.end() || found->second.get() != &item) return;
+    m_oldItemsForRedovovIDs->insert_or_assign(key, found->second);
+    m_items.erase(found);
+    for (const KesBrowserItemPtr &child : item.children()) dropItemAndDescendants(*child);
+}
+
+bool KesBrowserController::isInTree(const KesBrowserItem *item) const
+{
+    if (!item) return false;
+    const auto found = m_items.find(kesBrowserID(item->object()));
+    return found != m_items.end() && found->second.get() == item;
+}
+
+KesBrowserItem *KesBrowserController::oldItemForID(const KesRedovovIDPtr &key) const
+{
+    if (const auto old = m_oldItemsForRedovovIDs->find(key); old != m_oldItemsForRedovovIDs->end()) return old->second.get();
+    // Built upon, the previous tree's items are those still in it that this rebuild did not make.
+    if (m_isWholeRebuild) return nullptr;
+    const auto found = m_items.find(key);
+    return found != m_items.end() && !m_createdItems.count(found->second.get()) ? found->second.get() : nullptr;
+}
+
+void KesBrowserController::reloadSelectionAndPictures()
+{
+    ItemSet selected;
+    for (const KesRedovovIDPtr &key : m_selectedObjectOrder)
+        if (const auto found = m_items.find(key); found != m_items.end()) {
+            found->second->setIsSelected(true);
+            selected.insert(found->second.get());
+        }
+    // Items that left the tree keep what they showed, as rows no longer shown.
+    for (KesBrowserItem *item : m_selectedItems)
+        if (!selected.count(item) && isInTree(item)) item->setIsSelected(false);
+    m_selectedItems = std::move(selected);
+
+    // Built whole, the walk has already given every item with a picture its new one.
+    const std::vector<KesBrowserItem *> pictured(m_picturedItems.begin(), m_picturedItems.end());
+    for (KesBrowserItem *item : pictured) {
+        if (!isInTree(item)) m_picturedItems.erase(item);
+        else if (!m_isWholeRebuild) item->setThumbnail(thumbnailOfModelObject(item->object()));
+    }
 }
 
 std::vector<KesObjectPtr> KesBrowserController::childrenOfModelObject(const KesObjectPtr &object) const
@@ -213,21 +339,21 @@ void KesBrowserController::endItemChanges()
     KES_ASSERT(m_itemChangeDepth > 0, "self.itemChangeDepth > 0");
     if (--m_itemChangeDepth > 0) return;
 
-    ItemSet all, collapsed;
-    all.reserve(m_currentItemsForRedovovIDs ? m_currentItemsForRedovovIDs->size() : 0);
+    // The collapsed rows: the tree's layers whose IDs the settings hold, found from those IDs.
+    ItemSet collapsed;
     const ns::SetPtr collapsedIDs = m_context && m_context->settings() ? m_context->settings()->collapsedLayersRedovovIDs() : nullptr;
-    if (m_rootItem)
-        m_rootItem->each([&](KesBrowserItem &item) {
-            all.insert(&item);
-            if (!collapsedIDs || collapsedIDs->isEmpty()) return;
-            const KesRedovovIDPtr id = kesIsLayer(item.object()) ? kesBrowserID(item.object()) : nullptr;
-            if (id && collapsedIDs->containsObject(id.get())) collapsed.insert(&item);
+    if (collapsedIDs)
+        collapsedIDs->forEach([&](const KesObjectPtr &object) {
+            const auto found = m_items.find(std::dynamic_pointer_cast<const KesRedovovID>(object));
+            if (found == m_items.end() || !kesIsLayer(found->second->object())) return;
+            // The settings' own test of membership decides, as for every layer.
+            if (collapsedIDs->containsObject(kesBrowserID(found->second->object()).get())) collapsed.insert(found->second.get());
         });
     m_itemsWithDirtyIsCollapsed.clear();
     for (KesBrowserItem *item : collapsed)
         if (!m_collapsedItems.count(item)) m_itemsWithDirtyIsCollapsed.insert(item);
     for (KesBrowserItem *item : m_collapsedItems)
-        if (!collapsed.count(item) && all.count(item)) m_itemsWithDirtyIsCollapsed.insert(item);
+        if (!collapsed.count(item) && isInTree(item)) m_itemsWithDirtyIsCollapsed.insert(item);
     m_collapsedItems = collapsed;
 
     if (m_outline) {
@@ -239,7 +365,7 @@ void KesBrowserController::endItemChanges()
                                        &m_itemsWithDirtyIsLocked})
                 dirty.insert(set->begin(), set->end());
             for (KesBrowserItem *item : dirty)
-                if (all.count(item) && m_outline->rowForItem(item) >= 0) m_outline->updateExistingRowOfItem(item);
+                if (isInTree(item) && m_outline->rowForItem(item) >= 0) m_outline->updateExistingRowOfItem(item);
             for (KesBrowserItem *item : m_itemsWithDirtyIsCollapsed) {
                 const bool shouldCollapse = m_collapsedItems.count(item) != 0;
                 if (shouldCollapse && m_outline->isItemExpanded(item)) m_outline->collapseItem(item);
@@ -254,10 +380,9 @@ void KesBrowserController::endItemChanges()
         const long row = m_outline && item ? m_outline->rowForItem(item) : -1;
         if (row >= 0 && std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
     };
-    for (const KesRedovovIDPtr &key : m_selectedObjectOrder)
-        if (const auto old = m_oldItemsForRedovovIDs->find(key); old != m_oldItemsForRedovovIDs->end()) addRow(old->second.get());
+    for (const KesRedovovIDPtr &key : m_selectedObjectOrder) addRow(oldItemForID(key));
     for (KesBrowserItem *item : m_dirtySelectedOrder) {
-        if (!all.count(item)) continue;
+        if (!isInTree(item)) continue;
         if (item->isSelected()) {
             addRow(item);
         } else if (m_outline) {
@@ -274,7 +399,7 @@ void KesBrowserController::endItemChanges()
 
 void KesBrowserController::reloadInterfaces()
 {
-    KES_ASSERT(m_currentItemsForRedovovIDs != nullptr, "self.currentItemsForRedovovIDs != nil");
+    KES_ASSERT(m_hasCurrentItems, "self.currentItemsForRedovovIDs != nil");
     ItemSet hovered;
     if (m_context && m_context->interfaces())
         for (const KesInterfacePtr &interface : *m_context->interfaces()) {
@@ -287,7 +412,7 @@ void KesBrowserController::reloadInterfaces()
                 if (const auto navigator = sceneOutline->sceneNavigator()) object = navigator->scene();
             }
             if (!object) continue;
-            if (const auto item = m_currentItemsForRedovovIDs->find(kesBrowserID(object)); item != m_currentItemsForRedovovIDs->end())
+            if (const auto item = m_items.find(kesBrowserID(object)); item != m_items.end())
                 hovered.insert(item->second.get());
         }
     setHoveredItems(hovered);
@@ -466,7 +591,13 @@ void KesBrowserController::isLockedForItemHasChangedTo(KesBrowserItem *item, boo
 void KesBrowserController::browserItemDidCreate(KesBrowserItem &) { m_itemsNeedStructuralReload = true; }
 void KesBrowserController::browserItemDidChangeChildren(KesBrowserItem &) { m_itemsNeedStructuralReload = true; }
 void KesBrowserController::browserItemDidChangeName(KesBrowserItem &item) { m_itemsWithDirtyName.insert(&item); }
-void KesBrowserController::browserItemDidChangeThumbnail(KesBrowserItem &item) { m_itemsWithDirtyThumbnail.insert(&item); }
+void KesBrowserController::browserItemDidChangeThumbnail(KesBrowserItem &item)
+{
+    m_itemsWithDirtyThumbnail.insert(&item);
+    // The items whose pictures each rebuild keeps up to date.
+    if (item.thumbnail()) m_picturedItems.insert(&item);
+    else m_picturedItems.erase(&item);
+}
 void KesBrowserController::browserItemDidChangeIsHovered(KesBrowserItem &item) { m_itemsWithDirtyIsHovered.insert(&item); }
 void KesBrowserController::browserItemDidChangeIsSelected(KesBrowserItem &item)
 {

@@ -13,6 +13,17 @@
 // shown rows of dirty items alone. While the bracket is open the outline's
 // own expand and collapse notifications send nothing, and while the
 // controller selects rows the outline's selection change sends nothing.
+//
+// A rebuild costs what the edit changed. The model shares every unchanged
+// object between contexts, and an item whose object is the very one it was
+// last built from shows what it showed, and so does every item below it:
+// such a subtree is kept as it is. Only the items of new objects are built
+// again (a drag step: the moved layer and the layers above it), and a
+// children list is compared place by place. What does not follow from the
+// object alone is settled apart, over the few items it concerns: the
+// selection over the selected items, the pictures over the items that show
+// one, the collapsed rows over the collapsed IDs. The first context, and the
+// one after a rebuild that did not end, build the whole tree.
 
 #include "editor/KesContext.h"
 #include "editor/KesContextBridge.h"
@@ -32,6 +43,7 @@
 
 class KesBrowserController;
 class KesBrowserOutline;
+class KesLayer;
 class KesModel;
 class KesPasteboard;
 class KesNavigator;
@@ -155,6 +167,18 @@ public:
 
 private:
     std::vector<KesObjectPtr> childrenOfModelObject(const KesObjectPtr &object) const;
+    // The children of an item built again, when only some of its objects are
+    // new: the list is kept when it comes out the same, item for item.
+    void takeChildrenKeepingTheSame(const KesBrowserItemPtr &item, const KesObjectPtr &object, const KesLayer *layer);
+    // After the walk: the items of a list that no longer hold them, and not
+    // taken into another, leave the tree with those below them.
+    void dropItemsThatLeft(const KesBrowserItemPtr &previousRoot);
+    void dropItemAndDescendants(KesBrowserItem &item);
+    // The selection and the pictures, on the items they concern.
+    void reloadSelectionAndPictures();
+    bool isInTree(const KesBrowserItem *item) const;
+    // The item the previous tree held under the ID, if any.
+    KesBrowserItem *oldItemForID(const KesRedovovIDPtr &key) const;
     QString nameOfModelObject(const KesObjectPtr &object) const;
     ns::ImagePtr thumbnailOfModelObject(const KesObjectPtr &object);
     ns::ImagePtr thumbnailOfLayer(const KesLayerPtr &layer);
@@ -178,9 +202,17 @@ private:
         bool operator()(const KesRedovovIDPtr &a, const KesRedovovIDPtr &b) const { return a == b || (a && b && a->isEqual(b.get())); }
     };
     using ItemMap = std::unordered_map<KesRedovovIDPtr, KesBrowserItemPtr, IDHash, IDEqual>;
+    // Every item of the tree shown, kept from one rebuild to the next.
+    ItemMap m_items;
+    // During a rebuild: the items that left the tree (the whole previous
+    // tree when it is built whole); they live until the next rebuild begins.
     std::unique_ptr<ItemMap> m_oldItemsForRedovovIDs;
-    std::unique_ptr<ItemMap> m_currentItemsForRedovovIDs;
-    std::unique_ptr<ItemMap> m_lastItemsForRedovovIDs; // the current map between rebuilds
+    bool m_hasCurrentItems = false; // the rebuild's walk has ended
+    bool m_isWholeRebuild = true;
+    bool m_treeIsWhole = false; // the last rebuild ended: its tree can be built upon
+    ItemSet m_createdItems, m_placedItems; // made, and put in a changed list, by this rebuild
+    std::vector<KesBrowserItemPtr> m_itemsLeavingLists;
+    ItemSet m_selectedItems, m_picturedItems;
     std::unordered_set<KesRedovovIDPtr, IDHash, IDEqual> m_selectedObjectIDs;
     std::vector<KesRedovovIDPtr> m_selectedObjectOrder;
     ItemSet m_hoveredItems, m_collapsedItems;

@@ -9,6 +9,7 @@
 #include "KesTestProcessing.h"
 #include "KesTestBrowserOutline.h"
 #include "KesTestRecordingBridge.h"
+#include "KesTestSceneContext.h"
 #include "KesTestSupport.h"
 
 #include "commands/KesCommandClasses.h"
@@ -35,6 +36,7 @@
 #include <map>
 
 #include <QtCore/QStringList>
+#include <QtGui/QImage>
 #include <algorithm>
 
 using kes_test_document::group;
@@ -92,7 +94,8 @@ protected:
     }
     void process(long command, KesObjectPtr data)
     {
-        document->processEventStream(KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(command, std::move(data))));
+        const auto event = data ? KesSystemEvent::eventWithCommand(command, std::move(data)) : KesSystemEvent::eventWithCommand(command);
+        document->processEventStream(KesSingleEventStream::eventStreamWithEvent(event));
     }
     KesModelPtr currentModel() const { return document->current->model(); }
 
@@ -440,4 +443,150 @@ TEST_F(KesBrowserControllerTest, RebuildStepsOutOfOrderStopAtTheirAssertions)
     std::replace(parts.selectedScenes.begin(), parts.selectedScenes.end(), home, damaged);
     if (parts.editedScene == home) parts.editedScene = damaged;
     EXPECT_KES_ASSERTION(publish(KesModel::modelWithRedovovID(parts)), "child != item");
+}
+
+namespace {
+
+// Home: a group of A, B and Inner (C and D), an oval and E; Other: F.
+KesModelPtr followedDocument()
+{
+    return selectingScenes(model({scene("Home", {group("Group", {rect("A"), rect("B"), group("Inner", {rect("C"), rect("D")})}),
+                                                 kes_test_document::layer(KesLayerKind_Oval, "Oval"), rect("E")}),
+                                  scene("Other", {rect("F")}, cg::Rect(400, 0, 320, 480))}),
+                           {"Home"});
+}
+
+// Where two trees differ, item by item, or nothing.
+QString kesTreeDifference(const KesBrowserController &followed, const KesBrowserItem *a, const KesBrowserController &fresh, const KesBrowserItem *b)
+{
+    if (!a || !b) return a == b ? QString() : QStringLiteral("an item on one side only");
+    const QString at = b->name();
+    if (a->name() != b->name()) return at + QStringLiteral(": name ") + a->name();
+    if (a->object() != b->object()) return at + QStringLiteral(": another object");
+    if (a->isSelected() != b->isSelected()) return at + QStringLiteral(": selection");
+    if (a->isVisible() != b->isVisible()) return at + QStringLiteral(": visibility");
+    if (a->isLocked() != b->isLocked()) return at + QStringLiteral(": lock");
+    if (a->isHovered() != b->isHovered()) return at + QStringLiteral(": hover");
+    if (followed.browserItemIsCollapsed(a) != fresh.browserItemIsCollapsed(b)) return at + QStringLiteral(": collapsed");
+    // A row drawn before keeps its picture up to date; one never drawn has none yet.
+    if (a->thumbnail() && b->thumbnail() && a->thumbnail()->CGImageForScale(2)->qImage() != b->thumbnail()->CGImageForScale(2)->qImage())
+        return at + QStringLiteral(": another picture");
+    if (a->children().size() != b->children().size()) return at + QStringLiteral(": children");
+    for (std::size_t i = 0; i < a->children().size(); ++i) {
+        if (a->children()[i]->parent() != a) return at + QStringLiteral(": a child's parent");
+        const QString below = kesTreeDifference(followed, a->children()[i].get(), fresh, b->children()[i].get());
+        if (!below.isEmpty()) return below;
+    }
+    return {};
+}
+
+} // namespace
+
+// The controller that followed every edit shows what one shown the result at
+// once shows: its items, their rows and pictures, the selection and the
+// collapsed rows, while every layer that stays keeps its item.
+TEST_F(KesBrowserControllerTest, ABrowserThatFollowedTheEditsShowsWhatAFreshOneShows)
+{
+    showing(followedDocument());
+    KesTestSceneContext moveContext;
+    std::vector<KesModelPtr> history{currentModel()};
+    const auto edited = [this](const KesObjectPtr &model) { publish(kes_navigators::modelOf(model)); };
+    const auto flag = [this](long command, const KesNavigatorPtr &navigator, const char *key, bool value) {
+        process(command, ns::Dictionary::dictionaryWithPairs({{ns::str("navigator"), navigator}, {ns::str(key), ns::num(value)}}));
+    };
+    const auto row = [this](const char *name) { return outline.rowNamed(name); };
+    const auto moveSelected = [&](double dx) {
+        const KesLayerNavigatorPtr parent = navigatorTo(currentModel(), outline.rowNames().contains("E") ? "E" : "A")->navigatorToParentLayer();
+        edited(parent->moveSublayersByOffset({dx, 7, 0}, true, moveContext));
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"a layer selected", [&] { controller.selectItems({row("E")}); }},
+        {"the selected layer moved", [&] { moveSelected(5); }},
+        {"moved again", [&] { moveSelected(-3); }},
+        {"a layer renamed", [&] { edited(navigatorTo(currentModel(), "Oval")->renameTo("Ring", false)); }},
+        {"a layer hidden", [&] { flag(KesCommand_ChangeIsVisible, navigatorTo(currentModel(), "B"), "isVisible", false); }},
+        {"a layer locked", [&] { flag(KesCommand_ChangeIsLocked, navigatorTo(currentModel(), "C"), "isLocked", true); }},
+        {"a layer added", [&] { edited(navigatorTo(currentModel(), "A")->navigatorToParentLayer()->addNewSublayer(rect("New"))); }},
+        {"a layer deleted", [&] {
+             controller.selectItems({row("E")});
+             controller.deleteSelection();
+         }},
+        {"a layer dropped into a group", [&] {
+             controller.selectItems({row("Ring")});
+             const std::optional<KesBrowserDrag> drag = controller.writeItems({row("Ring")});
+             ASSERT_TRUE(drag.has_value());
+             ASSERT_TRUE(controller.acceptDrop(*drag, true, false, row("Inner"), -1));
+         }},
+        {"two layers grouped", [&] {
+             controller.selectItems({row("C"), row("D")});
+             process(KesCommand_Embed, ns::num(long(KesLayerKind_Group)));
+         }},
+        {"a group collapsed", [&] {
+             controller.selectItems({row("A")});
+             outline.collapseItem(row("Inner"));
+         }},
+        {"a layer moved beside the collapsed group", [&] { moveSelected(4); }},
+        {"the collapsed group ungrouped", [&] {
+             controller.selectItems({row("Inner")});
+             process(KesCommand_Unembed, nullptr);
+         }},
+        {"a group collapsed and expanded", [&] {
+             outline.collapseItem(row("Group"));
+             outline.expandItem(row("Group"));
+         }},
+        {"a row hovered", [&] { controller.hoverItem(row("B")); }},
+        {"the hover gone", [&] { controller.hoverItem(nullptr); }},
+        {"nothing selected", [&] { controller.selectItems({}); }},
+        {"another scene shown", [&] { publish(selectingScenes(currentModel(), {"Other"})); }},
+        {"two scenes selected", [&] { publish(selectingScenes(currentModel(), {"Home", "Other"})); }},
+        {"the first scene again", [&] { publish(selectingScenes(currentModel(), {"Home"})); }},
+        {"undone to before the delete", [&] { publish(history[7]); }},
+        {"redone", [&] { publish(history[8]); }},
+        {"undone to the start", [&] { publish(history.front()); }},
+    };
+    // Every item that left the tree, held so that no new one takes its place in memory.
+    std::map<KesBrowserItem *, KesBrowserItemPtr> left;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The items of the layers before the edit, by the layers' IDs.
+        std::map<QString, KesBrowserItem *> before;
+        std::map<KesBrowserItem *, KesBrowserItemPtr> held;
+        if (controller.rootItem())
+            controller.rootItem()->each([&](KesBrowserItem &item) {
+                held[&item] = item.shared_from_this();
+                if (const auto layer = kes_cast<KesLayer>(item.object())) before[layer->redovovID()->stringRepresentation()] = &item;
+            });
+        c.edit();
+        history.push_back(currentModel());
+
+        KesBrowserController fresh;
+        KesTestBrowserOutline freshOutline{fresh};
+        fresh.setBrowserView(&freshOutline);
+        fresh.setContext(controller.context());
+        EXPECT_EQ(kesTreeDifference(controller, controller.rootItem(), fresh, fresh.rootItem()), QString());
+        EXPECT_EQ(outline.rowNames(), freshOutline.rowNames());
+        EXPECT_EQ(outline.selectedRows, freshOutline.selectedRows);
+        std::vector<KesBrowserItem *> hovered(controller.hoveredItems().begin(), controller.hoveredItems().end());
+        for (KesBrowserItem *item : hovered) EXPECT_GE(outline.rowForItem(item), 0) << "a hovered item without a row";
+        EXPECT_EQ(controller.hoveredItems().size(), fresh.hoveredItems().size());
+        if (controller.rootItem())
+            controller.rootItem()->each([&](KesBrowserItem &item) {
+                // A layer that comes back (undo after a delete) gets a new item.
+                EXPECT_FALSE(left.count(&item)) << "an item that had left for " << item.name().toStdString();
+                held.erase(&item);
+                const auto layer = kes_cast<KesLayer>(item.object());
+                if (!layer) return;
+                const auto kept = before.find(layer->redovovID()->stringRepresentation());
+                if (kept != before.end()) EXPECT_EQ(kept->second, &item) << "a new item for " << item.name().toStdString();
+                // Every row leads back to its layer.
+                if (outline.rowForItem(&item) < 0) return;
+                const auto navigator = std::dynamic_pointer_cast<const KesLayerNavigator>(controller.navigatorToItem(&item));
+                EXPECT_TRUE(navigator && navigator->layer() == layer) << item.name().toStdString();
+            });
+        left.merge(held);
+    }
 }
