@@ -581,7 +581,9 @@ TEST_F(KesBrowserControllerTest, ABrowserThatFollowedTheEditsShowsWhatAFreshOneS
                 const auto layer = kes_cast<KesLayer>(item.object());
                 if (!layer) return;
                 const auto kept = before.find(layer->redovovID()->stringRepresentation());
-                if (kept != before.end()) EXPECT_EQ(kept->second, &item) << "a new item for " << item.name().toStdString();
+                if (kept != before.end()) {
+                    EXPECT_EQ(kept->second, &item) << "a new item for " << item.name().toStdString();
+                }
                 // Every row leads back to its layer.
                 if (outline.rowForItem(&item) < 0) return;
                 const auto navigator = std::dynamic_pointer_cast<const KesLayerNavigator>(controller.navigatorToItem(&item));
