@@ -12,6 +12,7 @@ OrvoAtlasNode orvoAtlasLeaf(OrvoIntegralRect rect)
     leaf.rect = rect;
     leaf.widestLeaf = OrvoIntegralRectWidth(rect);
     leaf.tallestLeaf = OrvoIntegralRectHeight(rect);
+    leaf.largestLeaf = std::int64_t(leaf.widestLeaf) * leaf.tallestLeaf;
     return leaf;
 }
 
@@ -21,7 +22,7 @@ std::int64_t OrvoAtlasInsert(std::vector<OrvoAtlasNode> &nodes, std::uint64_t &n
                              OrvoSize size)
 {
     const OrvoAtlasNode node = nodes[std::size_t(index)];
-    if (node.widestLeaf < size.width || node.tallestLeaf < size.height) return -1;
+    if (node.widestLeaf < size.width || node.tallestLeaf < size.height || node.largestLeaf < std::int64_t(size.width) * size.height) return -1;
     if (node.first != -1 || node.second != -1) {
         std::int64_t placed = OrvoAtlasInsert(nodes, nodeCount, nodeCapacity, node.first, size);
         if (placed == -1) placed = OrvoAtlasInsert(nodes, nodeCount, nodeCapacity, node.second, size);
@@ -31,6 +32,7 @@ std::int64_t OrvoAtlasInsert(std::vector<OrvoAtlasNode> &nodes, std::uint64_t &n
             OrvoAtlasNode &inner = nodes[std::size_t(index)];
             inner.widestLeaf = std::max(first.widestLeaf, second.widestLeaf);
             inner.tallestLeaf = std::max(first.tallestLeaf, second.tallestLeaf);
+            inner.largestLeaf = std::max(first.largestLeaf, second.largestLeaf);
         }
         return placed;
     }
@@ -67,6 +69,7 @@ std::int64_t OrvoAtlasInsert(std::vector<OrvoAtlasNode> &nodes, std::uint64_t &n
     placed.rect = OrvoIntegralRectMake(r.minX, r.minY, x1, y1);
     placed.widestLeaf = std::max(first.widestLeaf, second.widestLeaf);
     placed.tallestLeaf = std::max(first.tallestLeaf, second.tallestLeaf);
+    placed.largestLeaf = std::max(first.largestLeaf, second.largestLeaf);
     return index;
 }
 
