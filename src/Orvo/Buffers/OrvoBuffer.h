@@ -2,10 +2,10 @@
 // A texture of the renderer with the part of it that may hold anything but
 // zero (the used rect; the null rect: clear everywhere), and the rects
 // written into it since the used rect was last set, when they are few: a
-// rect that meets none of them is clear, though the used rect spans it. Colour buffers hold
-// premultiplied blue, green, red, alpha (pixel format 80), depth buffers one
-// float per pixel (55). A buffer is shared by pointer, so it serves as a key
-// by identity.
+// rect that meets none of them is clear, though the used rect spans it.
+// Colour buffers hold premultiplied blue, green, red, alpha (pixel format
+// 80), depth buffers one float per pixel (55). A buffer is shared by
+// pointer, so it serves as a key by identity.
 
 #include "Orvo/Surfaces/OrvoUtilities.h"
 #include "platform/gpu/MTLResources.h"
