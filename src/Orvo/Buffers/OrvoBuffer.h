@@ -1,9 +1,11 @@
 #pragma once
 // A texture of the renderer with the part of it that may hold anything but
-// zero (the used rect; the null rect: clear everywhere). Colour buffers hold
-// premultiplied blue, green, red, alpha (pixel format 80), depth buffers one
-// float per pixel (55). A buffer is shared by pointer, so it serves as a key
-// by identity.
+// zero (the used rect; the null rect: clear everywhere), and the rects
+// written into it since the used rect was last set, when they are few: a
+// rect that meets none of them is clear, though the used rect spans it.
+// Colour buffers hold premultiplied blue, green, red, alpha (pixel format
+// 80), depth buffers one float per pixel (55). A buffer is shared by
+// pointer, so it serves as a key by identity.
 
 #include "Orvo/Surfaces/OrvoUtilities.h"
 #include "platform/gpu/MTLResources.h"
@@ -27,6 +29,11 @@ public:
     OrvoIntegralRect usedRect() const { return m_usedRect; }
     // The rect must be null or lie within totalRect.
     void setUsedRect(OrvoIntegralRect usedRect);
+    // What a write into the rect (within totalRect) leaves: the used rect
+    // grown by it.
+    void addToUsedRect(OrvoIntegralRect rect);
+    // Whether the rect meets a pixel that may hold anything but zero.
+    bool usedRectMeets(OrvoIntegralRect rect) const;
     OrvoIntegralRect totalRect() const { return OrvoIntegralRectMake(0, 0, m_size.width, m_size.height); }
 
 protected:
@@ -36,6 +43,12 @@ private:
     OrvoSize m_size;
     mtl::TexturePtr m_texture;
     OrvoIntegralRect m_usedRect;
+    // The rects written since the used rect was set; past the bound only
+    // the used rect is known.
+    static constexpr std::size_t kWrittenRectBound = 16;
+    OrvoIntegralRect m_writtenRects[kWrittenRectBound];
+    std::size_t m_writtenRectCount = 0;
+    bool m_writtenRectsKnown = true;
 };
 
 using OrvoBufferPtr = std::shared_ptr<OrvoBuffer>;

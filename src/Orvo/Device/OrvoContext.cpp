@@ -230,7 +230,7 @@ void OrvoContext::compute(const QString &operation, const OrvoBufferPtr &target,
     encoder->setComputePipelineState(pipeline);
     encoder->setLabel(operation);
     block(*encoder);
-    target->setUsedRect(OrvoIntegralRectUnion(target->usedRect(), rect));
+    target->addToUsedRect(rect);
     // The kernels' local size is fixed in their code; whole groups cover the rect.
     const std::uint32_t w = pipeline->threadExecutionWidth();
     const std::uint32_t h = pipeline->threadgroupHeight();

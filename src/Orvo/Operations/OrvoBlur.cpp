@@ -58,14 +58,14 @@ void orvoBoxBlurPass(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPt
     if (OrvoIntegralRectIsEmpty(rect)) return;
     const OrvoIntegralRect lines =
         rows ? OrvoIntegralRectMake(rect.minX, rect.minY, rect.minX + 1, rect.maxY) : OrvoIntegralRectMake(rect.minX, rect.minY, rect.maxX, rect.minY + 1);
-    const OrvoIntegralRect used = target->usedRect();
     context.compute(rows ? QStringLiteral("operationBoxBlurRows") : QStringLiteral("operationBoxBlurColumns"), target, lines,
                     [&](mtl::ComputeCommandEncoder &encoder) {
                         encoder.setTexture(source->texture(), 0);
                         encoder.setTexture(target->texture(), 1);
                         OrvoKernelBytes().rect(rect).rect(readable).integer(radius).setOn(encoder);
                     });
-    target->setUsedRect(OrvoIntegralRectUnion(used, OrvoIntegralRectIntersection(rect, target->totalRect())));
+    // The kernel writes the whole rect from its line of threads.
+    target->addToUsedRect(OrvoIntegralRectIntersection(rect, target->totalRect()));
 }
 
 // The Gaussian of σ into the target's rect as three box passes along rows
@@ -197,6 +197,40 @@ void RENDER_SHADOW(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr 
     if (!HAS_CONSTANT_DEPTH(OrvoMatrixMultiply(camera, transformToModelFromSurface))) {
         RENDER_PERSPECTIVE_BLUR(source, source, radius, transformToModelFromSurface, rect, context);
         BLEND_MASK_WITH_COLOR(target, source, color, context);
+        return;
+    }
+    // The Gaussian's columns and the colour behind the target in one kernel,
+    // where the blend would read the target's old pixels in place: the same
+    // pixels as blurring into a buffer and blending it, a buffer, its clear
+    // and a dispatch fewer.
+    float sigma = radius * OrvoMatrixGetScale(camera);
+    if (!(sigma > 0)) sigma = 0;
+    const OrvoBuffer_ColorPtr &scratch = context.colorScratchBuffer();
+    const mtl::TexturePtr &t = target->texture();
+    const mtl::TexturePtr &s = scratch->texture();
+    if (sigma < kOrvoBoxBlurSigma && target != source && context.renderer()->shouldCopyWithComputeShadersInsteadOfBlitting()
+        && OrvoIntegralRectEqual(target->totalRect(), scratch->totalRect()) && t->pixelFormat() == s->pixelFormat()
+        && t->sampleCount() == s->sampleCount()) {
+        const OrvoIntegralRect sourceTotal = source->totalRect();
+        const std::int32_t reach = std::min(orvoBlurPixels(OrvoBlurExtent(sigma)), sourceTotal.maxX + sourceTotal.maxY);
+        const OrvoIntegralRect r = OrvoIntegralRectIntersection(
+            OrvoIntegralRectIntersection(OrvoIntegralRectExpand(source->usedRect(), reach), rect), target->totalRect());
+        if (OrvoIntegralRectIsEmpty(r)) return;
+        const OrvoIntegralRect rows = OrvoIntegralRectIntersection(
+            OrvoIntegralRectMake(r.minX, r.minY - reach, r.maxX, r.maxY + reach), OrvoIntegralRectIntersection(sourceTotal, scratch->totalRect()));
+        scratch->setUsedRect(OrvoIntegralRectNull());
+        context.compute(QStringLiteral("operationGaussianBlurHorizontal"), scratch, rows, [&](mtl::ComputeCommandEncoder &encoder) {
+            encoder.setTexture(source->texture(), 0);
+            encoder.setTexture(scratch->texture(), 1);
+            OrvoKernelBytes().rect(rows).rect(sourceTotal).scalar(sigma).integer(reach).setOn(encoder);
+        });
+        const OrvoColor premultiplied = OrvoColorPremultiplied(color);
+        context.compute(QStringLiteral("operationGaussianBlurVerticalBehind"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
+            encoder.setTexture(scratch->texture(), 0);
+            encoder.setTexture(target->texture(), 1);
+            encoder.setTexture(target->texture(), 2);
+            OrvoKernelBytes().rect(r).rect(rows).rect(r).color(premultiplied).scalar(sigma).integer(reach).setOn(encoder);
+        });
         return;
     }
     const OrvoBuffer_ColorPtr blurred = context.borrowColorBuffer();

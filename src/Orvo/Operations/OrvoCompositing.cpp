@@ -60,7 +60,11 @@ void BLEND(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &source,
 {
     const OrvoIntegralRect r = OrvoIntegralRectIntersection(rect, target->totalRect());
     if (OrvoIntegralRectIsEmpty(source->usedRect())) return;
-    if (OrvoIntegralRectIsEmpty(target->usedRect())) {
+    // Over clear pixels the source is what the blend leaves, so siblings
+    // side by side are copied into their parent rather than blended (a
+    // kernel each); the copy takes all of the rect from the source, so it
+    // must hold it.
+    if (OrvoIntegralRectIsEmpty(target->usedRect()) || (!target->usedRectMeets(r) && OrvoIntegralRectContains(source->usedRect(), r))) {
         COPY_RECT(target, r, source, r, context);
         return;
     }
@@ -79,10 +83,7 @@ void BLEND_WITH_OPACITY(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_Colo
     if (OrvoIntegralRectIsEmpty(source->usedRect()) || OrvoFloatEqual(opacity, 0)) return;
     const OrvoIntegralRect r = OrvoIntegralRectIntersection(rect, target->totalRect());
     if (OrvoFloatEqual(opacity, 1)) {
-        if (OrvoIntegralRectIsEmpty(target->usedRect()))
-            COPY_RECT(target, r, source, r, context);
-        else
-            BLEND(target, source, r, context);
+        BLEND(target, source, r, context);
         return;
     }
     const OrvoOldPixels old = orvoCompositingOldPixels(target, r, context);

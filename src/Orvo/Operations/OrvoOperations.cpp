@@ -43,7 +43,7 @@ void COPY_RECT(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect targetRect, c
     if (OrvoIntegralRectIsEmpty(t)) return;
     if (context.renderer()->shouldCopyWithComputeShadersInsteadOfBlitting()) {
         if (orvoCopyByTransfer(target->texture(), t, source->texture(), s, context)) {
-            target->setUsedRect(OrvoIntegralRectUnion(target->usedRect(), t));
+            target->addToUsedRect(t);
             return;
         }
         context.compute(QStringLiteral("operationCopyRect"), target, t, [&](mtl::ComputeCommandEncoder &encoder) {
@@ -53,7 +53,7 @@ void COPY_RECT(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect targetRect, c
         });
         return;
     }
-    target->setUsedRect(OrvoIntegralRectUnion(target->usedRect(), t));
+    target->addToUsedRect(t);
     context.blitTargetTexture(target->texture(), t, source->texture(), s);
 }
 
@@ -79,7 +79,7 @@ void COPY_DEPTH_RECT(const OrvoBuffer_DepthPtr &target, const OrvoBuffer_DepthPt
         // Inside the source's used rect the kernel copies what is stored;
         // only a rect reaching past it needs the kernel's empty depths.
         if (OrvoIntegralRectContains(source->usedRect(), r) && orvoCopyByTransfer(target->texture(), r, source->texture(), r, context)) {
-            target->setUsedRect(OrvoIntegralRectUnion(target->usedRect(), r));
+            target->addToUsedRect(r);
             return;
         }
         context.compute(QStringLiteral("operationCopyDepthRect"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
@@ -89,7 +89,7 @@ void COPY_DEPTH_RECT(const OrvoBuffer_DepthPtr &target, const OrvoBuffer_DepthPt
         });
         return;
     }
-    target->setUsedRect(OrvoIntegralRectUnion(target->usedRect(), r));
+    target->addToUsedRect(r);
     context.blitTargetTexture(target->texture(), r, source->texture(), r);
 }
 
@@ -108,7 +108,7 @@ void FILL_RECT(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect rect, OrvoCol
         // bits writes what the kernel writes, far faster where kernels run
         // on the CPU.
         if (orvoCopyByTransfer(target->texture(), r, zero->texture(), r, context)) {
-            target->setUsedRect(OrvoIntegralRectUnion(target->usedRect(), r));
+            target->addToUsedRect(r);
             return;
         }
     }

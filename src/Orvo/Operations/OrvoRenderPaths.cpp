@@ -34,7 +34,8 @@ std::optional<OrvoIntegralRect> renderPathsRectanglePixels(const OrvoPath &path,
 {
     const std::size_t count = path.elementCount();
     if (count < 4 || count > 6) return std::nullopt;
-    std::vector<OrvoFloat2> points;
+    OrvoFloat2 points[6];
+    std::size_t pointCount = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const OrvoPathElement &element = path.elements()[i];
         if (element.type == OrvoPathElementType_Close) {
@@ -42,28 +43,28 @@ std::optional<OrvoIntegralRect> renderPathsRectanglePixels(const OrvoPath &path,
             continue;
         }
         if (element.type != (i == 0 ? OrvoPathElementType_Move : OrvoPathElementType_Line)) return std::nullopt;
-        points.push_back(element.point);
+        points[pointCount++] = element.point;
     }
-    if (points.size() < 4) return std::nullopt;
+    if (pointCount < 4) return std::nullopt;
     float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
-    for (const OrvoFloat2 &p : points) {
+    for (std::size_t i = 0; i < pointCount; ++i) {
+        const OrvoFloat2 &p = points[i];
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
     }
     // Every corner on the box, every edge along an axis, the box covered once.
     double twice = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const OrvoFloat2 a = points[i], b = points[(i + 1) % points.size()];
+    for (std::size_t i = 0; i < pointCount; ++i) {
+        const OrvoFloat2 a = points[i], b = points[(i + 1) % pointCount];
         if ((a.x != minX && a.x != maxX) || (a.y != minY && a.y != maxY) || (a.x != b.x && a.y != b.y)) return std::nullopt;
         twice += double(a.x) * double(b.y) - double(b.x) * double(a.y);
     }
     const double area = (double(maxX) - double(minX)) * (double(maxY) - double(minY));
     if (!(area > 0) || std::abs(std::abs(twice) - 2 * area) > 1e-6 * area) return std::nullopt;
     const OrvoFloat2 origin = path.bounds().min;
-    const OrvoFloat4 p0 = OrvoMatrixTransformPoint3D(OrvoFloat3Make(origin.x + minX, origin.y + minY, 0), V);
-    const OrvoFloat4 p1 = OrvoMatrixTransformPoint3D(OrvoFloat3Make(origin.x + maxX, origin.y + minY, 0), V);
-    const OrvoFloat4 p2 = OrvoMatrixTransformPoint3D(OrvoFloat3Make(origin.x + minX, origin.y + maxY, 0), V);
-    if (p0.w != 1 || p1.w != 1 || p2.w != 1 || p1.y != p0.y || p2.x != p0.x) return std::nullopt;
-    const float x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x), y0 = std::min(p0.y, p2.y), y1 = std::max(p0.y, p2.y);
+    const std::optional<OrvoBounds> image =
+        OrvoMatrixAxisAlignedImage(V, OrvoBounds{{origin.x + minX, origin.y + minY}, {origin.x + maxX, origin.y + maxY}});
+    if (!image) return std::nullopt;
+    const float x0 = image->min.x, x1 = image->max.x, y0 = image->min.y, y1 = image->max.y;
     constexpr float kTie = 1.0f / 1024.0f;
     for (const float edge : {x0, x1, y0, y1}) {
         const float fromCentre = edge - 0.5f;

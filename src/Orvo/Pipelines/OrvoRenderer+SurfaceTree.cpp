@@ -95,14 +95,11 @@ bool surfaceTreeShadowIsClipShape(const OrvoSurface &surface)
 // the bounds covers every pixel fully, so that clipping changes nothing.
 bool surfaceTreeBodyInsideBounds(const OrvoSurface &surface, const OrvoMatrix &M, const OrvoContext &context)
 {
-    const OrvoMatrix V = OrvoMatrixMultiply(context.transformToViewFromModel(), M);
     const OrvoBounds b = surface.bounds();
-    const OrvoFloat4 p0 = OrvoMatrixTransformPoint3D(OrvoFloat3Make(b.min.x, b.min.y, 0), V);
-    const OrvoFloat4 p1 = OrvoMatrixTransformPoint3D(OrvoFloat3Make(b.max.x, b.min.y, 0), V);
-    const OrvoFloat4 p2 = OrvoMatrixTransformPoint3D(OrvoFloat3Make(b.min.x, b.max.y, 0), V);
-    if (p0.w != 1 || p1.w != 1 || p2.w != 1 || p1.y != p0.y || p2.x != p0.x) return false;
-    const float x0 = std::ceil(std::min(p0.x, p1.x)), x1 = std::floor(std::max(p0.x, p1.x));
-    const float y0 = std::ceil(std::min(p0.y, p2.y)), y1 = std::floor(std::max(p0.y, p2.y));
+    const std::optional<OrvoBounds> image = OrvoMatrixAxisAlignedImage(OrvoMatrixMultiply(context.transformToViewFromModel(), M), b);
+    if (!image) return false;
+    const float x0 = std::ceil(image->min.x), x1 = std::floor(image->max.x);
+    const float y0 = std::ceil(image->min.y), y1 = std::floor(image->max.y);
     if (!(x0 < x1 && y0 < y1) || std::abs(x0) > 1e7f || std::abs(x1) > 1e7f || std::abs(y0) > 1e7f || std::abs(y1) > 1e7f) return false;
     const OrvoIntegralRect inside = OrvoIntegralRectMake(std::int32_t(x0), std::int32_t(y0), std::int32_t(x1), std::int32_t(y1));
     const OrvoBounds body = surface.contentBoundsWithBounds(b, surface.mask() & ~std::uint64_t(OrvoSurfaceMask_ClipsToBounds),
@@ -132,8 +129,7 @@ std::optional<OrvoIntegralRect> surfaceTreeShadowShift(OrvoBounds drawnBounds, c
     if (OrvoBoundsIsNull(drawnBounds)) return std::nullopt;
     if (!OrvoIntegralRectContains(requestedRect, OrvoIntegralRectExpand(surfaceTreeViewRect(drawnBounds, M, context), 1))) return std::nullopt;
     const OrvoMatrix V = OrvoMatrixMultiply(context.transformToViewFromModel(), M);
-    for (const OrvoFloat3 corner : {OrvoFloat3Make(0, 0, 0), OrvoFloat3Make(1, 0, 0), OrvoFloat3Make(0, 1, 0)})
-        if (OrvoMatrixTransformPoint3D(corner, V).w != 1) return std::nullopt;
+    if (!OrvoMatrixIsAffineInPlane(V)) return std::nullopt;
     const OrvoFloat4 from = OrvoMatrixTransformPoint3D(OrvoFloat3Make(0, 0, 0), V);
     const OrvoFloat4 to = OrvoMatrixTransformPoint3D(OrvoFloat3Make(surface.shadowOffset().x, surface.shadowOffset().y, 0), V);
     const float dx = to.x - from.x, dy = to.y - from.y;

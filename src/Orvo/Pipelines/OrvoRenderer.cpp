@@ -49,6 +49,8 @@ const QStringList &OrvoRenderer::computeKernelNames()
         QStringLiteral("operationMotionBlur"),
         // The Gaussian blur's two directions.
         QStringLiteral("operationGaussianBlurHorizontal"), QStringLiteral("operationGaussianBlurVertical"),
+        // Its columns with the colour put behind the target: a shadow.
+        QStringLiteral("operationGaussianBlurVerticalBehind"),
         // The wide blur's box passes, a line per thread.
         QStringLiteral("operationBoxBlurRows"), QStringLiteral("operationBoxBlurColumns"),
     };

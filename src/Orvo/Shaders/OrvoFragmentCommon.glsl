@@ -24,42 +24,42 @@ struct OrvoCoverage {
     vec2 paintOffset; // in view pixels from the pixel's centre
 };
 
-// The area of the convex polygon left after clipping the triangle (corners
-// relative to the pixel's centre) to the pixel's square.
+// The mean of max(0, u − k) over u from u0 to u1 (either way round): the
+// part of the range above k times the mean height above k there.
+float orvoMeanAbove(float u0, float u1, float k)
+{
+    float lo = min(u0, u1), hi = max(u0, u1);
+    float width = hi - lo;
+    float above = width > 0.0 ? clamp((hi - max(lo, k)) / width, 0.0, 1.0) : (hi > k ? 1.0 : 0.0);
+    return above * 0.5 * (max(0.0, hi - k) + max(0.0, lo - k));
+}
+
+// What the edge from a to b adds to the signed area of its polygon inside
+// the pixel's square: over the rows of the square it spans, the length of
+// each row left of the edge (its crossing clamped into the square),
+// integrated along y. The crossings at the two clipped rows are each taken
+// from the nearer end, so the edge from b to a adds exactly the negative.
+float orvoEdgeAreaInPixel(vec2 a, vec2 b)
+{
+    float y0 = clamp(a.y, -0.5, 0.5), y1 = clamp(b.y, -0.5, 0.5);
+    float dy = b.y - a.y;
+    float slope = (b.x - a.x) / (dy != 0.0 ? dy : 1.0);
+    float u0 = a.x + (y0 - a.y) * slope, u1 = b.x + (y1 - b.y) * slope;
+    return (y1 - y0) * (orvoMeanAbove(u0, u1, -0.5) - orvoMeanAbove(u0, u1, 0.5));
+}
+
+// The area of the triangle (corners relative to the pixel's centre) inside
+// the pixel's square: the sum of its edges' parts, in closed form without
+// branches or arrays (the device runs every path of a shader for every
+// fragment of a block, so clipping the polygon side by side cost each
+// fragment thousands of steps).
 float orvoTriangleAreaInPixel(vec2 a, vec2 b, vec2 c)
 {
-    vec2 polygon[8];
-    vec2 clipped[8];
-    polygon[0] = a;
-    polygon[1] = b;
-    polygon[2] = c;
-    int count = 3;
-    for (int side = 0; side < 4; ++side) {
-        int axis = side & 1;
-        float sense = side < 2 ? 1.0 : -1.0;
-        int kept = 0;
-        for (int i = 0; i < count; ++i) {
-            vec2 u = polygon[i];
-            vec2 v = polygon[i + 1 < count ? i + 1 : 0];
-            float du = 0.5 - sense * u[axis];
-            float dv = 0.5 - sense * v[axis];
-            if (du >= 0.0) clipped[kept++] = u;
-            if ((du >= 0.0) != (dv >= 0.0)) clipped[kept++] = mix(u, v, du / (du - dv));
-        }
-        count = kept;
-        if (count < 3) return 0.0;
-        for (int i = 0; i < count; ++i) polygon[i] = clipped[i];
-    }
-    float twice = 0.0;
-    for (int i = 0; i < count; ++i) {
-        vec2 u = polygon[i];
-        vec2 v = polygon[i + 1 < count ? i + 1 : 0];
-        twice += u.x * v.y - u.y * v.x;
-    }
+    float area = abs(orvoEdgeAreaInPixel(a, b) + orvoEdgeAreaInPixel(b, c) + orvoEdgeAreaInPixel(c, a));
     // On a grid of 1/4096: the parts two triangles take of one pixel then
     // add up to exactly the whole, though each was computed with its own
     // rounding, so no seam shows along the edges inside a shape.
-    return clamp(floor(0.5 * abs(twice) * 4096.0 + 0.5) / 4096.0, 0.0, 1.0);
+    return clamp(floor(area * 4096.0 + 0.5) / 4096.0, 0.0, 1.0);
 }
 
 vec2 orvoNearestOnSegment(vec2 p, vec2 a, vec2 b)

@@ -214,6 +214,19 @@ OrvoMatrix OrvoMatrixMappingQuad(const OrvoFloat2 from[4], const OrvoFloat2 to[4
 OrvoFloat4 OrvoMatrixTransformPoint(OrvoFloat2 p, const OrvoMatrix &m) { return orvoDividedByW(orvoMatrixApply(m, p.x, p.y, 0)); }
 OrvoFloat4 OrvoMatrixTransformPoint3D(OrvoFloat3 p, const OrvoMatrix &m) { return orvoDividedByW(orvoMatrixApply(m, p.x, p.y, p.z)); }
 
+// w = m14 x + m24 y + m44 on the plane: 1 everywhere only when both slopes are 0.
+bool OrvoMatrixIsAffineInPlane(const OrvoMatrix &m) { return m.columns[0].w == 0 && m.columns[1].w == 0 && m.columns[3].w == 1; }
+
+std::optional<OrvoBounds> OrvoMatrixAxisAlignedImage(const OrvoMatrix &m, OrvoBounds rect)
+{
+    if (!OrvoMatrixIsAffineInPlane(m)) return std::nullopt;
+    const OrvoFloat4 p0 = orvoMatrixApply(m, rect.min.x, rect.min.y, 0);
+    const OrvoFloat4 p1 = orvoMatrixApply(m, rect.max.x, rect.min.y, 0);
+    const OrvoFloat4 p2 = orvoMatrixApply(m, rect.min.x, rect.max.y, 0);
+    if (p1.y != p0.y || p2.x != p0.x) return std::nullopt;
+    return OrvoBounds{{std::min(p0.x, p1.x), std::min(p0.y, p2.y)}, {std::max(p0.x, p1.x), std::max(p0.y, p2.y)}};
+}
+
 bool OrvoSizeEqual(OrvoSize a, OrvoSize b) { return a.width == b.width && a.height == b.height; }
 
 bool OrvoIntegralRectIsNull(OrvoIntegralRect r) { return OrvoIntegralRectEqual(r, OrvoIntegralRectNull()); }

@@ -20,6 +20,7 @@
 #include <QtCore/QString>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <typeindex>
 #include <vector>
 
@@ -137,6 +138,12 @@ OrvoMatrix OrvoMatrixMappingQuad(const OrvoFloat2 from[4], const OrvoFloat2 to[4
 OrvoFloat4 OrvoMatrixTransformPoint(OrvoFloat2 p, const OrvoMatrix &m);
 // M · (x, y, z, 1) divided by its w.
 OrvoFloat4 OrvoMatrixTransformPoint3D(OrvoFloat3 p, const OrvoMatrix &m);
+// Whether M maps the plane z = 0 without perspective (w stays 1 on it).
+bool OrvoMatrixIsAffineInPlane(const OrvoMatrix &m);
+// The image of a rect of the plane z = 0 when M maps it without perspective
+// onto a rect along the axes (its edges kept horizontal and vertical, mirrored
+// or not): min and max of the image. Nothing otherwise.
+std::optional<OrvoBounds> OrvoMatrixAxisAlignedImage(const OrvoMatrix &m, OrvoBounds rect);
 
 // Sizes and integer rects.
 constexpr OrvoSize OrvoSizeMake(std::int32_t width, std::int32_t height) { return OrvoSize{width, height}; }

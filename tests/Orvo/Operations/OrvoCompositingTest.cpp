@@ -3,6 +3,7 @@
 #include "../Pipelines/OrvoRendererTestSupport.h"
 #include "KesTestImageComparison.h"
 #include "KesTestSupport.h"
+#include "platform/gpu/MTLDevice.h"
 
 #include <functional>
 
@@ -73,6 +74,55 @@ TEST_F(OrvoCompositingTest, BlendOntoAnEmptyTargetCopiesTheSource)
         return x < 40 && y < 30 ? at[0] : kCompositingRed;
     });
     EXPECT_TRUE(kesImagesMatch(kesReadTexture(target->texture()), expected));
+}
+
+// A target written in parts is clear between them: a source over a clear
+// part is copied without a kernel, one meeting a written part is blended
+// there. Past the parts it keeps, the target knows only its used rect.
+TEST_F(OrvoCompositingTest, BlendOverTheClearPartsOfATargetCopiesAndBlendsWhereItMeetsWrittenOnes)
+{
+    const QRect left(0, 0, 16, 16), right(48, 0, 16, 16);
+    std::vector<QRect> many{left};
+    for (int i = 0; i < 16; ++i) many.push_back(QRect(20 + 2 * i, 40, 1, 1));
+    struct Case {
+        const char *name;
+        std::vector<QRect> written; // opaque red, one fill each
+        QRect source; // half blue
+        bool blends;
+    };
+    const Case cases[] = {
+        {"between the parts", {left, right}, QRect(20, 0, 24, 16), false},
+        {"over the first part", {left, right}, QRect(8, 0, 20, 16), true},
+        {"over the last part", {left, right}, QRect(40, 0, 16, 16), true},
+        {"past the parts kept, over the first", many, QRect(8, 0, 20, 16), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const OrvoBuffer_ColorPtr target = colorBufferHolding(picture({}));
+        target->setUsedRect(OrvoIntegralRectNull());
+        const QImage sourcePicture = picture({{c.source, kCompositingHalfBlue}});
+        const OrvoBuffer_ColorPtr source = colorBufferHolding(sourcePicture);
+        const OrvoIntegralRect sourceRect = OrvoIntegralRectMake(c.source.left(), c.source.top(), c.source.right() + 1, c.source.bottom() + 1);
+        source->setUsedRect(sourceRect);
+        QImage targetPicture = picture({});
+        for (const QRect &w : c.written) targetPicture = compositingExpected({targetPicture}, [&](int x, int y, const std::vector<QRgb> &at) {
+            return w.contains(x, y) ? kCompositingRed : at[0];
+        });
+        mtl::CommandCounts blend;
+        pass([&](OrvoContext &context) {
+            for (const QRect &w : c.written)
+                FILL_RECT(target, OrvoIntegralRectMake(w.left(), w.top(), w.right() + 1, w.bottom() + 1), OrvoFloat4Make(1, 0, 0, 1), context);
+            const mtl::CommandCounts before = mtl::commandCounts();
+            BLEND(target, source, sourceRect, context);
+            blend = mtl::commandCounts() - before;
+        });
+        EXPECT_EQ(blend.dispatches, c.blends ? 1u : 0u);
+        const QImage expected = compositingExpected({targetPicture, sourcePicture}, [&](int x, int y, const std::vector<QRgb> &at) {
+            if (!c.source.contains(x, y)) return at[0];
+            return compositingPixel(compositingOver(compositingColor(at[1]), compositingColor(at[0])));
+        });
+        EXPECT_TRUE(kesImagesMatch(kesReadTexture(target->texture()), expected, {.channelTolerance = 1}));
+    }
 }
 
 // Source-over inside the rect only; the opacity shortcuts match the kernel:

@@ -235,16 +235,23 @@ TEST_F(OrvoSurfaceTreeTest, BodiesDrawInOrderInsideTheirMasksAndBounds)
 // clipped to them; into a target holding something else, with R cutting off
 // the surface's first column, each is drawn anew. Inside that R both give
 // the same picture, with and without antialiasing, at whole and fractional
-// places, where a shortcut's condition holds and where it does not.
+// places, where a shortcut's condition holds and where it does not. A plane
+// seen in perspective, whose shadow's offset at its origin is whole pixels
+// but shorter further along, gets no moved shadow.
 TEST_F(OrvoSurfaceTreeTest, ShortcutsOfShadowsAndBoundsClipsDrawWhatDrawingAnewDraws)
 {
+    // Turned 30° about the y axis, seen from 200 units: w grows along x.
+    const float turn = float(M_PI / 6);
+    const OrvoMatrix tilted{{OrvoFloat4Make(std::cos(turn), 0, -std::sin(turn), std::sin(turn) / 200), OrvoFloat4Make(0, 1, 0, 0),
+                             OrvoFloat4Make(0, 0, 1, -1.0f / 200), OrvoFloat4Make(0, 0, 0, 1)}};
+    OrvoMatrix placement = OrvoMatrixIdentity();
     const auto drawn = [&](const OrvoSurfacePtr &surface, OrvoIntegralRect requested, bool clear, std::int64_t antialiasing) {
         QImage start = treePicture({});
         if (!clear) start.setPixel(kTreeWidth - 1, kTreeHeight - 1, kTreeGreen);
         const OrvoBuffer_ColorPtr target = colorBufferHolding(start);
         target->setUsedRect(clear ? OrvoIntegralRectNull() : OrvoIntegralRectMake(kTreeWidth - 1, kTreeHeight - 1, kTreeWidth, kTreeHeight));
         OrvoContext::useWithRenderer(renderer, OrvoMatrixIdentity(), antialiasing, 1, 0, true, [&](OrvoContext &context) {
-            RENDER_SURFACE(target, surface, OrvoMatrixIdentity(), requested, true, context);
+            RENDER_SURFACE(target, surface, placement, requested, true, context);
         });
         QImage image = kesReadTexture(target->texture());
         image.setPixel(kTreeWidth - 1, kTreeHeight - 1, kTreeNone);
@@ -263,6 +270,7 @@ TEST_F(OrvoSurfaceTreeTest, ShortcutsOfShadowsAndBoundsClipsDrawWhatDrawingAnewD
         const char *name;
         float at; // where the surface's corner lies, on and off whole pixels
         std::function<OrvoSurface::Parts(float)> parts;
+        bool inPerspective = false;
     };
     const Case cases[] = {
         {"painted with a child", 20.0f,
@@ -304,10 +312,20 @@ TEST_F(OrvoSurfaceTreeTest, ShortcutsOfShadowsAndBoundsClipsDrawWhatDrawingAnewD
              parts.subsurfaces = {child(at + 40, at + 2, 30, 12, OrvoPaint_Color::blue())};
              return parts;
          }},
+        {"painted, in perspective, shadow straight down", 20.0f,
+         [&](float at) {
+             OrvoSurface::Parts parts = shadowed(treeParts(QStringLiteral("Card"), treeBounds(at, at, 40, 30), OrvoPaint_Color::red()));
+             parts.shadowOffset = OrvoFloat2Make(0, 4);
+             parts.shadowBlurRadius = 0;
+             parts.shadowColor = OrvoFloat4Make(0, 0, 1, 1);
+             return parts;
+         },
+         true},
     };
     for (const Case &c : cases) {
         for (const std::int64_t antialiasing : {std::int64_t(OrvoAntialiasingNone), std::int64_t(OrvoAntialiasingJitter)}) {
             SCOPED_TRACE(std::string(c.name) + (antialiasing == OrvoAntialiasingNone ? ", aliased" : ", antialiased"));
+            placement = c.inPerspective ? tilted : OrvoMatrixIdentity();
             const OrvoSurfacePtr surface = treeSurface(c.parts(c.at));
             const QRect cut(int(std::ceil(c.at)) + 1, 0, kTreeWidth - int(std::ceil(c.at)) - 1, kTreeHeight);
             const QImage quick = drawn(surface, kAll, true, antialiasing);

@@ -16,6 +16,14 @@ struct OrvoAtlasNode {
     std::int64_t first = -1;  // first child, -1 for a leaf
     std::int64_t second = -1; // second child, -1 for a leaf
     OrvoIntegralRect rect;    // a leaf's free area, an inner node's placed rect
+    // The widest, the tallest and the largest free area of the leaves under
+    // the node (its own for a leaf): a subtree where any is short of a size
+    // holds no leaf it fits, so the search passes it by, and placements stay
+    // those of visiting every leaf (which made a pass of thousands of
+    // renders quadratic).
+    std::int32_t widestLeaf = 0;
+    std::int32_t tallestLeaf = 0;
+    std::int64_t largestLeaf = 0;
 };
 
 // Places a rectangle of the size in the tree from node `index`, depth first

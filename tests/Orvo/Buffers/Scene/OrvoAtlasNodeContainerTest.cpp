@@ -69,3 +69,42 @@ TEST(OrvoAtlasNodeContainer, ARequestOfTheFullSizeFitsOnlyAnEmptyTexture)
     // Leaves without area still take empty requests.
     EXPECT_NE(container.insert({0, 0}), -1);
 }
+
+namespace {
+
+// The leaf a search visiting every leaf depth first takes, or -1.
+std::int64_t atlasFirstLeafThatFits(const OrvoAtlasNodeContainer &container, std::int64_t index, OrvoSize size)
+{
+    const OrvoAtlasNode &node = container.nodes[std::size_t(index)];
+    if (node.first != -1) {
+        const std::int64_t placed = atlasFirstLeafThatFits(container, node.first, size);
+        return placed != -1 ? placed : atlasFirstLeafThatFits(container, node.second, size);
+    }
+    return OrvoIntegralRectWidth(node.rect) >= size.width && OrvoIntegralRectHeight(node.rect) >= size.height ? index : -1;
+}
+
+} // namespace
+
+// The search passes by subtrees whose leaves are all too narrow or too low,
+// and still places every rect where visiting every leaf would: in the same
+// leaf, and nowhere when no leaf fits.
+TEST(OrvoAtlasNodeContainer, PassingByFullSubtreesPlacesAsVisitingEveryLeaf)
+{
+    OrvoAtlasNodeContainer container({256, 256});
+    std::uint32_t seed = 12345;
+    const auto next = [&](std::int32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return std::int32_t((seed >> 8) % std::uint32_t(bound)) + 1;
+    };
+    int refused = 0;
+    for (int i = 0; i < 600; ++i) {
+        const OrvoSize size{next(i % 7 == 0 ? 120 : 24), next(i % 5 == 0 ? 90 : 24)};
+        const std::int64_t expected = atlasFirstLeafThatFits(container, 0, size);
+        const std::int64_t placed = container.insert(size);
+        ASSERT_EQ(placed, expected) << "insert " << i << " of " << size.width << " x " << size.height;
+        if (placed == -1) ++refused;
+    }
+    // Both kinds of answer were exercised.
+    EXPECT_GT(refused, 0);
+    EXPECT_LT(refused, 600);
+}
