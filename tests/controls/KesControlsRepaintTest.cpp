@@ -2,6 +2,7 @@
 // look at each update, most often to what the control shows already (a drag
 // updates them at every step): a control paints again only when what it
 // shows changed.
+#include "artwork/KesArtColor.h"
 #include "artwork/KesArtSheet.h"
 #include "artwork/KesInspectorArtSheet.h"
 #include "controls/buttons/KesAttributePopUpButton.h"
@@ -11,6 +12,7 @@
 #include "controls/core/KesNumberFormatter.h"
 #include "controls/text/KesAttributeTextField.h"
 #include "controls/text/KesNameTextField.h"
+#include "controls/transport/KesMainButton.h"
 #include "controls/transport/KesSampleButton.h"
 #include "platform/layers/CALayer.h"
 
@@ -82,6 +84,14 @@ TEST_F(KesControlsRepaintTest, SettingWhatAControlShowsAlreadyPaintsNothing)
         button->setTitle(QStringLiteral("Rounded"));
         return button;
     };
+    const auto mainButton = [](QWidget &parent) {
+        auto *button = new KesMainButton(&parent);
+        button->setFrame(cg::Rect(0, 0, 120, 24));
+        button->setTitle(QStringLiteral("Edit Animation"));
+        button->setMainColor(KesArtColor::colorWithRGBA(1, 0, 0, 1));
+        button->setTextColor(KesArtColor::black());
+        return button;
+    };
     const auto as = [](auto *typed) { return [typed](QWidget &widget) { return dynamic_cast<decltype(typed)>(&widget); }; };
     const auto platformButton = as(static_cast<KesPlatformButton *>(nullptr));
     const auto header = as(static_cast<KesSectionButton *>(nullptr));
@@ -90,6 +100,7 @@ TEST_F(KesControlsRepaintTest, SettingWhatAControlShowsAlreadyPaintsNothing)
     const auto corners = as(static_cast<KesRoundedCornerButton *>(nullptr));
     const auto kesButton = as(static_cast<KesButton *>(nullptr));
     const auto attributePopUp = as(static_cast<KesAttributePopUpButton *>(nullptr));
+    const auto main = as(static_cast<KesMainButton *>(nullptr));
     const Case cases[] = {
         {"a button's state", popUp, [&](QWidget &w) { platformButton(w)->setState(0); }, [&](QWidget &w) { platformButton(w)->setState(1); }},
         {"a button's title", popUp, [&](QWidget &w) { platformButton(w)->setTitle(QStringLiteral("Rounded")); },
@@ -121,6 +132,12 @@ TEST_F(KesControlsRepaintTest, SettingWhatAControlShowsAlreadyPaintsNothing)
         {"the rounded corners", roundedCorners, [&](QWidget &w) { corners(w)->setCorners(15); }, [&](QWidget &w) { corners(w)->setCorners(1); }},
         {"the mixed corners", roundedCorners, [&](QWidget &w) { corners(w)->setMultipleCorners(0); },
          [&](QWidget &w) { corners(w)->setMultipleCorners(2); }},
+        {"a main button's colours, as new objects", mainButton,
+         [&](QWidget &w) {
+             main(w)->setMainColor(KesArtColor::colorWithRGBA(1, 0, 0, 1));
+             main(w)->setTextColor(KesArtColor::colorWithRGBA(0, 0, 0, 1));
+         },
+         [&](QWidget &w) { main(w)->setMainColor(KesArtColor::colorWithRGBA(0, 0, 1, 1)); }},
         {"a sample's state", sample, [&](QWidget &w) { platformButton(w)->setState(0); }, [&](QWidget &w) { platformButton(w)->setState(1); }},
     };
     window.resize(200, 60);
