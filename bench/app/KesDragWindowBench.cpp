@@ -15,8 +15,7 @@
 // gesture of 60 moves after 5 untimed ones; its time is the median step,
 // and the counters give the median, the 90th percentile, the first step of
 // the gesture and the new frames painted per move sent (1 when every move
-// at 60 Hz gets a frame of its own). The timeline's variant opens the same
-// document in animation mode, so that the timeline is open and listening too.
+// at 60 Hz gets a frame of its own).
 //
 // With TIRRA_BENCH_DRAG_PAINTS=1 the application also reports every paint of
 // a widget but the canvas, and the benchmark writes on standard error, for
@@ -28,8 +27,6 @@
 #include "KesBenchEditSteps.h"
 #include "KesTestDesktop.h"
 
-#include "editor/KesContext.h"
-#include "model/KesModelSettings.h"
 #include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
@@ -114,21 +111,18 @@ KesTestDesktop &dragWindowDesktop()
     return desktop;
 }
 
-// The card document of the layer count, written once into a folder of the
-// run; in animation mode (the timeline open under the canvas) when asked.
-QString dragWindowDocument(int layers, bool timeline)
+// The card document of the layer count, written once into a folder of the run.
+QString dragWindowDocument(int layers)
 {
     static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Cards %1%2.tirra").arg(layers).arg(timeline ? QStringLiteral(" timeline") : QString()));
+    const QString path = dir.filePath(QStringLiteral("Cards %1.tirra").arg(layers));
     if (QFile::exists(path)) return path;
     const KesModelPtr cards = kesBenchModelOfLayers(layers);
     const KesModelNavigatorPtr scenes = KesModelNavigator::navigatorWithModel(cards);
     const KesModelPtr edited = scenes->selectAndEditScene(cards->scenes().front(), false);
     const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(edited)->navigatorToSceneWithIndex(0)->navigatorToRootLayer();
     const KesModelPtr model = kes_cast<KesModel>(root->editAllParentsAndSelectSublayers({root->layer()->sublayers()[std::size_t(dragWindowCardOf(int(root->layer()->sublayers().size())))]}));
-    KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
-    if (timeline) context = context->replacingSettings(context->settings()->replacingUIMode(KesUIMode_Animation));
-    const KesDocumentPtr document = KesDocument::documentWithContext(context, KesBenchDocumentEnvironment({}));
+    const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(model), KesBenchDocumentEnvironment({}));
     if (const KesPlatformErrorPtr error = document->repository()->saveAsURL(QUrl::fromLocalFile(path), QUrl())) return QString();
     return path;
 }
@@ -177,11 +171,11 @@ double dragWindowPercentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5))];
 }
 
-void dragInTheRealWindow(benchmark::State &state, bool timeline)
+void BM_DragInTheRealWindow(benchmark::State &state)
 {
     KesTestDesktop &desktop = dragWindowDesktop();
     if (desktop.problem()) return state.SkipWithError(desktop.problem());
-    const QString document = dragWindowDocument(int(state.range(0)), timeline);
+    const QString document = dragWindowDocument(int(state.range(0)));
     if (document.isEmpty()) return state.SkipWithError("the card document could not be saved");
     KesTestDesktopHome home;
     home.writeShowsWelcome(false);
@@ -287,13 +281,7 @@ void dragInTheRealWindow(benchmark::State &state, bool timeline)
     state.counters["first_ms"] = dragWindowPercentile(firsts, 0.5);
     state.counters["frames_per_move"] = dragWindowPercentile(frameShares, 0.5);
 }
-void BM_DragInTheRealWindow(benchmark::State &state) { dragInTheRealWindow(state, false); }
 BENCHMARK(BM_DragInTheRealWindow)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-// The same with the timeline open as well (the document in animation mode),
-// listening to every step as the inspector and the layer list do.
-void BM_DragInTheRealWindowWithTheTimeline(benchmark::State &state) { dragInTheRealWindow(state, true); }
-BENCHMARK(BM_DragInTheRealWindowWithTheTimeline)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
