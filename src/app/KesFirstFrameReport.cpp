@@ -142,6 +142,9 @@ void KesFirstFrameReport::reportPaint(QWidget *widget, const QEvent &paint)
         classes += QLatin1String(status == 0 && name ? name : typeid(*at).name());
         std::free(name);
     }
+    // One field of the line: a file-local class is named without its namespace.
+    classes.remove(QStringLiteral("(anonymous namespace)::"));
+    classes.remove(QLatin1Char(' '));
     const QRect bounds = static_cast<const QPaintEvent &>(paint).region().boundingRect();
     const QPoint at = widget->mapTo(widget->window(), bounds.topLeft());
     m_paintSink(QStringLiteral("widget-paint %1 %2x%3+%4+%5 %6").arg(kesFirstFrameNow()).arg(bounds.width()).arg(bounds.height()).arg(at.x()).arg(at.y()).arg(classes));
