@@ -615,12 +615,16 @@ TEST_F(KesTirraWindowTest, ADragPaintsTheInspectorsNewPositionAndLeavesNothingSt
     const QImage after = grab(window, QStringLiteral("drag-after"));
     EXPECT_TRUE(kesImagesMatch(after.copy(toolbar), drawn.copy(toolbar), {.channelTolerance = 2, .pixelBudget = 0})) << "the toolbar changed after the drag";
 
-    // Deselected by a click on the empty scene, then selected again: the
-    // inspector is stacked and painted anew, and shows what it showed.
+    // A click on the empty scene selects the scene, then the rectangle is
+    // selected again: the inspector is stacked and painted anew, and shows
+    // what it showed.
     const QPoint empty = inScene(QPointF(kesDraggedFrame.right() + 60, kesDraggedFrame.bottom() + 60));
     ASSERT_TRUE(scene.contains(empty));
     ASSERT_TRUE(desktop.xdotool(moveTo(empty) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
-    grabUntil(window, QStringLiteral("drag-deselected"), [](const QImage &shown) { return kesInspectorSeparatorRows(shown).empty(); });
+    ASSERT_NE(kesInspectorSeparatorRows(grabUntil(window, QStringLiteral("drag-scene-selected"),
+                                                  [&](const QImage &shown) { return kesInspectorSeparatorRows(shown) != separators; })),
+              separators)
+        << "the inspector still shows the rectangle";
     ASSERT_TRUE(desktop.xdotool(moveTo(middle + QPoint(40, 0)) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
     const QImage fresh = grabUntil(window, QStringLiteral("drag-reselected"), sectionsShown);
     EXPECT_TRUE(kesImagesMatch(after.copy(inspector), fresh.copy(inspector), {.channelTolerance = 2, .pixelBudget = 0}))
