@@ -16,6 +16,12 @@
 // and the counters give the median, the 90th percentile, the first step of
 // the gesture and the new frames painted per move sent (1 when every move
 // at 60 Hz gets a frame of its own).
+//
+// With TIRRA_BENCH_DRAG_PAINTS=1 the application also reports every paint of
+// a widget but the canvas, and the benchmark writes on standard error, for
+// each kind of widget (its classes and its parents'), the paints it received
+// per new frame of the canvas during the timed moves: the widgets a step
+// paints though nothing they show changed.
 #include "KesBenchCoreMain.h"
 #include "KesBenchCardScene.h"
 #include "KesBenchEditSteps.h"
@@ -34,6 +40,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <dlfcn.h>
 #include <thread>
 
@@ -122,6 +130,7 @@ QString dragWindowDocument(int layers)
 struct DragWindowLines {
     std::vector<std::int64_t> pointers;                          // received
     std::vector<std::pair<std::int64_t, std::int64_t>> frames; // painted, began
+    std::vector<std::pair<std::int64_t, QString>> paints;      // painted, the widget's classes
     double scaleX = 0, scaleY = 0, offsetX = 0, offsetY = 0;
     double left = 0, top = 0, width = 0, height = 0; // the canvas on the screen
     bool hasTransform = false;
@@ -134,6 +143,7 @@ DragWindowLines dragWindowLines(const QString &output)
         const QStringList f = line.trimmed().split(QLatin1Char(' '));
         if (f.size() == 2 && f[0] == QLatin1String("canvas-pointer")) lines.pointers.push_back(f[1].toLongLong());
         else if (f.size() == 3 && f[0] == QLatin1String("canvas-frame")) lines.frames.emplace_back(f[1].toLongLong(), f[2].toLongLong());
+        else if (f.size() == 4 && f[0] == QLatin1String("widget-paint")) lines.paints.emplace_back(f[1].toLongLong(), f[3]);
         else if (f.size() == 9 && f[0] == QLatin1String("canvas-transform") && !lines.hasTransform) {
             lines.scaleX = f[1].toDouble(), lines.scaleY = f[2].toDouble(), lines.offsetX = f[3].toDouble(), lines.offsetY = f[4].toDouble();
             lines.left = f[5].toDouble(), lines.top = f[6].toDouble(), lines.width = f[7].toDouble(), lines.height = f[8].toDouble();
@@ -169,8 +179,13 @@ void BM_DragInTheRealWindow(benchmark::State &state)
     if (document.isEmpty()) return state.SkipWithError("the card document could not be saved");
     KesTestDesktopHome home;
     home.writeShowsWelcome(false);
+    const bool countsPaints = !qEnvironmentVariable("TIRRA_BENCH_DRAG_PAINTS").isEmpty();
+    QTemporaryDir paintsDir;
+    const QString paintsFile = countsPaints ? paintsDir.filePath(QStringLiteral("paints.txt")) : QStringLiteral("0");
     KesTestDesktopProgram run(desktop, home, QStringLiteral(KES_BENCH_TIRRA), {document}, KesTestVulkanDriver::CPU,
-                              {{QStringLiteral("TIRRA_REPORT_FIRST_FRAME"), QStringLiteral("1")}, {QStringLiteral("TIRRA_REPORT_FRAMES"), QStringLiteral("1")}});
+                              {{QStringLiteral("TIRRA_REPORT_FIRST_FRAME"), QStringLiteral("1")},
+                               {QStringLiteral("TIRRA_REPORT_FRAMES"), QStringLiteral("1")},
+                               {QStringLiteral("TIRRA_REPORT_PAINTS"), paintsFile}});
     if (!run.waitForLine(QStringLiteral("first-frame "), 120000)) return state.SkipWithError(qPrintable(QStringLiteral("no first frame: ") + run.output().right(400)));
     // The best-quality repeat and the panels settle.
     run.waitForLine(QStringLiteral("no-such-line"), 2000);
@@ -190,6 +205,7 @@ void BM_DragInTheRealWindow(benchmark::State &state)
 
     std::vector<double> steps, firsts, frameShares;
     std::vector<std::int64_t> allSent;
+    std::vector<std::pair<std::int64_t, std::int64_t>> timedSpans; // the timed moves of each gesture, first to last sent
     int gesture = 0;
     for (auto _ : state) {
         xtest.move(x, y);
@@ -227,6 +243,7 @@ void BM_DragInTheRealWindow(benchmark::State &state)
         std::size_t framesInGesture = 0;
         for (const auto &[painted, began] : lines.frames) framesInGesture += began >= sent[kDragWindowWarmMoves] && began <= sent.back();
         frameShares.push_back(double(framesInGesture) / double(kDragWindowMoves - 1));
+        timedSpans.emplace_back(sent[kDragWindowWarmMoves], sent.back());
         state.SetIterationTime(dragWindowPercentile(gestureSteps, 0.5) * 1e-3);
         steps.insert(steps.end(), gestureSteps.begin(), gestureSteps.end());
     }
@@ -237,6 +254,26 @@ void BM_DragInTheRealWindow(benchmark::State &state)
             file.write(run.output().toUtf8());
             for (const std::int64_t t : allSent) file.write(QByteArrayLiteral("\nmove-sent ") + QByteArray::number(qint64(t)));
         }
+    }
+    if (QFile file(paintsFile); countsPaints && !timedSpans.empty() && file.open(QIODevice::ReadOnly)) {
+        const QString paintLines = QString::fromUtf8(file.readAll());
+        if (const QString log = qEnvironmentVariable("TIRRA_BENCH_DRAG_LOG"); !log.isEmpty()) {
+            QFile copy(log + QStringLiteral("-%1-paints.txt").arg(state.range(0)));
+            if (copy.open(QIODevice::WriteOnly)) copy.write(paintLines.toUtf8());
+        }
+        const DragWindowLines lines = dragWindowLines(run.output() + paintLines);
+        const auto timed = [&](std::int64_t t) {
+            return std::any_of(timedSpans.begin(), timedSpans.end(), [t](const auto &span) { return t >= span.first && t <= span.second; });
+        };
+        std::map<QString, int> paints;
+        for (const auto &[painted, classes] : lines.paints) paints[classes] += timed(painted);
+        const auto frames = std::count_if(lines.frames.begin(), lines.frames.end(), [&](const auto &frame) { return timed(frame.second); });
+        std::vector<std::pair<int, QString>> byCount;
+        for (const auto &[classes, count] : paints)
+            if (count) byCount.emplace_back(count, classes);
+        std::sort(byCount.rbegin(), byCount.rend());
+        std::fprintf(stderr, "paints per new frame at %d layers (%d frames):\n", int(state.range(0)), int(frames));
+        for (const auto &[count, classes] : byCount) std::fprintf(stderr, "%8.2f %s\n", double(count) / double(std::max<std::int64_t>(frames, 1)), qPrintable(classes));
     }
     state.counters["layers"] = double(state.range(0));
     state.counters["median_ms"] = dragWindowPercentile(steps, 0.5);

@@ -6,12 +6,16 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 #include <algorithm>
 #include <cstring>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
 
 KesFirstFrameReport *KesFirstFrameReport::installIfAsked()
 {
@@ -25,6 +29,13 @@ KesFirstFrameReport *KesFirstFrameReport::installIfAsked()
         QCoreApplication::instance());
     const QByteArray frames = qgetenv(kFramesEnvironmentVariable);
     report->setReportsFrames(!frames.isEmpty() && frames != "0");
+    if (const QByteArray paints = qgetenv(kPaintsEnvironmentVariable); !paints.isEmpty() && paints != "0") {
+        if (std::FILE *file = std::fopen(paints.constData(), "w"))
+            report->setPaintSink([file](const QString &line) {
+                std::fputs(qPrintable(line + QLatin1Char('\n')), file);
+                std::fflush(file);
+            });
+    }
     QCoreApplication::instance()->installEventFilter(report);
     // Pointer events are taken where they arrive from the window system:
     // a drag's tracking loop takes them before any widget sees them.
@@ -56,6 +67,7 @@ bool KesFirstFrameReport::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
     auto *canvas = dynamic_cast<KesCanvasWidget *>(static_cast<QWidget *>(watched));
+    if (!canvas && m_paintSink) reportPaint(static_cast<QWidget *>(watched), *event);
     if (!canvas || !canvas->isVisible()) return false;
     if (m_reportsFrames) reportFrame(canvas);
     QWidget *window = canvas->window();
@@ -118,6 +130,24 @@ void KesFirstFrameReport::reportFrame(QWidget *widget)
     QMetaObject::invokeMethod(
         this, [this, began] { m_sink(QStringLiteral("canvas-frame %1 %2").arg(kesFirstFrameNow()).arg(began.isEmpty() ? QStringLiteral("0") : began)); },
         Qt::QueuedConnection);
+}
+
+void KesFirstFrameReport::reportPaint(QWidget *widget, const QEvent &paint)
+{
+    QString classes;
+    for (const QWidget *at = widget; at; at = at->isWindow() ? nullptr : at->parentWidget()) {
+        int status = 0;
+        char *name = abi::__cxa_demangle(typeid(*at).name(), nullptr, nullptr, &status);
+        if (!classes.isEmpty()) classes += QLatin1Char('<');
+        classes += QLatin1String(status == 0 && name ? name : typeid(*at).name());
+        std::free(name);
+    }
+    // One field of the line: a file-local class is named without its namespace.
+    classes.remove(QStringLiteral("(anonymous namespace)::"));
+    classes.remove(QLatin1Char(' '));
+    const QRect bounds = static_cast<const QPaintEvent &>(paint).region().boundingRect();
+    const QPoint at = widget->mapTo(widget->window(), bounds.topLeft());
+    m_paintSink(QStringLiteral("widget-paint %1 %2x%3+%4+%5 %6").arg(kesFirstFrameNow()).arg(bounds.width()).arg(bounds.height()).arg(at.x()).arg(at.y()).arg(classes));
 }
 
 // The paint event arrives before the canvas paints, and the window's

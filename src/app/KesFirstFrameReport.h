@@ -23,6 +23,14 @@
 // and, before a canvas's first such frame, where it shows the model on the
 // screen and where the canvas lies on it: "canvas-transform <scale x>
 // <scale y> <offset x> <offset y> <left> <top> <width> <height>".
+//
+// With TIRRA_REPORT_PAINTS=<file> as well, every paint of any other widget
+// of the application goes to that file (not standard error: a reader busy
+// elsewhere would hold the application up), to find the widgets a change
+// paints though nothing they show changed: "widget-paint <painted>
+// <width>x<height>+<x>+<y> <classes>", the bounds of the region painted in
+// the window's coordinates and the classes of the widget and its parents up
+// to its window, the widget's first, joined by "<".
 
 #include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QObject>
@@ -38,6 +46,7 @@ class KesFirstFrameReport final : public QObject, public QAbstractNativeEventFil
 public:
     static constexpr const char *kEnvironmentVariable = "TIRRA_REPORT_FIRST_FRAME";
     static constexpr const char *kFramesEnvironmentVariable = "TIRRA_REPORT_FRAMES";
+    static constexpr const char *kPaintsEnvironmentVariable = "TIRRA_REPORT_PAINTS";
 
     // Installs a report that writes to standard error on the application
     // when the variable is set to anything but "" or "0"; answers it (the
@@ -51,6 +60,8 @@ public:
     explicit KesFirstFrameReport(Sink sink, QObject *parent = nullptr);
     // Whether every pointer event and new frame of a canvas is reported too.
     void setReportsFrames(bool reports) { m_reportsFrames = reports; }
+    // Where every paint of a widget but a canvas is reported too; none by default.
+    void setPaintSink(Sink sink) { m_paintSink = std::move(sink); }
 
     // Notes the window system's pointer events while frames are reported.
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
@@ -61,11 +72,13 @@ protected:
 private:
     void reportAfterPainting(QWidget *window);
     void reportFrame(QWidget *canvas);
+    void reportPaint(QWidget *widget, const QEvent &paint);
 
     Sink m_sink;
     // The windows whose first frame was reported or is about to be.
     std::vector<QPointer<QWidget>> m_windows;
     bool m_reportsFrames = false;
+    Sink m_paintSink;
     // The frame each canvas showed last (its picture's cache key).
     std::vector<std::pair<QPointer<QWidget>, qint64>> m_shownFrames;
 };

@@ -1,5 +1,7 @@
 #include "inspector/KesInspectorBoxLayout.h"
 
+#include "artwork/KesArtColor.h"
+#include "artwork/KesArtSheetEditor.h"
 #include "controls/buttons/KesAttributePopUpButton.h"
 #include "controls/core/KesValueTransformers.h"
 #include "controls/text/KesAttributeTextField.h"
@@ -45,6 +47,9 @@ KesAttributeTextField *field(KesInspectorBoxView *view, const cg::Rect &frame, c
     // A click on the value types a new one; a drag scrubs it.
     field->setWantsSelectAll(true);
     field->setFormatter(formatter ? formatter : pointFormatter(false));
+    // The boxes sit on the inspector's plain background: a field painting it
+    // itself paints alone when its value changes (a drag's every step).
+    field->setBackdropColor(KesArtSheetEditor::sidebarBlack()->rgba());
     field->awakeFromNib();
     if (!attribute.isEmpty()) bindField(field, box, attribute);
     return field;

@@ -86,14 +86,17 @@ protected:
     }
 };
 
-// The bubble needs a platform view to point into: a transparent one over
-// the canvas, y up as the canvas's own coordinates are.
+// The bubble needs a platform view to point into: one of the canvas's
+// frame, y up as the canvas's own coordinates are. It only maps points, so
+// it stays hidden: shown over the canvas, it was painted (a canvas-sized
+// bitmap of nothing) with every frame of the canvas.
 class KesBubbleAnchor final : public KesPlatformView {
 public:
     explicit KesBubbleAnchor(QWidget *parent) : KesPlatformView(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
+        hide();
     }
 };
 

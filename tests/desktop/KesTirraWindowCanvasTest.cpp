@@ -548,3 +548,85 @@ TEST_F(KesTirraWindowTest, ADocumentOfAMegabyteOfWordsInOneTextLayerAnswersEachS
         EXPECT_EQ(exitCode, 0) << tirra->output().toStdString();
     }
 }
+
+// A drag of the drawn rectangle: while the button is held the inspector
+// shows the moving layer's new position and nothing else changes in it or
+// in the toolbar; after the release it shows what a fresh inspector of the
+// moved rectangle shows (nothing left unpainted or stale by the steps that
+// painted only the fields whose text changed).
+TEST_F(KesTirraWindowTest, ADragPaintsTheInspectorsNewPositionAndLeavesNothingStale)
+{
+    const auto tirra = launch({});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const QImage untitled = grab(window, QStringLiteral("drag-untitled"));
+    const QRect scene = kesSceneOnScreen(untitled);
+    ASSERT_FALSE(scene.isEmpty());
+    const QPoint tool = kesRectangleToolOnScreen(untitled, scene);
+    ASSERT_FALSE(tool.isNull());
+    const auto moveTo = [&](QPoint p) {
+        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()), QString::number(p.y())};
+    };
+    const auto inScene = [&](QPointF p) { return scene.topLeft() + p.toPoint(); };
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.xdotool(moveTo(tool) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(desktop.xdotool(moveTo(inScene(kesDraggedFrame.topLeft())) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
+                                moveTo(inScene(kesDraggedFrame.center())) + moveTo(inScene(kesDraggedFrame.bottomRight())) +
+                                QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+    const int left = untitled.width() - kesInspectorColumn;
+    const QRect inspector(left, 0, kesInspectorColumn, untitled.height());
+    const auto sectionsShown = [](const QImage &shown) { return kesInspectorSeparatorRows(shown).size() == kesRectangleSectionHeights.size() + 1; };
+    ASSERT_TRUE(sectionsShown(grabUntil(window, QStringLiteral("drag-drawn"), sectionsShown)));
+    // The toolbar's buttons and the transform's summary fade in over half a second.
+    QThread::msleep(1000);
+    const QImage drawn = grab(window, QStringLiteral("drag-drawn"));
+    const std::vector<int> separators = kesInspectorSeparatorRows(drawn);
+    // The rows of the inspector whose pixels differ between two pictures.
+    const auto changedRows = [&](const QImage &a, const QImage &b) {
+        std::vector<int> rows;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = inspector.left(); x <= inspector.right(); ++x)
+                if (!kesNearColour(a.pixelColor(x, y), b.pixelColor(x, y))) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    };
+    // The toolbar: 40 rows about the tools' middle, across the window.
+    const QRect toolbar(0, tool.y() - 20, drawn.width(), 40);
+
+    // Pressed in the middle, moved 40 points right in steps, still held.
+    const QPoint middle = inScene(kesDraggedFrame.center());
+    QStringList steps = moveTo(middle) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int i = 1; i <= 8; ++i) steps += moveTo(middle + QPoint(5 * i, 0)) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.05")};
+    ASSERT_TRUE(desktop.xdotool(steps));
+    const QImage during = grabUntil(window, QStringLiteral("drag-during"), [&](const QImage &shown) { return !changedRows(drawn, shown).empty(); });
+    const std::vector<int> duringRows = changedRows(drawn, during);
+    ASSERT_FALSE(duringRows.empty()) << "the inspector does not show the new position while the button is held";
+    // Every changed row lies in one section, between two separators.
+    const auto section = std::upper_bound(separators.begin(), separators.end(), duringRows.front());
+    ASSERT_NE(section, separators.end());
+    EXPECT_GT(duringRows.front(), *(section - 1));
+    EXPECT_LT(duringRows.back(), *section) << "rows " << duringRows.front() << "–" << duringRows.back() << " changed, beyond one section";
+    EXPECT_TRUE(kesImagesMatch(during.copy(toolbar), drawn.copy(toolbar), {.channelTolerance = 2, .pixelBudget = 0})) << "the toolbar changed during the drag";
+
+    ASSERT_TRUE(desktop.xdotool(QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QThread::msleep(600);
+    const QImage after = grab(window, QStringLiteral("drag-after"));
+    EXPECT_TRUE(kesImagesMatch(after.copy(toolbar), drawn.copy(toolbar), {.channelTolerance = 2, .pixelBudget = 0})) << "the toolbar changed after the drag";
+
+    // A click on the empty scene selects the scene, then the rectangle is
+    // selected again: the inspector is stacked and painted anew, and shows
+    // what it showed.
+    const QPoint empty = inScene(QPointF(kesDraggedFrame.right() + 60, kesDraggedFrame.bottom() + 60));
+    ASSERT_TRUE(scene.contains(empty));
+    ASSERT_TRUE(desktop.xdotool(moveTo(empty) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_NE(kesInspectorSeparatorRows(grabUntil(window, QStringLiteral("drag-scene-selected"),
+                                                  [&](const QImage &shown) { return kesInspectorSeparatorRows(shown) != separators; })),
+              separators)
+        << "the inspector still shows the rectangle";
+    ASSERT_TRUE(desktop.xdotool(moveTo(middle + QPoint(40, 0)) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+    const QImage fresh = grabUntil(window, QStringLiteral("drag-reselected"), sectionsShown);
+    EXPECT_TRUE(kesImagesMatch(after.copy(inspector), fresh.copy(inspector), {.channelTolerance = 2, .pixelBudget = 0}))
+        << "the inspector after the drag differs from a fresh one of the moved rectangle";
+}

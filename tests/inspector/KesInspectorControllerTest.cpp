@@ -3,6 +3,7 @@
 
 #include "KesInspectorTestSupport.h"
 #include "KesLogCapture.h"
+#include "KesPaintCounter.h"
 #include "KesTestCommandHarness.h"
 #include "KesTestRecordingBridge.h"
 #include "KesTestSupport.h"
@@ -21,12 +22,16 @@
 #include "inspector/boxes/KesInspectorBox_BehaviorHeader.h"
 #include "inspector/boxes/KesInspectorBox_TransformHeader.h"
 #include "model/KesCommand.h"
+#include "navigators/KesLayerNavigator.h"
+#include "navigators/KesModelNavigator.h"
 #include "platform/core/NSScalars.h"
 #include "platform/ui/KesViewAnimation.h"
 #include "controls/text/KesAttributeTextField.h"
 #include "controls/containers/KesScrollView.h"
 
 #include <QtWidgets/QScrollBar>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -353,4 +358,61 @@ TEST_F(KesInspectorControllerTest, ReplacedSectionsEndWhereTheirStackingPutsThem
         EXPECT_EQ(shown[i]->geometry(), expected[i]->geometry()) << "the section is not where the stacking puts it";
         EXPECT_EQ(boxFrames(shown[i]), boxFrames(expected[i])) << "its boxes are not where they belong";
     }
+}
+
+// A drag moves the selected layer at every step: the inspector paints again
+// only the fields whose text changed, not the boxes, sections, headers,
+// buttons and background around and under them, which show the same.
+TEST_F(KesInspectorControllerTest, AMoveOfTheSelectionPaintsOnlyTheFieldsWhoseTextChanged)
+{
+    const KesModelPtr start = selectingLayers(
+        model({scene("Home", {layer(KesLayerKind_Rectangle, "Card", {{"left", 10}, {"top", 20}, {"width", 50}, {"height", 40}}), rect("Other")})}), {0});
+    auto bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(start));
+    inspector->setContextBridge(bridge);
+    inspector->update();
+    advance(1);
+    const auto flush = [] {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    };
+    struct Watched {
+        QPointer<QWidget> widget;
+        std::unique_ptr<KesPaintCounter> counter;
+    };
+    std::vector<Watched> watched;
+    for (QWidget *widget : window.findChildren<QWidget *>()) watched.push_back({widget, std::make_unique<KesPaintCounter>(*widget)});
+    flush();
+    std::vector<QPointer<KesAttributeTextField>> fields;
+    for (QWidget *widget : window.findChildren<QWidget *>())
+        if (auto *field = dynamic_cast<KesAttributeTextField *>(widget)) fields.emplace_back(field);
+    KesModelPtr moved = start;
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        std::map<KesAttributeTextField *, QString> shown;
+        for (const QPointer<KesAttributeTextField> &field : fields)
+            if (field) shown[field] = field->stringValue();
+        for (Watched &w : watched) w.counter->paints = 0;
+        moved = kes_cast<KesModel>(
+            KesModelNavigator::navigatorWithModel(moved)->navigatorToDeepestEditedLayer()->moveSelectedSublayersByOffset({1, 0, 0}, *KesTestContext(moved)));
+        ASSERT_TRUE(moved);
+        bridge->setContext(KesTestContext(moved));
+        advance(0.2);
+        flush();
+        int changed = 0;
+        for (const Watched &w : watched) {
+            if (!w.widget) continue;
+            auto *field = dynamic_cast<KesAttributeTextField *>(w.widget.data());
+            const bool textChanged = field && field->isVisible() && field->stringValue() != shown[field];
+            changed += textChanged;
+            EXPECT_EQ(w.counter->paints > 0, textChanged)
+                << typeid(*w.widget).name() << " at " << w.widget->mapTo(&window, QPoint()).y() << (field ? " showing " + field->stringValue().toStdString() : "");
+        }
+        EXPECT_EQ(changed, 1) << "the left edge's field, one point further each step";
+    }
+    // The fields paint the inspector's background under themselves: the
+    // window looks as it does with the background painted under them.
+    const QImage opaque = window.grab().toImage();
+    for (const QPointer<KesAttributeTextField> &field : fields)
+        if (field) field->setBackdropColor(std::nullopt);
+    flush();
+    EXPECT_TRUE(opaque == window.grab().toImage());
 }

@@ -22,6 +22,7 @@
 #include "controls/containers/KesSplitView.h"
 #include "controls/containers/KesTabView.h"
 #include "controls/containers/NSScroller+KestorAdditions.h"
+#include "controls/containers/VVErrorPanel.h"
 #include "controls/transport/KesLoopButton.h"
 #include "controls/transport/KesMainButton.h"
 #include "controls/transport/KesPlayButton.h"
@@ -41,6 +42,7 @@
 #include "platform/runloop/KesRunLoop.h"
 #include "platform/runloop/KesTimeSource.h"
 
+#include "KesPaintCounter.h"
 #include "KesTestGPU.h"
 #include "KesTestImageComparison.h"
 #include "KesTestMenuPresenter.h"
@@ -619,4 +621,43 @@ TEST_F(DocumentWindowNibTest, TheWholeWindowOfAnUntitledDocument)
         expected.setPixelColor(0, 0, p.expected);
         EXPECT_TRUE(kesImagesMatch(shot.copy(QRect(canvasCentre + p.offset, QSize(1, 1))), expected, {.channelTolerance = 2}));
     }
+}
+
+// The canvas paints with every frame of a drag: no other widget of the
+// window paints with it (the bubble's anchor over the canvas did, a
+// canvas-sized picture of nothing each time), and the issue bubble still
+// points at the canvas's rectangle.
+TEST_F(DocumentWindowNibTest, ACanvasPaintPaintsNoOtherWidgetAndTheBubbleStillPointsIntoTheCanvas)
+{
+    const auto nib = KesDocumentWindowNib::load(document);
+    std::unique_ptr<KesDocumentWindow> window(nib->window.data());
+    nib->awakeFromNib(nullptr);
+    window->resize(1200, 800);
+    window->show();
+    const auto flush = [] {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    };
+    flush();
+    std::vector<std::pair<QPointer<QWidget>, std::unique_ptr<KesPaintCounter>>> others;
+    for (QWidget *widget : window->findChildren<QWidget *>())
+        if (widget != nib->canvas.data() && !nib->canvas->isAncestorOf(widget)) others.emplace_back(widget, std::make_unique<KesPaintCounter>(*widget));
+    flush();
+    for (auto &[widget, counter] : others) counter->paints = 0;
+    nib->canvas->update();
+    flush();
+    for (const auto &[widget, counter] : others)
+        if (widget) EXPECT_EQ(counter->paints, 0) << typeid(*widget).name() << " painted with the canvas";
+
+    // Flipped: y up from the canvas's bottom edge.
+    const cg::Rect rect(100, 100, 10, 10);
+    nib->controllerParts().errorController->showError(QStringLiteral("Not here"), rect, nullptr, 0);
+    flush();
+    const VVErrorPanel *bubble = nullptr;
+    for (QWidget *widget : window->findChildren<QWidget *>())
+        if (auto *panel = dynamic_cast<VVErrorPanel *>(widget); panel && panel->isVisible()) bubble = panel;
+    ASSERT_TRUE(bubble);
+    const QPoint canvasBottomLeft = nib->canvas->mapTo(window.get(), QPoint(0, nib->canvas->height()));
+    // Its middle under the rectangle's, its top edge at the rectangle's top.
+    EXPECT_NEAR(bubble->geometry().center().x(), canvasBottomLeft.x() + rect.midX(), 1);
+    EXPECT_NEAR(bubble->geometry().bottom() + 1, canvasBottomLeft.y() - rect.maxY(), 1);
 }

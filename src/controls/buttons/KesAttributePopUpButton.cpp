@@ -16,12 +16,14 @@ KesAttributePopUpButton::~KesAttributePopUpButton() = default;
 
 void KesAttributePopUpButton::setLabel(std::optional<QString> label)
 {
+    if (label == m_label) return;
     m_label = std::move(label);
     setNeedsDisplay();
 }
 
 void KesAttributePopUpButton::setKerning(double kerning)
 {
+    if (kerning == m_kerning) return;
     m_kerning = kerning;
     setNeedsDisplay();
 }

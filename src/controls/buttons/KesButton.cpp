@@ -236,16 +236,18 @@ void KesButton::addRecentItem(KesObjectPtr object)
 
 ns::ArrayPtr KesButton::recentItems() const { return m_queue ? m_queue->allObjects() : nullptr; }
 
-// ---- looks
+// ---- looks (the inspector sets them at every update: only a change paints)
 
 void KesButton::setIsMultiple(bool isMultiple)
 {
+    if (isMultiple == m_isMultiple) return;
     m_isMultiple = isMultiple;
     setNeedsDisplay();
 }
 
 void KesButton::setMouseOver(bool mouseOver)
 {
+    if (mouseOver == m_mouseOver) return;
     m_mouseOver = mouseOver;
     setNeedsDisplay();
 }
@@ -258,24 +260,28 @@ void KesButton::changeEvent(QEvent *event)
 
 void KesButton::setImage(ns::ImagePtr image)
 {
+    if (image == m_image) return;
     m_image = std::move(image);
     setNeedsDisplay();
 }
 
 void KesButton::setImagePosition(KesImagePosition position)
 {
+    if (position == m_imagePosition) return;
     m_imagePosition = position;
     setNeedsDisplay();
 }
 
 void KesButton::setAlignment(KesTextAlignment alignment)
 {
+    if (alignment == m_alignment) return;
     m_alignment = alignment;
     setNeedsDisplay();
 }
 
 void KesButton::setBordered(bool bordered)
 {
+    if (bordered == m_bordered) return;
     m_bordered = bordered;
     setNeedsDisplay();
 }

@@ -59,21 +59,25 @@ void KesRoundedCornerButton::awakeFromNib()
 
 std::vector<KesRoundedCornerLayerRef> KesRoundedCornerButton::cellsInHitOrder() const { return {m_cornerTL, m_cornerTR, m_cornerBR, m_cornerBL}; }
 
+// The inspector sets both at every update: the cells paint again only when
+// their look changes, and the button with them.
 void KesRoundedCornerButton::setCorners(unsigned corners)
 {
     for (const KesRoundedCornerLayerRef &cell : cellsInHitOrder())
         if (cell) kesRoundedCornerSetState(*cell, corners);
+    const bool changed = corners != m_corners;
     m_corners = corners;
     for (const auto &observer : std::vector<std::function<void()>>(m_cornersObservers)) observer();
-    setNeedsDisplay();
+    if (changed) setNeedsDisplay();
 }
 
 void KesRoundedCornerButton::setMultipleCorners(unsigned corners)
 {
+    const bool changed = corners != m_multipleCorners;
     m_multipleCorners = corners;
     for (const KesRoundedCornerLayerRef &cell : cellsInHitOrder())
         if (cell) cell->setIsMultiple(corners & cell->corner());
-    setNeedsDisplay();
+    if (changed) setNeedsDisplay();
 }
 
 void KesRoundedCornerButton::highlightCornerAtLocation(cg::Point point)

@@ -20,6 +20,7 @@ KesRoundedCornerLayerRef KesRoundedCornerLayer::make()
 
 void KesRoundedCornerLayer::setState(int state)
 {
+    if (state == m_state) return;
     m_state = state;
     setNeedsDisplay();
 }
@@ -40,6 +41,7 @@ void KesRoundedCornerLayer::setCorner(unsigned corner)
 
 void KesRoundedCornerLayer::setIsMultiple(bool isMultiple)
 {
+    if (isMultiple == m_isMultiple) return;
     m_isMultiple = isMultiple;
     setNeedsDisplay();
 }

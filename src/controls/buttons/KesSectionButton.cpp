@@ -55,6 +55,7 @@ void KesSectionButton::updateIsHovered() { setIsHovered(bounds().contains(mouseL
 
 void KesSectionButton::setShowDisclosureArrow(bool show)
 {
+    if (show == m_showDisclosureArrow) return;
     m_showDisclosureArrow = show;
     if (m_arrowLayer) m_arrowLayer->setHidden(!show);
     setNeedsDisplay();
@@ -79,8 +80,9 @@ ct::AttributedString KesSectionButton::attributedTitle() const
 
 void KesSectionButton::setTitleColor(const KesArtColorPtr &color)
 {
+    const bool same = color == m_titleColor || (color && m_titleColor && color->rgba() == m_titleColor->rgba());
     m_titleColor = color;
-    setNeedsDisplay();
+    if (!same) setNeedsDisplay();
 }
 
 void KesSectionButton::setTitle(const QString &title)
@@ -107,7 +109,9 @@ void KesSectionButton::drawRect(cg::Context &context, const cg::Rect &)
 void KesSectionButton::setState(int state)
 {
     KesPlatformButton::setState(state);
-    if (m_arrowLayer) m_arrowLayer->setExpand(state == 1, m_painted);
+    // The inspector sets every header's state at each update: an arrow
+    // already where the state puts it stays, neither turned nor painted.
+    if (m_arrowLayer && m_arrowLayer->expand() != (state == 1)) m_arrowLayer->setExpand(state == 1, m_painted);
 }
 
 void KesSectionButton::mouseDown(const KesPlatformEvent &event)

@@ -21,6 +21,7 @@
 #include "platform/ui/NSWindow+WDMAdditions.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QPalette>
 #include <QtWidgets/QApplication>
 #include <cstring>
 #include <limits>
@@ -66,8 +67,11 @@ void KesAttributeTextField::setCell(std::shared_ptr<KesObject> cell)
 
 KesAttributeTextFieldCell *KesAttributeTextField::attributeCell() const { return dynamic_cast<KesAttributeTextFieldCell *>(m_cell.get()); }
 
+// The inspector sets the label, formatter and value of every field at each
+// update: only what changes what the field shows paints it again.
 void KesAttributeTextField::setLabel(std::optional<QString> label)
 {
+    if (label == m_label) return;
     m_label = std::move(label);
     setNeedsDisplay();
 }
@@ -76,14 +80,16 @@ void KesAttributeTextField::setLabel(std::optional<QString> label)
 
 void KesAttributeTextField::setDoubleValue(double value)
 {
+    const QString shown = stringValue();
     m_value = value;
     // The correction only shrinks: a shorter value keeps the smaller font.
     setFont(m_font);
-    setNeedsDisplay();
+    if (stringValue() != shown) setNeedsDisplay();
 }
 
 void KesAttributeTextField::setFormatter(std::shared_ptr<KesObject> formatter)
 {
+    if (formatter == m_formatter) return;
     m_formatter = std::move(formatter);
     setNeedsDisplay();
 }
@@ -140,7 +146,7 @@ void KesAttributeTextField::bindingValueDidChange(const QString &binding, const 
         // that has not changed the value stays.
         if (changed && isEditing()) fieldEditor()->setString(stringValue());
     } else if (binding == QLatin1String("textColor")) {
-        if (const auto color = kes_cast<KesArtColorValue>(value); color && color->color) {
+        if (const auto color = kes_cast<KesArtColorValue>(value); color && color->color && color->color->rgba() != attributeCell()->textColor()) {
             attributeCell()->setTextColor(color->color->rgba());
             update();
         }
@@ -155,9 +161,12 @@ void KesAttributeTextField::notifyTarget() { sendActionTo(action(), target()); }
 
 void KesAttributeTextField::setFont(const ct::FontRef &font)
 {
+    const ct::FontRef shown = m_font;
     m_font = correctFontSizeFor(font);
     if (KesAttributeTextFieldCell *own = attributeCell()) own->setFont(m_font);
-    setNeedsDisplay();
+    // The same face at the same size draws alike, though a new font object.
+    const bool same = shown == m_font || (shown && m_font && &shown->member() == &m_font->member() && shown->size() == m_font->size());
+    if (!same) setNeedsDisplay();
 }
 
 bool KesAttributeTextField::shouldUseSmallerFontSize() const
@@ -242,6 +251,23 @@ void KesAttributeTextField::setMouseOver(bool over)
 {
     m_mouseOver = over;
     if (m_transformIconLayer) m_transformIconLayer->setMouseOver(over);
+    setNeedsDisplay();
+}
+
+// ---- backdrop
+
+void KesAttributeTextField::setBackdropColor(std::optional<cg::RGBA> color)
+{
+    if (color == m_backdropColor) return;
+    m_backdropColor = color;
+    // Qt fills an opaque background before the paint and then paints
+    // nothing under the field.
+    setAutoFillBackground(color.has_value());
+    if (color) {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, QColor::fromRgbF(float(color->r), float(color->g), float(color->b), float(color->a)));
+        setPalette(palette);
+    }
     setNeedsDisplay();
 }
 

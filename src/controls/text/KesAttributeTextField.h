@@ -101,6 +101,14 @@ public:
     cg::Point valueOrigin() const;
     cg::Rect labelRect() const;
 
+    // ---- backdrop
+    // The plain colour the field sits on, when it sits on one (the
+    // inspector's background): the field paints it under itself and is
+    // opaque, so that a new value paints the field alone and not every
+    // transparent view under it down to that background. None by default.
+    const std::optional<cg::RGBA> &backdropColor() const { return m_backdropColor; }
+    void setBackdropColor(std::optional<cg::RGBA> color);
+
     // ---- icon and hover
     void setupIcons();
     const KesTransformIconLayerRef &transformIconLayer() const { return m_transformIconLayer; }
@@ -148,6 +156,7 @@ private:
     KesTransformIconLayerRef m_transformIconLayer;
     cg::Rect m_iconFrame = cg::Rect::zero();
     bool m_isTracking = false;
+    std::optional<cg::RGBA> m_backdropColor;
     std::optional<QString> m_label;
     std::optional<QString> m_iconName;
     double m_increment = 1;

@@ -81,21 +81,26 @@ void KesNameTextField::setCell(std::unique_ptr<KesPlainTextFieldCell> cell)
     if (KesNameTextFieldCell *name = nameCell()) name->setControlView(this);
 }
 
+// The inspector sets the name, its style and the field's flags at each
+// update: only a change paints the field again.
 void KesNameTextField::setStringValue(const QString &value)
 {
+    const bool changed = value != m_stringValue;
     m_stringValue = value;
     if (isEditing()) fieldEditor()->setString(value);
-    setNeedsDisplay();
+    if (changed) setNeedsDisplay();
 }
 
 void KesNameTextField::setFont(ct::FontRef font)
 {
+    if (font == m_font || (font && m_font && &font->member() == &m_font->member() && font->size() == m_font->size())) return;
     m_font = std::move(font);
     setNeedsDisplay();
 }
 
 void KesNameTextField::setTextColor(cg::RGBA color)
 {
+    if (color == m_textColor) return;
     m_textColor = color;
     setNeedsDisplay();
 }
@@ -111,6 +116,7 @@ void KesNameTextField::setPlaceholderString(const QString &placeholder)
 
 void KesNameTextField::setEditable(bool editable)
 {
+    if (editable == m_editable) return;
     m_editable = editable;
     invalidateCursorRects();
     setNeedsDisplay();
@@ -118,6 +124,7 @@ void KesNameTextField::setEditable(bool editable)
 
 void KesNameTextField::setSelectable(bool selectable)
 {
+    if (selectable == m_selectable) return;
     m_selectable = selectable;
     invalidateCursorRects();
     setNeedsDisplay();

@@ -8,14 +8,22 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+// The window sets both colours at each change of the document: the same
+// colour again (a new object of it, often) paints nothing.
+bool kesMainButtonSameColor(const KesArtColorPtr &a, const KesArtColorPtr &b) { return a == b || (a && b && a->rgba() == b->rgba()); }
+} // namespace
+
 void KesMainButton::setMainColor(const KesArtColorPtr &color)
 {
+    if (kesMainButtonSameColor(color, m_mainColor)) return;
     m_mainColor = color;
     setNeedsDisplay();
 }
 
 void KesMainButton::setTextColor(const KesArtColorPtr &color)
 {
+    if (kesMainButtonSameColor(color, m_textColor)) return;
     m_textColor = color;
     setNeedsDisplay();
 }

@@ -260,7 +260,10 @@ ca::LayerRef KesSampleButton::makeSampleLayerForImage(const KesImage &image, con
 
 void KesSampleButton::showsAccent(bool accent)
 {
-    if (!m_containerLayer) return;
+    // The inspector sets the state at every update: the same look stays
+    // (no fade to itself, no paint).
+    if (!m_containerLayer || m_showsAccent == accent) return;
+    m_showsAccent = accent;
     m_containerLayer->setBackgroundColor(KesLayerColor(accent ? *KesInspectorArtSheet::accentColor() : *KesInspectorArtSheet::p_two()));
     setNeedsDisplay();
 }

@@ -16,6 +16,7 @@
 
 #include "platform/layers/CALayer.h"
 
+#include <optional>
 #include <vector>
 
 class KesColor;
@@ -114,6 +115,8 @@ private:
     bool m_hasSamples = false;
     bool m_hasValidSample = false;
     ca::LayerRef m_containerLayer;
+    // The look the container shows, accent or not; none before the first.
+    std::optional<bool> m_showsAccent;
     ca::LayerRef m_checkerboxLayer;
     ca::LayerRef m_sampleMaskLayer;
     ca::LayerRef m_overlayStrokeLayer;

@@ -6,20 +6,25 @@ KesPlatformButton::KesPlatformButton(QWidget *parent) : KesPlatformControl(paren
 
 KesPlatformButton::~KesPlatformButton() = default;
 
+// The window's controllers set every button's state and title at each
+// update: only a change paints the button again.
 void KesPlatformButton::setState(int state)
 {
+    if (state == m_state) return;
     m_state = state;
     setNeedsDisplay();
 }
 
 void KesPlatformButton::setTitle(const QString &title)
 {
+    if (title == m_title) return;
     m_title = title;
     setNeedsDisplay();
 }
 
 void KesPlatformButton::setAlternateTitle(const QString &title)
 {
+    if (title == m_alternateTitle) return;
     m_alternateTitle = title;
     setNeedsDisplay();
 }

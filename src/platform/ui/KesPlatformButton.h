@@ -21,7 +21,7 @@ public:
     ~KesPlatformButton() override;
 
     int state() const { return m_state; }
-    // Records the state and marks the button for display.
+    // Records the state and marks the button for display when it changed.
     virtual void setState(int state);
     // The state a click leaves: 1 from off (0) and from mixed (−1), 0 from on.
     int nextState() const { return m_state == 1 ? 0 : 1; }
