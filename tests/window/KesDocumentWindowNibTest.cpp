@@ -645,8 +645,11 @@ TEST_F(DocumentWindowNibTest, ACanvasPaintPaintsNoOtherWidgetAndTheBubbleStillPo
     for (auto &[widget, counter] : others) counter->paints = 0;
     nib->canvas->update();
     flush();
-    for (const auto &[widget, counter] : others)
-        if (widget) EXPECT_EQ(counter->paints, 0) << typeid(*widget).name() << " painted with the canvas";
+    for (const auto &[widget, counter] : others) {
+        if (widget) {
+            EXPECT_EQ(counter->paints, 0) << typeid(*widget).name() << " painted with the canvas";
+        }
+    }
 
     // Flipped: y up from the canvas's bottom edge.
     const cg::Rect rect(100, 100, 10, 10);
