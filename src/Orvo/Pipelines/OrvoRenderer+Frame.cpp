@@ -18,15 +18,17 @@ namespace {
 // is drawn, so that no stale pixels are used or stored under their IDs; the
 // players of the tree's video paints count as used, so that a movie keeps
 // running while its layer is in the frame, visible or not.
-void orvoFramePrepareTree(const OrvoSurface &root, OrvoRenderer &renderer, OrvoContext &context)
+void orvoFramePrepareTree(const OrvoSurface &surface, OrvoRenderer &renderer, OrvoContext &context)
 {
-    root.transitiveApplyBlock([&](const OrvoSurface &surface) {
-        if (!surface.canDrawFromCache()) renderer.cache()->removeSurface(surface.surfaceID());
+    if (!surface.canDrawFromCache()) renderer.cache()->removeSurface(surface.surfaceID());
+    if (surface.treeHasVideoPaint()) {
         for (const OrvoPaint_VideoPtr &paint : surface.allVideoPaints()) {
             if (KesVideoPlayerPtr player = renderer.resourceContext()->videoPlayerForKey(OrvoVideoKey::videoKeyWithVideoPaint(paint)))
                 context.usedVideoPlayers().insert(std::move(player));
         }
-    });
+    }
+    for (const OrvoSurfaceArray *children : {&surface.subsurfaces(), &surface.maskSubsurfaces(), &surface.imageSubsurfaces()})
+        for (const OrvoSurfacePtr &child : *children) orvoFramePrepareTree(*child, renderer, context);
 }
 
 // The root's transform moved by less than a pixel, so that its view-space
@@ -92,10 +94,7 @@ bool orvoFrameSettingsEqual(const OrvoFrameSettings &a, const OrvoFrameSettings 
 // root, and children in the root's plane, drawn in their given order.
 bool orvoFrameRootCanBeDrawnInParts(const OrvoSurface &root)
 {
-    if (root.hasShadow()) return false;
-    bool blurs = false;
-    root.transitiveApplyBlock([&](const OrvoSurface &surface) { blurs = blurs || surface.blur() != OrvoSurfaceBlur_None; });
-    if (blurs) return false;
+    if (root.hasShadow() || root.treeHasBlur()) return false;
     for (const OrvoSurfacePtr &child : root.subsurfaces()) {
         const OrvoMatrix placed = OrvoMatrixMultiply(root.transformToSurfaceFromSubsurfaces(), child->transformToParentSurfaceFromSurface());
         for (const OrvoFloat3 corner : {OrvoFloat3Make(0, 0, 0), OrvoFloat3Make(1, 0, 0), OrvoFloat3Make(0, 1, 0)}) {
