@@ -14,7 +14,10 @@
 // its figure). Wall-clock times: the device works on threads of its own.
 // Each benchmark also counts what its last frame asked of the device
 // (mtl::commandCounts): command buffers, encoders, compute dispatches, draws,
-// blits (copies and transfers) and pipeline barriers.
+// blits (copies and transfers) and pipeline barriers; after a move also the
+// CPU time of all the process's threads per frame (processCPU_ms, the
+// device's threads among them: steadier than the wall clock on a shared
+// machine) and a composition's share (once_compose_ms).
 
 #include "Orvo/Device/OrvoDevice.h"
 #include "Orvo/Device/OrvoRasterizer.h"
@@ -28,6 +31,10 @@
 #include "KesBenchMovedLayer.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -58,6 +65,16 @@ void orvoFrameCountCommands(benchmark::State &state, const mtl::CommandCounts &c
     state.counters["draws"] = double(counts.draws);
     state.counters["blits"] = double(counts.blits);
     state.counters["barriers"] = double(counts.barriers);
+}
+
+// The CPU time of every thread of the process (the device's among them) in
+// milliseconds: on a shared machine a steadier figure of the work than the
+// wall clock.
+double orvoFrameProcessCPU()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // Everything a frame leaves in the renderer for the next one.
@@ -109,20 +126,29 @@ void BM_OrvoSceneFrameAfterOneLayerMoved(benchmark::State &state)
     if (!orvoFrameRender(state, *rasterizer, *contexts[0]) || !orvoFrameRender(state, *rasterizer, *contexts[1])) return;
     int next = 0;
     mtl::CommandCounts last;
+    const double cpuBefore = orvoFrameProcessCPU();
     for (auto _ : state) {
         const mtl::CommandCounts before = mtl::commandCounts();
         if (!orvoFrameRender(state, *rasterizer, *contexts[next])) return;
         last = mtl::commandCounts() - before;
         next = 1 - next;
     }
+    state.counters["processCPU_ms"] = (orvoFrameProcessCPU() - cpuBefore) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["layers"] = double(state.range(0));
     orvoFrameCountCommands(state, last);
-    // What the last frame took from the surface cache and what it drew anew.
+    // What the last timed frame took from the surface cache and what it drew anew.
     const OrvoFrameCacheUse &use = renderer->lastFrameCacheUse();
     state.counters["cachedRects"] = double(use.rectsUsed);
     state.counters["cachedPixels"] = double(use.pixelsUsed);
     state.counters["drawnRects"] = double(use.rectsNotUsed);
     state.counters["drawnPixels"] = double(use.pixelsNotUsed);
+    // The composition's share of a frame: the same alternation composed by
+    // a composer of its own, one composition timed after two.
+    OrvoSurfaceComposer composer;
+    for (int i = 0; i < 2; ++i) composer.surfaceForScene(contexts[i]->model()->scenes().front(), KesPoint2D{0, 0}, true, *contexts[i]);
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(composer.surfaceForScene(contexts[0]->model()->scenes().front(), KesPoint2D{0, 0}, true, *contexts[0]));
+    state.counters["once_compose_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 BENCHMARK(BM_OrvoSceneFrameAfterOneLayerMoved)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -122,7 +124,7 @@ void OrvoRasterizer::renderTile(const OrvoSurfacePtr &root, double scale, double
                                 .antialiasing = OrvoAntialiasingJitter,
                                 .minimumQuality = 1,
                                 .videoQuality = videoQuality},
-                               m_texture);
+                               m_texture, true);
 }
 
 cg::ImagePtr OrvoRasterizer::imageOfScene(const KesScenePtr &scene, double scale, const KesSceneRenderContext &context, const cg::Rect &extent,
@@ -153,11 +155,28 @@ cg::ImagePtr OrvoRasterizer::imageOfScene(const KesScenePtr &scene, double scale
     QByteArray picture;
     if (OrvoSizeEqual(size, tileSize) && ox == 0 && oy == 0) {
         // One tile is the whole picture: read back in place, with no tile to
-        // copy and no picture to clear first.
-        picture = QByteArray(pictureBytes, Qt::Uninitialized);
+        // copy and no picture to clear first. A frame right after the last
+        // picture's that changed only part of the texture reads back only
+        // that part, over the last picture's bytes (in place once nobody
+        // else holds them).
         renderTile(root, scale, 0, 0, 0);
-        m_texture->getBytes(picture.data(), std::size_t(size.width) * 4, mtl::Region::make2D(0, 0, std::uint32_t(size.width), std::uint32_t(size.height)),
-                            0);
+        const std::uint64_t frame = m_renderer->frameCount();
+        const std::optional<OrvoIntegralRect> changed = m_renderer->lastFrameChangedRectOfTexture(m_texture);
+        const std::size_t rowBytes = std::size_t(size.width) * 4;
+        if (changed && m_lastPictureFrame + 1 == frame && m_lastPicture.size() == pictureBytes) {
+            picture = std::exchange(m_lastPicture, QByteArray());
+            const OrvoIntegralRect r = OrvoIntegralRectIntersection(*changed, OrvoIntegralRectMake(0, 0, size.width, size.height));
+            if (!OrvoIntegralRectIsEmpty(r))
+                m_texture->getBytes(picture.data() + std::size_t(r.minY) * rowBytes + std::size_t(r.minX) * 4, rowBytes,
+                                    mtl::Region::make2D(std::uint32_t(r.minX), std::uint32_t(r.minY), std::uint32_t(OrvoIntegralRectWidth(r)),
+                                                        std::uint32_t(OrvoIntegralRectHeight(r))),
+                                    0);
+        } else {
+            picture = QByteArray(pictureBytes, Qt::Uninitialized);
+            m_texture->getBytes(picture.data(), rowBytes, mtl::Region::make2D(0, 0, std::uint32_t(size.width), std::uint32_t(size.height)), 0);
+        }
+        m_lastPicture = picture;
+        m_lastPictureFrame = frame;
     } else {
         picture = QByteArray(pictureBytes, '\0');
         for (double x = orvoRasterizerFirstTile(ox, tileSize.width); x < size.width; x += tileSize.width) {

@@ -20,6 +20,9 @@
 #include "model/KesSceneRenderContext.h"
 #include "platform/graphics/CGContext.h"
 
+#include <QtCore/QByteArray>
+
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -78,6 +81,11 @@ private:
     std::unique_ptr<OrvoSurfaceComposer> m_composer;
     mtl::TexturePtr m_texture;
     KesSize2D m_sceneSize{0, 0};
+    // The last one-tile picture and the renderer's frame it was read back
+    // after: the next frame, when it changed only part of the texture,
+    // reads back only that part over these bytes.
+    mutable QByteArray m_lastPicture;
+    mutable std::uint64_t m_lastPictureFrame = 0;
 };
 
 using OrvoRasterizerPtr = std::shared_ptr<OrvoRasterizer>;

@@ -89,41 +89,74 @@ std::optional<std::int64_t> OrvoRenderTarget::renderFrame(const OrvoSurfaceArray
     mtl::BufferPtr buffer = readbackBuffer(std::size_t(size.width) * std::size_t(size.height) * 4);
     if (!buffer) return std::nullopt;
     m_drawables.clear();
+    const std::uint64_t framesBefore = m_renderer->frameCount();
     const std::int64_t quality = m_frameRendering(*m_renderer, surfaces, settings, *this);
+    const bool byRenderer = m_renderer->frameCount() == framesBefore + 1;
     bool presented = false;
     for (const auto &drawable : m_drawables) presented = presented || drawable->isPresented();
     m_drawables.clear();
+    m_textureHoldsRenderersFrame = byRenderer;
     if (!presented) {
         m_spareBuffers.push_back(std::move(buffer));
+        m_readbacksFollowTheTexture = false;
         return std::nullopt;
     }
+    // A frame the renderer drew over the last one in place, with every frame
+    // before it read back, reads back only what it changed.
+    const std::optional<OrvoIntegralRect> changed =
+        byRenderer && m_readbacksFollowTheTexture ? m_renderer->lastFrameChangedRectOfTexture(texture) : std::nullopt;
+    m_readbacksFollowTheTexture = true;
     // The frame's command buffers are committed: the copy queued after them
-    // sees what they drew.
+    // sees what they drew (and a readback of nothing completes behind them).
     const mtl::CommandBufferPtr commandBuffer = m_renderer->commandQueue()->commandBuffer();
     commandBuffer->setLabel(QStringLiteral("OrvoRenderTargetReadback"));
-    const mtl::BlitCommandEncoderPtr blit = commandBuffer->blitCommandEncoder();
-    blit->copyFromTexture(texture, {0, 0, 0}, {std::uint32_t(size.width), std::uint32_t(size.height), 1}, buffer, 0,
-                          std::size_t(size.width) * 4);
-    blit->endEncoding();
+    const std::size_t rowBytes = std::size_t(size.width) * 4;
+    const OrvoIntegralRect read = changed ? OrvoIntegralRectIntersection(*changed, OrvoIntegralRectMake(0, 0, size.width, size.height))
+                                          : OrvoIntegralRectMake(0, 0, size.width, size.height);
+    if (!OrvoIntegralRectIsEmpty(read)) {
+        const mtl::BlitCommandEncoderPtr blit = commandBuffer->blitCommandEncoder();
+        blit->copyFromTexture(texture, {std::uint32_t(read.minX), std::uint32_t(read.minY), 0},
+                              {std::uint32_t(OrvoIntegralRectWidth(read)), std::uint32_t(OrvoIntegralRectHeight(read)), 1}, buffer,
+                              std::size_t(read.minY) * rowBytes + std::size_t(read.minX) * 4, rowBytes);
+        blit->endEncoding();
+    }
     commandBuffer->commit();
-    m_inFlight.push_back({commandBuffer, std::move(buffer), size, pixelRatio, began});
+    m_inFlight.push_back({commandBuffer, std::move(buffer), size, pixelRatio, began, changed ? std::optional<OrvoIntegralRect>(read) : std::nullopt});
     schedulePolling();
     return quality;
 }
 
 void OrvoRenderTarget::finishReadback(Readback &readback, bool *newer, bool *failed)
 {
-    if (readback.commandBuffer->status() == mtl::CommandBufferStatus::Completed) {
+    const auto *bytes = static_cast<const std::uint8_t *>(readback.buffer->contents());
+    const std::size_t rowBytes = std::size_t(readback.size.width) * 4;
+    const bool completed = readback.commandBuffer->status() == mtl::CommandBufferStatus::Completed;
+    if (completed && !readback.changed) {
         QImage image(readback.size.width, readback.size.height, QImage::Format_RGBA8888_Premultiplied);
-        const auto *bytes = static_cast<const std::uint8_t *>(readback.buffer->contents());
-        const std::size_t rowBytes = std::size_t(readback.size.width) * 4;
         for (int y = 0; y < readback.size.height; ++y) std::memcpy(image.scanLine(y), bytes + std::size_t(y) * rowBytes, rowBytes);
         image.setDevicePixelRatio(readback.pixelRatio);
         image.setText(QString::fromLatin1(kOrvoFrameBeganKey), QString::number(readback.began));
         m_newestFrame = std::move(image);
+        m_newestFrameFollowsTheReadbacks = true;
+        *newer = true;
+    } else if (completed && m_newestFrameFollowsTheReadbacks && !m_newestFrame.isNull()
+               && m_newestFrame.size() == QSize(readback.size.width, readback.size.height)) {
+        // The frame before with what changed copied over it (in place
+        // unless the picture is held elsewhere).
+        const OrvoIntegralRect r = *readback.changed;
+        for (int y = r.minY; y < r.maxY && !OrvoIntegralRectIsEmpty(r); ++y)
+            std::memcpy(m_newestFrame.scanLine(y) + std::size_t(r.minX) * 4, bytes + std::size_t(y) * rowBytes + std::size_t(r.minX) * 4,
+                        std::size_t(OrvoIntegralRectWidth(r)) * 4);
+        m_newestFrame.setDevicePixelRatio(readback.pixelRatio);
+        m_newestFrame.setText(QString::fromLatin1(kOrvoFrameBeganKey), QString::number(readback.began));
         *newer = true;
     } else {
-        KesLog("A frame's readback failed on the GPU; the frame is skipped");
+        // A readback that failed, or one of a change to a picture left
+        // behind by a failure: the frame never shows, and the next frame
+        // is read back whole.
+        if (!completed) KesLog("A frame's readback failed on the GPU; the frame is skipped");
+        m_newestFrameFollowsTheReadbacks = false;
+        m_readbacksFollowTheTexture = false;
         *failed = true;
     }
     // One spare of the current length is enough: frames rarely overlap.

@@ -45,6 +45,10 @@ public:
     mtl::TexturePtr resultTexture();
     // The result texture as the frame's drawable.
     OrvoRendererDrawablePtr nextDrawable() override;
+    // Only the renderer's frames write the result texture (as far as the
+    // target knows: a frame rendering that did not go through the renderer
+    // once, as tests' doubles do, breaks that until the next frame).
+    bool drawablesKeepTheirPixels() const override { return m_textureHoldsRenderersFrame; }
 
     // Renders the frame and queues its readback; the picture shows at the
     // pixel ratio given. Answers the result quality, or nothing when the
@@ -78,6 +82,9 @@ private:
         OrvoSize size;
         double pixelRatio;
         std::int64_t began; // nanoseconds of the monotonic clock
+        // What the buffer holds of the frame, where it changed since the
+        // readback before (nullopt: all of it, and the picture is made anew).
+        std::optional<OrvoIntegralRect> changed;
     };
     mtl::BufferPtr readbackBuffer(std::size_t length);
     void finishReadback(Readback &readback, bool *newer, bool *failed);
@@ -92,6 +99,14 @@ private:
     // Buffers of finished readbacks, reused while the size stays.
     std::vector<mtl::BufferPtr> m_spareBuffers;
     QImage m_newestFrame;
+    // Whether the result texture holds what the renderer drew into it last.
+    bool m_textureHoldsRenderersFrame = true;
+    // Whether every frame drawn into the texture since its last whole
+    // readback has a readback queued, so that the next may read back only
+    // what it changed; and whether the newest picture shows every readback
+    // taken (a failed one leaves it behind until a whole one).
+    bool m_readbacksFollowTheTexture = false;
+    bool m_newestFrameFollowsTheReadbacks = false;
     std::function<void(bool)> m_observer;
     KesRunLoopTimerPtr m_pollTimer;
 };

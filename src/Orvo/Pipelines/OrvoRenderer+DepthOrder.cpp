@@ -42,11 +42,18 @@ OrvoSurfaceArray OrvoRenderer::depthOrderedSurfaces(const OrvoSurfaceArray &surf
     };
     std::vector<Placed> placed;
     placed.reserve(surfaces.size());
+    // Siblings all placed in the plane z = 0 (no z from x, y or the
+    // translation, no perspective) cast no votes at all: every corner and
+    // every plane has depth 0, so the order stays as given.
+    bool allInThePlane = true;
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
         const OrvoSurfacePtr &surface = surfaces[i];
         if (!HAS_CONSTANT_DEPTH(surface->transformToParentSurfaceFromSurface())) *needsDepthTesting = true;
         placed.push_back({surface, OrvoMatrixMultiply(transformToSurfaceFromSubsurfaces, surface->transformToParentSurfaceFromSurface()), i});
+        const OrvoFloat4 *c = placed.back().transform.columns;
+        allInThePlane = allInThePlane && c[0].z == 0 && c[1].z == 0 && c[3].z == 0 && c[0].w == 0 && c[1].w == 0 && c[3].w == 1;
     }
+    if (allInThePlane) return surfaces;
     // Whether p is drawn before q: p lies behind q by every vote, or the
     // votes say nothing one way and p came first.
     const auto before = [](const Placed &p, const Placed &q) {

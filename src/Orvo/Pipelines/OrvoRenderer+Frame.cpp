@@ -18,15 +18,17 @@ namespace {
 // is drawn, so that no stale pixels are used or stored under their IDs; the
 // players of the tree's video paints count as used, so that a movie keeps
 // running while its layer is in the frame, visible or not.
-void orvoFramePrepareTree(const OrvoSurface &root, OrvoRenderer &renderer, OrvoContext &context)
+void orvoFramePrepareTree(const OrvoSurface &surface, OrvoRenderer &renderer, OrvoContext &context)
 {
-    root.transitiveApplyBlock([&](const OrvoSurface &surface) {
-        if (!surface.canDrawFromCache()) renderer.cache()->removeSurface(surface.surfaceID());
+    if (!surface.canDrawFromCache()) renderer.cache()->removeSurface(surface.surfaceID());
+    if (surface.treeHasVideoPaint()) {
         for (const OrvoPaint_VideoPtr &paint : surface.allVideoPaints()) {
             if (KesVideoPlayerPtr player = renderer.resourceContext()->videoPlayerForKey(OrvoVideoKey::videoKeyWithVideoPaint(paint)))
                 context.usedVideoPlayers().insert(std::move(player));
         }
-    });
+    }
+    for (const OrvoSurfaceArray *children : {&surface.subsurfaces(), &surface.maskSubsurfaces(), &surface.imageSubsurfaces()})
+        for (const OrvoSurfacePtr &child : *children) orvoFramePrepareTree(*child, renderer, context);
 }
 
 // The root's transform moved by less than a pixel, so that its view-space
@@ -92,10 +94,7 @@ bool orvoFrameSettingsEqual(const OrvoFrameSettings &a, const OrvoFrameSettings 
 // root, and children in the root's plane, drawn in their given order.
 bool orvoFrameRootCanBeDrawnInParts(const OrvoSurface &root)
 {
-    if (root.hasShadow()) return false;
-    bool blurs = false;
-    root.transitiveApplyBlock([&](const OrvoSurface &surface) { blurs = blurs || surface.blur() != OrvoSurfaceBlur_None; });
-    if (blurs) return false;
+    if (root.hasShadow() || root.treeHasBlur()) return false;
     for (const OrvoSurfacePtr &child : root.subsurfaces()) {
         const OrvoMatrix placed = OrvoMatrixMultiply(root.transformToSurfaceFromSubsurfaces(), child->transformToParentSurfaceFromSurface());
         for (const OrvoFloat3 corner : {OrvoFloat3Make(0, 0, 0), OrvoFloat3Make(1, 0, 0), OrvoFloat3Make(0, 1, 0)}) {
@@ -153,9 +152,11 @@ OrvoFrameCacheUse orvoFrameCacheUse(const OrvoContext &context)
 std::optional<std::vector<OrvoIntegralRect>> OrvoRenderer::changedRectsSinceDrawnRoot(const DrawnRoot &drawn, const OrvoSurfacePtr &root,
                                                                                       const OrvoMatrix &placement, OrvoIntegralRect drawRect,
                                                                                       const OrvoFrameSettings &settings, bool resultStartsClear,
-                                                                                      const OrvoContext &context) const
+                                                                                      const mtl::TexturePtr &resultTexture, const OrvoContext &context) const
 {
-    if (!m_drawnRootBuffer) return std::nullopt;
+    // The last frame's pixels are where it left them: in the result's
+    // texture, when this frame draws into the same one, or in the buffer.
+    if (drawn.keptInResult ? drawn.resultTexture.lock() != resultTexture : !m_drawnRootBuffer) return std::nullopt;
     if (!OrvoIntegralRectEqual(drawn.drawRect, drawRect) || !orvoFrameMatricesEqual(drawn.placement, placement)
         || !orvoFrameSettingsEqual(drawn.settings, settings) || drawn.resultStartsClear != resultStartsClear)
         return std::nullopt;
@@ -189,11 +190,18 @@ std::optional<std::vector<OrvoIntegralRect>> OrvoRenderer::changedRectsSinceDraw
 std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, bool waitUntilCompleted,
                                           const GetResultBuffer &getResultBuffer, const UseResultBuffer &useResultBuffer)
 {
-    return renderSurfaces(surfaces, settings, waitUntilCompleted, getResultBuffer, useResultBuffer, false);
+    return renderSurfaces(surfaces, settings, waitUntilCompleted, getResultBuffer, useResultBuffer, false, false);
+}
+
+std::optional<OrvoIntegralRect> OrvoRenderer::lastFrameChangedRectOfTexture(const mtl::TexturePtr &texture) const
+{
+    if (!texture || m_lastFrameTexture.lock() != texture) return std::nullopt;
+    return m_lastFrameChangedRect;
 }
 
 std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, bool waitUntilCompleted,
-                                          const GetResultBuffer &getResultBuffer, const UseResultBuffer &useResultBuffer, bool resultStartsClear)
+                                          const GetResultBuffer &getResultBuffer, const UseResultBuffer &useResultBuffer, bool resultStartsClear,
+                                          bool resultKeepsItsPixels)
 {
     // Only a frame of one root over a known backdrop is kept (what lies under
     // the root's pixels is then the background or nothing), and only when it
@@ -203,13 +211,19 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
     const bool keepsRoot = surfaces.size() == 1 && (settings.fillBackground || resultStartsClear) && orvoFrameRootCanBeDrawnInParts(*surfaces.front());
     // The last frame's root counts only for the frame right after it: a
     // frame that did not draw it may have changed what its ID stands for.
-    const std::optional<DrawnRoot> drawnRoot = std::exchange(m_drawnRoot, std::nullopt);
-    if (keepsRoot && !m_drawnRootBuffer) {
+    std::optional<DrawnRoot> drawnRoot = std::exchange(m_drawnRoot, std::nullopt);
+    // Pixels left in a texture count only while the caller says nothing
+    // else has written it since.
+    if (drawnRoot && drawnRoot->keptInResult && !resultKeepsItsPixels) drawnRoot.reset();
+    if (keepsRoot && !resultKeepsItsPixels && !m_drawnRootBuffer) {
         // Borrowed outside the pass, as the zero buffers are, and kept until
         // the persistent buffers go back.
         m_drawnRootBuffer = m_bufferLender->borrowColorBufferWithSize(m_size, 1, false, true, shared_from_this());
     }
     m_lastFrameRedrewOnlyChanges = false;
+    ++m_frameCount;
+    m_lastFrameTexture.reset();
+    m_lastFrameChangedRect.reset();
     // A pass the device could not run draws nothing, and neither does a
     // frame without a result buffer: both ask to be drawn again.
     std::int64_t quality = 0;
@@ -219,19 +233,22 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
         [&](OrvoContext &context) {
             const OrvoIntegralRect totalRect = OrvoIntegralRectMake(0, 0, m_size.width, m_size.height);
             OrvoBuffer_ColorPtr resultBuffer;
-            // A result that starts clear is cleared here, where the frame
-            // knows what of it the kept root's pixels will cover anyway (a
-            // background fill covers all of it).
-            bool cleared = !resultStartsClear || settings.fillBackground;
-            const auto clearResult = [&](std::optional<OrvoIntegralRect> covered) {
-                if (cleared || !resultBuffer) return;
-                cleared = true;
-                const OrvoColor none = OrvoFloat4Make(0, 0, 0, 0);
+            // The backdrop (the background, or the clear a result that does
+            // not start clear needs) goes in once, before the first root is
+            // drawn, where the kept root's pixels will not cover it anyway;
+            // a result that still holds the last frame needs none.
+            bool prepared = false;
+            const auto prepareResult = [&](std::optional<OrvoIntegralRect> covered) {
+                if (prepared || !resultBuffer) return;
+                prepared = true;
+                const bool fills = settings.fillBackground || resultStartsClear;
+                if (!fills) return;
+                const OrvoColor backdrop = settings.fillBackground ? settings.backgroundColor : OrvoFloat4Make(0, 0, 0, 0);
                 if (!covered) {
-                    FILL_RECT(resultBuffer, totalRect, none, context);
+                    FILL_RECT(resultBuffer, totalRect, backdrop, context);
                     return;
                 }
-                for (const OrvoIntegralRect &piece : OrvoIntegralRectSubtract(totalRect, *covered)) FILL_RECT(resultBuffer, piece, none, context);
+                for (const OrvoIntegralRect &piece : OrvoIntegralRectSubtract(totalRect, *covered)) FILL_RECT(resultBuffer, piece, backdrop, context);
             };
             bool asked = false;
             const auto ensureResultBuffer = [&] {
@@ -241,7 +258,6 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
                 if (!resultBuffer) return;
                 KES_ASSERT_TEXT(OrvoSizeEqual(resultBuffer->size(), m_size), "OrvoSizeEqual(resultBuffer.size, self.size)",
                                 "Drawable has different size than renderer.");
-                if (settings.fillBackground) FILL_RECT(resultBuffer, resultBuffer->totalRect(), settings.backgroundColor, context);
             };
 
             for (const OrvoSurfacePtr &surface : surfaces) {
@@ -258,30 +274,46 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
                 const OrvoIntegralRect drawRect = OrvoIntegralRectIntersection(
                     OrvoIntegralRectFromBounds(OrvoBoundsTransform(surface->contentBounds(), OrvoMatrixMultiply(settings.camera, aligned))), visibleRect);
                 const std::optional<std::vector<OrvoIntegralRect>> changed =
-                    keepsRoot && drawnRoot ? changedRectsSinceDrawnRoot(*drawnRoot, surface, aligned, drawRect, settings, resultStartsClear, context)
+                    keepsRoot && drawnRoot ? changedRectsSinceDrawnRoot(*drawnRoot, surface, aligned, drawRect, settings, resultStartsClear,
+                                                                        resultBuffer->texture(), context)
                                            : std::nullopt;
-                clearResult(changed ? std::optional<OrvoIntegralRect>(drawRect) : std::nullopt);
+                const bool inPlace = changed && drawnRoot->keptInResult;
+                if (inPlace) prepared = true;
+                prepareResult(changed ? std::optional<OrvoIntegralRect>(drawRect) : std::nullopt);
                 if (changed) {
-                    // The last frame's pixels, then what changed drawn again
+                    // The last frame's pixels (left in the result, or
+                    // copied from the buffer), then what changed drawn again
                     // over the backdrop, and kept for the next frame.
-                    COPY_RECT(resultBuffer, drawRect, m_drawnRootBuffer, drawRect, context);
+                    if (!inPlace) {
+                        COPY_RECT(resultBuffer, drawRect, m_drawnRootBuffer, drawRect, context);
+                    }
                     context.didUseRectFromCache(drawRect);
                     const OrvoColor backdrop = settings.fillBackground ? settings.backgroundColor : OrvoFloat4Make(0, 0, 0, 0);
+                    OrvoIntegralRect rewritten = OrvoIntegralRectNull();
                     for (const OrvoIntegralRect &piece : *changed) {
                         FILL_RECT(resultBuffer, piece, backdrop, context);
                         context.didNotUseRectFromCache(piece);
                         RENDER_SURFACE_CONTENT(resultBuffer, surface, aligned, piece, true, context);
+                        rewritten = OrvoIntegralRectUnion(rewritten, piece);
                     }
-                    for (const OrvoIntegralRect &piece : *changed) COPY_RECT(m_drawnRootBuffer, piece, resultBuffer, piece, context);
+                    if (!inPlace)
+                        for (const OrvoIntegralRect &piece : *changed) COPY_RECT(m_drawnRootBuffer, piece, resultBuffer, piece, context);
                     m_lastFrameRedrewOnlyChanges = true;
-                    m_drawnRoot = DrawnRoot{surface, aligned, drawRect, settings, resultStartsClear};
+                    // Borders are drawn again below over the same pixels
+                    // they held, so the pieces are all that changed.
+                    if (inPlace) m_lastFrameChangedRect = rewritten;
+                    m_drawnRoot = DrawnRoot{surface, aligned, drawRect, settings, resultStartsClear, inPlace, resultBuffer->texture()};
                 } else {
                     RENDER_SURFACE(resultBuffer, surface, aligned, visibleRect, true, context);
                     // Kept only when drawn anew: a root the caller lets come
                     // from the cache shows what the cache holds for its ID.
-                    if (keepsRoot && m_drawnRootBuffer && !surface->canDrawFromCache()) {
-                        if (!OrvoIntegralRectIsEmpty(drawRect)) COPY_RECT(m_drawnRootBuffer, drawRect, resultBuffer, drawRect, context);
-                        m_drawnRoot = DrawnRoot{surface, aligned, drawRect, settings, resultStartsClear};
+                    if (keepsRoot && !surface->canDrawFromCache()) {
+                        if (resultKeepsItsPixels) {
+                            m_drawnRoot = DrawnRoot{surface, aligned, drawRect, settings, resultStartsClear, true, resultBuffer->texture()};
+                        } else if (m_drawnRootBuffer) {
+                            if (!OrvoIntegralRectIsEmpty(drawRect)) COPY_RECT(m_drawnRootBuffer, drawRect, resultBuffer, drawRect, context);
+                            m_drawnRoot = DrawnRoot{surface, aligned, drawRect, settings, resultStartsClear};
+                        }
                     }
                 }
                 if (settings.drawBorders) {
@@ -294,7 +326,8 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
             }
             // A frame in which nothing was visible still shows the background.
             ensureResultBuffer();
-            clearResult(std::nullopt);
+            prepareResult(std::nullopt);
+            if (resultBuffer) m_lastFrameTexture = resultBuffer->texture();
             useResultBuffer(context, resultBuffer);
 
             for (const KesVideoPlayerPtr &player : m_resourceContext->allVideoPlayers()) {
@@ -326,10 +359,12 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
                 drawable->presentWithCommandBuffer(context.commandBuffer());
             else
                 KesLog("Drawable is nil in OrvoRenderer");
-        });
+        },
+        false, drawableProvider.drawablesKeepTheirPixels());
 }
 
-std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, const mtl::TexturePtr &texture)
+std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, const mtl::TexturePtr &texture,
+                                          bool keepsItsPixels)
 {
     // A texture the frame's kernels and copies can write as they write a
     // buffer of the pass is drawn into itself, saving a copy of the whole
@@ -349,5 +384,5 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
             context.blitAndSynchronizeTargetTexture(texture, buffer->texture());
             context.returnBuffer(buffer);
         },
-        true);
+        true, keepsItsPixels && drawnInPlace);
 }

@@ -70,6 +70,10 @@ public:
     virtual ~OrvoRendererDrawableProvider() = default;
     // The texture of the next frame, or nullptr when there is none now.
     virtual OrvoRendererDrawablePtr nextDrawable() = 0;
+    // Whether only this renderer's frames write the drawables' textures, so
+    // that a texture handed out again still holds the last frame drawn into
+    // it: the next frame may then draw only what changed, in place.
+    virtual bool drawablesKeepTheirPixels() const { return false; }
 };
 
 class OrvoRenderer final : public OrvoAtlasOwner, public std::enable_shared_from_this<OrvoRenderer> {
@@ -148,11 +152,23 @@ public:
     std::int64_t renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, OrvoRendererDrawableProvider &drawableProvider);
     // Into a colour texture of at most the renderer's size, over transparent
     // black; returns once the GPU has finished, so the texture can be read.
-    std::int64_t renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, const mtl::TexturePtr &texture);
+    // keepsItsPixels: as the drawable's (only this renderer's frames write
+    // the texture).
+    std::int64_t renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, const mtl::TexturePtr &texture,
+                                bool keepsItsPixels = false);
     const OrvoFrameCacheUse &lastFrameCacheUse() const { return m_lastFrameCacheUse; }
     // Whether the last frame drew its one root again only where it differed
-    // from the root of the frame before (the rest copied from that frame).
+    // from the root of the frame before (the rest copied from that frame, or
+    // left in place).
     bool lastFrameRedrewOnlyChanges() const { return m_lastFrameRedrewOnlyChanges; }
+    // Frames begun so far; a frame that drew nothing counts too.
+    std::uint64_t frameCount() const { return m_frameCount; }
+    // What the last frame changed of its result's texture, when it drew into
+    // the texture the frame before it left (a texture that keeps its
+    // pixels) only where the root changed: the union of those pieces (null
+    // when nothing changed). nullopt when the frame wrote the whole texture
+    // or drew into another.
+    std::optional<OrvoIntegralRect> lastFrameChangedRectOfTexture(const mtl::TexturePtr &texture) const;
 
     // Hands the zero buffers back, empties the atlas and the cache.
     void returnPersistentBuffers();
@@ -217,25 +233,32 @@ private:
     OrvoRenderer() = default;
     void initWithDevice(mtl::DevicePtr device, OrvoSize size);
     // The general frame; resultStartsClear says that a result buffer comes
-    // filled with transparent black.
+    // filled with transparent black, resultKeepsItsPixels that its texture
+    // holds what this renderer last drew into it.
     std::int64_t renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, bool waitUntilCompleted,
-                                const GetResultBuffer &getResultBuffer, const UseResultBuffer &useResultBuffer, bool resultStartsClear);
+                                const GetResultBuffer &getResultBuffer, const UseResultBuffer &useResultBuffer, bool resultStartsClear,
+                                bool resultKeepsItsPixels);
     // A frame of one root keeps that root's pixels (within its visible rect)
-    // in a buffer of its own, with what they were drawn from, so that the
-    // next frame of a root rebuilt around a few changed children draws only
-    // their old and new places again.
+    // in a buffer of its own, or in the result's texture when that keeps its
+    // pixels, with what they were drawn from, so that the next frame of a
+    // root rebuilt around a few changed children draws only their old and
+    // new places again.
     struct DrawnRoot {
         OrvoSurfacePtr surface;
         OrvoMatrix placement;
         OrvoIntegralRect drawRect;
         OrvoFrameSettings settings;
         bool resultStartsClear = false;
+        // Whether the whole frame stays in the result's texture, and which
+        // it is (else the root's pixels are in m_drawnRootBuffer).
+        bool keptInResult = false;
+        std::weak_ptr<mtl::Texture> resultTexture;
     };
     // Where the root differs from the drawn one, or nullopt when it must be drawn whole.
     std::optional<std::vector<OrvoIntegralRect>> changedRectsSinceDrawnRoot(const DrawnRoot &drawn, const OrvoSurfacePtr &root,
                                                                               const OrvoMatrix &placement, OrvoIntegralRect drawRect,
                                                                               const OrvoFrameSettings &settings, bool resultStartsClear,
-                                                                              const OrvoContext &context) const;
+                                                                              const mtl::TexturePtr &resultTexture, const OrvoContext &context) const;
 
     mtl::DevicePtr m_device;
     OrvoSize m_size = OrvoSizeMake(0, 0);
@@ -245,6 +268,10 @@ private:
     std::optional<DrawnRoot> m_drawnRoot;
     OrvoBuffer_ColorPtr m_drawnRootBuffer;
     bool m_lastFrameRedrewOnlyChanges = false;
+    std::uint64_t m_frameCount = 0;
+    // The last frame's result texture and what it changed of it (see lastFrameChangedRectOfTexture).
+    std::weak_ptr<mtl::Texture> m_lastFrameTexture;
+    std::optional<OrvoIntegralRect> m_lastFrameChangedRect;
     OrvoBufferLenderPtr m_bufferLender;
     OrvoResourceContextPtr m_resourceContext;
     OrvoPathFills m_pathFills;

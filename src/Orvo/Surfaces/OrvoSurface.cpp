@@ -10,6 +10,14 @@ OrvoSurface::OrvoSurface(Key, Parts parts) : m_parts(std::move(parts)), m_canDra
     // Subsurfaces are complete before their parent, so content bounds are computed bottom-up once.
     m_contentBounds = contentBoundsWithBounds(m_parts.bounds, m_parts.mask, m_parts.transformToSurfaceFromSubsurfaces, true);
     m_contentBoundsWithoutBlurs = contentBoundsWithBounds(m_parts.bounds, m_parts.mask, m_parts.transformToSurfaceFromSubsurfaces, false);
+    const auto isVideo = [](const OrvoPaintPtr &paint) { return paint && dynamic_cast<const OrvoPaint_Video *>(paint.get()); };
+    m_treeHasBlur = m_parts.blur != OrvoSurfaceBlur_None;
+    m_treeHasVideoPaint = isVideo(m_parts.fill) || isVideo(m_parts.stroke);
+    for (const OrvoSurfaceArray *children : {&m_parts.subsurfaces, &m_parts.maskSubsurfaces, &m_parts.imageSubsurfaces})
+        for (const OrvoSurfacePtr &child : *children) {
+            m_treeHasBlur = m_treeHasBlur || child->treeHasBlur();
+            m_treeHasVideoPaint = m_treeHasVideoPaint || child->treeHasVideoPaint();
+        }
     KES_ASSERT(m_parts.fillPaths.has_value(), "self.fillPaths != nil");
     KES_ASSERT(m_parts.stroke == nullptr || m_parts.strokePaths.has_value(), "self.stroke == nil || self.strokePaths != nil");
     KES_ASSERT(!m_parts.strokePaths.has_value() || m_parts.fillPaths.has_value(),
@@ -81,8 +89,8 @@ void OrvoSurface::transitiveApplyBlock(const std::function<void(const OrvoSurfac
 std::vector<OrvoPaint_VideoPtr> OrvoSurface::allVideoPaints() const
 {
     std::vector<OrvoPaint_VideoPtr> paints;
-    for (const OrvoPaintPtr &paint : {m_parts.fill, m_parts.stroke})
-        if (auto video = std::dynamic_pointer_cast<const OrvoPaint_Video>(paint)) paints.push_back(std::move(video));
+    for (const OrvoPaintPtr *paint : {&m_parts.fill, &m_parts.stroke})
+        if (*paint && dynamic_cast<const OrvoPaint_Video *>(paint->get())) paints.push_back(std::static_pointer_cast<const OrvoPaint_Video>(*paint));
     return paints;
 }
 

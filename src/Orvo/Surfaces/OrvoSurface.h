@@ -139,6 +139,11 @@ public:
     void transitiveApplyBlock(const std::function<void(const OrvoSurface &)> &block) const;
     // The fill and stroke that are video paints, fill first (not recursive).
     std::vector<OrvoPaint_VideoPtr> allVideoPaints() const;
+    // Whether the surface or any surface of its tree (subsurfaces, masks,
+    // images) has a blur, or a video paint: known when it is made, from its
+    // children's answers, so that a frame asks no walk over the tree.
+    bool treeHasBlur() const { return m_treeHasBlur; }
+    bool treeHasVideoPaint() const { return m_treeHasVideoPaint; }
 
     QString className() const override { return QStringLiteral("OrvoSurface"); }
     // "[OrvoSurface %@]" with the name.
@@ -149,4 +154,6 @@ private:
     mutable bool m_canDrawFromCache = false;
     OrvoBounds m_contentBounds = OrvoBoundsNull();
     OrvoBounds m_contentBoundsWithoutBlurs = OrvoBoundsNull();
+    bool m_treeHasBlur = false;
+    bool m_treeHasVideoPaint = false;
 };

@@ -64,7 +64,7 @@ OrvoSurfaceArray OrvoSurfaceComposer::surfacesForScenes(const KesSceneArray &sce
         m_usedSymbols.pop_back();
     }
     // The scenes no longer composed leave with their records.
-    dropRecordsOfChildrenNotKept(m_lastRoots, surfaces);
+    dropRecordsOfChildrenNotKept({&m_lastRoots}, {&surfaces});
     m_lastRoots = surfaces;
     KES_ASSERT(m_usedSymbols.empty(), "self.usedSymbols.isEmpty");
     return surfaces;
@@ -91,8 +91,8 @@ void OrvoSurfaceComposer::optimizeSurfacesForReuse(const OrvoSurfaceArray &surfa
 
 const OrvoSurfaceComposerLayerInfo *OrvoSurfaceComposer::oldInfoForSurfaceID(const OrvoSurfaceIDPtr &surfaceID) const
 {
-    const auto found = m_oldInfoForSurfaceID.find(surfaceID);
-    return found == m_oldInfoForSurfaceID.end() ? nullptr : found->second.get();
+    const auto found = m_records.find(surfaceID);
+    return found == m_records.end() ? nullptr : found->second.get();
 }
 
 const OrvoSurface *OrvoSurfaceComposer::oldSurfaceForSurfaceID(const OrvoSurfaceIDPtr &surfaceID) const
@@ -104,10 +104,10 @@ const OrvoSurface *OrvoSurfaceComposer::oldSurfaceForSurfaceID(const OrvoSurface
 void OrvoSurfaceComposer::addNewInfo(OrvoSurfaceComposerLayerInfoPtr info, const OrvoSurfaceIDPtr &surfaceID)
 {
     if (!info) {
-        m_oldInfoForSurfaceID.erase(surfaceID);
+        m_records.erase(surfaceID);
         return;
     }
-    m_oldInfoForSurfaceID.insert_or_assign(surfaceID, std::move(info));
+    m_records.insert_or_assign(surfaceID, std::move(info));
 }
 
 // Walks the subtree as transitiveApplyBlock does. Its records stay where
@@ -126,36 +126,29 @@ void OrvoSurfaceComposer::carryOverRecords(const OrvoSurface &surface)
 // surface built under the same ID: the old children that are not among the
 // new ones (as the same objects, handed on) and were not built anew (their
 // records name a new surface) are gone, with their subtrees.
-void OrvoSurfaceComposer::dropRecordsOfChildrenNotKept(const OrvoSurfaceArray &oldChildren, const OrvoSurfaceArray &newChildren)
+void OrvoSurfaceComposer::dropRecordsOfChildrenNotKept(std::initializer_list<const OrvoSurfaceArray *> oldChildren,
+                                                       std::initializer_list<const OrvoSurfaceArray *> newChildren)
 {
-    if (oldChildren.empty()) return;
-    std::unordered_set<const OrvoSurface *> kept;
-    kept.reserve(newChildren.size());
-    for (const OrvoSurfacePtr &child : newChildren) kept.insert(child.get());
-    for (const OrvoSurfacePtr &child : oldChildren)
-        if (!kept.count(child.get())) dropRecordsOfSubtree(*child);
-}
-
-void OrvoSurfaceComposer::dropRecordsOfChildrenNotKept(const OrvoSurface &old, const OrvoSurface &surface)
-{
-    const std::size_t oldCount = old.subsurfaces().size() + old.maskSubsurfaces().size() + old.imageSubsurfaces().size();
+    std::size_t oldCount = 0, newCount = 0;
+    for (const OrvoSurfaceArray *children : oldChildren) oldCount += children->size();
     if (oldCount == 0) return;
+    for (const OrvoSurfaceArray *children : newChildren) newCount += children->size();
     std::unordered_set<const OrvoSurface *> kept;
-    kept.reserve(surface.subsurfaces().size() + surface.maskSubsurfaces().size() + surface.imageSubsurfaces().size());
-    for (const OrvoSurfaceArray *children : {&surface.subsurfaces(), &surface.maskSubsurfaces(), &surface.imageSubsurfaces()})
+    kept.reserve(newCount);
+    for (const OrvoSurfaceArray *children : newChildren)
         for (const OrvoSurfacePtr &child : *children) kept.insert(child.get());
-    for (const OrvoSurfaceArray *children : {&old.subsurfaces(), &old.maskSubsurfaces(), &old.imageSubsurfaces()})
+    for (const OrvoSurfaceArray *children : oldChildren)
         for (const OrvoSurfacePtr &child : *children)
             if (!kept.count(child.get())) dropRecordsOfSubtree(*child);
 }
 
 void OrvoSurfaceComposer::dropRecordsOfSubtree(const OrvoSurface &surface)
 {
-    const auto found = m_oldInfoForSurfaceID.find(surface.surfaceID());
-    if (found != m_oldInfoForSurfaceID.end()) {
+    const auto found = m_records.find(surface.surfaceID());
+    if (found != m_records.end()) {
         // Built anew by this composition, which dropped what it no longer holds.
         if (found->second->surface().get() != &surface) return;
-        m_oldInfoForSurfaceID.erase(found);
+        m_records.erase(found);
     }
     for (const OrvoSurfaceArray *children : {&surface.subsurfaces(), &surface.maskSubsurfaces(), &surface.imageSubsurfaces()})
         for (const OrvoSurfacePtr &child : *children) dropRecordsOfSubtree(*child);
@@ -303,7 +296,9 @@ OrvoSurfacePtr OrvoSurfaceComposer::surfaceForLayer(const KesLayer &layer, const
                    .hasStroke = layer.stroke() && layer.stroke()->isVisible(),
                }),
                surfaceID);
-    if (oldSurface) dropRecordsOfChildrenNotKept(*oldSurface, *surface);
+    if (oldSurface)
+        dropRecordsOfChildrenNotKept({&oldSurface->subsurfaces(), &oldSurface->maskSubsurfaces(), &oldSurface->imageSubsurfaces()},
+                                     {&surface->subsurfaces(), &surface->maskSubsurfaces(), &surface->imageSubsurfaces()});
     return surface;
 }
 

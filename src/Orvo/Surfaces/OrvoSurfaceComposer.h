@@ -28,6 +28,7 @@
 #include "foundation/KesIDHasher.h"
 #include "model/KesSceneRenderContext.h"
 
+#include <initializer_list>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -100,8 +101,8 @@ public:
     // The scenes being composed on the current path (a scene and the symbol
     // scenes entered); empty between compositions.
     const KesSceneArray &usedSymbols() const { return m_usedSymbols; }
-    // The records of the last composition.
-    const InfoTable &oldInfoForSurfaceID() const { return m_oldInfoForSurfaceID; }
+    // The records by surface ID, as the last composition left them.
+    const InfoTable &records() const { return m_records; }
     // The record of the last composition for the ID, or nil.
     const OrvoSurfaceComposerLayerInfo *oldInfoForSurfaceID(const OrvoSurfaceIDPtr &surfaceID) const;
     const OrvoSurface *oldSurfaceForSurfaceID(const OrvoSurfaceIDPtr &surfaceID) const;
@@ -155,8 +156,8 @@ private:
     void addNewInfo(OrvoSurfaceComposerLayerInfoPtr info, const OrvoSurfaceIDPtr &surfaceID);
     // The records of the old surface's children (or the last composition's
     // roots) that the new surface (or roots) no longer holds, with their subtrees'.
-    void dropRecordsOfChildrenNotKept(const OrvoSurface &old, const OrvoSurface &surface);
-    void dropRecordsOfChildrenNotKept(const OrvoSurfaceArray &oldChildren, const OrvoSurfaceArray &newChildren);
+    void dropRecordsOfChildrenNotKept(std::initializer_list<const OrvoSurfaceArray *> oldChildren,
+                                      std::initializer_list<const OrvoSurfaceArray *> newChildren);
     // The subtree's records that still name its surfaces.
     void dropRecordsOfSubtree(const OrvoSurface &surface);
 
@@ -164,7 +165,7 @@ private:
     // anew replaces its ID's record, a subtree handed on keeps its records,
     // and the records of surfaces the composition no longer holds go at the
     // end of the surface that held them. A surface ID occurs once per composition.
-    InfoTable m_oldInfoForSurfaceID;
+    InfoTable m_records;
     // The root surfaces of the last composition.
     OrvoSurfaceArray m_lastRoots;
     KesSceneArray m_usedSymbols;

@@ -50,6 +50,16 @@ QByteArray imageReversedPixelBytes(const QByteArray &bytes, std::size_t pixels)
     return reversed;
 }
 
+// A picture over the bytes themselves: the picture holds the (shared) byte
+// array, so nothing is copied, and a later change to the caller's array
+// detaches it from the picture's.
+QImage imageOverBytes(const QByteArray &bytes, std::size_t width, std::size_t height, QImage::Format format)
+{
+    auto *held = new QByteArray(bytes);
+    return QImage(reinterpret_cast<const uchar *>(held->constData()), int(width), int(height), qsizetype(width * 4), format,
+                  [](void *info) { delete static_cast<QByteArray *>(info); }, held);
+}
+
 } // namespace
 
 Image::Image(const QImage &image, const ColorSpace *space) : m_image(std::make_unique<QImage>(image)), m_space(space) {}
@@ -99,8 +109,7 @@ ImagePtr ImageCreateWithRGBAData(const QByteArray &bytes, const ColorSpace *spac
         return ImageCreateWithRGBAData(moved, space, last, width, height);
     }
     }
-    QImage view(reinterpret_cast<const uchar *>(bytes.constData()), int(width), int(height), int(width * 4), format);
-    return std::make_shared<Image>(view.copy(), space);
+    return std::make_shared<Image>(imageOverBytes(bytes, width, height, format), space);
 }
 
 ImagePtr ImageCreateWithBitmapInfo(const QByteArray &bytes, const ColorSpace *space, std::uint32_t bitmapInfo, std::size_t width, std::size_t height)
@@ -115,10 +124,7 @@ ImagePtr ImageCreateWithBitmapInfo(const QByteArray &bytes, const ColorSpace *sp
     if (width == 0 || height == 0 || width > 1u << 16 || height > 1u << 16) return nullptr;
     if (static_cast<std::size_t>(bytes.size()) < width * height * 4) return nullptr;
     const QImage::Format words = imageWordFormatOfAlpha(alpha);
-    if (kImageHostIsLittleEndian && words != QImage::Format_Invalid) {
-        QImage view(reinterpret_cast<const uchar *>(bytes.constData()), int(width), int(height), int(width * 4), words);
-        return std::make_shared<Image>(view.copy(), space);
-    }
+    if (kImageHostIsLittleEndian && words != QImage::Format_Invalid) return std::make_shared<Image>(imageOverBytes(bytes, width, height, words), space);
     return ImageCreateWithRGBAData(imageReversedPixelBytes(bytes, width * height), space, alpha, width, height);
 }
 

@@ -292,6 +292,84 @@ TEST_F(OrvoOnScreenTargetsTest, ReadbacksCompleteBehindTheirFencesWhileTheLoopRu
     EXPECT_TRUE(layer->needsSurfaceRendering());
 }
 
+// A frame the renderer drew over the last one in place is read back only
+// where it changed, over the picture before: with frames in flight, after a
+// frame another rendering drew, after one that presented nothing, the
+// picture is each time the frame a new renderer draws.
+TEST_F(OrvoOnScreenTargetsTest, FramesDrawnInPlaceAreReadBackWhereTheyChanged)
+{
+    if (!device) return;
+    constexpr int width = 48, height = 40;
+    const OrvoSurfaceIDPtr rootID = OrvoSurfaceID::empty()->addingRandom();
+    const OrvoSurfaceIDPtr movingID = rootID->addingRandom();
+    const auto box = [](OrvoSurfaceIDPtr id, float w, float h, float x, float y, OrvoPaintPtr fill, bool cacheable) {
+        const OrvoBounds bounds{{0, 0}, {w, h}};
+        return OrvoSurface::surfaceWithParts({.name = QStringLiteral("Box"),
+                                              .surfaceID = std::move(id),
+                                              .bounds = bounds,
+                                              .transformToParentSurfaceFromSurface = OrvoMatrixTranslate(OrvoMatrixIdentity(), x, y, 0),
+                                              .fillPaths = OrvoPathArray{OrvoPath::pathFromRect(OrvoBoundsToCGRect(bounds))},
+                                              .fill = std::move(fill),
+                                              .canDrawFromCache = cacheable});
+    };
+    const OrvoSurfacePtr still = box(rootID->addingRandom(), 10, 10, 3.5f, 4, OrvoPaint_Color::red(), true);
+    const auto root = [&](float x, float y) {
+        const OrvoBounds bounds{{0, 0}, {float(width), float(height)}};
+        return OrvoSurface::surfaceWithParts({.name = QStringLiteral("Root"),
+                                              .surfaceID = rootID,
+                                              .bounds = bounds,
+                                              .subsurfaces = {still, box(movingID, 12.5f, 9, x, y, OrvoPaint_Color::green(), false)},
+                                              .fillPaths = OrvoPathArray{OrvoPath::pathFromRect(OrvoBoundsToCGRect(bounds))},
+                                              .fill = OrvoPaint_Color::white(),
+                                              .shouldAntialias = false});
+    };
+    const OrvoFrameSettings settings{.fillBackground = true, .backgroundColor = OrvoFloat4Make(0.25f, 0.5f, 0.75f, 1), .drawBorders = true,
+                                     .antialiasing = OrvoAntialiasingJitter};
+    const auto fresh = [&](const OrvoSurfacePtr &shown) {
+        const OrvoRendererPtr another = OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(width, height));
+        mtl::TextureDescriptor descriptor;
+        descriptor.width = width;
+        descriptor.height = height;
+        descriptor.usage = mtl::TextureUsageShaderRead | mtl::TextureUsageShaderWrite | mtl::TextureUsageRenderTarget;
+        const mtl::TexturePtr texture = device->newTexture(descriptor);
+        another->renderSurfaces({shown}, settings, texture);
+        return kesReadTexture(texture);
+    };
+    OrvoRenderTarget target(OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(width, height)));
+    const auto shows = [&](const OrvoSurfacePtr &shown) {
+        target.waitForReadbacks();
+        return target.newestFrame().convertToFormat(QImage::Format_ARGB32_Premultiplied) == fresh(shown);
+    };
+    ASSERT_TRUE(target.renderFrame({root(20.25f, 6)}, settings, 1));
+    EXPECT_TRUE(shows(root(20.25f, 6)));
+    // Three moves in flight at once, each read back where it changed.
+    const std::pair<float, float> places[] = {{24.5f, 10.5f}, {30, 25.5f}, {8, 20}};
+    for (const auto &[x, y] : places) {
+        ASSERT_TRUE(target.renderFrame({root(x, y)}, settings, 1));
+        EXPECT_TRUE(target.renderer()->lastFrameChangedRectOfTexture(target.resultTexture()).has_value()) << "drawn in place";
+    }
+    EXPECT_TRUE(shows(root(8, 20)));
+    // Another rendering writes the texture: the renderer's next frame there
+    // is drawn and read back whole.
+    RecordedFrames other;
+    target.setFrameRendering(other.rendering());
+    ASSERT_TRUE(target.renderFrame({root(8, 20)}, settings, 1));
+    target.setFrameRendering(OrvoRenderTarget::rendererFrameRendering());
+    ASSERT_TRUE(target.renderFrame({root(24.5f, 10.5f)}, settings, 1));
+    EXPECT_TRUE(shows(root(24.5f, 10.5f)));
+    // A frame that presented nothing, then a move.
+    target.setFrameRendering([](OrvoRenderer &, const OrvoSurfaceArray &, const OrvoFrameSettings &, OrvoRendererDrawableProvider &) {
+        return std::int64_t(1);
+    });
+    EXPECT_FALSE(target.renderFrame({root(30, 25.5f)}, settings, 1));
+    target.setFrameRendering(OrvoRenderTarget::rendererFrameRendering());
+    for (const auto &[x, y] : places) {
+        ASSERT_TRUE(target.renderFrame({root(x, y)}, settings, 1));
+        EXPECT_TRUE(shows(root(x, y)));
+    }
+    target.newestFrame().save(QDir::temp().filePath(QStringLiteral("OrvoOnScreenTargetsTest-inPlace.png")));
+}
+
 TEST_F(OrvoOnScreenTargetsTest, TheRenderersFrameShowsTheSurfacesOverTheWorkspaceColour)
 {
     if (!device) return;

@@ -15,6 +15,7 @@
 #include "values/KesColor.h"
 #include "values/KesImage.h"
 #include "values/KesImageResource.h"
+#include "values/KesNumber.h"
 
 #include <set>
 
@@ -222,6 +223,70 @@ TEST_F(OrvoRasterizerTest, PrecachedTexturesAreFoundByTheirTokens)
     for (int y = 0; y < pixels.height(); ++y)
         for (int x = 0; x < pixels.width(); ++x) colors.insert(reinterpret_cast<const QRgb *>(pixels.constScanLine(y))[x]);
     EXPECT_EQ(colors, std::set<QRgb>{kRasterRed});
+}
+
+// Pictures of one scene after one box moved: a one-tile picture right after
+// the last one reads back only what the frame changed, over the last
+// picture's bytes, and leaves a picture still held as it was; a tiled
+// picture, or one after another frame drew into the tile texture, is drawn
+// and read whole. Every picture is what a new rasterizer makes.
+TEST_F(OrvoRasterizerTest, PicturesAfterAMoveAreWhatANewRasterizerMakes)
+{
+    if (!device) return;
+    const auto moved = [](const KesScenePtr &scene, std::size_t index, double x, double y) {
+        KesLayerArray boxes = scene->rootLayer()->sublayers();
+        boxes[index] = boxes[index]->changingAttributes(changes({{"left", KesNumber::numberWithValue(x)}, {"top", KesNumber::numberWithValue(y)}}));
+        return scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(boxes));
+    };
+    const auto picture = [&](const OrvoRasterizer &rasterizer, const KesScenePtr &scene) {
+        const KesContext &context = contextFor(scene);
+        return rasterizer.imageOfScene(placed(scene), 1, context, cg::Rect::null(), true, nullptr);
+    };
+    const auto fresh = [&](const KesScenePtr &scene, OrvoSize size) {
+        return picture(*OrvoRasterizer::rasterizerWithRenderer(OrvoRenderer::rendererWithDevice(device, size), 1), scene)->data();
+    };
+    struct Case {
+        const char *name;
+        cg::Size scene;
+        OrvoSize renderer;
+        // The moved box's places: in the one-tile scene, then over the
+        // tiles' edge at x = 48 and y = 40 of the tiled one.
+        std::vector<cg::Point> places;
+        bool inParts;
+    };
+    const Case cases[] = {
+        {"one tile", {48, 40}, OrvoSizeMake(48, 40), {{24.5, 10}, {30, 26.5}, {8, 22}, {20, 10}}, true},
+        {"tiles", {100, 90}, OrvoSizeMake(48, 40), {{40, 30}, {44.5, 36}, {52, 42}, {20, 10}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const OrvoRasterizerPtr rasterizer = OrvoRasterizer::rasterizerWithRenderer(OrvoRenderer::rendererWithDevice(device, c.renderer), 1);
+        KesLayerArray boxes;
+        for (const auto &[name, r] : {std::pair{"Still", cg::Rect(2, 3, 10, 8)}, std::pair{"Moving", cg::Rect(20, 10, 9, 7)},
+                                      std::pair{"Other", cg::Rect(30, 25, 12, 9)}})
+            boxes.push_back(layer(KesLayerKind_Rectangle, name, {{"left", r.origin.x}, {"top", r.origin.y}, {"width", r.size.width}, {"height", r.size.height}})
+                                ->changingAttributes(changes({{"fill_color", KesColor::red()}})));
+        KesScenePtr scene = kesScene("Home", boxes, c.scene);
+        cg::ImagePtr held = picture(*rasterizer, scene);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(held->data(), fresh(scene, c.renderer));
+        for (std::size_t i = 0; i < c.places.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QByteArray before = held->data();
+            scene = moved(scene, 1, c.places[i].x, c.places[i].y);
+            // Every other picture is still held while the next is made.
+            const cg::ImagePtr next = picture(*rasterizer, scene);
+            ASSERT_TRUE(next);
+            EXPECT_EQ(rasterizer->renderer()->lastFrameRedrewOnlyChanges(), c.inParts);
+            EXPECT_EQ(next->data(), fresh(scene, c.renderer));
+            EXPECT_EQ(held->data(), before) << "a picture held does not change";
+            if (i % 2 == 0) held = next;
+        }
+        // Another frame into the tile texture, then a move.
+        EXPECT_EQ(rasterizer->dataForPrecachedTextureOfScene(placed(scene), false, contextFor(scene)).size(), 8);
+        scene = moved(scene, 1, c.places[1].x, c.places[1].y);
+        EXPECT_EQ(picture(*rasterizer, scene)->data(), fresh(scene, c.renderer));
+    }
 }
 
 // The rasterizer installed as the application installs it, making the

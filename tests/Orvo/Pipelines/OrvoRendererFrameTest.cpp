@@ -337,3 +337,159 @@ TEST_F(OrvoRendererFrameTest, ARebuiltRootIsDrawnAgainOnlyWhereItsChildrenChange
         EXPECT_TRUE(frame == fresh(step.root));
     }
 }
+
+// A frame into a texture only this renderer writes (the on-screen target's,
+// the rasterizer's) leaves the last frame where it is: the frame after a
+// change draws the changed places again in place and reports them, and
+// shows exactly what a new renderer draws, move after move. Each case moves
+// something another way; each frame is checked whole, so a pixel left
+// stale anywhere (the old place, a shadow's or a mask's reach, the frame's
+// edge, the backdrop or the borders) fails it.
+TEST_F(OrvoRendererFrameTest, AFrameOverTheLastOneInItsOwnTextureRedrawsOnlyTheChangesInPlace)
+{
+    if (!device) return;
+    const OrvoSurfaceIDPtr rootID = OrvoSurfaceID::empty()->addingRandom();
+    const OrvoSurfaceIDPtr movingID = rootID->addingRandom();
+    const OrvoSurfaceIDPtr innerID = movingID->addingRandom();
+    const OrvoSurfacePtr still = frameBox(frameBounds(10, 10), OrvoPaint_Color::red(), 3.5f, 4, true, rootID->addingRandom());
+    const OrvoSurfacePtr other = frameBox(frameBounds(14, 8), OrvoPaint_Color::blue(), 40, 30.25f, true, rootID->addingRandom());
+    // The root's mask: its left two thirds.
+    const OrvoSurfacePtr mask = frameBox(frameBounds(42, kFrameHeight), OrvoPaint_Color::white(), 0, 0, true, rootID->addingRandom());
+    const auto parts = [](OrvoSurfaceIDPtr id, OrvoBounds bounds, OrvoPaintPtr fill, float x, float y) {
+        return OrvoSurface::Parts{.name = QStringLiteral("Moving"),
+                                  .surfaceID = std::move(id),
+                                  .bounds = bounds,
+                                  .transformToParentSurfaceFromSurface = OrvoMatrixTranslate(OrvoMatrixIdentity(), x, y, 0),
+                                  .fillPaths = OrvoPathArray{OrvoPath::pathFromRect(OrvoBoundsToCGRect(bounds))},
+                                  .fill = std::move(fill)};
+    };
+    struct Case {
+        const char *name;
+        // The root's moved child at a place.
+        std::function<OrvoSurfacePtr(float x, float y)> moving;
+        bool masked = false;
+    };
+    const Case cases[] = {
+        {"a child with a shadow moved",
+         [&](float x, float y) {
+             OrvoSurface::Parts p = parts(movingID, frameBounds(12.5f, 9), OrvoPaint_Color::green(), x, y);
+             p.shadowColor = OrvoFloat4Make(0, 0, 0, 0.5f);
+             p.shadowBlurRadius = 2;
+             p.shadowOffset = OrvoFloat2Make(1, 2);
+             return OrvoSurface::surfaceWithParts(std::move(p));
+         }},
+        {"a child moved under the root's mask",
+         [&](float x, float y) { return OrvoSurface::surfaceWithParts(parts(movingID, frameBounds(12.5f, 9), OrvoPaint_Color::green(), x, y)); },
+         true},
+        {"a child moved inside a group with a shadow",
+         [&](float x, float y) {
+             OrvoSurface::Parts group = parts(movingID, frameBounds(30, 24), nullptr, 16, 4);
+             group.fillPaths = OrvoPathArray{};
+             group.subsurfaces = {OrvoSurface::surfaceWithParts(parts(innerID, frameBounds(9, 7.5f), OrvoPaint_Color::green(), x - 16, y - 4))};
+             group.shadowColor = OrvoFloat4Make(0, 0, 0, 0.75f);
+             group.shadowBlurRadius = 1;
+             group.shadowOffset = OrvoFloat2Make(-2, 3);
+             return OrvoSurface::surfaceWithParts(std::move(group));
+         }},
+        {"a group of two moved",
+         [&](float x, float y) {
+             OrvoSurface::Parts group = parts(movingID, frameBounds(16, 12), nullptr, x, y);
+             group.fillPaths = OrvoPathArray{};
+             group.subsurfaces = {frameBox(frameBounds(8, 6), OrvoPaint_Color::green(), 0, 0, false, innerID),
+                                  frameBox(frameBounds(6.5f, 5), OrvoPaint_Color::black(), 9.5f, 6.75f, false, movingID->addingRandom())};
+             return OrvoSurface::surfaceWithParts(std::move(group));
+         }},
+    };
+    const auto root = [&](const Case &c, float x, float y) {
+        // Larger than the frame, so that a child reaches past the frame's
+        // edge and not past the root's own bounds; see-through, so that the
+        // backdrop shows in every piece.
+        OrvoSurface::Parts p = parts(rootID, frameBounds(kFrameWidth + 16, kFrameHeight + 16), OrvoPaint_Color::paintWithColor({1, 1, 0.5f, 0.5f}), 0, 0);
+        p.subsurfaces = {still, c.moving(x, y), other};
+        if (c.masked) p.maskSubsurfaces = {mask};
+        p.shouldAntialias = false;
+        return OrvoSurface::surfaceWithParts(std::move(p));
+    };
+    // The canvas's frames (a background, borders, into its drawable) and the
+    // rasterizer's (clear, into its texture).
+    struct Target {
+        const char *name;
+        OrvoFrameSettings settings;
+        bool drawable;
+    };
+    const Target targets[] = {
+        {"over a background, with borders", {.fillBackground = true, .backgroundColor = OrvoFloat4Make(0.5f, 0.5f, 0.5f, 1), .drawBorders = true,
+                                              .antialiasing = OrvoAntialiasingJitter}, true},
+        {"over transparent", {.antialiasing = OrvoAntialiasingJitter}, false},
+    };
+    // A place, another (overlapping the first), one reaching past the
+    // frame's corner, and back: three moves in a row.
+    const std::pair<float, float> places[] = {{20.25f, 6}, {24.5f, 10.5f}, {57.5f, 42}, {20.25f, 6}};
+    class KeepingProvider final : public OrvoRendererDrawableProvider {
+    public:
+        OrvoRendererDrawablePtr nextDrawable() override { return drawable; }
+        bool drawablesKeepTheirPixels() const override { return true; }
+        std::shared_ptr<FrameRecordingDrawable> drawable;
+    };
+    for (const Target &target : targets) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(target.name) + ", " + c.name);
+            const OrvoRendererPtr drawing = OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(kFrameWidth, kFrameHeight));
+            const mtl::TexturePtr texture = frameTexture(kFrameWidth, kFrameHeight, 0xff0000ff);
+            KeepingProvider provider;
+            provider.drawable = std::make_shared<FrameRecordingDrawable>(texture);
+            const auto frame = [&](const OrvoSurfacePtr &shown) {
+                if (target.drawable) {
+                    drawing->renderSurfaces({shown}, target.settings, provider);
+                    provider.drawable->presentedWith.back()->waitUntilCompleted();
+                } else {
+                    drawing->renderSurfaces({shown}, target.settings, texture, true);
+                }
+                return kesReadTexture(texture);
+            };
+            const auto fresh = [&](const OrvoSurfacePtr &shown) {
+                const OrvoRendererPtr another = OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(kFrameWidth, kFrameHeight));
+                const mtl::TexturePtr own = frameTexture(kFrameWidth, kFrameHeight);
+                another->renderSurfaces({shown}, target.settings, own);
+                return kesReadTexture(own);
+            };
+            OrvoSurfacePtr shown = root(c, places[0].first, places[0].second);
+            EXPECT_TRUE(frame(shown) == fresh(shown));
+            EXPECT_FALSE(drawing->lastFrameChangedRectOfTexture(texture).has_value()) << "the first frame writes all of it";
+            for (std::size_t i = 1; i < std::size(places); ++i) {
+                SCOPED_TRACE(i);
+                // The unchanged children are handed on as the composer hands them on.
+                for (const OrvoSurfacePtr &s : {still, other, mask}) s->setCanDrawFromCache(true);
+                shown = root(c, places[i].first, places[i].second);
+                const QImage drawn = frame(shown);
+                EXPECT_TRUE(drawing->lastFrameRedrewOnlyChanges());
+                const std::optional<OrvoIntegralRect> changed = drawing->lastFrameChangedRectOfTexture(texture);
+                ASSERT_TRUE(changed.has_value()) << "drawn in place";
+                EXPECT_FALSE(OrvoIntegralRectIsEmpty(*changed));
+                EXPECT_LT(std::int64_t(OrvoIntegralRectWidth(*changed)) * OrvoIntegralRectHeight(*changed), std::int64_t(kFrameWidth) * kFrameHeight);
+                const QImage expected = fresh(shown);
+                EXPECT_TRUE(drawn == expected);
+                if (drawn != expected) {
+                    drawn.save(QDir::temp().filePath(QStringLiteral("OrvoRendererFrameTest-inPlace.png")));
+                    expected.save(QDir::temp().filePath(QStringLiteral("OrvoRendererFrameTest-inPlace-expected.png")));
+                }
+            }
+            // The same root again changes nothing.
+            EXPECT_TRUE(frame(shown) == fresh(shown));
+            const std::optional<OrvoIntegralRect> none = drawing->lastFrameChangedRectOfTexture(texture);
+            ASSERT_TRUE(none.has_value());
+            EXPECT_TRUE(OrvoIntegralRectIsEmpty(*none));
+            // Another texture is drawn whole, and says nothing of the first.
+            const mtl::TexturePtr another = frameTexture(kFrameWidth, kFrameHeight, 0xff0000ff);
+            drawing->renderSurfaces({root(c, places[1].first, places[1].second)}, target.settings, another, true);
+            EXPECT_FALSE(drawing->lastFrameRedrewOnlyChanges());
+            EXPECT_FALSE(drawing->lastFrameChangedRectOfTexture(texture).has_value());
+            EXPECT_FALSE(drawing->lastFrameChangedRectOfTexture(another).has_value());
+            // Back in the first texture, which holds an older frame than the
+            // renderer's last: drawn whole again.
+            shown = root(c, places[2].first, places[2].second);
+            EXPECT_TRUE(frame(shown) == fresh(shown));
+            EXPECT_FALSE(drawing->lastFrameChangedRectOfTexture(texture).has_value());
+        }
+    }
+}

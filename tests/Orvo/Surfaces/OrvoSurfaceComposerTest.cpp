@@ -69,7 +69,7 @@ TEST(OrvoSurfaceComposer, AnUnchangedSceneIsHandedOnWhole)
     const OrvoSurfacePtr second = composer.surfacesForScenes(model->scenes(), *context).front();
     EXPECT_EQ(second, first);
     EXPECT_EQ(cacheFlags(*second), std::vector<bool>(4, true));
-    EXPECT_EQ(composer.oldInfoForSurfaceID().size(), 4u) << "the records are carried over";
+    EXPECT_EQ(composer.records().size(), 4u) << "the records are carried over";
 
     // A fresh composer builds anew; optimising marks the whole tree.
     OrvoSurfaceComposer other;
@@ -424,8 +424,8 @@ TEST(OrvoSurfaceComposer, TheRecordsKeptInPlaceAreThoseOfAFreshComposition)
                 ASSERT_NE(record, nullptr) << qPrintable(surface.name());
                 EXPECT_EQ(record->surface().get(), &surface) << qPrintable(surface.name());
             });
-        EXPECT_EQ(composer.oldInfoForSurfaceID().size(), surfaces) << "no record of a surface that went";
-        EXPECT_EQ(composer.oldInfoForSurfaceID().size(), fresh.oldInfoForSurfaceID().size());
-        for (const auto &[id, record] : fresh.oldInfoForSurfaceID()) EXPECT_NE(composer.oldInfoForSurfaceID(id), nullptr) << qPrintable(id->description());
+        EXPECT_EQ(composer.records().size(), surfaces) << "no record of a surface that went";
+        EXPECT_EQ(composer.records().size(), fresh.records().size());
+        for (const auto &[id, record] : fresh.records()) EXPECT_NE(composer.oldInfoForSurfaceID(id), nullptr) << qPrintable(id->description());
     }
 }

@@ -140,4 +140,33 @@ TEST(OrvoSurface, InvariantsWalksAndPaints)
     EXPECT_EQ(both->allVideoPaints()[0], fill);
     EXPECT_EQ(both->allVideoPaints()[1], stroke);
     EXPECT_TRUE(filled(0, 0, 1, 1)->allVideoPaints().empty());
+
+    // A blur or a video paint anywhere in the tree, in a subsurface, a mask
+    // or an image, is known at the root; a tree of neither says so.
+    const auto withParts = [](OrvoSurface::Parts parts) {
+        parts.surfaceID = OrvoSurfaceID::empty()->addingRandom();
+        parts.fillPaths = rectPaths(0, 0, 1, 1);
+        return OrvoSurface::surfaceWithParts(std::move(parts));
+    };
+    const OrvoSurfacePtr blurred = withParts({.blur = OrvoSurfaceBlur_Background, .blurRadius = 2});
+    const OrvoSurfacePtr playing = withParts({.fill = video(true)});
+    struct Case {
+        const char *name;
+        OrvoSurfacePtr tree;
+        bool blur, videoPaint;
+    };
+    const Case cases[] = {
+        {"neither", withParts({.subsurfaces = {filled(0, 0, 1, 1)}, .maskSubsurfaces = {filled(0, 0, 1, 1)}}), false, false},
+        {"its own blur", withParts({.blur = OrvoSurfaceBlur_Layer, .blurRadius = 1}), true, false},
+        {"its own stroke", withParts({.strokePaths = rectPaths(0, 0, 1, 1), .stroke = video(false)}), false, true},
+        {"a blur two levels down", withParts({.subsurfaces = {withParts({.subsurfaces = {blurred}})}}), true, false},
+        {"a blurred mask", withParts({.maskSubsurfaces = {blurred}}), true, false},
+        {"a video in an image subsurface", withParts({.imageSubsurfaces = {playing}}), false, true},
+        {"both in a child's children", withParts({.subsurfaces = {withParts({.subsurfaces = {playing, blurred}})}}), true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.tree->treeHasBlur(), c.blur);
+        EXPECT_EQ(c.tree->treeHasVideoPaint(), c.videoPaint);
+    }
 }

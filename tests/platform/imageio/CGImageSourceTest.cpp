@@ -129,8 +129,11 @@ TEST(CGImage, FromBitmapInfo)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const cg::ImagePtr image = cg::ImageCreateWithBitmapInfo(c.bytes, nullptr, c.info, 1, 1);
+        QByteArray bytes = c.bytes;
+        const cg::ImagePtr image = cg::ImageCreateWithBitmapInfo(bytes, nullptr, c.info, 1, 1);
         ASSERT_TRUE(image);
+        // The picture may hold the caller's bytes, never see them change.
+        bytes.fill('\x7f');
         EXPECT_EQ(image->qImage().pixelColor(0, 0), QColor(10, 20, 30));
     }
     const cg::ImagePtr little = cg::ImageCreateWithBitmapInfo(QByteArray("\x1e\x14\x0a\xff", 4), nullptr, 0x2002, 1, 1);
