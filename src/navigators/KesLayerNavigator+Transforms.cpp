@@ -108,7 +108,10 @@ void KesLayerNavigator::visitTransitiveSublayers(const KesMagnetLayerSet &except
                 walked.memo = memo;
                 walked.sublayer = sublayer;
                 walked.index = long(i);
-                walked.transform = sublayer->transformFromLayerToParent(parent, context).concatenating(parentTransform);
+                // The layer's step (KesLayer::transformFromLayerToParent without
+                // its check of the context: the walk's root was checked, and
+                // the layers below it are the context's too).
+                walked.transform = sublayer->geometry()->transformFromLayerToParent(*parent.geometry(), context.layoutContext()).concatenating(parentTransform);
                 visit(walked);
                 below(&walked, *sublayer, walked.transform);
             }
