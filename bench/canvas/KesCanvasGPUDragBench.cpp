@@ -29,6 +29,7 @@
 #include "editor/KesInterfacesManager.h"
 #include "foundation/KesLinePath.h"
 #include "geometry/KesMagneticField.h"
+#include "geometry/KesMagnetSources.h"
 #include "handles/KesGizmoFactory_Bezier.h"
 #include "handles/KesGizmoFactory_Gradient.h"
 #include "handles/KesNavigator+Gizmos.h"
@@ -311,6 +312,33 @@ void BM_MoveSnappingFieldOfTheCards(benchmark::State &state)
     state.counters["magnets"] = double(magnets);
 }
 BENCHMARK(BM_MoveSnappingFieldOfTheCards)->Args({1000, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer of the same run: the same layers' magnets gathered through a
+// navigator made for every layer, each asked in turn (as a field was gathered
+// before its walk tested the layers out of view from their transforms).
+void BM_MoveSnappingMagnetsThroughEveryNavigator(benchmark::State &state)
+{
+    DragCanvas canvas(int(state.range(0)));
+    if (!canvas.renderer) return state.SkipWithError("no GPU device");
+    if (state.range(1)) canvas.view->setFrameSize({846, 698});
+    const KesContextPtr context = canvas.document->documentContext();
+    const KesLayerNavigatorPtr edited = KesModelNavigator::navigatorWithModel(context->model())->navigatorToDeepestEditedLayer();
+    KesMagneticField::LayerSet except;
+    for (const KesLayerPtr &layer : edited->layer()->selectedSublayers()) except.push_back(layer.get());
+    const cg::Rect visible = canvas.view->interactionRect();
+    std::size_t magnets = 0;
+    for (auto _ : state) {
+        const KesLayerNavigator::RootTransformMemo memo(context.get());
+        std::vector<KesMagnetPtr> all;
+        for (const auto &navigator : KesMagneticField::navigatorsToSublayersOfLayerNavigator(edited, true, except))
+            for (KesMagnetPtr &m : KesMagnetSources::magnetsForVisibleRect(navigator, visible, 31, 1, context.get())) all.push_back(std::move(m));
+        magnets = all.size();
+        benchmark::DoNotOptimize(all.data());
+    }
+    state.counters["layers"] = double(state.range(0));
+    state.counters["magnets"] = double(magnets);
+}
+BENCHMARK(BM_MoveSnappingMagnetsThroughEveryNavigator)->Args({1000, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
