@@ -130,7 +130,14 @@ Magnets KesMagnetSources::magnetsForVisibleRect(const KesMagnetLayerNavigatorPtr
     if (!layer) return {};
     const ca::Transform3D T = navigator->transformToRootParentInContext(context);
     if (!layerOffersMagnetsInVisibleRect(*layer, T, visibleRect, context)) return {};
+    return magnetsOfLayerInVisibleRect(navigator, *layer, T, visibleRect, kind, context);
+}
 
+Magnets KesMagnetSources::magnetsOfLayerInVisibleRect(const KesMagnetLayerNavigatorPtr &navigator, const KesMagnetLayer &layerInView,
+                                                      const ca::Transform3D &T, const cg::Rect &visibleRect, KesLayerMagnetKind kind,
+                                                      const KesEvaluationContext *context)
+{
+    const KesMagnetLayer *layer = &layerInView;
     const KesLinePathPtr outline = navigator->outlinePathInRootParentSpaceInContext(context, 1);
     cg::Rect B = outline ? outline->boundingBox() : cg::Rect::zero();
     if (!isUsableRect(B)) B = cg::Rect::zero();

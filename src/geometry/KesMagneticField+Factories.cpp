@@ -113,7 +113,8 @@ Magnets KesMagneticField::magnetsOfAllTransitiveSublayersOfLayerNavigator(const 
     navigator->visitTransitiveSublayers(except, context, [&](const KesMagnetLayerNavigator::WalkedSublayer &sublayer) {
         if (!KesMagnetSources::layerOffersMagnetsInVisibleRect(sublayer.layer(), sublayer.transformToRootParent(), reach.interactionRect, context))
             return;
-        append(magnets, layerMagnets(sublayer.navigator(), kind, reach, context));
+        append(magnets, KesMagnetSources::magnetsOfLayerInVisibleRect(sublayer.navigator(), sublayer.layer(), sublayer.transformToRootParent(),
+                                                                      reach.interactionRect, kind, context));
     });
     return magnets;
 }

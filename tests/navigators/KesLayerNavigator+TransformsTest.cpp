@@ -230,7 +230,9 @@ TEST(LayerNavigatorTransforms, TheSublayerWalkMeetsWhatTheNavigatorsAnswer)
             for (std::size_t i = 0; i < walked.size(); ++i) {
                 EXPECT_EQ(walked[i].layer, expected[i].layer) << i;
                 EXPECT_EQ(walked[i].transform, expected[i].transform) << i;
-                if (!walked[i].key.isNull()) EXPECT_EQ(walked[i].key, expected[i].key) << i;
+                if (!walked[i].key.isNull()) {
+                    EXPECT_EQ(walked[i].key, expected[i].key) << i;
+                }
             }
         }
     }
