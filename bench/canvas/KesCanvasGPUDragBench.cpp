@@ -27,6 +27,9 @@
 #include "editor/KesCommandRegistry.h"
 #include "editor/KesGizmoListSource.h"
 #include "editor/KesInterfacesManager.h"
+#include "foundation/KesLinePath.h"
+#include "geometry/KesMagneticField.h"
+#include "geometry/KesMagnetSources.h"
 #include "handles/KesGizmoFactory_Bezier.h"
 #include "handles/KesGizmoFactory_Gradient.h"
 #include "handles/KesNavigator+Gizmos.h"
@@ -310,6 +313,60 @@ void BM_DragStepMovesTheSelectedCardFirstStep(benchmark::State &state)
     state.counters["layers"] = double(state.range(0));
 }
 BENCHMARK(BM_DragStepMovesTheSelectedCardFirstStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The snapping field a move gathers at its first step, from the resting
+// layers of the scene around the selected card, as the move command builds
+// it (each card's path to the root composed once); the canvas of 1920 ×
+// 1080, or the window's of 846 × 698, at zoom 1.
+void BM_MoveSnappingFieldOfTheCards(benchmark::State &state)
+{
+    DragCanvas canvas(int(state.range(0)));
+    if (!canvas.renderer) return state.SkipWithError("no GPU device");
+    if (state.range(1)) canvas.view->setFrameSize({846, 698});
+    const KesContextPtr context = canvas.document->documentContext();
+    const KesLayerNavigatorPtr edited = KesModelNavigator::navigatorWithModel(context->model())->navigatorToDeepestEditedLayer();
+    const ca::Transform3D toRoot = edited->transformToRootParentInContext(*context);
+    const KesLinePathPtr outline = edited->layer()->outlinePathOfCustomSublayers(edited->layer()->selectedSublayers(), toRoot, 1, *context);
+    const cg::Rect selection = outline ? outline->boundingBox() : cg::Rect();
+    std::size_t magnets = 0;
+    for (auto _ : state) {
+        const KesLayerNavigator::RootTransformMemo memo(context.get());
+        const KesMagneticFieldPtr field =
+            KesMagneticField::magneticFieldForMovingSelectionInLayerNavigator(edited, selection, false, false, canvas.view, context.get());
+        magnets = field->magnets().size();
+        benchmark::DoNotOptimize(field.get());
+    }
+    state.counters["layers"] = double(state.range(0));
+    state.counters["magnets"] = double(magnets);
+}
+BENCHMARK(BM_MoveSnappingFieldOfTheCards)->Args({1000, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer of the same run: the same layers' magnets gathered through a
+// navigator made for every layer, each asked in turn (as a field was gathered
+// before its walk tested the layers out of view from their transforms).
+void BM_MoveSnappingMagnetsThroughEveryNavigator(benchmark::State &state)
+{
+    DragCanvas canvas(int(state.range(0)));
+    if (!canvas.renderer) return state.SkipWithError("no GPU device");
+    if (state.range(1)) canvas.view->setFrameSize({846, 698});
+    const KesContextPtr context = canvas.document->documentContext();
+    const KesLayerNavigatorPtr edited = KesModelNavigator::navigatorWithModel(context->model())->navigatorToDeepestEditedLayer();
+    KesMagneticField::LayerSet except;
+    for (const KesLayerPtr &layer : edited->layer()->selectedSublayers()) except.push_back(layer.get());
+    const cg::Rect visible = canvas.view->interactionRect();
+    std::size_t magnets = 0;
+    for (auto _ : state) {
+        const KesLayerNavigator::RootTransformMemo memo(context.get());
+        std::vector<KesMagnetPtr> all;
+        for (const auto &navigator : KesMagneticField::navigatorsToSublayersOfLayerNavigator(edited, true, except))
+            for (KesMagnetPtr &m : KesMagnetSources::magnetsForVisibleRect(navigator, visible, 31, 1, context.get())) all.push_back(std::move(m));
+        magnets = all.size();
+        benchmark::DoNotOptimize(all.data());
+    }
+    state.counters["layers"] = double(state.range(0));
+    state.counters["magnets"] = double(magnets);
+}
+BENCHMARK(BM_MoveSnappingMagnetsThroughEveryNavigator)->Args({1000, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

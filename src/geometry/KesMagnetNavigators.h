@@ -13,6 +13,7 @@
 #include "geometry/KesMagnet.h"
 #include "platform/geometry/CATransform3D.h"
 
+#include <functional>
 #include <vector>
 
 enum KesStrokePlacement : long;
@@ -111,6 +112,27 @@ public:
     // Equal for navigators to the same layer.
     virtual QString layerEqualityKey() const = 0;
     virtual KesMagnetLayerNavigatorPtr equivalentNavigatorWithNewRootObject(const KesModel *model) const = 0;
+
+    // ---- a walk over the transitive sublayers
+    // What a walk hands over of a sublayer: its layer, its transform into
+    // root parent space (the product transformToRootParentInContext answers)
+    // and its navigator, made when first asked.
+    class WalkedSublayer {
+    public:
+        virtual const KesMagnetLayer &layer() const = 0;
+        virtual const ca::Transform3D &transformToRootParent() const = 0;
+        virtual KesMagnetLayerNavigatorPtr navigator() const = 0;
+
+    protected:
+        ~WalkedSublayer() = default;
+    };
+    // Visits every transitive sublayer depth first, each parent before its
+    // children, in sublayer order; an excluded layer is skipped with its whole
+    // subtree. A navigator may make no navigator for a sublayer not asked for
+    // one: a field gathered from thousands of layers, most out of view, makes
+    // only those in view.
+    virtual void visitTransitiveSublayers(const KesMagnetLayerSet &except, const KesEvaluationContext *context,
+                                          const std::function<void(const WalkedSublayer &)> &visit) const;
 };
 
 // The path navigator of a bezier layer implements this.

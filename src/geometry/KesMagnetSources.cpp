@@ -3,6 +3,7 @@
 #include "geometry/KesNavigatorMagnetOrigins.h"
 #include "platform/core/KesAssert.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -87,6 +88,38 @@ Magnets KesMagnetSources::hiddenAndLimitingMagnetsForResizing(const KesMagnetSce
 
 // ---- layers
 
+bool KesMagnetSources::layerOffersMagnetsInVisibleRect(const KesMagnetLayer &layer, const ca::Transform3D &T, const cg::Rect &visibleRect,
+                                                       const KesEvaluationContext *context)
+{
+    // Hidden layers offer nothing; locked ones offer everything.
+    return layer.isVisible() && KesCGRectApplyTransform3D(layer.contentBoundsInContext(context, 1), T).intersects(visibleRect);
+}
+
+void KesMagnetLayerNavigator::visitTransitiveSublayers(const KesMagnetLayerSet &except, const KesEvaluationContext *context,
+                                                       const std::function<void(const WalkedSublayer &)> &visit) const
+{
+    // Through the navigators and their own answers.
+    struct Made final : WalkedSublayer {
+        KesMagnetLayerNavigatorPtr made;
+        ca::Transform3D transform;
+        const KesMagnetLayer &layer() const override { return *made->magnetLayer(); }
+        const ca::Transform3D &transformToRootParent() const override { return transform; }
+        KesMagnetLayerNavigatorPtr navigator() const override { return made; }
+    };
+    for (const KesMagnetLayerNavigatorPtr &sublayer : magnetNavigatorsToSublayers()) {
+        if (!sublayer) continue;
+        const KesMagnetLayer *layer = sublayer->magnetLayer();
+        if (std::find(except.begin(), except.end(), layer) != except.end()) continue;
+        if (layer) {
+            Made made;
+            made.made = sublayer;
+            made.transform = sublayer->transformToRootParentInContext(context);
+            visit(made);
+        }
+        sublayer->visitTransitiveSublayers(except, context, visit);
+    }
+}
+
 Magnets KesMagnetSources::magnetsForVisibleRect(const KesMagnetLayerNavigatorPtr &navigator, const cg::Rect &visibleRect,
                                                 KesLayerMagnetKind kind, double, const KesEvaluationContext *context)
 {
@@ -96,10 +129,15 @@ Magnets KesMagnetSources::magnetsForVisibleRect(const KesMagnetLayerNavigatorPtr
     const KesMagnetLayer *layer = navigator->magnetLayer();
     if (!layer) return {};
     const ca::Transform3D T = navigator->transformToRootParentInContext(context);
-    if (!KesCGRectApplyTransform3D(layer->contentBoundsInContext(context, 1), T).intersects(visibleRect)) return {};
-    // Hidden layers offer nothing; locked ones offer everything.
-    if (!layer->isVisible()) return {};
+    if (!layerOffersMagnetsInVisibleRect(*layer, T, visibleRect, context)) return {};
+    return magnetsOfLayerInVisibleRect(navigator, *layer, T, visibleRect, kind, context);
+}
 
+Magnets KesMagnetSources::magnetsOfLayerInVisibleRect(const KesMagnetLayerNavigatorPtr &navigator, const KesMagnetLayer &layerInView,
+                                                      const ca::Transform3D &T, const cg::Rect &visibleRect, KesLayerMagnetKind kind,
+                                                      const KesEvaluationContext *context)
+{
+    const KesMagnetLayer *layer = &layerInView;
     const KesLinePathPtr outline = navigator->outlinePathInRootParentSpaceInContext(context, 1);
     cg::Rect B = outline ? outline->boundingBox() : cg::Rect::zero();
     if (!isUsableRect(B)) B = cg::Rect::zero();

@@ -34,6 +34,15 @@ public:
     static std::vector<KesMagnetPtr> magnetsForVisibleRect(const KesMagnetLayerNavigatorPtr &navigator, const cg::Rect &visibleRect,
                                                            KesLayerMagnetKind kind, double flatnessScale,
                                                            const KesEvaluationContext *context);
+    // Whether a layer with this transform into root parent space offers magnets in the rectangle
+    // (its scene aside): visible, its content bounds meeting the rectangle.
+    // The magnets magnetsForVisibleRect answers for a layer known to offer them in the rectangle,
+    // its scene meeting it too, with the navigator's transform into root parent space.
+    static std::vector<KesMagnetPtr> magnetsOfLayerInVisibleRect(const KesMagnetLayerNavigatorPtr &navigator, const KesMagnetLayer &layer,
+                                                                 const ca::Transform3D &toRootParent, const cg::Rect &visibleRect,
+                                                                 KesLayerMagnetKind kind, const KesEvaluationContext *context);
+    static bool layerOffersMagnetsInVisibleRect(const KesMagnetLayer &layer, const ca::Transform3D &toRootParent, const cg::Rect &visibleRect,
+                                                const KesEvaluationContext *context);
     // For a proportional resize: the diagonal (corner handle) or centre line (edge handle) through the
     // dragged handle and the opposite one or, from the centre, the centre (corner handles only).
     static std::vector<KesMagnetPtr> hiddenAndLimitingMagnetsForResizing(const KesMagnetLayerNavigatorPtr &navigator,

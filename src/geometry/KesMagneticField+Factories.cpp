@@ -105,8 +105,17 @@ Magnets KesMagneticField::magnetsOfAllTransitiveSublayersOfLayerNavigator(const 
 {
     const Reach reach(transformer);
     Magnets magnets;
-    for (const LayerNavigatorPtr &sublayer : navigatorsToSublayersOfLayerNavigator(navigator, true, except))
-        append(magnets, layerMagnets(sublayer, kind, reach, context));
+    if (!navigator) return magnets;
+    // Every sublayer lies in the navigator's scene, whose frame decides for all of them.
+    const KesMagnetSceneNavigatorPtr scene = navigator->magnetNavigatorToParentScene();
+    if (!scene || !scene->magnetScene() || !scene->frameWithoutContext().intersects(reach.interactionRect)) return magnets;
+    // A layer out of view is only tested, from its transform: no navigator is made for it.
+    navigator->visitTransitiveSublayers(except, context, [&](const KesMagnetLayerNavigator::WalkedSublayer &sublayer) {
+        if (!KesMagnetSources::layerOffersMagnetsInVisibleRect(sublayer.layer(), sublayer.transformToRootParent(), reach.interactionRect, context))
+            return;
+        append(magnets, KesMagnetSources::magnetsOfLayerInVisibleRect(sublayer.navigator(), sublayer.layer(), sublayer.transformToRootParent(),
+                                                                      reach.interactionRect, kind, context));
+    });
     return magnets;
 }
 

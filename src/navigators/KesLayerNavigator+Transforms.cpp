@@ -8,6 +8,8 @@
 #include "model/KesScene.h"
 #include "platform/core/KesAssert.h"
 
+#include <algorithm>
+
 namespace {
 
 // The plane every flattening layer presses its sublayers into.
@@ -53,6 +55,70 @@ ca::Transform3D KesLayerNavigator::transformToRootParentInContext(const KesNavig
     memo->m_kept.push_back(me());
     memo->m_transforms.emplace(this, transform);
     return transform;
+}
+
+void KesLayerNavigator::visitTransitiveSublayers(const KesMagnetLayerSet &except, const KesEvaluationContext *evaluationContext,
+                                                 const std::function<void(const WalkedSublayer &)> &visit) const
+{
+    const KesNavigatorContext &context = KesNavigatorContextOf(evaluationContext);
+    RootTransformMemo *memo = tRootTransformMemo && tRootTransformMemo->m_context == &context ? tRootTransformMemo : nullptr;
+    // A sublayer's transform is the product transformToRootParentInContext
+    // composes: its step into its parent layer, then the parent's transform.
+    struct Walked final : WalkedSublayer {
+        const Walked *up = nullptr;
+        const KesLayerNavigator *top = nullptr;
+        RootTransformMemo *memo = nullptr;
+        const KesLayer *sublayer = nullptr;
+        long index = 0;
+        ca::Transform3D transform;
+        mutable KesLayerNavigatorPtr made;
+
+        const KesMagnetLayer &layer() const override { return *sublayer; }
+        const ca::Transform3D &transformToRootParent() const override { return transform; }
+        KesMagnetLayerNavigatorPtr navigator() const override { return layerNavigator(); }
+        const KesLayerNavigatorPtr &layerNavigator() const
+        {
+            if (!made) {
+                made = up ? up->layerNavigator()->navigatorToSublayerAtIndex(index) : top->navigatorToSublayerAtIndex(index);
+                if (memo) {
+                    memo->m_kept.push_back(made);
+                    memo->m_transforms.emplace(made.get(), transform);
+                }
+            }
+            return made;
+        }
+    };
+    struct Walker {
+        const KesLayerNavigator *top;
+        RootTransformMemo *memo;
+        const KesMagnetLayerSet &except;
+        const KesNavigatorContext &context;
+        const std::function<void(const WalkedSublayer &)> &visit;
+
+        void below(const Walked *up, const KesLayer &parent, const ca::Transform3D &parentTransform) const
+        {
+            const KesLayerArray &sublayers = parent.sublayers();
+            for (std::size_t i = 0; i < sublayers.size(); ++i) {
+                const KesLayer *sublayer = sublayers[i].get();
+                if (!sublayer) continue;
+                if (std::find(except.begin(), except.end(), static_cast<const KesMagnetLayer *>(sublayer)) != except.end()) continue;
+                Walked walked;
+                walked.up = up;
+                walked.top = top;
+                walked.memo = memo;
+                walked.sublayer = sublayer;
+                walked.index = long(i);
+                // The layer's step (KesLayer::transformFromLayerToParent without
+                // its check of the context: the walk's root was checked, and
+                // the layers below it are the context's too).
+                walked.transform = sublayer->geometry()->transformFromLayerToParent(*parent.geometry(), context.layoutContext()).concatenating(parentTransform);
+                visit(walked);
+                below(&walked, *sublayer, walked.transform);
+            }
+        }
+    };
+    const Walker walker{this, memo, except, context, visit};
+    walker.below(nullptr, *m_layer, transformToRootParentInContext(context));
 }
 
 ca::Transform3D KesLayerNavigator::invertableTransformToRootParentInContext(const KesNavigatorContext &context) const

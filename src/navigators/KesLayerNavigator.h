@@ -472,6 +472,11 @@ public:
     std::vector<KesMagnetLayerNavigatorPtr> magnetNavigatorsToSublayers() const override;
     KesMagnetLayerNavigatorPtr navigatorToSublayer(const KesMagnetLayer *sublayer) const override;
     KesMagnetPathNavigatorPtr magnetNavigatorToPath() const override;
+    // Composes each sublayer's step with its parent's transform as it descends,
+    // making a navigator only for a sublayer asked for one (remembered, with its
+    // transform, by the RootTransformMemo in force).
+    void visitTransitiveSublayers(const KesMagnetLayerSet &except, const KesEvaluationContext *context,
+                                  const std::function<void(const WalkedSublayer &)> &visit) const override;
     // Also pixel snapping's (KesLayerSpaceNavigating).
     ca::Transform3D transformToRootParentInContext(const KesEvaluationContext *context) const override;
     ca::Transform3D transformFromLayerToParentInContext(const KesEvaluationContext *context) const override;

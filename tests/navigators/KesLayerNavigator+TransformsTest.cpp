@@ -1,12 +1,17 @@
 #include "KesNavigatorFixtures.h"
 
+#include "geometry/KesMagneticField.h"
+#include "geometry/KesMagnetSources.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/NSScalars.h"
 #include "KesTestNear.h"
+#include "KesTestTransformer.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 
 using namespace kes_navigators;
 
@@ -142,4 +147,126 @@ TEST(LayerNavigatorTransforms, TheRootTransformMemoAnswersWhatTheWalkComposes)
         EXPECT_EQ(doc.at("Row")->transformToRootParentInContext(doc.context), walked[QStringLiteral("Row")]) << "the outer memo again";
     }
     for (const char *name : names) EXPECT_EQ(doc.at(name)->transformToRootParentInContext(doc.context), walked[QString::fromUtf8(name)]) << name;
+}
+
+namespace {
+
+// Scene Home at (100, 50): Button; the group Card at (200, 100), turned by 30
+// degrees and scaled by 2, holding Title and the group Inner (Deep in it);
+// the hidden Veil holding Shown; Scroller scrolled by 200 holding Row; Far,
+// well off the scene's frame.
+KesLayerPtr hidden(const KesLayerPtr &layer)
+{
+    const auto changes = ns::MutableDictionary::dictionary();
+    changes->setObject(ns::Number::numberWithBool(false), QStringLiteral("isVisible"));
+    return layer->changingAttributes(changes);
+}
+
+struct Walk {
+    KesModelPtr model = modelOf(KesModel::modelWithScenes(
+        {scene("Home",
+               {rect("Button", 10, 20),
+                group("Card", {rect("Title", 5, 5), group("Inner", {rect("Deep", 3, 4, 20, 10)}, {{"left", 40}, {"top", 0}})},
+                      {{"left", 200}, {"top", 100}, {"rotationZ", 30}, {"scale", 2}}),
+                hidden(layer(KesLayerKind_Rectangle, "Veil", {{"left", 0}, {"top", 200}, {"width", 80}, {"height", 80}}, {rect("Shown", 10, 10, 20, 20)})),
+                layer(KesLayerKind_Scroll, "Scroller",
+                      {{"left", 0}, {"top", 300}, {"width", 100}, {"height", 100}, {"scrollOffsetY", 200}, {"scrollHeight", 600}},
+                      {rect("Row", 0, 0, 100, 40)}),
+                rect("Far", 5000, 5000)},
+               cg::Rect(cg::Point(100, 50), cg::Size(320, 480)))},
+        {}));
+    KesTestSceneContext context;
+    KesLayerNavigatorPtr root() const { return navigatorTo(model, "Home", "Scene Background"); }
+    const KesMagnetLayer *magnet(const char *name) const { return layerNamed(model, name).get(); }
+};
+
+struct Met {
+    const KesMagnetLayer *layer;
+    ca::Transform3D transform;
+    QString key;
+};
+
+// What the navigators list, each with its own answer.
+std::vector<Met> listed(const Walk &doc, const KesMagnetLayerSet &except)
+{
+    std::vector<Met> met;
+    for (const auto &n : KesMagneticField::navigatorsToSublayersOfLayerNavigator(doc.root(), true, except))
+        met.push_back({n->magnetLayer(), n->transformToRootParentInContext(&doc.context), n->layerEqualityKey()});
+    return met;
+}
+
+} // namespace
+
+TEST(LayerNavigatorTransforms, TheSublayerWalkMeetsWhatTheNavigatorsAnswer)
+{
+    const Walk doc;
+    ASSERT_FALSE(layerNamed(doc.model, "Veil")->isVisible());
+    const struct {
+        const char *name;
+        KesMagnetLayerSet except;
+    } cases[] = {{"nothing excluded", {}}, {"the turned group excluded", {doc.magnet("Card")}}, {"a leaf and a nested group", {doc.magnet("Row"), doc.magnet("Inner")}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Met> expected = listed(doc, c.except);
+        for (const bool withMemo : {false, true}) {
+            SCOPED_TRACE(withMemo ? "with a memo" : "without a memo");
+            std::optional<KesLayerNavigator::RootTransformMemo> memo;
+            if (withMemo) memo.emplace(&doc.context);
+            // Every other sublayer asked for its navigator, the deepest ones first asked through parents never made.
+            std::vector<Met> walked;
+            std::size_t visit = 0;
+            doc.root()->visitTransitiveSublayers(c.except, &doc.context, [&](const KesMagnetLayerNavigator::WalkedSublayer &sublayer) {
+                QString key;
+                if (visit++ % 2 == 1) {
+                    const KesMagnetLayerNavigatorPtr navigator = sublayer.navigator();
+                    EXPECT_EQ(navigator->magnetLayer(), &sublayer.layer());
+                    EXPECT_EQ(navigator->transformToRootParentInContext(&doc.context), sublayer.transformToRootParent());
+                    EXPECT_EQ(navigator.get(), sublayer.navigator().get()) << "made once";
+                    key = navigator->layerEqualityKey();
+                }
+                walked.push_back({&sublayer.layer(), sublayer.transformToRootParent(), key});
+            });
+            ASSERT_EQ(walked.size(), expected.size());
+            for (std::size_t i = 0; i < walked.size(); ++i) {
+                EXPECT_EQ(walked[i].layer, expected[i].layer) << i;
+                EXPECT_EQ(walked[i].transform, expected[i].transform) << i;
+                if (!walked[i].key.isNull()) {
+                    EXPECT_EQ(walked[i].key, expected[i].key) << i;
+                }
+            }
+        }
+    }
+}
+
+TEST(LayerNavigatorTransforms, TheFieldsLayerMagnetsAreThoseOfEveryNavigatorInView)
+{
+    const Walk doc;
+    // The whole scene, a corner holding only Button, a band across the turned
+    // group, the hidden layer's child alone, and nowhere near the scene.
+    const cg::Rect rects[] = {cg::Rect(-1000, -1000, 8000, 8000), cg::Rect(100, 50, 40, 40), cg::Rect(250, 120, 60, 400),
+                              cg::Rect(115, 265, 5, 5), cg::Rect(-900, -900, 10, 10)};
+    const KesMagnetLayerSet excepts[] = {{}, {doc.magnet("Card")}};
+    const auto described = [&](const std::vector<KesMagnetPtr> &magnets) {
+        std::vector<std::string> d;
+        for (const KesMagnetPtr &m : magnets) {
+            const cg::Rect b = m->bounds();
+            d.push_back(QString::asprintf("%s %.17g %.17g %.17g %.17g", qPrintable(m->className()), b.origin.x, b.origin.y, b.size.width, b.size.height).toStdString() +
+                        (m->origin() ? QString::asprintf(" of %.17g %.17g", m->origin()->magnetOriginBoundsInContext(&doc.context, 1).origin.x,
+                                                         m->origin()->magnetOriginBoundsInContext(&doc.context, 1).origin.y).toStdString()
+                                     : std::string()));
+        }
+        return d;
+    };
+    for (const cg::Rect &rect : rects) {
+        for (const KesMagnetLayerSet &except : excepts) {
+            SCOPED_TRACE(QString::asprintf("%g %g %g %g, %zu excluded", rect.origin.x, rect.origin.y, rect.size.width, rect.size.height, except.size()).toStdString());
+            const KesTestTransformer transformer(1, {0, 0}, rect);
+            std::vector<KesMagnetPtr> expected;
+            for (const auto &n : KesMagneticField::navigatorsToSublayersOfLayerNavigator(doc.root(), true, except))
+                for (KesMagnetPtr &m : KesMagnetSources::magnetsForVisibleRect(n, rect, 63, 1, &doc.context)) expected.push_back(std::move(m));
+            const KesLayerNavigator::RootTransformMemo memo(&doc.context);
+            EXPECT_EQ(described(KesMagneticField::magnetsOfAllTransitiveSublayersOfLayerNavigator(doc.root(), 63, except, &transformer, &doc.context)),
+                      described(expected));
+        }
+    }
 }
