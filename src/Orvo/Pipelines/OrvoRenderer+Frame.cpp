@@ -312,7 +312,7 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
                             m_drawnRoot = DrawnRoot{surface, aligned, drawRect, settings, resultStartsClear, true, resultBuffer->texture()};
                         } else if (m_drawnRootBuffer) {
                             if (!OrvoIntegralRectIsEmpty(drawRect)) COPY_RECT(m_drawnRootBuffer, drawRect, resultBuffer, drawRect, context);
-                            m_drawnRoot = DrawnRoot{surface, aligned, drawRect, settings, resultStartsClear};
+                            m_drawnRoot = DrawnRoot{surface, aligned, drawRect, settings, resultStartsClear, false, {}};
                         }
                     }
                 }
