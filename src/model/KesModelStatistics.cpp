@@ -1,6 +1,7 @@
 #include "model/KesModelStatistics.h"
 
 #include "animation/KesAttribute.h"
+#include "animation/KesAttributeVisit.h"
 #include "animation/KesValueProvider_Keyframed.h"
 #include "foundation/KesAxis.h"
 #include "geometry/KesAxisLayout.h"
@@ -15,6 +16,8 @@
 #include "styles/KesShadowContainer.h"
 #include "styles/KesStroke.h"
 #include "values/KesValueProvider.h"
+
+#include <typeinfo>
 
 namespace {
 const QString &none()
@@ -50,16 +53,20 @@ KesLayerStatistics KesLayerStatistics::statisticsForLayer(const KesLayer &layer)
     KesLayerStatistics statistics;
     // Only an attribute's own value counts; providers nested inside other
     // values are not looked into.
-    for (const KesAttributePtr &attribute : layer.attributes()) {
-        if (!KesIsValueProvider(attribute->value())) continue;
-        const auto keyframed = kes_cast<KesValueProvider_Keyframed>(attribute->value());
-        if (!keyframed) continue;
+    // Read in place: a save reports the statistics of every layer of the
+    // model, and a list of descriptors made for each layer was most of that.
+    layer.visitAttributes([&](const KesAttributeView &attribute) {
+        // The class is final: its exact type is the cheap test, where a cast
+        // searched the hierarchy of every value that is not one.
+        const KesObject *value = attribute.object();
+        if (!value || typeid(*value) != typeid(KesValueProvider_Keyframed)) return;
+        const auto *keyframed = static_cast<const KesValueProvider_Keyframed *>(value);
         if (keyframed->isHooked())
             ++statistics.numberOfHookedAttributes;
         else
             ++statistics.numberOfAnimatedAttributes;
         statistics.numberOfKeyframes += static_cast<std::int64_t>(keyframed->values().size());
-    }
+    });
     statistics.fillKind = paintKindOf(layer.fill());
     statistics.strokeKind = paintKindOf(layer.stroke());
     statistics.hasOuterShadow = layer.outerShadow() && layer.outerShadow()->isVisible();

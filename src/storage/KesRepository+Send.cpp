@@ -54,7 +54,8 @@ std::vector<KesServerTagEntryPtr> KesRepository::missingTagEntriesForServer(cons
 
 std::optional<std::vector<KesServerModelEntryPtr>>
 KesRepository::missingModelEntriesForServer(const KesServer &, const std::vector<KesServerVersionEntryPtr> &missingVersionEntries,
-                                            KesError *error, KesServer_LocalStoredObjects *stored) const
+                                            KesError *error, KesServer_LocalStoredObjects *stored,
+                                            KesServer_LocalHeldObjects *held) const
 {
     using IDSet = std::unordered_set<KesID, KesIDHasher, KesIDEqual>;
     IDSet missing, wantedSet, excludedSet;
@@ -99,6 +100,10 @@ KesRepository::missingModelEntriesForServer(const KesServer &, const std::vector
     if (wanted.empty()) return entries;
     std::function<bool(const KesCosmosID &)> storedElsewhere;
     if (stored) storedElsewhere = [stored](const KesCosmosID &id) { return stored->takeIfStored(id.id()); };
+    else if (held && !excluded.empty()) {
+        storedElsewhere = [held](const KesCosmosID &id) { return held->holds(id); };
+        excluded.clear();
+    }
     auto encoded = m_cosmos->jsonEncodedCosmosObjects(wanted, excluded, error, storedElsewhere);
     if (!encoded) return std::nullopt;
     entries.reserve(encoded->size());
@@ -123,7 +128,11 @@ void KesRepository::sendDataToServer(const std::shared_ptr<KesServer> &server, K
     // what it writes, instead of encoding those objects again.
     auto *const local = dynamic_cast<KesServer_Local *>(server.get());
     const std::shared_ptr<KesServer_LocalStoredObjects> stored = local ? local->takeStoredObjectsToCopy() : nullptr;
-    const auto Mm = missingModelEntriesForServer(*server, Vm, &encodingError, stored.get());
+    // Saving into the file itself, the file says what it holds already.
+    std::shared_ptr<KesServer_LocalHeldObjects> held = local && !stored ? local->heldObjects() : nullptr;
+    const auto Mm = missingModelEntriesForServer(*server, Vm, &encodingError, stored.get(), held.get());
+    // Its read ends before the insert writes.
+    held.reset();
     if (!Mm) {
         server->isSyncing = false;
         then(KesRepositoryError::errorWithKind(KesRepositoryErrorKind_JSONImportFailed, QStringLiteral("Could not encode model JSONs")));

@@ -46,6 +46,7 @@
 class KesRepository;
 class KesServer_Local;
 class KesServer_LocalStoredObjects;
+class KesServer_LocalHeldObjects;
 class KesServer_Remote;
 class KesRepositoryError;
 using KesRepositoryPtr = std::shared_ptr<KesRepository>;
@@ -291,10 +292,16 @@ public:
     std::vector<KesServerTagEntryPtr> missingTagEntriesForServer(const KesServer &server) const;
     // Nothing, with the error, when an object cannot be written. Objects
     // `stored` holds are left out (with what they reach) and taken there.
+    // With `held`, the server's file, where a missing version has an
+    // ancestor the file holds: objects the file holds are left out (with what
+    // they reach) instead of those the ancestors' models reach, which would
+    // take a walk over each of those whole models; the file holds all of
+    // those, so nothing more is written.
     std::optional<std::vector<KesServerModelEntryPtr>> missingModelEntriesForServer(const KesServer &server,
                                                                                    const std::vector<KesServerVersionEntryPtr> &missingVersionEntries,
                                                                                    KesError *error = nullptr,
-                                                                                   KesServer_LocalStoredObjects *stored = nullptr) const;
+                                                                                   KesServer_LocalStoredObjects *stored = nullptr,
+                                                                                   KesServer_LocalHeldObjects *held = nullptr) const;
     // The models the received versions need that the cosmos lacks, and the
     // held models of their nearest held ancestors; kind 2 for a cycle.
     KesRepositoryErrorPtr getCosmosIDsOfNewModelEntries(std::vector<KesCosmosIDPtr> *newCosmosIDs,

@@ -285,6 +285,39 @@ KesSQLDatabaseErrorPtr KesSQLDatabase::runPrepared(const QString &sql, const Run
     return result;
 }
 
+KesSQLDatabaseErrorPtr KesSQLDatabase::prepareLookup(const QString &sql, std::unique_ptr<KesSQLDatabaseLookup> *lookup)
+{
+    lookup->reset();
+    if (!m_database) return KesSQLDatabaseError::errorWithInfo(QString::fromUtf8(notOpened));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    startBoundedWork();
+    const int prepared = sqlite3_prepare_v2(m_database, text.constData(), static_cast<int>(text.size()), &statement, nullptr);
+    if (prepared != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return codeError(prepared, m_database);
+    }
+    *lookup = std::make_unique<KesSQLDatabaseLookup>(statement, this);
+    return nullptr;
+}
+
+KesSQLDatabaseLookup::~KesSQLDatabaseLookup() { sqlite3_finalize(m_statement); }
+
+bool KesSQLDatabaseLookup::answersRow(std::string_view text, KesSQLDatabaseErrorPtr *error)
+{
+    const int bound = sqlite3_bind_text(m_statement, 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    if (bound != SQLITE_OK) {
+        *error = codeError(bound, m_database->m_database);
+        return false;
+    }
+    m_database->startBoundedWork();
+    const int code = sqlite3_step(m_statement);
+    const int reset = sqlite3_reset(m_statement);
+    if (code != SQLITE_ROW && code != SQLITE_DONE) *error = codeError(code, m_database->m_database);
+    else if (reset != SQLITE_OK) *error = codeError(reset, m_database->m_database);
+    return code == SQLITE_ROW;
+}
+
 KesSQLDatabaseErrorPtr KesSQLDatabase::stepRows(sqlite3_stmt *statement, const RowCallback &callback)
 {
     for (;;) {

@@ -140,6 +140,27 @@ private:
 };
 
 class KesSQLDatabase;
+
+// A query of one text parameter kept prepared on an open connection, asked
+// again and again while the caller decides what to ask next (a walk that
+// stops wherever the file already holds what it meets). It must go before
+// its connection closes.
+class KesSQLDatabaseLookup {
+public:
+    KesSQLDatabaseLookup(sqlite3_stmt *statement, KesSQLDatabase *database) : m_statement(statement), m_database(database) {}
+    ~KesSQLDatabaseLookup();
+    KesSQLDatabaseLookup(const KesSQLDatabaseLookup &) = delete;
+    KesSQLDatabaseLookup &operator=(const KesSQLDatabaseLookup &) = delete;
+    // Whether the query answers a row for the text; an error leaves the
+    // answer false.
+    bool answersRow(std::string_view text, KesSQLDatabaseErrorPtr *error);
+
+private:
+    sqlite3_stmt *m_statement;
+    KesSQLDatabase *m_database;
+};
+
+class KesSQLDatabase;
 using KesSQLDatabasePtr = std::shared_ptr<KesSQLDatabase>;
 
 class KesSQLDatabase {
@@ -188,6 +209,8 @@ public:
     // over the half a million links of a long history. A callback's error
     // stops the scan and is answered; otherwise SQLite's.
     KesSQLDatabaseErrorPtr scanSQL(const QString &columns, const QString &source, const ScanCallback &callback);
+    // Prepares a query of one text parameter for `KesSQLDatabaseLookup`.
+    KesSQLDatabaseErrorPtr prepareLookup(const QString &sql, std::unique_ptr<KesSQLDatabaseLookup> *lookup);
 
     template <class Entry>
     KesSQLDatabaseErrorPtr runSelectSQL(const QString &sql, const std::vector<Entry> &entries, const InputCallback<Entry> &inputCallback,
@@ -218,6 +241,7 @@ public:
     void changePath(const QString &path) { m_databasePath = path; }
 
 private:
+    friend class KesSQLDatabaseLookup;
     // The name of the VFS every connection opens its file with: the default
     // one, except that reads running forward through the main file are
     // answered from chunks far larger than a page (KesSQLDatabase+ReadAhead.cpp).

@@ -258,3 +258,35 @@ KesSQLDatabaseErrorPtr KesServer_Local::copyStoredRows(const KesServer_LocalStor
     for (const std::uint32_t place : order) links += objects.m_runs[place].second - objects.m_runs[place].first;
     return firstError(copyObjects, copyLinks, [&] { return countIs("Model", order.size()); }, [&] { return countIs("ModelChild", links); });
 }
+
+std::shared_ptr<KesServer_LocalHeldObjects> KesServer_Local::heldObjects() const
+{
+    const KesSQLDatabasePtr db = KesSQLDatabase::databaseWithPath(m_database->databasePath());
+    std::unique_ptr<KesSQLDatabaseLookup> lookup;
+    // One read transaction for every question, not one each.
+    if (db->openExisting() || db->runSQL(QStringLiteral("BEGIN;")) ||
+        db->prepareLookup(QStringLiteral("SELECT 1 FROM Model WHERE cosmosID = ?"), &lookup)) {
+        lookup.reset();
+        db->close();
+        return nullptr;
+    }
+    return std::make_shared<KesServer_LocalHeldObjects>(db, std::move(lookup));
+}
+
+KesServer_LocalHeldObjects::~KesServer_LocalHeldObjects()
+{
+    // The statement goes before the connection, and the read ends before the
+    // file is written.
+    m_lookup.reset();
+    m_database->runSQL(QStringLiteral("COMMIT;"));
+    m_database->close();
+}
+
+bool KesServer_LocalHeldObjects::holds(const KesCosmosID &id)
+{
+    if (m_failed) return false;
+    KesSQLDatabaseErrorPtr error;
+    const bool held = m_lookup->answersRow(id.stringRepresentation().toUtf8().toStdString(), &error);
+    if (error) m_failed = true;
+    return held && !error;
+}

@@ -54,6 +54,27 @@ private:
     std::vector<bool> m_isTaken;
 };
 
+// Whether the document file holds an object, asked one object at a time on
+// a connection kept open (read only, one read transaction) for as long as
+// this lives: a send that walks a new version's model stops at every object
+// the file has already, so a save after one edit asks about the few objects
+// the edit made and their children, not about the whole model. A file holds
+// an object only with everything it reaches, since an insert writes a model
+// whole. It must go before the file is written again.
+class KesServer_LocalHeldObjects {
+public:
+    explicit KesServer_LocalHeldObjects(KesSQLDatabasePtr database, std::unique_ptr<KesSQLDatabaseLookup> lookup)
+        : m_database(std::move(database)), m_lookup(std::move(lookup)) {}
+    ~KesServer_LocalHeldObjects();
+    // False also when the file cannot answer: the object is then written again.
+    bool holds(const KesCosmosID &id);
+
+private:
+    KesSQLDatabasePtr m_database;
+    std::unique_ptr<KesSQLDatabaseLookup> m_lookup;
+    bool m_failed = false;
+};
+
 inline constexpr std::int64_t KesServer_LocalDatabaseVersion = 9;
 
 class KesServer_Local final : public KesServer {
@@ -85,6 +106,9 @@ public:
     // taken and of what they reach; it fails when this file holds objects by
     // then, or the source does not read as a document any more.
     void copyInNextInsert(std::shared_ptr<KesServer_LocalStoredObjects> objects) { m_copy = std::move(objects); }
+    // The objects the file holds, to be asked while a send chooses what to
+    // encode; nil when the file cannot be read.
+    std::shared_ptr<KesServer_LocalHeldObjects> heldObjects() const;
 
     void getVersionEntries(bool versionEntries, const std::vector<KesCosmosIDPtr> &modelEntriesForCosmosIDs,
                            const std::vector<KesCosmosIDPtr> &withoutCosmosIDs, bool branchEntries, bool tagEntries, std::int64_t newerThanTime,

@@ -235,6 +235,32 @@ protected:
         ASSERT_EQ(repository->saveAsURL(QUrl::fromLocalFile(path), QUrl()), nullptr);
     }
 
+    // The texts of a reader's versions and of their models, in order.
+    QStringList historyRowsOf(const QString &file)
+    {
+        KesPlatformErrorPtr error;
+        auto reader = KesRepository::repositoryWithDelegate(readerDelegate);
+        reader->setUsageEventSink([](const QString &) {});
+        error = reader->openFromURL(QUrl::fromLocalFile(dir.filePath(file)));
+        EXPECT_EQ(error, nullptr) << file.toStdString();
+        QStringList rows;
+        for (const KesVersionPtr &version : reader->allVersions()) {
+            const KesVersionPtr parent = version->parentVersion();
+            QString row = version->versionID()->stringRepresentation() + QLatin1Char('|') + version->info() + QLatin1Char('|') +
+                          (parent ? parent->versionID()->stringRepresentation() : QStringLiteral("-")) + QLatin1Char('|') +
+                          QString::number(version->isDeleted());
+            if (version->model()) {
+                KesError encodingError;
+                const auto encoded = reader->cosmos()->jsonEncodedCosmosObjects({version->cosmosID()}, {}, &encodingError);
+                EXPECT_TRUE(encoded.has_value());
+                if (encoded)
+                    for (const KesJSONEncodedObject &object : *encoded) row += QLatin1Char('|') + QString::fromUtf8(object.json);
+            }
+            rows << row;
+        }
+        return rows;
+    }
+
     QTemporaryDir dir;
     std::shared_ptr<KesTestRepositoryDelegate> readerDelegate = std::make_shared<KesTestRepositoryDelegate>();
 };
@@ -451,30 +477,6 @@ TEST_F(RepositoryFiles, ASaveAsCopyingTheStoredObjectsWritesWhatEncodingThemWrit
          false, false},
     };
     saveBranchedHistory(dir.filePath(QStringLiteral("history.tirra")));
-    // The texts of a reader's versions and of their models, in order.
-    const auto historyRows = [&](const QString &file) {
-        KesPlatformErrorPtr error;
-        auto reader = KesRepository::repositoryWithDelegate(readerDelegate);
-        reader->setUsageEventSink([](const QString &) {});
-        error = reader->openFromURL(QUrl::fromLocalFile(dir.filePath(file)));
-        EXPECT_EQ(error, nullptr) << file.toStdString();
-        QStringList rows;
-        for (const KesVersionPtr &version : reader->allVersions()) {
-            const KesVersionPtr parent = version->parentVersion();
-            QString row = version->versionID()->stringRepresentation() + QLatin1Char('|') + version->info() + QLatin1Char('|') +
-                          (parent ? parent->versionID()->stringRepresentation() : QStringLiteral("-")) + QLatin1Char('|') +
-                          QString::number(version->isDeleted());
-            if (version->model()) {
-                KesError encodingError;
-                const auto encoded = reader->cosmos()->jsonEncodedCosmosObjects({version->cosmosID()}, {}, &encodingError);
-                EXPECT_TRUE(encoded.has_value());
-                if (encoded)
-                    for (const KesJSONEncodedObject &object : *encoded) row += QLatin1Char('|') + QString::fromUtf8(object.json);
-            }
-            rows << row;
-        }
-        return rows;
-    };
     int index = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -524,9 +526,89 @@ TEST_F(RepositoryFiles, ASaveAsCopyingTheStoredObjectsWritesWhatEncodingThemWrit
             EXPECT_EQ(got, want);
         }
         EXPECT_FALSE(expected.value(QStringLiteral("Model")).join(QLatin1Char('\n')).contains(QStringLiteral("ABEiM0RVZneImaq7zN3u/w==")));
-        const QStringList history = historyRows(encoded);
+        const QStringList history = historyRowsOf(encoded);
         EXPECT_EQ(history.size(), reader->allVersions().size());
-        EXPECT_EQ(historyRows(copied), history);
+        EXPECT_EQ(historyRowsOf(copied), history);
+    }
+}
+
+// A save in place writes into the copy of the file only the objects the
+// copy lacks: afterwards the file holds what it held and everything a save
+// into a new file writes, and nothing else, and reads back as that file does.
+// The edits reach objects the file holds in many ways: through the version
+// before (an edit), through an older version only (a layer taken back from
+// the first version), or not at all (a save without edits, a second save).
+TEST_F(RepositoryFiles, ASaveInPlaceWritesWhatTheFileLacksAndNothingElse)
+{
+    struct Case {
+        const char *name;
+        int edits;             // one-layer edits after opening
+        bool layerFromTheFirst; // one more version with a layer of the first version's model
+        bool twice;            // saved in place again after the first save
+    };
+    const Case cases[] = {
+        {"one edit", 1, false, false},
+        {"a layer of the first version taken back", 1, true, false},
+        {"edits and a second save", 3, false, true},
+        {"no edit", 0, false, false},
+    };
+    saveBranchedHistory(dir.filePath(QStringLiteral("history.tirra")));
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = QStringLiteral("kept%1.tirra").arg(index), saved = QStringLiteral("saved%1.tirra").arg(index),
+                      again = QStringLiteral("again%1.tirra").arg(index), encoded = QStringLiteral("whole%1.tirra").arg(index);
+        ++index;
+        ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("history.tirra")), dir.filePath(source)));
+        const auto reader = KesRepository::repositoryWithDelegate(readerDelegate);
+        reader->setUsageEventSink([](const QString &) {});
+        ASSERT_EQ(reader->openFromURL(url(source.toUtf8().constData())), nullptr);
+        for (int e = 0; e < c.edits; ++e)
+            ASSERT_NE(reader->addNewVersionOfFocusedVersionWithModel(withOpacity(reader->focusedVersion()->model(), 11 + e, 0.2 + 0.1 * e),
+                                                                     QStringLiteral("Later %1").arg(e)),
+                      nullptr);
+        if (c.layerFromTheFirst) {
+            KesVersionPtr first = reader->focusedVersion();
+            while (first->parentVersion()) first = first->parentVersion();
+            // The first edit of the history changed layer 7 of the first scene.
+            const KesModelPtr head = reader->focusedVersion()->model();
+            KesLayerArray layers = head->scenes().front()->rootLayer()->sublayers();
+            layers[7] = first->model()->scenes().front()->rootLayer()->sublayers()[7];
+            KesSceneArray scenes = head->scenes();
+            scenes.front() = scenes.front()->replacingRootLayer(scenes.front()->rootLayer()->replacingSublayers(std::move(layers)));
+            ASSERT_NE(reader->addNewVersionOfFocusedVersionWithModel(head->replacingScenes(scenes), QStringLiteral("Back")), nullptr);
+        }
+        ASSERT_EQ(reader->saveToURL(url(saved.toUtf8().constData()), url(source.toUtf8().constData())), nullptr);
+        QString written = saved;
+        if (c.twice) {
+            ASSERT_NE(reader->addNewVersionOfFocusedVersionWithModel(withOpacity(reader->focusedVersion()->model(), 20, 0.9), QStringLiteral("After")),
+                      nullptr);
+            ASSERT_EQ(reader->saveToURL(url(again.toUtf8().constData()), url(saved.toUtf8().constData())), nullptr);
+            written = again;
+        }
+        // Every object encoded, into a file of its own.
+        const auto inPlace = reader->localServer();
+        reader->setLocalServer(nullptr);
+        ASSERT_EQ(reader->saveAsURL(url(encoded.toUtf8().constData()), QUrl()), nullptr);
+        reader->setLocalServer(inPlace);
+
+        const QHash<QString, QStringList> before = rowsOf(source), whole = rowsOf(encoded), after = rowsOf(written);
+        for (const char *table : {"Model", "ModelChild"}) {
+            SCOPED_TRACE(table);
+            const QString name = QString::fromLatin1(table);
+            QStringList want = before.value(name) + whole.value(name), got = after.value(name);
+            want.removeDuplicates();
+            want.sort();
+            got.sort();
+            EXPECT_EQ(got, want);
+        }
+        EXPECT_EQ(after.value(QStringLiteral("Version")).size(), whole.value(QStringLiteral("Version")).size());
+        // The same versions and models; a file that was saved into reads
+        // its versions in the order of its clock, a new file in another.
+        QStringList read = historyRowsOf(written), wanted = historyRowsOf(encoded);
+        read.sort();
+        wanted.sort();
+        EXPECT_EQ(read, wanted);
     }
 }
 
