@@ -97,10 +97,11 @@ bool orvoFrameRootCanBeDrawnInParts(const OrvoSurface &root)
     if (root.hasShadow() || root.treeHasBlur()) return false;
     for (const OrvoSurfacePtr &child : root.subsurfaces()) {
         const OrvoMatrix placed = OrvoMatrixMultiply(root.transformToSurfaceFromSubsurfaces(), child->transformToParentSurfaceFromSurface());
-        for (const OrvoFloat3 corner : {OrvoFloat3Make(0, 0, 0), OrvoFloat3Make(1, 0, 0), OrvoFloat3Make(0, 1, 0)}) {
-            const OrvoFloat4 p = OrvoMatrixTransformPoint3D(corner, placed);
-            if (p.z != 0 || p.w != 1) return false;
-        }
+        // A transformed point comes back divided by its w: perspective is
+        // read from the matrix itself, the plane from the corners.
+        if (!OrvoMatrixIsAffineInPlane(placed)) return false;
+        for (const OrvoFloat3 corner : {OrvoFloat3Make(0, 0, 0), OrvoFloat3Make(1, 0, 0), OrvoFloat3Make(0, 1, 0)})
+            if (OrvoMatrixTransformPoint3D(corner, placed).z != 0) return false;
     }
     return true;
 }
