@@ -22,6 +22,10 @@
 // each kind of widget (its classes and its parents'), the paints it received
 // per new frame of the canvas during the timed moves: the widgets a step
 // paints though nothing they show changed.
+//
+// TIRRA_BENCH_FRAMES_IN_FLIGHT=N is handed to the application: the canvas
+// then waits for its frames in flight when N are (0: it bounds none), so
+// bounds can be compared in one build.
 #include "KesBenchCoreMain.h"
 #include "KesBenchCardScene.h"
 #include "KesBenchEditSteps.h"
@@ -185,7 +189,8 @@ void BM_DragInTheRealWindow(benchmark::State &state)
     KesTestDesktopProgram run(desktop, home, QStringLiteral(KES_BENCH_TIRRA), {document}, KesTestVulkanDriver::CPU,
                               {{QStringLiteral("TIRRA_REPORT_FIRST_FRAME"), QStringLiteral("1")},
                                {QStringLiteral("TIRRA_REPORT_FRAMES"), QStringLiteral("1")},
-                               {QStringLiteral("TIRRA_REPORT_PAINTS"), paintsFile}});
+                               {QStringLiteral("TIRRA_REPORT_PAINTS"), paintsFile},
+                               {QStringLiteral("TIRRA_BENCH_FRAMES_IN_FLIGHT"), qEnvironmentVariable("TIRRA_BENCH_FRAMES_IN_FLIGHT")}});
     if (!run.waitForLine(QStringLiteral("first-frame "), 120000)) return state.SkipWithError(qPrintable(QStringLiteral("no first frame: ") + run.output().right(400)));
     // The best-quality repeat and the panels settle.
     run.waitForLine(QStringLiteral("no-such-line"), 2000);

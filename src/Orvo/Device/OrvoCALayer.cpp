@@ -6,6 +6,8 @@
 #include "foundation/KesStartUpMarks.h"
 #include "platform/core/KesAssert.h"
 
+#include <QtCore/QtGlobal>
+
 #include <cmath>
 
 namespace {
@@ -46,6 +48,10 @@ OrvoCALayerPtr OrvoCALayer::layer()
 OrvoCALayer::OrvoCALayer(Key, OrvoRendererPtr renderer) : m_target(std::move(renderer))
 {
     m_target.setFrameObserver([this](bool completed) { frameDidFinish(completed); });
+    // The benchmarks compare bounds of the frames in flight in the real window.
+    bool isNumber = false;
+    if (const int count = qEnvironmentVariableIntValue("TIRRA_BENCH_FRAMES_IN_FLIGHT", &isNumber); isNumber && count >= 0)
+        m_framesInFlight = std::size_t(count);
     // The screen never waits for a large path's fill: a stand-in shows meanwhile.
     if (const OrvoRendererPtr &r = m_target.renderer()) r->pathFills().setMakesFillsAside(true);
 }
@@ -167,6 +173,13 @@ void OrvoCALayer::display()
     if (KesEqual(size.width, 0) || KesEqual(size.height, 0)) return;
     const ca::Transform3D camera = m_cameraTransform.concatenating(ca::Transform3D::makeScale(m_renderingScale, m_renderingScale, m_renderingScale));
     if (!m_needsSurfaceRendering && !m_needsRerenderingInBestQuality) return;
+    // The GPU is behind: this display waits for the next completion, which
+    // draws whatever the surfaces are then.
+    if (m_framesInFlight > 0 && m_target.numberOfReadbacksInFlight() >= m_framesInFlight) {
+        m_waitsForFrame = true;
+        return;
+    }
+    m_waitsForFrame = false;
 
     OrvoFrameSettings settings;
     settings.fillBackground = true;
@@ -269,11 +282,11 @@ void OrvoCALayer::scheduleRerendering()
 
 void OrvoCALayer::frameDidFinish(bool completed)
 {
-    // A frame lost on the GPU is drawn again with the next display.
+    // A frame lost on the GPU is drawn again: nothing else may ask for it.
     if (!completed) m_needsSurfaceRendering = true;
     else if (!m_surfaces.empty()) KesStartUpMarks::mark("renderer-frame-completed");
     if (completed && m_frameObserver && !m_hidden) m_frameObserver();
-    if (completed && m_drawingInSteps) setNeedsDisplay();
+    if (!completed || m_drawingInSteps || m_waitsForFrame) setNeedsDisplay();
 }
 
 QImage OrvoCALayer::newestFrame() const { return m_hidden ? QImage() : m_target.newestFrame(); }

@@ -18,7 +18,14 @@
 // A request for display (setNeedsDisplay) runs display() at a later turn of
 // the main loop, once however often it was asked; the best-quality repeat is
 // a one-shot timer in the default mode, cancelled by the next repeat that is
-// asked for. Main thread only.
+// asked for.
+//
+// Frames in flight are bounded (framesInFlight(), 2 unless set): while as
+// many frames as that are still being rendered, display() keeps its flags
+// and waits; the completion of a frame asks for display again, and the frame
+// then drawn shows the newest surfaces. States set while the GPU was busy are
+// skipped, never queued behind one another, so a drag's newest move waits for
+// one frame at most. Main thread only.
 
 #include "Orvo/Device/OrvoRenderTarget.h"
 #include "Orvo/Surfaces/OrvoSurfaceComposer.h"
@@ -66,6 +73,12 @@ public:
     // Asks for display() at a later turn of the main loop.
     void setNeedsDisplay();
     bool needsDisplay() const { return m_displayRequested; }
+    // The frames rendered but not yet read back after which display() waits;
+    // 0 bounds nothing.
+    std::size_t framesInFlight() const { return m_framesInFlight; }
+    void setFramesInFlight(std::size_t count) { m_framesInFlight = count; }
+    // Whether a display waits for a frame in flight to complete.
+    bool waitsForFrameInFlight() const { return m_waitsForFrame; }
 
     // The canvas: the scenes composed into root surfaces.
     void scheduleDisplayOfScenes(const KesSceneArray &scenes, const KesContextPtr &context) override;
@@ -89,13 +102,15 @@ public:
     QImage newestFrame() const override;
     void setFrameObserver(std::function<void()> observer) override { m_frameObserver = std::move(observer); }
     OrvoRenderTarget &renderTarget() { return m_target; }
+    // The render target's report of a frame read back, or lost on the GPU
+    // (completed false: it is drawn again).
+    void frameDidFinish(bool completed);
 
     struct Key {};
     OrvoCALayer(Key, OrvoRendererPtr renderer);
 
 private:
     void scheduleRerendering();
-    void frameDidFinish(bool completed);
     // The roots of the next frame: all of them, or while drawing in steps
     // those drawn before, those out of view and the next visible ones.
     OrvoSurfaceArray surfacesOfNextStep(const OrvoMatrix &camera);
@@ -119,6 +134,8 @@ private:
     bool m_hidden = false;
     OrvoSize m_drawableSize = OrvoSizeMake(0, 0);
     bool m_displayRequested = false;
+    std::size_t m_framesInFlight = 2;
+    bool m_waitsForFrame = false;
     KesRunLoopTimerPtr m_rerenderingTimer;
     std::function<void()> m_frameObserver;
 };

@@ -82,9 +82,11 @@ protected:
     }
     // The main loop's turns until nothing more is due now.
     static void turn() { KesRunLoop::main().runUntilIdle(); }
-    // Advances the clock and lets what came due run.
+    // Advances the clock and lets what came due run; the GPU has finished
+    // the frames in flight meanwhile.
     void after(double seconds)
     {
+        if (layer) layer->renderTarget().waitForReadbacks();
         clock->advance(seconds);
         turn();
     }
@@ -263,6 +265,62 @@ TEST_F(OrvoOnScreenTargetsTest, FramesShowOnceTheirReadbackCompletesAtTheRenderi
     // A hidden layer shows nothing.
     layer->setHidden(true);
     EXPECT_TRUE(layer->newestFrame().isNull());
+}
+
+TEST_F(OrvoOnScreenTargetsTest, ChangesWhileTheFramesInFlightAreBoundedShowOnlyTheNewestOnceOneCompletes)
+{
+    if (!device) return;
+    // The camera's translation in pixels the frame was drawn with.
+    const auto shown = [](const OrvoFrameSettings &frame) { return OrvoMatrixTransformPoint(OrvoFloat2{0, 0}, frame.camera).x / 1.5; };
+    struct Case {
+        std::size_t bound;
+        // Frames rendered at once of the bound + 2 changes, and in all.
+        std::size_t atOnce, total;
+    };
+    for (const Case &c : {Case{1, 1, 2}, Case{2, 2, 3}, Case{0, 4, 4}}) {
+        SCOPED_TRACE(testing::Message() << "bound " << c.bound << ", " << c.total << " frames");
+        turn();
+        layer->renderTarget().waitForReadbacks();
+        turn();
+        recorded.frames.clear();
+        layer->setFramesInFlight(c.bound);
+        const std::size_t changes = c.bound == 0 ? c.total : c.bound + 2;
+        for (std::size_t i = 1; i <= changes; ++i) {
+            moveCamera(double(100 + i));
+            turn();
+        }
+        EXPECT_EQ(recorded.frames.size(), c.atOnce);
+        EXPECT_EQ(layer->waitsForFrameInFlight(), c.bound != 0);
+        layer->renderTarget().waitForReadbacks();
+        turn();
+        ASSERT_EQ(recorded.frames.size(), c.total);
+        // The states in between were skipped; the newest reached the screen.
+        EXPECT_DOUBLE_EQ(shown(recorded.frames.back()), double(100 + changes));
+        layer->renderTarget().waitForReadbacks();
+        turn();
+        EXPECT_EQ(recorded.frames.size(), c.total);
+        EXPECT_FALSE(layer->waitsForFrameInFlight());
+        EXPECT_FALSE(layer->needsSurfaceRendering());
+    }
+
+    // A frame lost on the GPU is drawn again, though nothing changed.
+    layer->setFramesInFlight(1);
+    recorded.frames.clear();
+    layer->frameDidFinish(false);
+    turn();
+    ASSERT_EQ(recorded.frames.size(), 1u);
+    EXPECT_DOUBLE_EQ(shown(recorded.frames.back()), 104);
+    // Lost while another display waits: the waiting one draws the newest.
+    moveCamera(7);
+    turn();
+    EXPECT_EQ(recorded.frames.size(), 1u);
+    layer->frameDidFinish(false);
+    turn();
+    EXPECT_EQ(recorded.frames.size(), 1u); // the lost frame's readback is still counted in flight
+    layer->renderTarget().waitForReadbacks();
+    turn();
+    ASSERT_EQ(recorded.frames.size(), 2u);
+    EXPECT_DOUBLE_EQ(shown(recorded.frames.back()), 7);
 }
 
 TEST_F(OrvoOnScreenTargetsTest, ReadbacksCompleteBehindTheirFencesWhileTheLoopRuns)
