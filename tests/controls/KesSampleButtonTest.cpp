@@ -319,6 +319,16 @@ TEST_F(KesSampleButtonTest, TheAccentShowsUnderThePointerAndWhileOn)
     button.setState(-1);
     EXPECT_TRUE(accent());
 
+    // Awoken again while on, the new container rests and lights up under the pointer.
+    button.setState(1);
+    button.awakeFromNib();
+    EXPECT_TRUE(resting());
+    button.mouseEntered(event, kesSampleButtonTrackingTag);
+    EXPECT_TRUE(accent());
+    button.mouseExited(event, kesSampleButtonTrackingTag);
+    button.setState(0);
+    EXPECT_TRUE(resting());
+
     // Out of a window nothing animates.
     KesSampleButton &loose = make(44, 24, false);
     loose.setState(1);

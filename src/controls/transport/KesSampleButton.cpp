@@ -72,6 +72,8 @@ void KesSampleButton::addContainerLayer()
     m_containerLayer->setFrame(bounds());
     m_containerLayer->setCornerRadius(3);
     m_containerLayer->setBackgroundColor(KesLayerColor(*KesInspectorArtSheet::p_two()));
+    // A new container shows the resting look, whatever the one before showed.
+    m_showsAccent = false;
     layer()->addSublayer(m_containerLayer);
 }
 
