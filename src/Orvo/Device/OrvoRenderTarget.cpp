@@ -155,6 +155,9 @@ void OrvoRenderTarget::finishReadback(Readback &readback, bool *newer, bool *fai
         // behind by a failure: the frame never shows, and the next frame
         // is read back whole.
         if (!completed) KesLog("A frame's readback failed on the GPU; the frame is skipped");
+        // A frame the GPU lost may have left its texture half drawn: the
+        // next one is drawn whole, not over it.
+        if (!completed) m_textureHoldsRenderersFrame = false;
         m_newestFrameFollowsTheReadbacks = false;
         m_readbacksFollowTheTexture = false;
         *failed = true;
