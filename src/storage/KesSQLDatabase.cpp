@@ -265,18 +265,24 @@ KesSQLDatabaseErrorPtr KesSQLDatabase::runSQL(const QString &sql)
     return KesSQLDatabaseError::errorWithInfo(info, causeOfFailure(m_database, m_databasePath));
 }
 
+KesSQLDatabaseErrorPtr KesSQLDatabase::prepareStatement(const QString &sql, sqlite3_stmt **statement)
+{
+    *statement = nullptr;
+    if (!m_database) return KesSQLDatabaseError::errorWithInfo(QString::fromUtf8(notOpened));
+    const QByteArray text = sql.toUtf8();
+    startBoundedWork();
+    const int prepared = sqlite3_prepare_v2(m_database, text.constData(), static_cast<int>(text.size()), statement, nullptr);
+    if (prepared == SQLITE_OK) return nullptr;
+    sqlite3_finalize(*statement);
+    *statement = nullptr;
+    return codeError(prepared, m_database);
+}
+
 template <class Run>
 KesSQLDatabaseErrorPtr KesSQLDatabase::runPrepared(const QString &sql, const Run &run)
 {
-    if (!m_database) return KesSQLDatabaseError::errorWithInfo(QString::fromUtf8(notOpened));
-    const QByteArray text = sql.toUtf8();
     sqlite3_stmt *statement = nullptr;
-    startBoundedWork();
-    const int prepared = sqlite3_prepare_v2(m_database, text.constData(), static_cast<int>(text.size()), &statement, nullptr);
-    if (prepared != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return codeError(prepared, m_database);
-    }
+    if (KesSQLDatabaseErrorPtr error = prepareStatement(sql, &statement)) return error;
     KesSQLDatabaseErrorPtr result = run(statement);
     // Finalizing repeats the code of a failed last step, so a run that stopped
     // on a step reports that step's code with the connection's message.
@@ -288,15 +294,8 @@ KesSQLDatabaseErrorPtr KesSQLDatabase::runPrepared(const QString &sql, const Run
 KesSQLDatabaseErrorPtr KesSQLDatabase::prepareLookup(const QString &sql, std::unique_ptr<KesSQLDatabaseLookup> *lookup)
 {
     lookup->reset();
-    if (!m_database) return KesSQLDatabaseError::errorWithInfo(QString::fromUtf8(notOpened));
-    const QByteArray text = sql.toUtf8();
     sqlite3_stmt *statement = nullptr;
-    startBoundedWork();
-    const int prepared = sqlite3_prepare_v2(m_database, text.constData(), static_cast<int>(text.size()), &statement, nullptr);
-    if (prepared != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return codeError(prepared, m_database);
-    }
+    if (KesSQLDatabaseErrorPtr error = prepareStatement(sql, &statement)) return error;
     *lookup = std::make_unique<KesSQLDatabaseLookup>(statement, this);
     return nullptr;
 }

@@ -251,6 +251,8 @@ private:
     // the time the statement fails; taking it clears it.
     static int takeLastFailedWriteErrno();
     KesSQLDatabaseErrorPtr openWithFlags(int flags);
+    // Prepares the SQL on the connection; nothing is left to finalize on failure.
+    KesSQLDatabaseErrorPtr prepareStatement(const QString &sql, sqlite3_stmt **statement);
     template <class Run>
     KesSQLDatabaseErrorPtr runPrepared(const QString &sql, const Run &run);
     KesSQLDatabaseErrorPtr stepRows(sqlite3_stmt *statement, const RowCallback &callback);
