@@ -55,7 +55,7 @@ private:
 };
 
 // Whether the document file holds an object, asked one object at a time on
-// a connection kept open (read only, one read transaction) for as long as
+// a connection of its own kept open (only read, in one transaction) for as long as
 // this lives: a send that walks a new version's model stops at every object
 // the file has already, so a save after one edit asks about the few objects
 // the edit made and their children, not about the whole model. A file holds
