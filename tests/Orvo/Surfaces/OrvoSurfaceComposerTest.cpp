@@ -410,10 +410,13 @@ TEST(OrvoSurfaceComposer, TheRecordsKeptInPlaceAreThoseOfAFreshComposition)
     };
     OrvoSurfaceComposer composer;
     KesModelPtr model = start;
+    // Each edit's context follows the last one, so that the layers it left
+    // alone keep their render keys and their subtrees are handed on.
+    KesContextPtr context;
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         model = step.edit(model);
-        const KesContextPtr context = contextOf(model);
+        context = context ? context->replacingModel(model) : contextOf(model);
         const KesSceneArray scenes = step.allScenes ? model->scenes() : KesSceneArray{model->scenes()[1]};
         const OrvoSurfaceArray roots = composer.surfacesForScenes(scenes, *context);
         OrvoSurfaceComposer fresh;
