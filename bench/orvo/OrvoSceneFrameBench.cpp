@@ -17,7 +17,10 @@
 // blits (copies and transfers) and pipeline barriers; after a move also the
 // CPU time of all the process's threads per frame (processCPU_ms, the
 // device's threads among them: steadier than the wall clock on a shared
-// machine) and a composition's share (once_compose_ms).
+// machine) and a composition's share (once_compose_ms). With
+// TIRRA_BENCH_FRAME_PICTURES set to a folder, the frame after a move and a
+// new renderer's frame of the same scene are saved there as PNGs and the
+// pixels in which they differ counted (picturesDifferingPixels).
 
 #include "Orvo/Device/OrvoDevice.h"
 #include "Orvo/Device/OrvoRasterizer.h"
@@ -31,6 +34,8 @@
 #include "KesBenchMovedLayer.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QtGui/QImage>
 
 #include <algorithm>
 #include <chrono>
@@ -47,10 +52,11 @@ constexpr std::size_t kOrvoFrameMovedCard =
 
 // Renders the context's first scene into a picture, failing the benchmark
 // when there is none.
-bool orvoFrameRender(benchmark::State &state, const OrvoRasterizer &rasterizer, const KesContext &context)
+bool orvoFrameRender(benchmark::State &state, const OrvoRasterizer &rasterizer, const KesContext &context, cg::ImagePtr *kept = nullptr)
 {
     const cg::ImagePtr picture = rasterizer.imageOfScene(context.model()->scenes().front(), 1, true, context);
     benchmark::DoNotOptimize(picture);
+    if (kept) *kept = picture;
     if (picture && std::int64_t(picture->width()) == kOrvoFrameWidth && std::int64_t(picture->height()) == kOrvoFrameHeight) return true;
     state.SkipWithError("the rasterizer made no 1920 × 1080 picture");
     return false;
@@ -92,6 +98,26 @@ OrvoRendererPtr orvoFrameRenderer(benchmark::State &state)
     const mtl::DevicePtr device = OrvoDevice::device();
     if (!device) state.SkipWithError("no GPU device");
     return device ? OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(kOrvoFrameWidth, kOrvoFrameHeight)) : nullptr;
+}
+
+// The frame after a move against a new renderer's frame of the same scene,
+// saved into TIRRA_BENCH_FRAME_PICTURES when it names a folder.
+void orvoFrameComparePictures(benchmark::State &state, const OrvoRasterizer &rasterizer, const KesContext &context)
+{
+    const QString folder = qEnvironmentVariable("TIRRA_BENCH_FRAME_PICTURES");
+    if (folder.isEmpty()) return;
+    cg::ImagePtr moved, fresh;
+    const OrvoRendererPtr renderer = orvoFrameRenderer(state);
+    if (!renderer || !orvoFrameRender(state, rasterizer, context, &moved)
+        || !orvoFrameRender(state, *OrvoRasterizer::rasterizerWithRenderer(renderer, 1), context, &fresh))
+        return;
+    const QImage a = moved->qImage().convertToFormat(QImage::Format_ARGB32), b = fresh->qImage().convertToFormat(QImage::Format_ARGB32);
+    std::int64_t differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+    state.counters["picturesDifferingPixels"] = double(differing);
+    a.save(folder + QStringLiteral("/after-move-%1.png").arg(state.range(0)));
+    b.save(folder + QStringLiteral("/fresh-%1.png").arg(state.range(0)));
 }
 
 void BM_OrvoSceneFrameCold(benchmark::State &state)
@@ -149,6 +175,7 @@ void BM_OrvoSceneFrameAfterOneLayerMoved(benchmark::State &state)
     const auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(composer.surfaceForScene(contexts[0]->model()->scenes().front(), KesPoint2D{0, 0}, true, *contexts[0]));
     state.counters["once_compose_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    orvoFrameComparePictures(state, *rasterizer, *contexts[next]);
 }
 BENCHMARK(BM_OrvoSceneFrameAfterOneLayerMoved)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -160,22 +160,28 @@ const KesLayer *KesContext::deepestEditedLayer() const
     return chain.empty() ? nullptr : chain.back().get();
 }
 
+// Only a layer of this context has identities: the check of its
+// membership (two more look-ups, at every layer of every composition) is
+// needed only when none is found.
 KesVisualIDPtr KesContext::visualIDForLayer(const KesObject *layer) const
 {
-    KES_ASSERT(m_cache->hasLayer(layer), "");
-    return m_cache->visualIDForObject(layer);
+    KesVisualIDPtr id = m_cache->visualIDForObject(layer);
+    KES_ASSERT(id || m_cache->hasLayer(layer), "");
+    return id;
 }
 
 KesPathIDPtr KesContext::pathIDForLayer(const KesObject *layer) const
 {
-    KES_ASSERT(m_cache->hasLayer(layer), "");
-    return m_cache->pathIDForLayer(layer);
+    KesPathIDPtr id = m_cache->pathIDForLayer(layer);
+    KES_ASSERT(id || m_cache->hasLayer(layer), "");
+    return id;
 }
 
 KesGeometryIDPtr KesContext::geometryIDForLayer(const KesObject *layer) const
 {
-    KES_ASSERT(m_cache->hasLayer(layer), "");
-    return m_cache->geometryIDForLayer(layer);
+    KesGeometryIDPtr id = m_cache->geometryIDForLayer(layer);
+    KES_ASSERT(id || m_cache->hasLayer(layer), "");
+    return id;
 }
 
 bool KesContext::isAttributeCyclicalIfAddedToValueProvider(const QString &attributeName, const QString &layerName, const KesScene &scene,

@@ -17,9 +17,12 @@ namespace {
 // Entries of surfaces that may not come from the cache go before anything
 // is drawn, so that no stale pixels are used or stored under their IDs; the
 // players of the tree's video paints count as used, so that a movie keeps
-// running while its layer is in the frame, visible or not.
+// running while its layer is in the frame, visible or not. A subtree drawn
+// whole from the cache without a movie (every card a composition handed
+// on) has neither.
 void orvoFramePrepareTree(const OrvoSurface &surface, OrvoRenderer &renderer, OrvoContext &context)
 {
+    if (surface.treeCanDrawFromCache() && !surface.treeHasVideoPaint()) return;
     if (!surface.canDrawFromCache()) renderer.cache()->removeSurface(surface.surfaceID());
     if (surface.treeHasVideoPaint()) {
         for (const OrvoPaint_VideoPtr &paint : surface.allVideoPaints()) {

@@ -7,16 +7,21 @@ OrvoSurfacePtr OrvoSurface::surfaceWithParts(Parts parts) { return std::make_sha
 
 OrvoSurface::OrvoSurface(Key, Parts parts) : m_parts(std::move(parts)), m_canDrawFromCache(m_parts.canDrawFromCache)
 {
-    // Subsurfaces are complete before their parent, so content bounds are computed bottom-up once.
-    m_contentBounds = contentBoundsWithBounds(m_parts.bounds, m_parts.mask, m_parts.transformToSurfaceFromSubsurfaces, true);
-    m_contentBoundsWithoutBlurs = contentBoundsWithBounds(m_parts.bounds, m_parts.mask, m_parts.transformToSurfaceFromSubsurfaces, false);
+    // Subsurfaces are complete before their parent, so content bounds are
+    // computed bottom-up once, both from one walk over the children.
+    const ChildrenBounds children = childrenBounds(m_parts.transformToSurfaceFromSubsurfaces);
+    m_contentBounds = contentBoundsWithChildrenBounds(m_parts.bounds, m_parts.mask, children, true);
+    m_contentBoundsWithoutBlurs = contentBoundsWithChildrenBounds(m_parts.bounds, m_parts.mask, children, false);
     const auto isVideo = [](const OrvoPaintPtr &paint) { return paint && dynamic_cast<const OrvoPaint_Video *>(paint.get()); };
     m_treeHasBlur = m_parts.blur != OrvoSurfaceBlur_None;
     m_treeHasVideoPaint = isVideo(m_parts.fill) || isVideo(m_parts.stroke);
+    // A child's flag only turns on later, so a tree found drawable stays so.
+    m_treeCanDrawFromCache = m_canDrawFromCache;
     for (const OrvoSurfaceArray *children : {&m_parts.subsurfaces, &m_parts.maskSubsurfaces, &m_parts.imageSubsurfaces})
         for (const OrvoSurfacePtr &child : *children) {
             m_treeHasBlur = m_treeHasBlur || child->treeHasBlur();
             m_treeHasVideoPaint = m_treeHasVideoPaint || child->treeHasVideoPaint();
+            m_treeCanDrawFromCache = m_treeCanDrawFromCache && child->treeCanDrawFromCache();
         }
     KES_ASSERT(m_parts.fillPaths.has_value(), "self.fillPaths != nil");
     KES_ASSERT(m_parts.stroke == nullptr || m_parts.strokePaths.has_value(), "self.stroke == nil || self.strokePaths != nil");
@@ -26,15 +31,22 @@ OrvoSurface::OrvoSurface(Key, Parts parts) : m_parts(std::move(parts)), m_canDra
 
 namespace {
 
-OrvoBounds orvoSurfaceUnitedBoundsOfChildren(const OrvoSurfaceArray &children, const OrvoMatrix &transformToSurfaceFromSubsurfaces,
-                                             bool includeBlurs)
+// With blurs [0] and without [1]: one placement per child, and one
+// transform where the two are the same (no blur, no shadow).
+std::array<OrvoBounds, 2> orvoSurfaceUnitedBoundsOfChildren(const OrvoSurfaceArray &children, const OrvoMatrix &transformToSurfaceFromSubsurfaces)
 {
-    OrvoBounds united = OrvoBoundsNull();
+    std::array<OrvoBounds, 2> united{OrvoBoundsNull(), OrvoBoundsNull()};
     for (const OrvoSurfacePtr &child : children) {
-        const OrvoBounds bounds = child->contentBoundsWithIncludeBlurs(includeBlurs);
-        if (OrvoBoundsIsNull(bounds)) continue; // nothing drawn; a null input has no corners to transform
+        const OrvoBounds with = child->contentBounds(), without = child->contentBoundsWithoutBlurs();
+        // Nothing drawn; a null input has no corners to transform.
+        if (OrvoBoundsIsNull(with) && OrvoBoundsIsNull(without)) continue;
         const OrvoMatrix toSurface = OrvoMatrixMultiply(transformToSurfaceFromSubsurfaces, child->transformToParentSurfaceFromSurface());
-        united = OrvoBoundsUnion(united, OrvoBoundsTransform(bounds, toSurface));
+        const OrvoBounds placedWith = OrvoBoundsIsNull(with) ? OrvoBoundsNull() : OrvoBoundsTransform(with, toSurface);
+        united[0] = OrvoBoundsUnion(united[0], placedWith);
+        if (OrvoBoundsEqual(with, without))
+            united[1] = OrvoBoundsUnion(united[1], placedWith);
+        else if (!OrvoBoundsIsNull(without))
+            united[1] = OrvoBoundsUnion(united[1], OrvoBoundsTransform(without, toSurface));
     }
     return united;
 }
@@ -47,12 +59,25 @@ OrvoBounds orvoSurfaceUnitedBoundsOfPaths(OrvoBounds united, const OrvoPathArray
 
 } // namespace
 
+OrvoSurface::ChildrenBounds OrvoSurface::childrenBounds(const OrvoMatrix &transformToSurfaceFromSubsurfaces) const
+{
+    return {orvoSurfaceUnitedBoundsOfChildren(m_parts.subsurfaces, transformToSurfaceFromSubsurfaces),
+            orvoSurfaceUnitedBoundsOfChildren(m_parts.maskSubsurfaces, transformToSurfaceFromSubsurfaces),
+            orvoSurfaceUnitedBoundsOfChildren(m_parts.imageSubsurfaces, transformToSurfaceFromSubsurfaces)};
+}
+
 OrvoBounds OrvoSurface::contentBoundsWithBounds(OrvoBounds bounds, std::uint64_t mask, const OrvoMatrix &transformToSurfaceFromSubsurfaces,
                                                 bool includeBlurs) const
 {
-    const OrvoBounds subBounds = orvoSurfaceUnitedBoundsOfChildren(m_parts.subsurfaces, transformToSurfaceFromSubsurfaces, includeBlurs);
-    const OrvoBounds maskBounds = orvoSurfaceUnitedBoundsOfChildren(m_parts.maskSubsurfaces, transformToSurfaceFromSubsurfaces, includeBlurs);
-    const OrvoBounds imageBounds = orvoSurfaceUnitedBoundsOfChildren(m_parts.imageSubsurfaces, transformToSurfaceFromSubsurfaces, includeBlurs);
+    return contentBoundsWithChildrenBounds(bounds, mask, childrenBounds(transformToSurfaceFromSubsurfaces), includeBlurs);
+}
+
+OrvoBounds OrvoSurface::contentBoundsWithChildrenBounds(OrvoBounds bounds, std::uint64_t mask, const ChildrenBounds &children, bool includeBlurs) const
+{
+    const std::size_t k = includeBlurs ? 0 : 1;
+    const OrvoBounds subBounds = children.subsurfaces[k];
+    const OrvoBounds maskBounds = children.maskSubsurfaces[k];
+    const OrvoBounds imageBounds = children.imageSubsurfaces[k];
 
     // A hidden fill adds nothing, unless it casts the shadow or clips the children.
     OrvoBounds pathBounds = OrvoBoundsNull();
@@ -84,6 +109,15 @@ void OrvoSurface::transitiveApplyBlock(const std::function<void(const OrvoSurfac
     for (const OrvoSurfacePtr &surface : m_parts.subsurfaces) surface->transitiveApplyBlock(block);
     for (const OrvoSurfacePtr &surface : m_parts.maskSubsurfaces) surface->transitiveApplyBlock(block);
     for (const OrvoSurfacePtr &surface : m_parts.imageSubsurfaces) surface->transitiveApplyBlock(block);
+}
+
+void OrvoSurface::setTreeCanDrawFromCache() const
+{
+    if (m_treeCanDrawFromCache) return;
+    m_canDrawFromCache = true;
+    for (const OrvoSurfaceArray *children : {&m_parts.subsurfaces, &m_parts.maskSubsurfaces, &m_parts.imageSubsurfaces})
+        for (const OrvoSurfacePtr &child : *children) child->setTreeCanDrawFromCache();
+    m_treeCanDrawFromCache = true;
 }
 
 std::vector<OrvoPaint_VideoPtr> OrvoSurface::allVideoPaints() const

@@ -5,7 +5,8 @@
 // opacity, blur, drop shadow, masks) with its content bounds computed once,
 // bottom-up, when it is made. The surface composer builds a tree at every
 // change and hands unchanged subtrees on; the only field that changes after
-// creation is canDrawFromCache.
+// creation is canDrawFromCache (with treeCanDrawFromCache), which only ever
+// turns on.
 //
 // Spaces: surface space is the layer's own space (that of its bounds path
 // and content bounds). A point p of a subsurface S of P lies in P's space at
@@ -21,6 +22,7 @@
 #include "Orvo/Surfaces/OrvoSurfaceID.h"
 #include "Orvo/Surfaces/OrvoUtilities.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -122,7 +124,20 @@ public:
     // Whether the renderer may draw this surface from its cached rendering;
     // the composer sets it on reused subtrees (main thread only).
     bool canDrawFromCache() const { return m_canDrawFromCache; }
-    void setCanDrawFromCache(bool canDrawFromCache) const { m_canDrawFromCache = canDrawFromCache; }
+    void setCanDrawFromCache(bool canDrawFromCache) const
+    {
+        m_canDrawFromCache = canDrawFromCache;
+        m_treeCanDrawFromCache = m_treeCanDrawFromCache && canDrawFromCache;
+    }
+    // Whether every surface of the tree (subsurfaces, masks, images) may be
+    // drawn from the cache: a walk over the tree for what may not can pass
+    // by it. Known when made from the children's answers and kept by
+    // setTreeCanDrawFromCache, so that a subtree handed on again and again
+    // is walked once.
+    bool treeCanDrawFromCache() const { return m_treeCanDrawFromCache; }
+    // Marks every surface of the tree drawable from the cache, passing by
+    // the subtrees marked whole already.
+    void setTreeCanDrawFromCache() const;
 
     // Everything the surface draws in surface space, blurs and shadow blur included.
     OrvoBounds contentBounds() const { return m_contentBounds; }
@@ -150,8 +165,17 @@ public:
     QString description() const override;
 
 private:
+    // The children's content bounds placed in surface space and united per
+    // list, with blurs [0] and without [1].
+    struct ChildrenBounds {
+        std::array<OrvoBounds, 2> subsurfaces, maskSubsurfaces, imageSubsurfaces;
+    };
+    ChildrenBounds childrenBounds(const OrvoMatrix &transformToSurfaceFromSubsurfaces) const;
+    OrvoBounds contentBoundsWithChildrenBounds(OrvoBounds bounds, std::uint64_t mask, const ChildrenBounds &children, bool includeBlurs) const;
+
     Parts m_parts;
     mutable bool m_canDrawFromCache = false;
+    mutable bool m_treeCanDrawFromCache = false;
     OrvoBounds m_contentBounds = OrvoBoundsNull();
     OrvoBounds m_contentBoundsWithoutBlurs = OrvoBoundsNull();
     bool m_treeHasBlur = false;

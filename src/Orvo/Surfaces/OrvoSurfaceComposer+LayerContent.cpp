@@ -72,12 +72,12 @@ OrvoSurfacePtr OrvoSurfaceComposer::emojiImageSubsurface(const KesTextEmojiInfo 
 }
 
 OrvoSurfaceComposer::LayerContent OrvoSurfaceComposer::getFillPaths(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID,
-                                                                    const KesSceneRenderContext &context) const
+                                                                    const OrvoSurfaceComposerLayerInfo *info, const KesSceneRenderContext &context)
 {
+    KES_ASSERT(surfaceID->endsWithLayer(layer), "[surfaceID endsWithLayer: layer]");
     LayerContent content;
     // Unchanged paths keep their objects, so their flattened triangles stay cached.
-    const OrvoSurfaceComposerLayerInfo *info = oldInfoForSurfaceID(surfaceID);
-    if (!didLayerChangeVisually(layer, surfaceID, context) || (info && info->pathID() && !didLayerChangeGlyphs(layer, surfaceID, context))) {
+    if (!didLayerChangeVisually(layer, info, context) || (info && info->pathID() && !didLayerChangeGlyphs(layer, info, context))) {
         if (info) {
             content.fillPaths = info->surface()->fillPaths();
             content.strokePaths = info->surface()->strokePaths().value_or(OrvoPathArray{});
@@ -126,25 +126,21 @@ OrvoSurfaceComposer::LayerContent OrvoSurfaceComposer::getFillPaths(const KesLay
     return content;
 }
 
-OrvoPaintPtr OrvoSurfaceComposer::fillPaintForLayer(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds,
-                                                    const KesSceneRenderContext &context) const
+OrvoPaintPtr OrvoSurfaceComposer::fillPaintForLayer(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const OrvoSurfaceComposerLayerInfo *info,
+                                                    const cg::Rect &bounds, const KesSceneRenderContext &context)
 {
-    if (!didLayerChangeVisually(layer, surfaceID, context)) {
-        const OrvoSurface *old = oldSurfaceForSurfaceID(surfaceID);
-        return old ? old->fill() : nullptr;
-    }
+    // Unchanged visually means there is a record.
+    if (!didLayerChangeVisually(layer, info, context)) return info->surface()->fill();
     const KesFill *fill = layer.fill().get();
     if (!fill || !fill->isVisible()) return nullptr;
     return orvoPaintForKesPaint(fill->paint().get(), bounds, true, surfaceID, context);
 }
 
-OrvoPaintPtr OrvoSurfaceComposer::strokePaintForLayer(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds,
-                                                      const KesSceneRenderContext &context) const
+OrvoPaintPtr OrvoSurfaceComposer::strokePaintForLayer(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID,
+                                                      const OrvoSurfaceComposerLayerInfo *info, const cg::Rect &bounds,
+                                                      const KesSceneRenderContext &context)
 {
-    if (!didLayerChangeVisually(layer, surfaceID, context)) {
-        const OrvoSurface *old = oldSurfaceForSurfaceID(surfaceID);
-        return old ? old->stroke() : nullptr;
-    }
+    if (!didLayerChangeVisually(layer, info, context)) return info->surface()->stroke();
     const KesStroke *stroke = layer.stroke().get();
     if (!stroke || !stroke->isVisible()) return nullptr;
     return orvoPaintForKesPaint(stroke->paint().get(), bounds, false, surfaceID, context);

@@ -14,6 +14,7 @@
 
 #include <QtCore/QStringList>
 
+#include <algorithm>
 #include <unordered_set>
 
 // ---- records
@@ -84,7 +85,7 @@ OrvoSurfacePtr OrvoSurfaceComposer::surfaceForScene(const KesScenePtr &scene, Ke
 
 void OrvoSurfaceComposer::optimizeSurfacesForReuse(const OrvoSurfaceArray &surfaces)
 {
-    for (const OrvoSurfacePtr &surface : surfaces) surface->transitiveApplyBlock([](const OrvoSurface &s) { s.setCanDrawFromCache(true); });
+    for (const OrvoSurfacePtr &surface : surfaces) surface->setTreeCanDrawFromCache();
 }
 
 // ---- records of the last composition
@@ -93,6 +94,12 @@ const OrvoSurfaceComposerLayerInfo *OrvoSurfaceComposer::oldInfoForSurfaceID(con
 {
     const auto found = m_records.find(surfaceID);
     return found == m_records.end() ? nullptr : found->second.get();
+}
+
+const OrvoSurfaceComposerLayerInfoPtr *OrvoSurfaceComposer::oldInfoForLayerUnder(const OrvoSurfaceID &parentSurfaceID, const KesLayer &layer) const
+{
+    const auto found = m_records.find(OrvoSurfaceIDOfChild(parentSurfaceID, *layer.redovovID()));
+    return found == m_records.end() ? nullptr : &found->second;
 }
 
 const OrvoSurface *OrvoSurfaceComposer::oldSurfaceForSurfaceID(const OrvoSurfaceIDPtr &surfaceID) const
@@ -110,36 +117,39 @@ void OrvoSurfaceComposer::addNewInfo(OrvoSurfaceComposerLayerInfoPtr info, const
     m_records.insert_or_assign(surfaceID, std::move(info));
 }
 
-// Walks the subtree as transitiveApplyBlock does. Its records stay where
-// they are: the table is changed in place, only where surfaces are built
-// anew or go.
-void OrvoSurfaceComposer::carryOverRecords(const OrvoSurface &surface)
-{
-    surface.setCanDrawFromCache(true);
-    for (const OrvoSurfacePtr &child : surface.subsurfaces()) carryOverRecords(*child);
-    for (const OrvoSurfacePtr &child : surface.maskSubsurfaces()) carryOverRecords(*child);
-    for (const OrvoSurfacePtr &child : surface.imageSubsurfaces()) carryOverRecords(*child);
-}
+// Its records stay where they are: the table is changed in place, only
+// where surfaces are built anew or go. A subtree handed on before is marked
+// already and not walked again.
+void OrvoSurfaceComposer::carryOverRecords(const OrvoSurface &surface) { surface.setTreeCanDrawFromCache(); }
 
 // A surface's ID is its parent surface's with its layer's appended, so a
 // child of the surface a record held can come back only as a child of the
 // surface built under the same ID: the old children that are not among the
 // new ones (as the same objects, handed on) and were not built anew (their
-// records name a new surface) are gone, with their subtrees.
+// records name a new surface) are gone, with their subtrees. The children
+// of a list are compared place by place first: a surface occurs once in a
+// tree, so one found at its old place is kept, and only the old children
+// off their places are looked for among the new children off theirs (after
+// a move, a few among thousands).
 void OrvoSurfaceComposer::dropRecordsOfChildrenNotKept(std::initializer_list<const OrvoSurfaceArray *> oldChildren,
                                                        std::initializer_list<const OrvoSurfaceArray *> newChildren)
 {
-    std::size_t oldCount = 0, newCount = 0;
-    for (const OrvoSurfaceArray *children : oldChildren) oldCount += children->size();
-    if (oldCount == 0) return;
-    for (const OrvoSurfaceArray *children : newChildren) newCount += children->size();
-    std::unordered_set<const OrvoSurface *> kept;
-    kept.reserve(newCount);
-    for (const OrvoSurfaceArray *children : newChildren)
-        for (const OrvoSurfacePtr &child : *children) kept.insert(child.get());
-    for (const OrvoSurfaceArray *children : oldChildren)
-        for (const OrvoSurfacePtr &child : *children)
-            if (!kept.count(child.get())) dropRecordsOfSubtree(*child);
+    KES_ASSERT(oldChildren.size() == newChildren.size(), "the same lists of children");
+    std::vector<const OrvoSurface *> oldOffPlace, newOffPlace;
+    for (auto oldList = oldChildren.begin(), newList = newChildren.begin(); oldList != oldChildren.end(); ++oldList, ++newList) {
+        const OrvoSurfaceArray &was = **oldList, &now = **newList;
+        for (std::size_t i = 0; i < std::max(was.size(), now.size()); ++i) {
+            const OrvoSurface *old = i < was.size() ? was[i].get() : nullptr;
+            const OrvoSurface *kept = i < now.size() ? now[i].get() : nullptr;
+            if (old == kept) continue;
+            if (old) oldOffPlace.push_back(old);
+            if (kept) newOffPlace.push_back(kept);
+        }
+    }
+    if (oldOffPlace.empty()) return;
+    std::unordered_set<const OrvoSurface *> kept(newOffPlace.begin(), newOffPlace.end());
+    for (const OrvoSurface *child : oldOffPlace)
+        if (!kept.count(child)) dropRecordsOfSubtree(*child);
 }
 
 void OrvoSurfaceComposer::dropRecordsOfSubtree(const OrvoSurface &surface)
@@ -171,14 +181,22 @@ bool orvoComposerIDChanged(const KesObject *old, const KesObject *current)
 bool OrvoSurfaceComposer::didLayerChangeVisually(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesSceneRenderContext &context) const
 {
     KES_ASSERT(surfaceID->endsWithLayer(layer), "[surfaceID endsWithLayer: layer]");
-    const OrvoSurfaceComposerLayerInfo *info = oldInfoForSurfaceID(surfaceID);
+    return didLayerChangeVisually(layer, oldInfoForSurfaceID(surfaceID), context);
+}
+
+bool OrvoSurfaceComposer::didLayerChangeVisually(const KesLayer &layer, const OrvoSurfaceComposerLayerInfo *info, const KesSceneRenderContext &context)
+{
     if (!info) return true;
     return orvoComposerIDChanged(info->visualID().get(), context.visualIDForLayer(&layer).get());
 }
 
 bool OrvoSurfaceComposer::didLayerChangeGeometry(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesSceneRenderContext &context) const
 {
-    const OrvoSurfaceComposerLayerInfo *info = oldInfoForSurfaceID(surfaceID);
+    return didLayerChangeGeometry(layer, oldInfoForSurfaceID(surfaceID), context);
+}
+
+bool OrvoSurfaceComposer::didLayerChangeGeometry(const KesLayer &layer, const OrvoSurfaceComposerLayerInfo *info, const KesSceneRenderContext &context)
+{
     if (!info) return true;
     return orvoComposerIDChanged(info->geometryIDForRedovovLayerID(layer.redovovID()).get(), context.geometryIDForLayer(&layer).get());
 }
@@ -186,7 +204,11 @@ bool OrvoSurfaceComposer::didLayerChangeGeometry(const KesLayer &layer, const Or
 bool OrvoSurfaceComposer::didLayerChangeGlyphs(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesSceneRenderContext &context) const
 {
     KES_ASSERT(surfaceID->endsWithLayer(layer), "[surfaceID endsWithLayer: layer]");
-    const OrvoSurfaceComposerLayerInfo *info = oldInfoForSurfaceID(surfaceID);
+    return didLayerChangeGlyphs(layer, oldInfoForSurfaceID(surfaceID), context);
+}
+
+bool OrvoSurfaceComposer::didLayerChangeGlyphs(const KesLayer &layer, const OrvoSurfaceComposerLayerInfo *info, const KesSceneRenderContext &context)
+{
     if (!info) return true;
     const KesPathIDPtr current = context.pathIDForLayer(&layer);
     if (info->pathID() != current && !(info->pathID() && KesIsEqual(info->pathID().get(), current.get()))) return true;
@@ -201,30 +223,34 @@ OrvoSurfacePtr OrvoSurfaceComposer::surfaceForLayer(const KesLayer &layer, const
                                                     bool allowsFill, double parentOpacity, const OrvoSurfaceIDPtr &parentSurfaceID,
                                                     bool parentDidChangeGeometry, const KesSceneRenderContext &context)
 {
-    const OrvoSurfaceIDPtr surfaceID = parentSurfaceID->addingLayer(layer);
+    // The last composition's record of the layer's surface, found without
+    // making the ID: most surfaces are handed on and need none.
+    const OrvoSurfaceComposerLayerInfoPtr *found = oldInfoForLayerUnder(*parentSurfaceID, layer);
+    const OrvoSurfaceComposerLayerInfo *oldInfo = found ? found->get() : nullptr;
     // The text editor shows the text it edits.
     const float opacity = context.isEditingTextOfLayer(&layer) ? 0.0f : float(kes_styles::numberOf(layer.opacity(), context.evaluationContext(), 1) * parentOpacity);
 
-    const bool changedVisually = didLayerChangeVisually(layer, surfaceID, context);
-    if (!parentDidChangeGeometry && !changedVisually && !didLayerChangeGeometry(layer, surfaceID, context)) {
-        const OrvoSurfaceComposerLayerInfo *old = oldInfoForSurfaceID(surfaceID);
-        if (old && OrvoFloatEqual(opacity, old->surface()->opacity())) {
-            // The whole subtree is handed on, with its records.
-            const OrvoSurfacePtr surface = old->surface();
-            carryOverRecords(*surface);
-            return surface;
-        }
+    const bool changedVisually = didLayerChangeVisually(layer, oldInfo, context);
+    if (!parentDidChangeGeometry && !changedVisually && !didLayerChangeGeometry(layer, oldInfo, context)
+        && OrvoFloatEqual(opacity, oldInfo->surface()->opacity())) {
+        // The whole subtree is handed on, with its records.
+        const OrvoSurfacePtr &surface = oldInfo->surface();
+        carryOverRecords(*surface);
+        return surface;
     }
 
-    // The surface the record held until this one replaces it.
-    const OrvoSurfaceComposerLayerInfo *oldInfo = oldInfoForSurfaceID(surfaceID);
+    // The record until this surface replaces it, held while it is read. Its
+    // ID is the one this surface gets (equal to the parent's with the layer
+    // appended, and shared by the old subtree's records).
+    const OrvoSurfaceComposerLayerInfoPtr oldRecord = found ? *found : nullptr;
     const OrvoSurfacePtr oldSurface = oldInfo ? oldInfo->surface() : nullptr;
+    const OrvoSurfaceIDPtr surfaceID = oldSurface ? oldSurface->surfaceID() : parentSurfaceID->addingLayer(layer);
     const OrvoMatrix transform = OrvoMatrixFromCATransform3D(layer.transformInContext(context));
     const OrvoMatrix subgeometry = OrvoMatrixFromCATransform3D(layer.subgeometryTransformInContext(context.layoutContext()));
     const cg::Rect contentRect = layer.contentBoundsInContext(context, 1.0);
 
     Children children;
-    getSubsurfaces(&children, layer, surfaceID, contentRect, transformToParentSurfaceFromParentLayer, parentOpacity, parentDidChangeGeometry, context);
+    getSubsurfaces(&children, layer, surfaceID, oldInfo, contentRect, transformToParentSurfaceFromParentLayer, parentOpacity, parentDidChangeGeometry, context);
 
     OrvoColor shadowColor = OrvoFloat4Make(1, 1, 1, 0);
     float shadowBlurRadius = 0;
@@ -237,9 +263,9 @@ OrvoSurfacePtr OrvoSurfaceComposer::surfaceForLayer(const KesLayer &layer, const
         }
     }
 
-    LayerContent content = getFillPaths(layer, surfaceID, context);
-    OrvoPaintPtr fill = allowsFill ? fillPaintForLayer(layer, surfaceID, content.fillBounds, context) : nullptr;
-    OrvoPaintPtr stroke = strokePaintForLayer(layer, surfaceID, content.strokeBounds, context);
+    LayerContent content = getFillPaths(layer, surfaceID, oldInfo, context);
+    OrvoPaintPtr fill = allowsFill ? fillPaintForLayer(layer, surfaceID, oldInfo, content.fillBounds, context) : nullptr;
+    OrvoPaintPtr stroke = strokePaintForLayer(layer, surfaceID, oldInfo, content.strokeBounds, context);
     if (children.isInvalidSymbol) fill = OrvoPaint_Invalid::paint();
 
     const bool isRoot = layer.kind() == KesLayerKind_Root;
@@ -313,7 +339,8 @@ bool OrvoSurfaceComposer::isUsedSymbol(const KesScene &scene) const
     return false;
 }
 
-void OrvoSurfaceComposer::getSubsurfaces(Children *children, const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds,
+void OrvoSurfaceComposer::getSubsurfaces(Children *children, const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID,
+                                         const OrvoSurfaceComposerLayerInfo *oldInfo, const cg::Rect &bounds,
                                          const OrvoMatrix &transformToParentSurfaceFromParentLayer, double parentOpacity,
                                          bool parentDidChangeGeometry, const KesSceneRenderContext &context)
 {
@@ -326,14 +353,14 @@ void OrvoSurfaceComposer::getSubsurfaces(Children *children, const KesLayer &lay
         groupTransform = OrvoMatrixMultiply(OrvoMatrixMultiply(transformToParentSurfaceFromParentLayer, transform), subgeometry);
     }
     const double groupOpacity = isGroup ? kes_styles::numberOf(layer.opacity(), context.evaluationContext(), 1) * parentOpacity : 1.0;
-    const bool childGeometryChanged = parentDidChangeGeometry || didLayerChangeGeometry(layer, surfaceID, context);
+    const bool childGeometryChanged = parentDidChangeGeometry || didLayerChangeGeometry(layer, oldInfo, context);
 
     for (const KesLayerPtr &sublayer : layer.sublayers()) {
         if (!sublayer->isVisible()) continue;
         if (sublayer->kind() == KesLayerKind_Group) {
             children->groupLayers.push_back(sublayer.get());
             const bool invalid = children->isInvalidSymbol;
-            getSubsurfaces(children, *sublayer, surfaceID, cg::Rect(), groupTransform, groupOpacity, childGeometryChanged, context);
+            getSubsurfaces(children, *sublayer, surfaceID, oldInfo, cg::Rect(), groupTransform, groupOpacity, childGeometryChanged, context);
             children->isInvalidSymbol = invalid; // a group's own symbol result is not used
             continue;
         }

@@ -83,7 +83,15 @@ using OrvoSurfaceComposerLayerInfoPtr = std::shared_ptr<const OrvoSurfaceCompose
 
 class OrvoSurfaceComposer {
 public:
-    using InfoTable = std::unordered_map<OrvoSurfaceIDPtr, OrvoSurfaceComposerLayerInfoPtr, OrvoSurfaceIDHasher, OrvoSurfaceIDEqual>;
+    // The surface IDs' hash, not declared noexcept: the standard library's
+    // table then keeps each key's hash in its node, so that a look-up among
+    // tens of thousands of records compares hashes and reads no other key.
+    struct RecordHasher {
+        using is_transparent = void;
+        std::size_t operator()(const OrvoSurfaceIDPtr &id) const { return OrvoSurfaceIDHasher{}(id); }
+        std::size_t operator()(const OrvoSurfaceIDOfChild &child) const { return child.tableHash; }
+    };
+    using InfoTable = std::unordered_map<OrvoSurfaceIDPtr, OrvoSurfaceComposerLayerInfoPtr, RecordHasher, OrvoSurfaceIDEqual>;
 
     OrvoSurfaceComposer() = default;
     OrvoSurfaceComposer(const OrvoSurfaceComposer &) = delete;
@@ -106,6 +114,10 @@ public:
     // The record of the last composition for the ID, or nil.
     const OrvoSurfaceComposerLayerInfo *oldInfoForSurfaceID(const OrvoSurfaceIDPtr &surfaceID) const;
     const OrvoSurface *oldSurfaceForSurfaceID(const OrvoSurfaceIDPtr &surfaceID) const;
+    // The record of the last composition for the layer's surface under the
+    // parent surface ID (the ID parentSurfaceID.addingLayer(layer) names), or
+    // nil; found without making that ID.
+    const OrvoSurfaceComposerLayerInfoPtr *oldInfoForLayerUnder(const OrvoSurfaceID &parentSurfaceID, const KesLayer &layer) const;
 
     // ---- the layer's own content (OrvoSurfaceComposer+LayerContent.cpp)
     struct LayerContent {
@@ -116,11 +128,14 @@ public:
         OrvoSurfaceArray imageSubsurfaces;
     };
     // The fill and stroke outlines, the rectangles they cover and the emoji
-    // surfaces, taken over from the last composition while the layer's
-    // paths are unchanged.
-    LayerContent getFillPaths(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesSceneRenderContext &context) const;
-    OrvoPaintPtr fillPaintForLayer(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds, const KesSceneRenderContext &context) const;
-    OrvoPaintPtr strokePaintForLayer(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds, const KesSceneRenderContext &context) const;
+    // surfaces, taken over from the last composition's record of the
+    // surface ID (oldInfo, nil for none) while the layer's paths are unchanged.
+    static LayerContent getFillPaths(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const OrvoSurfaceComposerLayerInfo *oldInfo,
+                                     const KesSceneRenderContext &context);
+    static OrvoPaintPtr fillPaintForLayer(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const OrvoSurfaceComposerLayerInfo *oldInfo,
+                                          const cg::Rect &bounds, const KesSceneRenderContext &context);
+    static OrvoPaintPtr strokePaintForLayer(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const OrvoSurfaceComposerLayerInfo *oldInfo,
+                                            const cg::Rect &bounds, const KesSceneRenderContext &context);
     // One model paint for a rectangle; nil for no paint, a missing resource,
     // an image or video without data or whose fitted rectangle has no area.
     // The image surface of one emoji of a text layer: its bitmap as a square
@@ -135,6 +150,10 @@ public:
     // Against the record of the enclosing surface for a group.
     bool didLayerChangeGeometry(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesSceneRenderContext &context) const;
     bool didLayerChangeGlyphs(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesSceneRenderContext &context) const;
+    // The same against a record already found (nil: changed).
+    static bool didLayerChangeVisually(const KesLayer &layer, const OrvoSurfaceComposerLayerInfo *info, const KesSceneRenderContext &context);
+    static bool didLayerChangeGeometry(const KesLayer &layer, const OrvoSurfaceComposerLayerInfo *info, const KesSceneRenderContext &context);
+    static bool didLayerChangeGlyphs(const KesLayer &layer, const OrvoSurfaceComposerLayerInfo *info, const KesSceneRenderContext &context);
 
 private:
     OrvoSurfacePtr surfaceForLayer(const KesLayer &layer, const OrvoMatrix &transformToParentSurfaceFromParentLayer, bool allowsFill,
@@ -146,12 +165,13 @@ private:
         bool isInvalidSymbol = false;
         std::vector<const KesLayer *> groupLayers;
     };
-    void getSubsurfaces(Children *children, const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds,
-                        const OrvoMatrix &transformToParentSurfaceFromParentLayer, double parentOpacity, bool parentDidChangeGeometry,
-                        const KesSceneRenderContext &context);
+    // oldInfo: the last record of the enclosing surface (surfaceID's).
+    void getSubsurfaces(Children *children, const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const OrvoSurfaceComposerLayerInfo *oldInfo,
+                        const cg::Rect &bounds, const OrvoMatrix &transformToParentSurfaceFromParentLayer, double parentOpacity,
+                        bool parentDidChangeGeometry, const KesSceneRenderContext &context);
     bool isUsedSymbol(const KesScene &scene) const;
     // Marks a reused subtree drawable from the cache (its records stay).
-    void carryOverRecords(const OrvoSurface &surface);
+    static void carryOverRecords(const OrvoSurface &surface);
     // Storing nil removes the entry.
     void addNewInfo(OrvoSurfaceComposerLayerInfoPtr info, const OrvoSurfaceIDPtr &surfaceID);
     // The records of the old surface's children (or the last composition's

@@ -51,6 +51,25 @@ bool OrvoSurfaceID::endsWithLayer(const KesLayer &layer) const
     return !m_redovovLayerIDs.empty() && KesIsEqual(m_redovovLayerIDs.back().get(), layer.redovovID().get());
 }
 
+std::size_t OrvoSurfaceID::tableHashAddingLayerID(const KesRedovovID &layerID) const
+{
+    KesHashValue tableHash = KesHashValue(m_tableHash);
+    KesHashAggregate(&tableHash, KesIDHasher{}(layerID.id()));
+    return std::size_t(tableHash);
+}
+
+bool OrvoSurfaceID::equalsAddingLayerID(const OrvoSurfaceID &parent, const KesRedovovID &layerID) const
+{
+    const std::size_t count = parent.m_redovovLayerIDs.size();
+    if (m_redovovLayerIDs.size() != count + 1) return false;
+    const auto same = [](const KesRedovovID *a, const KesRedovovID *b) { return a == b || a->isEqual(b); };
+    // The last entries differ first; IDs made from the same parent share its entries.
+    if (!same(m_redovovLayerIDs.back().get(), &layerID)) return false;
+    for (std::size_t i = count; i-- > 0;)
+        if (!same(m_redovovLayerIDs[i].get(), parent.m_redovovLayerIDs[i].get())) return false;
+    return true;
+}
+
 bool OrvoSurfaceID::isEqual(const KesObject *other) const
 {
     if (other == this) return true;

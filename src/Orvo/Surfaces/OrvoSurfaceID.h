@@ -44,6 +44,11 @@ public:
 
     // The seeded hash for tables.
     std::size_t tableHash() const { return m_tableHash; }
+    // The seeded hash the ID with the layer identifier appended would have,
+    // without making it.
+    std::size_t tableHashAddingLayerID(const KesRedovovID &layerID) const;
+    // Whether this ID is the parent's with the layer identifier appended.
+    bool equalsAddingLayerID(const OrvoSurfaceID &parent, const KesRedovovID &layerID) const;
 
     QString className() const override { return QStringLiteral("OrvoSurfaceID"); }
     // Of the same class, with equal identifiers element by element.
@@ -57,13 +62,34 @@ private:
     std::size_t m_tableHash = 0;
 };
 
+// A surface ID not made: a parent ID with one layer identifier appended.
+// Tables keyed by surface IDs find it as they find the ID it stands for, so
+// that a look-up for a layer whose surface may be handed on makes nothing.
+struct OrvoSurfaceIDOfChild {
+    OrvoSurfaceIDOfChild(const OrvoSurfaceID &parent, const KesRedovovID &layerID)
+        : parent(parent), layerID(layerID), tableHash(parent.tableHashAddingLayerID(layerID))
+    {
+    }
+    const OrvoSurfaceID &parent;
+    const KesRedovovID &layerID;
+    std::size_t tableHash;
+};
+
 struct OrvoSurfaceIDHasher {
+    using is_transparent = void;
     std::size_t operator()(const OrvoSurfaceIDPtr &id) const noexcept { return id ? id->tableHash() : 0; }
+    std::size_t operator()(const OrvoSurfaceIDOfChild &child) const noexcept { return child.tableHash; }
 };
 
 struct OrvoSurfaceIDEqual {
+    using is_transparent = void;
     bool operator()(const OrvoSurfaceIDPtr &a, const OrvoSurfaceIDPtr &b) const
     {
         return a == b || (a && b && a->isEqual(b.get()));
     }
+    bool operator()(const OrvoSurfaceIDPtr &a, const OrvoSurfaceIDOfChild &b) const
+    {
+        return a && a->equalsAddingLayerID(b.parent, b.layerID);
+    }
+    bool operator()(const OrvoSurfaceIDOfChild &a, const OrvoSurfaceIDPtr &b) const { return (*this)(b, a); }
 };

@@ -397,6 +397,9 @@ TEST(OrvoSurfaceComposer, TheRecordsKeptInPlaceAreThoseOfAFreshComposition)
         {"and back out", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, b, c, d, s}); }},
         {"two layers grouped (their surfaces keep their IDs)", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, b, grouped, s}); }},
         {"ungrouped", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, b, c, d, s}); }},
+        {"two layers swapped (handed on at each other's places)", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, c, b, d, s}); }},
+        {"the last layer brought to the front, one deleted", [&](const KesModelPtr &m) { return withHome(m, {s, aWithoutA1, c, b}); }},
+        {"back in order", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, b, c, d, s}); }},
         {"a layer made a mask", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, b, c, maskD, s}); }},
         {"a layer with a child hidden", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, hiddenB, c, maskD, s}); }},
         {"shown again", [&](const KesModelPtr &m) { return withHome(m, {aWithoutA1, b, c, maskD, s}); }},
@@ -407,10 +410,13 @@ TEST(OrvoSurfaceComposer, TheRecordsKeptInPlaceAreThoseOfAFreshComposition)
     };
     OrvoSurfaceComposer composer;
     KesModelPtr model = start;
+    // Each edit's context follows the last one, so that the layers it left
+    // alone keep their render keys and their subtrees are handed on.
+    KesContextPtr context;
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         model = step.edit(model);
-        const KesContextPtr context = contextOf(model);
+        context = context ? context->replacingModel(model) : contextOf(model);
         const KesSceneArray scenes = step.allScenes ? model->scenes() : KesSceneArray{model->scenes()[1]};
         const OrvoSurfaceArray roots = composer.surfacesForScenes(scenes, *context);
         OrvoSurfaceComposer fresh;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unordered_map>
+
 using namespace kes_test_document;
 
 TEST(OrvoSurfaceID, EqualityHashAndEnds)
@@ -42,4 +44,55 @@ TEST(OrvoSurfaceID, EqualityHashAndEnds)
     EXPECT_FALSE(r1->isEqual(ab.get()));
     EXPECT_FALSE(r1->endsWithLayer(*b));
     EXPECT_EQ(ab->description().left(15), QStringLiteral("[OrvoSurfaceID "));
+}
+
+// A parent ID and a layer stand for the ID addingLayer makes, in tables
+// keyed by surface IDs, without it being made: the same hash, equal to it
+// and to no other.
+TEST(OrvoSurfaceID, AParentAndALayerFindTheIDTheyStandFor)
+{
+    const KesLayerPtr a = rect("A"), b = rect("B"), c = rect("C");
+    const OrvoSurfaceIDPtr empty = OrvoSurfaceID::empty();
+    const OrvoSurfaceIDPtr parent = empty->addingLayer(*a);
+    const OrvoSurfaceIDPtr child = parent->addingLayer(*b);
+    // The same identifiers in new objects, as a composition after an edit holds them.
+    const OrvoSurfaceIDPtr sameParent = OrvoSurfaceID::surfaceIDWithRedovovLayerIDs({a->redovovID()});
+    const KesLayerPtr newB = b->replacingName(QStringLiteral("B2"));
+    const OrvoSurfaceIDPtr underC = empty->addingLayer(*c), underB = empty->addingLayer(*b), longer = child->addingLayer(*c);
+
+    struct Case {
+        const char *name;
+        const OrvoSurfaceID &parent;
+        const KesLayer &layer;
+        OrvoSurfaceIDPtr id;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"the ID made from them", *parent, *b, child, true},
+        {"an equal parent, a new version of the layer", *sameParent, *newB, child, true},
+        {"under the empty ID", *empty, *a, parent, true},
+        {"another layer", *parent, *c, child, false},
+        {"another parent", *underC, *b, child, false},
+        {"the parent's parent", *empty, *b, child, false},
+        {"the parent itself", *parent, *b, parent, false},
+        {"an ID one longer", *parent, *b, longer, false},
+        {"the entries the other way round", *underB, *a, child, false},
+    };
+    const OrvoSurfaceIDHasher hasher;
+    const OrvoSurfaceIDEqual equal;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const OrvoSurfaceIDOfChild key(k.parent, *k.layer.redovovID());
+        const OrvoSurfaceIDPtr made = k.parent.addingLayer(k.layer);
+        EXPECT_EQ(hasher(key), hasher(made));
+        EXPECT_EQ(equal(k.id, key), k.equal);
+        EXPECT_EQ(equal(key, k.id), k.equal);
+        EXPECT_EQ(equal(k.id, made), k.equal);
+    }
+
+    // A table finds by either.
+    std::unordered_map<OrvoSurfaceIDPtr, int, OrvoSurfaceIDHasher, OrvoSurfaceIDEqual> table{{parent, 1}, {child, 2}};
+    EXPECT_EQ(table.find(OrvoSurfaceIDOfChild(*sameParent, *newB->redovovID()))->second, 2);
+    EXPECT_EQ(table.find(OrvoSurfaceIDOfChild(*empty, *a->redovovID()))->second, 1);
+    EXPECT_EQ(table.find(OrvoSurfaceIDOfChild(*parent, *c->redovovID())), table.end());
 }

@@ -88,6 +88,16 @@ TEST(OrvoSurface, ContentBounds)
               {.blur = OrvoSurfaceBlur_Layer, .blurRadius = 1, .fillPaths = rectPaths(0, 0, 10, 10), .fill = opaque()})},
           .fillPaths = OrvoPathArray{}},
          boundsOf(-3.7f, -3.7f, 13.7f, 13.7f), boundsOf(0, 0, 10, 10)},
+        {"a blurred child and a plain one, each placed through both transforms",
+         {.subsurfaces = {OrvoSurface::surfaceWithParts({.transformToParentSurfaceFromSurface = OrvoMatrixTranslate(OrvoMatrixIdentity(), 5, 0, 0),
+                                                         .blur = OrvoSurfaceBlur_Layer,
+                                                         .blurRadius = 1,
+                                                         .fillPaths = rectPaths(0, 0, 10, 10),
+                                                         .fill = opaque()}),
+                          filled(0, 0, 10, 10, 30, 0)},
+          .transformToSurfaceFromSubsurfaces = OrvoMatrixScale(OrvoMatrixIdentity(), 2, 2, 1),
+          .fillPaths = OrvoPathArray{}},
+         boundsOf(2.6f, -7.4f, 80, 27.4f), boundsOf(10, 0, 80, 20)},
     };
     for (Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,4 +179,54 @@ TEST(OrvoSurface, InvariantsWalksAndPaints)
         EXPECT_EQ(c.tree->treeHasBlur(), c.blur);
         EXPECT_EQ(c.tree->treeHasVideoPaint(), c.videoPaint);
     }
+}
+
+// A tree knows when every surface of it may be drawn from the cache, so that
+// walks for what may not pass it by. The canvas marks a root alone, which
+// says nothing of its children; marking a tree reaches past such a root.
+TEST(OrvoSurface, ATreeDrawableFromTheCacheIsKnownAtItsRoot)
+{
+    const auto tree = [](bool drawable, OrvoSurfaceArray children) {
+        return OrvoSurface::surfaceWithParts({.surfaceID = OrvoSurfaceID::empty()->addingRandom(),
+                                              .subsurfaces = std::move(children),
+                                              .fillPaths = OrvoPathArray{},
+                                              .canDrawFromCache = drawable});
+    };
+    const auto leaf = [&](bool drawable) { return tree(drawable, {}); };
+    struct Case {
+        const char *name;
+        OrvoSurfacePtr root;
+        bool treeDrawable;
+    };
+    const Case made[] = {
+        {"a drawable leaf", leaf(true), true},
+        {"a leaf drawn anew", leaf(false), false},
+        {"drawable over drawable children", tree(true, {leaf(true), tree(true, {leaf(true)})}), true},
+        {"drawable over a child drawn anew two levels down", tree(true, {leaf(true), tree(true, {leaf(false)})}), false},
+        {"drawn anew over drawable children", tree(false, {leaf(true)}), false},
+    };
+    for (const Case &c : made) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.root->treeCanDrawFromCache(), c.treeDrawable);
+    }
+
+    // A root marked alone (as the canvas does) is drawable, its tree is not.
+    const OrvoSurfacePtr deep = leaf(false);
+    const OrvoSurfacePtr mask = leaf(false);
+    const OrvoSurfacePtr middle = tree(false, {deep});
+    const OrvoSurfacePtr root = OrvoSurface::surfaceWithParts(
+        {.surfaceID = OrvoSurfaceID::empty()->addingRandom(), .subsurfaces = {middle}, .maskSubsurfaces = {mask}, .fillPaths = OrvoPathArray{}});
+    root->setCanDrawFromCache(true);
+    EXPECT_TRUE(root->canDrawFromCache());
+    EXPECT_FALSE(root->treeCanDrawFromCache());
+    root->setTreeCanDrawFromCache();
+    for (const OrvoSurfacePtr &surface : {root, middle, deep, mask}) {
+        EXPECT_TRUE(surface->canDrawFromCache());
+        EXPECT_TRUE(surface->treeCanDrawFromCache());
+    }
+    // A parent made over the marked tree knows it at once.
+    EXPECT_TRUE(tree(true, {root})->treeCanDrawFromCache());
+    // Turned off again, a surface's tree is no longer whole.
+    deep->setCanDrawFromCache(false);
+    EXPECT_FALSE(deep->treeCanDrawFromCache());
 }
