@@ -17,6 +17,7 @@
 #include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
+#include "navigators/KesSublayerHitMemo.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesLog.h"
 #include "platform/core/NSCollections.h"
@@ -185,7 +186,10 @@ void KesEditorView::mouseDown(const KesPlatformEvent &event)
         m_didPanWhileSpaceWasPressed = true;
         return;
     }
-    if (m_isActive) processWithPeriodicEvents(eventStreamWithNSEvent(event));
+    if (!m_isActive) return;
+    // The commands a press runs in turn ask which card lies under it once.
+    const KesSublayerHitMemo hits;
+    processWithPeriodicEvents(eventStreamWithNSEvent(event));
 }
 
 void KesEditorView::mouseUp(const KesPlatformEvent &event)

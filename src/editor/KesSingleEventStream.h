@@ -12,6 +12,7 @@ public:
     static std::shared_ptr<KesSingleEventStream> eventStreamWithEvent(KesSystemEventPtr event);
 
     KesSystemEventPtr currentEvent() const override { return m_currentEvent; }
+    using KesSystemEventStreamProtocol::nextEventMatchingMask;
     KesSystemEventPtr nextEventMatchingMask(std::uint64_t mask) override;
     // Never legal: abstract-method failures.
     KesSystemEventStreamPtr eventStreamUpdatedForContext(const KesContext *context) const override;

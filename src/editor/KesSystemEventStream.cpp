@@ -50,9 +50,12 @@ KesSystemEventStreamPtr KesSystemEventStream::eventStreamUpdatedForPointerPositi
     return std::make_shared<KesSystemEventStream>(moved, m_origin, m_transformer, m_delegate.lock(), m_originDelegate.lock());
 }
 
-KesSystemEventPtr KesSystemEventStream::nextEventMatchingMask(std::uint64_t mask)
+KesSystemEventPtr KesSystemEventStream::nextEventMatchingMask(std::uint64_t mask) { return nextEventMatchingMask(mask, {}); }
+
+KesSystemEventPtr KesSystemEventStream::nextEventMatchingMask(std::uint64_t mask, const std::function<void()> &whileWaiting)
 {
     if (auto delegate = m_delegate.lock()) delegate->eventStreamWillWaitForNextEvent(*this);
+    if (whileWaiting) whileWaiting();
     const KesEventSourcePtr source = KesInstalled<KesEventSource>::current();
     const KesPlatformEventMask platformMask = NSEventMaskFromKesSystemEventMask(mask);
     KesPlatformEvent accepted;

@@ -26,6 +26,8 @@ public:
 
     KesSystemEventPtr currentEvent() const override { return m_currentEvent; }
     KesSystemEventPtr nextEventMatchingMask(std::uint64_t mask) override;
+    // The delegate is told it waits, then `whileWaiting` runs, then the source is read.
+    KesSystemEventPtr nextEventMatchingMask(std::uint64_t mask, const std::function<void()> &whileWaiting) override;
     KesSystemEventStreamPtr eventStreamUpdatedForContext(const KesContext *context) const override;
     KesSystemEventStreamPtr eventStreamUpdatedForPointerPosition(KesPoint3D position, const KesContext *context) const override;
     KesSystemEventStreamPtr eventStreamWithDelegate(const std::shared_ptr<KesSystemEventStreamDelegate> &delegate) const override;

@@ -10,6 +10,7 @@
 #include "platform/ui/KesPlatformEvent.h"
 
 #include <cstdint>
+#include <functional>
 
 // Told just before a stream blocks for the next event.
 class KesSystemEventStreamDelegate {
@@ -32,6 +33,15 @@ public:
     virtual KesSystemEventPtr currentEvent() const = 0;
     // The next event whose type bit is in the mask (KesSystemEventType bits), or nullptr.
     virtual KesSystemEventPtr nextEventMatchingMask(std::uint64_t mask) = 0;
+    // The same, and while the stream would wait, once what came before is
+    // shown, `whileWaiting` runs: work the next events will likely need (a
+    // drag's snapping field after its press). A stream that never waits
+    // leaves it out.
+    virtual KesSystemEventPtr nextEventMatchingMask(std::uint64_t mask, const std::function<void()> &whileWaiting)
+    {
+        (void)whileWaiting;
+        return nextEventMatchingMask(mask);
+    }
     // A stream whose current event is hit-tested again against the context.
     virtual KesSystemEventStreamPtr eventStreamUpdatedForContext(const KesContext *context) const = 0;
     // A stream whose current event moved to a model position and was hit-tested again.

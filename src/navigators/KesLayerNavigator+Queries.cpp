@@ -14,10 +14,13 @@
 #include "navigators/KesNavigatorChains.h"
 #include "navigators/KesSceneNavigator.h"
 #include "navigators/KesSelectedSublayerSet.h"
+#include "navigators/KesSublayerHitMemo.h"
 #include "platform/core/KesAssert.h"
 #include "styles/KesStroke.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -125,11 +128,30 @@ bool KesLayerNavigator::containsPoint(KesPoint3D point, double flatnessScale, co
     return outline && outline->containsPoint(q, cg::FillRule::Winding);
 }
 
-KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayerAtPoint(KesPoint3D point, bool preferSelection, double flatnessScale,
-                                                                   const KesNavigatorContext &context) const
+// ---- the memo of the last sublayer hit test
+
+namespace {
+
+thread_local KesSublayerHitMemo *tSublayerHitMemo = nullptr;
+
+std::uint64_t hitMemoBits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// The same layer at the same place: every navigated object up to the top the very same.
+bool samePlace(const KesNavigator *a, const KesNavigator *b)
 {
+    for (; a && b; a = a->parent().get(), b = b->parent().get()) {
+        if (a == b) return true;
+        if (a->navigatedObject() != b->navigatedObject()) return false;
+    }
+    return !a && !b;
+}
+
+KesLayerNavigatorPtr sublayerHitWithoutMemo(const KesLayerNavigator &self, KesPoint3D point, bool preferSelection, double flatnessScale,
+                                            const KesNavigatorContext &context)
+{
+    const KesLayer &own = *self.layer();
     const bool clickThrough = clickThroughSelectionOf(context);
-    const KesLayerArray &sublayers = m_layer->sublayers();
+    const KesLayerArray &sublayers = own.sublayers();
     // The topmost hit among the sublayers in the set or out of it (all without
     // a set); a navigator is made only for a sublayer tested (a press on a
     // card of thousands).
@@ -137,7 +159,7 @@ KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayerAtPoint(KesPoint3D po
         for (long k = static_cast<long>(sublayers.size()) - 1; k >= 0; --k) {
             const KesLayer &layer = *sublayers[static_cast<std::size_t>(k)];
             if (set && set->contains(&layer) != inSet) continue;
-            KesLayerNavigatorPtr sublayer = navigatorToSublayerAtIndex(k);
+            KesLayerNavigatorPtr sublayer = self.navigatorToSublayerAtIndex(k);
             const bool withSublayers = !clickThrough || layer.kind() == KesLayerKind_Group;
             if (sublayer->containsPoint(point, flatnessScale, context, withSublayers, false)) return sublayer;
         }
@@ -146,12 +168,53 @@ KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayerAtPoint(KesPoint3D po
     // Preferring the selection: the topmost selected sublayer hit, else the
     // topmost hit; the selected ones are tested first, so that the search
     // for the others stops at the first hit and tests none of them again.
-    if (preferSelection && !m_layer->selectedSublayers().empty()) {
-        const KesSelectedSublayerSet selected(m_layer->selectedSublayers());
+    if (preferSelection && !own.selectedSublayers().empty()) {
+        const KesSelectedSublayerSet selected(own.selectedSublayers());
         if (KesLayerNavigatorPtr hit = topmostHit(&selected, true)) return hit;
         return topmostHit(&selected, false);
     }
     return topmostHit(nullptr, false);
+}
+
+} // namespace
+
+KesSublayerHitMemo::KesSublayerHitMemo() : m_outer(tSublayerHitMemo) { tSublayerHitMemo = this; }
+
+KesSublayerHitMemo::~KesSublayerHitMemo() { tSublayerHitMemo = m_outer; }
+
+KesSublayerHitMemo *KesSublayerHitMemo::current() { return tSublayerHitMemo; }
+
+KesLayerNavigatorPtr KesSublayerHitMemo::answer(const Question &q, bool &found) const
+{
+    const Question &m = m_question;
+    // Coordinates compare by their bits: NaN never matches, 0 and -0 stay apart.
+    found = m_has && q.context == m.context && q.preferSelection == m.preferSelection && hitMemoBits(q.x) == hitMemoBits(m.x)
+            && hitMemoBits(q.y) == hitMemoBits(m.y) && hitMemoBits(q.z) == hitMemoBits(m.z)
+            && hitMemoBits(q.flatness) == hitMemoBits(m.flatness) && samePlace(q.navigator.get(), m.navigator.get());
+    return found ? m_answer : nullptr;
+}
+
+void KesSublayerHitMemo::remember(Question question, KesLayerNavigatorPtr answer)
+{
+    m_question = std::move(question);
+    m_answer = std::move(answer);
+    m_has = true;
+}
+
+KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayerAtPoint(KesPoint3D point, bool preferSelection, double flatnessScale,
+                                                                   const KesNavigatorContext &context) const
+{
+    KesSublayerHitMemo *memo = KesSublayerHitMemo::current();
+    if (!memo) return sublayerHitWithoutMemo(*this, point, preferSelection, flatnessScale, context);
+    const auto *object = dynamic_cast<const KesObject *>(&context);
+    std::shared_ptr<const void> held = object ? std::shared_ptr<const void>(object->weak_from_this().lock()) : nullptr;
+    if (!held) return sublayerHitWithoutMemo(*this, point, preferSelection, flatnessScale, context);
+    KesSublayerHitMemo::Question question{me(), std::move(held), point.x, point.y, point.z, flatnessScale, preferSelection};
+    bool found = false;
+    if (KesLayerNavigatorPtr answer = memo->answer(question, found); found) return answer;
+    KesLayerNavigatorPtr answer = sublayerHitWithoutMemo(*this, point, preferSelection, flatnessScale, context);
+    memo->remember(std::move(question), answer);
+    return answer;
 }
 
 KesLayerPtr KesLayerNavigator::topmostSublayerAtPoint(KesPoint3D point, bool onlyVisible, double flatnessScale, const KesNavigatorContext &context,

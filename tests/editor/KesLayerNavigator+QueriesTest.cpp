@@ -5,6 +5,7 @@
 #include "editor/KesContext.h"
 #include "foundation/KesLinePath.h"
 #include "model/KesModelSettings.h"
+#include "navigators/KesSublayerHitMemo.h"
 #include "platform/core/NSScalars.h"
 #include "styles/KesStroke.h"
 #include "styles/KesPaintColor.h"
@@ -184,6 +185,66 @@ TEST(LayerNavigatorQueries, ScrollLayersClickThroughAndContentSize)
     EXPECT_FALSE(navigator->containsPoint({10, 250, 0}, 1, notThrough, false, false));
     EXPECT_TRUE(navigator->containsPoint({10, 250, 0}, 1, notThrough, false, true));
     EXPECT_FALSE(navigator->containsPoint({10, 310, 0}, 1, notThrough, false, true));
+}
+
+TEST(LayerNavigatorQueries, APressesMemoAnswersEveryQuestionAsAFreshHitTest)
+{
+    // Asked in turn while a memo lives: each answer is that of the same
+    // question asked without one, and a question asked again at once gets
+    // the very navigator it got.
+    Stack doc;
+    const KesModelPtr lowerSelected = modelOf(doc.root()->selectSublayers({layerNamed(doc.model, "Lower")}));
+    const KesLayerPtr scroller = layer(KesLayerKind_Scroll, "Scroller", {{"left", 0}, {"top", 0}, {"width", 100}, {"height", 100}, {"scrollHeight", 300}},
+                                       {rect("Child", 0, 150, 40, 40)})
+                                     ->replacingIsClipping(false);
+    const KesModelPtr scrolling = KesModel::modelWithScenes({scene("Home", {scroller})}, {});
+    const KesContextPtr plain = contextWithClickThrough(doc.model, false), selectedContext = contextWithClickThrough(lowerSelected, false);
+    const KesContextPtr through = contextWithClickThrough(scrolling, true), notThrough = contextWithClickThrough(scrolling, false);
+    const auto rootOf = [](const KesModelPtr &model) {
+        return KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithName(QStringLiteral("Home"))->navigatorToRootLayer();
+    };
+    struct Question {
+        const char *name;
+        KesModelPtr model;
+        KesContextPtr context;
+        KesPoint3D point;
+        bool preferSelection;
+        double flatness;
+        bool repeatsTheLast;
+    };
+    const Question questions[] = {
+        {"both hit", doc.model, plain, {75, 75, 0}, true, 1, false},
+        {"again, through another navigator to the same root", doc.model, plain, {75, 75, 0}, true, 1, true},
+        {"the lower one only", doc.model, plain, {10, 10, 0}, true, 1, false},
+        {"both hit again", doc.model, plain, {75, 75, 0}, true, 1, false},
+        {"the same point in a model selecting the lower one", lowerSelected, selectedContext, {75, 75, 0}, true, 1, false},
+        {"and not preferring it", lowerSelected, selectedContext, {75, 75, 0}, false, 1, false},
+        {"another flatness", lowerSelected, selectedContext, {75, 75, 0}, false, 2, false},
+        {"nothing", doc.model, plain, {300, 450, 0}, true, 1, false},
+        {"a scroll layer's content, not clicking through", scrolling, notThrough, {10, 160, 0}, false, 1, false},
+        {"the same, clicking through", scrolling, through, {10, 160, 0}, false, 1, false},
+        {"the same, not clicking through again", scrolling, notThrough, {10, 160, 0}, false, 1, false},
+    };
+    std::vector<QString> fresh;
+    for (const Question &q : questions) fresh.push_back(nameOf(rootOf(q.model)->navigatorToSublayerAtPoint(q.point, q.preferSelection, q.flatness, *q.context)));
+    const KesSublayerHitMemo memo;
+    ASSERT_EQ(KesSublayerHitMemo::current(), &memo);
+    KesLayerNavigatorPtr last;
+    for (std::size_t i = 0; i < std::size(questions); ++i) {
+        const Question &q = questions[i];
+        SCOPED_TRACE(q.name);
+        const KesLayerNavigatorPtr answer = rootOf(q.model)->navigatorToSublayerAtPoint(q.point, q.preferSelection, q.flatness, *q.context);
+        EXPECT_EQ(nameOf(answer), fresh[i]);
+        if (q.repeatsTheLast) EXPECT_EQ(answer, last);
+        else if (answer && last) EXPECT_NE(answer, last);
+        last = answer;
+    }
+    // A context that no shared pointer holds is never remembered.
+    KesTestSceneContext unheld;
+    const KesLayerNavigatorPtr first = doc.root()->navigatorToSublayerAtPoint({75, 75, 0}, false, 1, unheld);
+    const KesLayerNavigatorPtr second = doc.root()->navigatorToSublayerAtPoint({75, 75, 0}, false, 1, unheld);
+    EXPECT_EQ(nameOf(second), QStringLiteral("Upper"));
+    EXPECT_NE(first, second);
 }
 
 TEST(LayerNavigatorQueries, AMaskThePointMissesHidesWhatItMasks)

@@ -20,6 +20,9 @@ TEST(KesSingleEventStream, HoldsItsEventUntilTheFirstRequest)
     EXPECT_EQ(stream->nextEventMatchingMask(~std::uint64_t(0)), nullptr);
     EXPECT_EQ(stream->currentEvent(), nullptr);
     EXPECT_EQ(delegate->waits, 0); // never waits, never tells
+    bool worked = false;
+    EXPECT_EQ(stream->nextEventMatchingMask(~std::uint64_t(0), [&] { worked = true; }), nullptr);
+    EXPECT_FALSE(worked); // nor works while waiting
     const auto emptied = stream->eventStreamWithDelegate(nullptr);
     EXPECT_EQ(emptied->currentEvent(), nullptr);
     EXPECT_EQ(stream->description(), QStringLiteral("<event?>"));

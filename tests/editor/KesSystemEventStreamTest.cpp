@@ -136,6 +136,27 @@ TEST_F(KesSystemEventStreamTest, ThePressesHandleSticksAndTheDelegatesAreTold)
     EXPECT_EQ(stream->nextEventMatchingMask(KesSystemEventType_KeyDown)->type(), KesSystemEventType_KeyDown);
 }
 
+TEST_F(KesSystemEventStreamTest, WorkWhileWaitingRunsOnceTheDelegateIsToldAndBeforeTheSourceIsRead)
+{
+    const auto stream = pressStream()->eventStreamWithDelegate(recorder);
+    source->addEvent(at(0.3), kesPlatformEvent(KesPlatformEventType_LeftMouseDragged, screen(40, 40)));
+    source->addEvent(at(0.4), kesPlatformEvent(KesPlatformEventType_LeftMouseUp, screen(40, 40)));
+    int runs = 0, waitsSeen = -1;
+    std::size_t acceptedSeen = 1;
+    const auto drag = stream->nextEventMatchingMask(kDragOrUp, [&] {
+        ++runs;
+        waitsSeen = recorder->waits;
+        acceptedSeen = recorder->accepted.size();
+    });
+    EXPECT_EQ(drag->type(), KesSystemEventType_PointerDragged);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(waitsSeen, 1);     // after the delegate was told
+    EXPECT_EQ(acceptedSeen, 0u); // before the drag was taken
+    // Without work the stream reads as before.
+    EXPECT_EQ(stream->nextEventMatchingMask(kDragOrUp, {})->type(), KesSystemEventType_PointerUp);
+    EXPECT_EQ(recorder->waits, 2);
+}
+
 TEST_F(KesSystemEventStreamTest, DefaultModeTimersWaitOutADrag)
 {
     std::vector<double> fired;

@@ -246,9 +246,27 @@ KesSystemEventStreamPtr KesAction_MoveLayerSelection::executeEventStreamWithHook
     const KesScene *fieldScene = nullptr;
     bool fieldDuplicates = false;
     KesTransformerPtr fieldTransformer;
+    const auto gatherField = [&](const KesSceneNavigatorPtr &S, const KesLayerNavigatorPtr &T, bool otherScene, bool duplicates,
+                                 const KesTransformerPtr &transformer) {
+        // The field asks every layer's path to the root: each card's once.
+        const KesLayerNavigator::RootTransformMemo memo(&start);
+        field = KesMagneticField::magneticFieldForMovingSelectionInLayerNavigator(T, R, otherScene, duplicates, transformer, &start);
+        fieldScene = S->scene().get();
+        fieldDuplicates = duplicates;
+        fieldTransformer = transformer;
+    };
+    // While the press waits for the first drag, the field most drags begin
+    // with (this scene, the press's modifier keys and transformer) is
+    // gathered, once the press's own state is shown; a first step that
+    // needs another gathers its own as before.
+    const std::function<void()> gatherFieldWhileWaiting = [&, pressDuplicates = event->isOptionPressed() && uiMode != KesUIMode_Transition,
+                                                           pressTransformer = event->transformer()] {
+        if (coplanar && !field) gatherField(S0, B, false, pressDuplicates, pressTransformer);
+    };
     for (bool first = true;; first = false) {
         if (!first || Hooks::shouldRequestNewEventInActionLoopIteration()) {
-            KesSystemEventPtr next = stream->nextEventMatchingMask(Hooks::actionLoopEventMask());
+            KesSystemEventPtr next = first ? stream->nextEventMatchingMask(Hooks::actionLoopEventMask(), gatherFieldWhileWaiting)
+                                           : stream->nextEventMatchingMask(Hooks::actionLoopEventMask());
             if (!next) break;
             Hooks::updateAccumulator(accumulator, *next);
             event = next;
@@ -275,14 +293,8 @@ KesSystemEventStreamPtr KesAction_MoveLayerSelection::executeEventStreamWithHook
 
         std::vector<KesInterfacePtr> magnets;
         if (coplanar) {
-            if (!field || fieldScene != S->scene().get() || fieldDuplicates != duplicate || fieldTransformer != event->transformer()) {
-                // The field asks every layer's path to the root: each card's once.
-                const KesLayerNavigator::RootTransformMemo memo(&start);
-                field = KesMagneticField::magneticFieldForMovingSelectionInLayerNavigator(T, R, otherScene, duplicate, event->transformer(), &start);
-                fieldScene = S->scene().get();
-                fieldDuplicates = duplicate;
-                fieldTransformer = event->transformer();
-            }
+            if (!field || fieldScene != S->scene().get() || fieldDuplicates != duplicate || fieldTransformer != event->transformer())
+                gatherField(S, T, otherScene, duplicate, event->transformer());
             P = field->magnetizedPositionWhenMovingRect(R, P0, P, &magnets, Hooks::magnetSettingsForEvent(*event), settings->snapSettings());
         }
         iterationRan = true;

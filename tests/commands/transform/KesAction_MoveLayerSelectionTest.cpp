@@ -222,6 +222,41 @@ TEST_F(KesMoveLayerSelectionTest, SnappingFollowsTheSceneUnderThePointerWhenItCo
     }
 }
 
+TEST_F(KesMoveLayerSelectionTest, OptionSnapsTheCopyOntoTheOriginalWhateverThePressHeld)
+{
+    // The field is first gathered while the press waits, with the press's
+    // keys: a drag with other keys snaps as its own keys ask. Dragged 2
+    // right, a copy snaps back onto the original's edges; A itself, moving,
+    // offers none and stays 2 right.
+    struct Case {
+        const char *name;
+        std::uint64_t pressModifiers, dragModifiers;
+        double left;       // of the moving layer
+        std::size_t layers; // in Home
+    };
+    const Case cases[] = {
+        {"plain", 0, 0, 12, 2},
+        {"Option held from the press", kOption, kOption, 10, 3},
+        {"Option let go before the drag", kOption, 0, 12, 2},
+        {"Option pressed after the press", 0, kOption, 10, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        startMoving(selecting(twoScenes(), "Home", {"A"}));
+        input->setModifierFlags(c.dragModifiers);
+        drag(0.3, 22, 20);
+        release(0.4, 22, 20);
+        process(streamOf(eventAt(KesSystemEventType_PointerDown, 20, 20, c.pressModifiers)));
+        const KesModelPtr m = finalModel();
+        EXPECT_EQ(m->sceneWithName("Home")->rootLayer()->sublayers().size(), c.layers);
+        const QStringList selected = selectionNamesOf(m, "Home");
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(numberOf(layerNamed(m, selected.front().toUtf8().constData()), "left"), c.left);
+        TearDown();
+    }
+}
+
 TEST_F(KesMoveLayerSelectionTest, AClickWithoutDragSelectsTheLayerUnderThePointer)
 {
     struct Case {
