@@ -235,8 +235,11 @@ TEST(LayerNavigatorQueries, APressesMemoAnswersEveryQuestionAsAFreshHitTest)
         SCOPED_TRACE(q.name);
         const KesLayerNavigatorPtr answer = rootOf(q.model)->navigatorToSublayerAtPoint(q.point, q.preferSelection, q.flatness, *q.context);
         EXPECT_EQ(nameOf(answer), fresh[i]);
-        if (q.repeatsTheLast) EXPECT_EQ(answer, last);
-        else if (answer && last) EXPECT_NE(answer, last);
+        if (q.repeatsTheLast) {
+            EXPECT_EQ(answer, last);
+        } else if (answer && last) {
+            EXPECT_NE(answer, last);
+        }
         last = answer;
     }
     // A context that no shared pointer holds is never remembered.
