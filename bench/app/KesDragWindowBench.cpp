@@ -17,6 +17,13 @@
 // the gesture and the new frames painted per move sent (1 when every move
 // at 60 Hz gets a frame of its own).
 //
+// Where a step's time goes, from the application's "canvas-frame-stages"
+// lines: delivered_ms (the move's way to the application), waited_ms (from
+// there to its frame's beginning), encoded_ms, gpu_ms (lavapipe with the
+// readback), taken_ms (from the GPU's end to the main thread's taking the
+// picture), to_paint_ms and painted_ms (the canvas's paint with its
+// flush), medians over the timed moves and their frames.
+//
 // With TIRRA_BENCH_DRAG_PAINTS=1 the application also reports every paint of
 // a widget but the canvas, and the benchmark writes on standard error, for
 // each kind of widget (its classes and its parents'), the paints it received
