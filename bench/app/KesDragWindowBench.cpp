@@ -17,6 +17,13 @@
 // the gesture and the new frames painted per move sent (1 when every move
 // at 60 Hz gets a frame of its own).
 //
+// Where a step's time goes, from the application's "canvas-frame-stages"
+// lines: delivered_ms (the move's way to the application), waited_ms (from
+// there to its frame's beginning), encoded_ms, gpu_ms (lavapipe with the
+// readback), taken_ms (from the GPU's end to the main thread's taking the
+// picture), to_paint_ms and painted_ms (the canvas's paint with its
+// flush), medians over the timed moves and their frames.
+//
 // With TIRRA_BENCH_DRAG_PAINTS=1 the application also reports every paint of
 // a widget but the canvas, and the benchmark writes on standard error, for
 // each kind of widget (its classes and its parents'), the paints it received
@@ -43,6 +50,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -135,6 +143,8 @@ struct DragWindowLines {
     std::vector<std::int64_t> pointers;                          // received
     std::vector<std::pair<std::int64_t, std::int64_t>> frames; // painted, began
     std::vector<std::pair<std::int64_t, QString>> paints;      // painted, the widget's classes
+    // Each frame's began, committed, GPU done, read back, paint began, painted.
+    std::vector<std::array<std::int64_t, 6>> stages;
     double scaleX = 0, scaleY = 0, offsetX = 0, offsetY = 0;
     double left = 0, top = 0, width = 0, height = 0; // the canvas on the screen
     bool hasTransform = false;
@@ -147,6 +157,8 @@ DragWindowLines dragWindowLines(const QString &output)
         const QStringList f = line.trimmed().split(QLatin1Char(' '));
         if (f.size() == 2 && f[0] == QLatin1String("canvas-pointer")) lines.pointers.push_back(f[1].toLongLong());
         else if (f.size() == 3 && f[0] == QLatin1String("canvas-frame")) lines.frames.emplace_back(f[1].toLongLong(), f[2].toLongLong());
+        else if (f.size() == 7 && f[0] == QLatin1String("canvas-frame-stages"))
+            lines.stages.push_back({f[1].toLongLong(), f[2].toLongLong(), f[3].toLongLong(), f[4].toLongLong(), f[5].toLongLong(), f[6].toLongLong()});
         else if (f.size() == 4 && f[0] == QLatin1String("widget-paint")) lines.paints.emplace_back(f[1].toLongLong(), f[3]);
         else if (f.size() == 9 && f[0] == QLatin1String("canvas-transform") && !lines.hasTransform) {
             lines.scaleX = f[1].toDouble(), lines.scaleY = f[2].toDouble(), lines.offsetX = f[3].toDouble(), lines.offsetY = f[4].toDouble();
@@ -155,6 +167,19 @@ DragWindowLines dragWindowLines(const QString &output)
         }
     }
     return lines;
+}
+
+// The milliseconds between two stamps of the frames begun in the spans,
+// where both stamps are known.
+std::vector<double> dragWindowStage(const DragWindowLines &lines, const std::vector<std::pair<std::int64_t, std::int64_t>> &spans, int from, int to)
+{
+    std::vector<double> ms;
+    for (const auto &stage : lines.stages) {
+        if (stage[std::size_t(from)] <= 0 || stage[std::size_t(to)] <= 0) continue;
+        if (std::none_of(spans.begin(), spans.end(), [&](const auto &span) { return stage[0] >= span.first && stage[0] <= span.second; })) continue;
+        ms.push_back(double(stage[std::size_t(to)] - stage[std::size_t(from)]) * 1e-6);
+    }
+    return ms;
 }
 
 // For a move sent at `sent`: the paint of the first frame begun after the
@@ -208,7 +233,7 @@ void BM_DragInTheRealWindow(benchmark::State &state)
     const double cardX = kesBenchCardX(card) + (kKesBenchCardWidth - 4) / 2, cardY = kesBenchCardY(card) + (kKesBenchCardHeight - 4) / 2;
     double x = opened.offsetX + opened.scaleX * cardX, y = opened.offsetY + opened.scaleY * cardY;
 
-    std::vector<double> steps, firsts, frameShares;
+    std::vector<double> steps, firsts, frameShares, delivered, waited;
     std::vector<std::int64_t> allSent;
     std::vector<std::pair<std::int64_t, std::int64_t>> timedSpans; // the timed moves of each gesture, first to last sent
     int gesture = 0;
@@ -239,7 +264,16 @@ void BM_DragInTheRealWindow(benchmark::State &state)
             if (painted < 0) continue;
             const double ms = double(painted - sent[i]) * 1e-6;
             if (i == 0) firsts.push_back(ms);
-            if (int(i) >= kDragWindowWarmMoves) gestureSteps.push_back(ms);
+            if (int(i) < kDragWindowWarmMoves) continue;
+            gestureSteps.push_back(ms);
+            // The move's way to the canvas, and from there to its frame's beginning.
+            const std::int64_t received = *std::lower_bound(lines.pointers.begin(), lines.pointers.end(), sent[i]);
+            delivered.push_back(double(received - sent[i]) * 1e-6);
+            for (const auto &[shown, began] : lines.frames)
+                if (began >= received) {
+                    waited.push_back(double(began - received) * 1e-6);
+                    break;
+                }
         }
         if (gestureSteps.empty()) {
             state.SkipWithError(qPrintable(QStringLiteral("no frame followed the moves: ") + run.output().right(400)));
@@ -280,6 +314,19 @@ void BM_DragInTheRealWindow(benchmark::State &state)
         std::fprintf(stderr, "paints per new frame at %d layers (%d frames):\n", int(state.range(0)), int(frames));
         for (const auto &[count, classes] : byCount) std::fprintf(stderr, "%8.2f %s\n", double(count) / double(std::max<std::int64_t>(frames, 1)), qPrintable(classes));
     }
+    // Where a step's time goes: the move's delivery, the wait for its frame
+    // to begin, and the frame's stages (encoding, the GPU with its readback,
+    // the wake-up of the main thread until it took the picture, the
+    // hand-over to the canvas's paint, the paint and its flush), medians
+    // over the timed moves' frames.
+    const DragWindowLines all = dragWindowLines(run.output());
+    state.counters["delivered_ms"] = dragWindowPercentile(delivered, 0.5);
+    state.counters["waited_ms"] = dragWindowPercentile(waited, 0.5);
+    state.counters["encoded_ms"] = dragWindowPercentile(dragWindowStage(all, timedSpans, 0, 1), 0.5);
+    state.counters["gpu_ms"] = dragWindowPercentile(dragWindowStage(all, timedSpans, 1, 2), 0.5);
+    state.counters["taken_ms"] = dragWindowPercentile(dragWindowStage(all, timedSpans, 2, 3), 0.5);
+    state.counters["to_paint_ms"] = dragWindowPercentile(dragWindowStage(all, timedSpans, 3, 4), 0.5);
+    state.counters["painted_ms"] = dragWindowPercentile(dragWindowStage(all, timedSpans, 4, 5), 0.5);
     state.counters["layers"] = double(state.range(0));
     state.counters["median_ms"] = dragWindowPercentile(steps, 0.5);
     state.counters["p90_ms"] = dragWindowPercentile(steps, 0.9);

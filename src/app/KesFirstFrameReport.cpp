@@ -126,9 +126,20 @@ void KesFirstFrameReport::reportFrame(QWidget *widget)
     }
     if (shown->second == frame.cacheKey()) return;
     shown->second = frame.cacheKey();
-    const QString began = frame.text(QStringLiteral("OrvoFrameBegan"));
+    const auto stamp = [&](const char *key) {
+        const QString text = frame.text(QLatin1String(key));
+        return text.isEmpty() ? QStringLiteral("0") : text;
+    };
+    const QString stamps = QStringList{stamp("OrvoFrameBegan"), stamp("OrvoFrameSubmitted"), stamp("OrvoFrameCompleted"), stamp("OrvoFrameReadBack")}
+                               .join(QLatin1Char(' '));
+    const qint64 paintBegan = kesFirstFrameNow();
     QMetaObject::invokeMethod(
-        this, [this, began] { m_sink(QStringLiteral("canvas-frame %1 %2").arg(kesFirstFrameNow()).arg(began.isEmpty() ? QStringLiteral("0") : began)); },
+        this,
+        [this, began = stamp("OrvoFrameBegan"), stamps, paintBegan] {
+            const qint64 painted = kesFirstFrameNow();
+            m_sink(QStringLiteral("canvas-frame %1 %2").arg(painted).arg(began));
+            m_sink(QStringLiteral("canvas-frame-stages %1 %2 %3").arg(stamps).arg(paintBegan).arg(painted));
+        },
         Qt::QueuedConnection);
 }
 

@@ -19,7 +19,11 @@
 //
 //     "canvas-pointer <received>"
 //     "canvas-frame <painted> <rendering began>"
+//     "canvas-frame-stages <rendering began> <committed> <GPU done>
+//                          <read back> <paint began> <painted>"
 //
+// the second line of a frame following its first: where its time went, the
+// renderer's stamps of the picture first (0 where a renderer gave none).
 // and, before a canvas's first such frame, where it shows the model on the
 // screen and where the canvas lies on it: "canvas-transform <scale x>
 // <scale y> <offset x> <offset y> <left> <top> <width> <height>".

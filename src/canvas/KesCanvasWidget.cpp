@@ -98,7 +98,8 @@ KesCanvasWidget::KesCanvasWidget(KesEditorViewPtr view, QWidget *parent)
     if (m_view->canvasRenderer())
         m_scenePainter = std::make_shared<KesCanvasRendererPainter>(m_view->canvasRenderer(), [this] {
             syncBusyCursor();
-            update();
+            const QRect area = KesCanvasRendererPainter::areaToPaintForNewestFrame(*m_view->canvasRenderer(), rect());
+            if (!area.isEmpty()) update(area);
         });
 }
 

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class KesCanvasRenderer {
@@ -52,6 +53,11 @@ public:
     virtual void setBounds(const cg::Rect &bounds) { (void)bounds; }
     virtual QImage newestFrame() const { return {}; }
     virtual void setFrameObserver(std::function<void()> observer) { (void)observer; }
+    // While the observer runs: the part of the newest frame that changed
+    // since the observer ran before, in the frame's pixels (empty when
+    // nothing did), so that the canvas paints only there; nullopt when all
+    // of it may have.
+    virtual std::optional<QRect> newestFrameChange() const { return std::nullopt; }
     // Whether the scenes are still being drawn a few at a time (a large
     // document just opened), so that the canvas shows it is busy; the
     // observer hears when this changes.

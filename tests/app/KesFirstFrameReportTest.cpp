@@ -6,6 +6,7 @@
 #include "KesLoopbackHTTPServer.h"
 #include "KesTestWidgetApplication.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -32,10 +33,12 @@ public:
     void keepOnlyImageTexturesForKeys(const std::vector<QByteArray> &) override {}
     QImage newestFrame() const override { return m_frame; }
     void setFrameObserver(std::function<void()> observer) override { m_observer = std::move(observer); }
-    void completeFrame()
+    // A frame with the renderer's stamps under their keys, or none.
+    void completeFrame(const std::vector<std::pair<QString, QString>> &stamps = {})
     {
         m_frame = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
         m_frame.fill(Qt::white);
+        for (const auto &[key, value] : stamps) m_frame.setText(key, value);
         if (m_observer) m_observer();
     }
 
@@ -150,4 +153,50 @@ TEST(KesFirstFrameReport, IsInstalledOnlyWhenTheEnvironmentAsks)
         qunsetenv(KesFirstFrameReport::kEnvironmentVariable);
     else
         qputenv(KesFirstFrameReport::kEnvironmentVariable, kept);
+}
+
+// With frames reported, each new frame a canvas paints is told twice: when
+// it was painted beside when its rendering began, and its way there, the
+// renderer's stamps first (0 where it gave none).
+TEST(KesFirstFrameReport, EveryNewFrameOfACanvasIsToldWithItsStages)
+{
+    KesTestWidgetApplication();
+    const auto factory = std::make_shared<KesFrameTestRendererFactory>();
+    const KesInstalled<KesCanvasRendererFactory>::Override gpu(factory);
+    QStringList lines;
+    KesFirstFrameReport report([&](const QString &line) { lines << line; });
+    report.setReportsFrames(true);
+    qApp->installEventFilter(&report);
+    KesFrameTestWindow window(300, true);
+    const std::shared_ptr<KesFrameTestRenderer> renderer = factory->made.back();
+    window.window.show();
+    const auto framesTold = [&] { return lines.filter(QRegularExpression(QStringLiteral("^canvas-frame"))); };
+    struct Case {
+        std::vector<std::pair<QString, QString>> stamps;
+        QString began, stages; // the stages' first four fields
+    };
+    for (const Case &c : {Case{{{QStringLiteral("OrvoFrameBegan"), QStringLiteral("100")},
+                                {QStringLiteral("OrvoFrameSubmitted"), QStringLiteral("200")},
+                                {QStringLiteral("OrvoFrameCompleted"), QStringLiteral("300")},
+                                {QStringLiteral("OrvoFrameReadBack"), QStringLiteral("400")}},
+                               QStringLiteral("100"),
+                               QStringLiteral("100 200 300 400")},
+                          Case{{{QStringLiteral("OrvoFrameBegan"), QStringLiteral("500")}}, QStringLiteral("500"), QStringLiteral("500 0 0 0")}}) {
+        SCOPED_TRACE(qPrintable(c.stages));
+        const qsizetype before = framesTold().size();
+        renderer->completeFrame(c.stamps);
+        ASSERT_TRUE(KesSpinUntil([&] { return framesTold().size() == before + 2; }));
+        const QStringList frame = framesTold().mid(before);
+        const QStringList told = frame[0].split(QLatin1Char(' ')), stages = frame[1].split(QLatin1Char(' '));
+        ASSERT_EQ(told.size(), 3);
+        EXPECT_EQ(told[0], QStringLiteral("canvas-frame"));
+        EXPECT_EQ(told[2], c.began);
+        ASSERT_EQ(stages.size(), 7);
+        EXPECT_EQ(stages[0], QStringLiteral("canvas-frame-stages"));
+        EXPECT_EQ(stages.mid(1, 4).join(QLatin1Char(' ')), c.stages);
+        // The paint began before it was done, and that is when it was told painted.
+        EXPECT_LE(stages[5].toLongLong(), stages[6].toLongLong());
+        EXPECT_EQ(stages[6], told[1]);
+    }
+    qApp->removeEventFilter(&report);
 }

@@ -6,6 +6,7 @@
 #include "Orvo/Device/OrvoCALayer.h"
 #include "artwork/KesArtCursorArtwork.h"
 #include "canvas/KesCanvasWidget.h"
+#include "canvas/KesCanvasRendererPainter.h"
 #include "editor/KesInterface_Overlays.h"
 #include "editor/KesInterface_Requests.h"
 #include "platform/core/NSScalars.h"
@@ -541,3 +542,43 @@ TEST_F(KesCanvasWidgetTest, SizeAndScrollersFollowTheCamera)
 }
 
 } // namespace
+
+// A new GPU frame paints the canvas again only where it changed (its pixels
+// at the frame's pixel ratio, rounded out by a point), all of it when the
+// renderer cannot tell, and nothing when nothing changed.
+TEST(KesCanvasRendererPainter, ANewFramePaintsOnlyTheAreaItChanged)
+{
+    class Renderer final : public KesCanvasRenderer {
+    public:
+        void setDrawSceneBorders(bool) override {}
+        void setRenderingScale(double) override {}
+        void setCameraTransform(const ca::Transform3D &) override {}
+        void scheduleDisplayOfScenes(const KesSceneArray &, const KesContextPtr &) override {}
+        void scheduleDisplayOfReusedScenes() override {}
+        void scheduleClearDisplay() override {}
+        void setHidden(bool) override {}
+        void keepOnlyImageTexturesForKeys(const std::vector<QByteArray> &) override {}
+        QImage newestFrame() const override { return frame; }
+        std::optional<QRect> newestFrameChange() const override { return change; }
+        QImage frame;
+        std::optional<QRect> change;
+    };
+    struct Case {
+        const char *name;
+        double ratio;
+        std::optional<QRect> change;
+        QRect area;
+    };
+    const QRect bounds(0, 0, 400, 300);
+    for (const Case &c : {Case{"unknown", 1, std::nullopt, bounds}, Case{"nothing", 1, QRect(), QRect()},
+                          Case{"at one pixel a point", 1, QRect(10, 20, 30, 40), QRect(9, 19, 32, 42)},
+                          Case{"at two", 2, QRect(11, 20, 31, 41), QRect(4, 9, 18, 23)},
+                          Case{"at the edge", 1, QRect(380, 0, 20, 10), QRect(379, 0, 21, 11)}}) {
+        SCOPED_TRACE(c.name);
+        Renderer renderer;
+        renderer.frame = QImage(int(400 * c.ratio), int(300 * c.ratio), QImage::Format_ARGB32_Premultiplied);
+        renderer.frame.setDevicePixelRatio(c.ratio);
+        renderer.change = c.change;
+        EXPECT_EQ(KesCanvasRendererPainter::areaToPaintForNewestFrame(renderer, bounds), c.area);
+    }
+}

@@ -93,7 +93,15 @@ void OrvoCALayer::setBounds(const cg::Rect &bounds)
 void OrvoCALayer::setHidden(bool hidden)
 {
     m_hidden = hidden;
-    if (m_frameObserver) m_frameObserver();
+    tellFrameObserver(std::nullopt);
+}
+
+void OrvoCALayer::tellFrameObserver(std::optional<QRect> change)
+{
+    if (!m_frameObserver) return;
+    m_observedChange = change;
+    m_frameObserver();
+    m_observedChange = std::nullopt;
 }
 
 void OrvoCALayer::setNeedsSurfaceRendering()
@@ -264,7 +272,7 @@ void OrvoCALayer::setDrawingInSteps(bool inSteps)
 {
     if (inSteps == m_drawingInSteps) return;
     m_drawingInSteps = inSteps;
-    if (m_frameObserver && !m_hidden) m_frameObserver();
+    if (!m_hidden) tellFrameObserver(std::nullopt);
 }
 
 void OrvoCALayer::scheduleRerendering()
@@ -285,7 +293,12 @@ void OrvoCALayer::frameDidFinish(bool completed)
     // A frame lost on the GPU is drawn again: nothing else may ask for it.
     if (!completed) m_needsSurfaceRendering = true;
     else if (!m_surfaces.empty()) KesStartUpMarks::mark("renderer-frame-completed");
-    if (completed && m_frameObserver && !m_hidden) m_frameObserver();
+    if (completed && !m_hidden) {
+        std::optional<QRect> change;
+        if (const std::optional<OrvoIntegralRect> &r = m_target.newestFrameChange())
+            change = QRect(r->minX, r->minY, OrvoIntegralRectWidth(*r), OrvoIntegralRectHeight(*r));
+        tellFrameObserver(change);
+    }
     if (!completed || m_drawingInSteps || m_waitsForFrame) setNeedsDisplay();
 }
 

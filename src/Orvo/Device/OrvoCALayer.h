@@ -101,6 +101,7 @@ public:
 
     QImage newestFrame() const override;
     void setFrameObserver(std::function<void()> observer) override { m_frameObserver = std::move(observer); }
+    std::optional<QRect> newestFrameChange() const override { return m_observedChange; }
     OrvoRenderTarget &renderTarget() { return m_target; }
     // The render target's report of a frame read back, or lost on the GPU
     // (completed false: it is drawn again).
@@ -115,6 +116,8 @@ private:
     // those drawn before, those out of view and the next visible ones.
     OrvoSurfaceArray surfacesOfNextStep(const OrvoMatrix &camera);
     void setDrawingInSteps(bool inSteps);
+    // Tells the observer, with what changed of the newest frame (nullopt: all).
+    void tellFrameObserver(std::optional<QRect> change);
 
     bool m_drawSceneBorders = false;
     bool m_shouldImmediatelyOptimizeSurfacesForReuseAfterRendering = false;
@@ -138,6 +141,7 @@ private:
     bool m_waitsForFrame = false;
     KesRunLoopTimerPtr m_rerenderingTimer;
     std::function<void()> m_frameObserver;
+    std::optional<QRect> m_observedChange;
 };
 
 // The factory that gives every canvas an OrvoCALayer of its own, and its

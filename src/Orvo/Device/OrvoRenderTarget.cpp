@@ -3,16 +3,118 @@
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesLog.h"
 
+#include <bit>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
+
+std::int64_t orvoRenderTargetNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void orvoRenderTargetStampPicture(QImage &picture, std::int64_t began, std::int64_t submitted, std::int64_t signalled)
+{
+    picture.setText(QString::fromLatin1(kOrvoFrameBeganKey), QString::number(began));
+    picture.setText(QString::fromLatin1(kOrvoFrameSubmittedKey), QString::number(submitted));
+    picture.setText(QString::fromLatin1(kOrvoFrameCompletedKey), signalled ? QString::number(signalled) : QString());
+    picture.setText(QString::fromLatin1(kOrvoFrameReadBackKey), QString::number(orvoRenderTargetNow()));
+}
+
+// The readback's pixels are red, green, blue, alpha in memory; the picture
+// is in the widgets' own format, words 0xAARRGGBB (blue first in memory),
+// so that painting it is a plain copy instead of a conversion every paint.
+void orvoRenderTargetCopyPixels(std::uint8_t *to, const std::uint8_t *from, std::size_t pixels)
+{
+    static_assert(std::endian::native == std::endian::little, "the picture's words are read as little-endian bytes");
+    for (std::size_t i = 0; i < pixels; ++i) {
+        std::uint32_t p;
+        std::memcpy(&p, from + 4 * i, 4);
+        p = (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
+        std::memcpy(to + 4 * i, &p, 4);
+    }
+}
 
 // How often the fences of frames in flight are looked at: well within a
 // frame of the display.
 constexpr double kOrvoRenderTargetPollInterval = 1.0 / 500;
 
 } // namespace
+
+// Waits on a thread of its own for the fences of the readbacks handed to it,
+// in the order they were committed (the queue runs them in that order), and
+// wakes the main loop as each signals, with the moment it saw it. The buffer
+// waited for goes back to the main thread inside the wake-up, so its last
+// reference never drops here. One waiter serves every target while any
+// holds it; the last one lets it finish what it was given and end.
+class OrvoReadbackWaiter {
+public:
+    using Signalled = std::function<void(std::int64_t at)>;
+
+    static std::shared_ptr<OrvoReadbackWaiter> shared()
+    {
+        static std::weak_ptr<OrvoReadbackWaiter> current; // main thread only, as the targets
+        std::shared_ptr<OrvoReadbackWaiter> waiter = current.lock();
+        if (!waiter) current = waiter = std::make_shared<OrvoReadbackWaiter>();
+        return waiter;
+    }
+
+    OrvoReadbackWaiter() : m_thread([this] { run(); }) {}
+    ~OrvoReadbackWaiter()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ends = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    OrvoReadbackWaiter(const OrvoReadbackWaiter &) = delete;
+    OrvoReadbackWaiter &operator=(const OrvoReadbackWaiter &) = delete;
+
+    // `signalled` runs on the main thread once the committed buffer is done.
+    void waitFor(mtl::CommandBufferPtr commandBuffer, Signalled signalled)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_waiting.push_back({std::move(commandBuffer), std::move(signalled)});
+        }
+        m_changed.notify_one();
+    }
+
+private:
+    struct Waiting {
+        mtl::CommandBufferPtr commandBuffer;
+        Signalled signalled;
+    };
+
+    void run()
+    {
+        for (;;) {
+            Waiting next;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_ends || !m_waiting.empty(); });
+                if (m_waiting.empty()) return;
+                next = std::move(m_waiting.front());
+                m_waiting.pop_front();
+            }
+            next.commandBuffer->waitUntilSignalled();
+            const std::int64_t at = orvoRenderTargetNow();
+            KesRunLoop::main().perform([next = std::move(next), at] { next.signalled(at); });
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Waiting> m_waiting;
+    bool m_ends = false;
+    std::thread m_thread; // last: it starts once the rest is made
+};
 
 // The result texture as a drawable: presenting it marks the frame as one to read back.
 class OrvoRenderTargetDrawable final : public OrvoRendererDrawable {
@@ -81,8 +183,7 @@ mtl::BufferPtr OrvoRenderTarget::readbackBuffer(std::size_t length)
 
 std::optional<std::int64_t> OrvoRenderTarget::renderFrame(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, double pixelRatio)
 {
-    const std::int64_t began =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const std::int64_t began = orvoRenderTargetNow();
     const mtl::TexturePtr texture = resultTexture();
     if (!texture) return std::nullopt;
     const OrvoSize size{std::int32_t(texture->width()), std::int32_t(texture->height())};
@@ -121,35 +222,50 @@ std::optional<std::int64_t> OrvoRenderTarget::renderFrame(const OrvoSurfaceArray
         blit->endEncoding();
     }
     commandBuffer->commit();
-    m_inFlight.push_back({commandBuffer, std::move(buffer), size, pixelRatio, began, changed ? std::optional<OrvoIntegralRect>(read) : std::nullopt});
-    schedulePolling();
+    m_inFlight.push_back({commandBuffer, std::move(buffer), size, pixelRatio, began, orvoRenderTargetNow(),
+                          changed ? std::optional<OrvoIntegralRect>(read) : std::nullopt});
+    // A manual clock turns the loop by hand: completions come at its turns.
+    if (!KesRunLoop::main().clock()->isRealTime()) {
+        schedulePolling();
+        return quality;
+    }
+    if (!m_waiter) m_waiter = OrvoReadbackWaiter::shared();
+    m_waiter->waitFor(commandBuffer, [alive = std::weak_ptr<bool>(m_alive), this, waited = commandBuffer.get()](std::int64_t at) {
+        if (alive.lock()) readbackDidSignal(waited, at);
+    });
     return quality;
 }
 
-void OrvoRenderTarget::finishReadback(Readback &readback, bool *newer, bool *failed)
+void OrvoRenderTarget::finishReadback(Readback &readback, bool *newer, bool *failed, std::optional<OrvoIntegralRect> *change)
 {
     const auto *bytes = static_cast<const std::uint8_t *>(readback.buffer->contents());
     const std::size_t rowBytes = std::size_t(readback.size.width) * 4;
     const bool completed = readback.commandBuffer->status() == mtl::CommandBufferStatus::Completed;
     if (completed && !readback.changed) {
-        QImage image(readback.size.width, readback.size.height, QImage::Format_RGBA8888_Premultiplied);
-        for (int y = 0; y < readback.size.height; ++y) std::memcpy(image.scanLine(y), bytes + std::size_t(y) * rowBytes, rowBytes);
+        QImage image(readback.size.width, readback.size.height, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < readback.size.height; ++y)
+            orvoRenderTargetCopyPixels(image.scanLine(y), bytes + std::size_t(y) * rowBytes, std::size_t(readback.size.width));
         image.setDevicePixelRatio(readback.pixelRatio);
-        image.setText(QString::fromLatin1(kOrvoFrameBeganKey), QString::number(readback.began));
+        orvoRenderTargetStampPicture(image, readback.began, readback.submitted, readback.signalled);
         m_newestFrame = std::move(image);
         m_newestFrameFollowsTheReadbacks = true;
         *newer = true;
+        *change = std::nullopt;
     } else if (completed && m_newestFrameFollowsTheReadbacks && !m_newestFrame.isNull()
                && m_newestFrame.size() == QSize(readback.size.width, readback.size.height)) {
         // The frame before with what changed copied over it (in place
         // unless the picture is held elsewhere).
         const OrvoIntegralRect r = *readback.changed;
+        // Shown at another ratio, all of it moves on the screen.
+        if (m_newestFrame.devicePixelRatio() != readback.pixelRatio) *change = std::nullopt;
         for (int y = r.minY; y < r.maxY && !OrvoIntegralRectIsEmpty(r); ++y)
-            std::memcpy(m_newestFrame.scanLine(y) + std::size_t(r.minX) * 4, bytes + std::size_t(y) * rowBytes + std::size_t(r.minX) * 4,
-                        std::size_t(OrvoIntegralRectWidth(r)) * 4);
+            orvoRenderTargetCopyPixels(m_newestFrame.scanLine(y) + std::size_t(r.minX) * 4, bytes + std::size_t(y) * rowBytes + std::size_t(r.minX) * 4,
+                                       std::size_t(OrvoIntegralRectWidth(r)));
         m_newestFrame.setDevicePixelRatio(readback.pixelRatio);
-        m_newestFrame.setText(QString::fromLatin1(kOrvoFrameBeganKey), QString::number(readback.began));
+        orvoRenderTargetStampPicture(m_newestFrame, readback.began, readback.submitted, readback.signalled);
         *newer = true;
+        if (*change && !OrvoIntegralRectIsEmpty(r))
+            *change = OrvoIntegralRectIsEmpty(**change) ? r : OrvoIntegralRectUnion(**change, r);
     } else {
         // A readback that failed, or one of a change to a picture left
         // behind by a failure: the frame never shows, and the next frame
@@ -169,16 +285,25 @@ void OrvoRenderTarget::finishReadback(Readback &readback, bool *newer, bool *fai
 bool OrvoRenderTarget::collectCompletedReadbacks()
 {
     bool newer = false, failed = false;
+    std::optional<OrvoIntegralRect> change = OrvoIntegralRectMake(0, 0, 0, 0);
     while (!m_inFlight.empty()) {
         const mtl::CommandBufferStatus status = m_inFlight.front().commandBuffer->status();
         if (status != mtl::CommandBufferStatus::Completed && status != mtl::CommandBufferStatus::Error) break;
         Readback readback = std::move(m_inFlight.front());
         m_inFlight.pop_front();
-        finishReadback(readback, &newer, &failed);
+        finishReadback(readback, &newer, &failed, &change);
     }
+    if (newer) m_newestFrameChange = change;
     if (failed && m_observer) m_observer(false);
     if (newer && m_observer) m_observer(true);
     return newer;
+}
+
+void OrvoRenderTarget::readbackDidSignal(const mtl::CommandBuffer *commandBuffer, std::int64_t at)
+{
+    for (Readback &readback : m_inFlight)
+        if (readback.commandBuffer.get() == commandBuffer) readback.signalled = at;
+    collectCompletedReadbacks();
 }
 
 void OrvoRenderTarget::waitForReadbacks()

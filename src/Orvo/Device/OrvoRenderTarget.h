@@ -4,10 +4,12 @@
 // rendered into, and the readback of each frame into a picture the widgets
 // paint. Frames do not wait for the GPU: a frame's readback is a copy into a
 // buffer the CPU can read, committed after the frame on the renderer's queue,
-// and it completes behind that command buffer's fence. A run-loop timer polls
-// the fences of the readbacks in flight (in every mode, so frames show during
-// drags); the newest completed frame is kept, and the observer hears of it.
-// Main thread only.
+// and it completes behind that command buffer's fence. A thread shared by the
+// targets waits on those fences and wakes the main loop as each signals (in
+// every mode, so frames show during drags), so a frame is taken as soon as
+// the GPU is done; under a manual clock (tests) a run-loop timer polls them
+// instead, at the clock's turns. The newest completed frame is kept, and the
+// observer hears of it. Main thread only.
 
 #include "Orvo/Device/OrvoContext.h"
 #include "Orvo/Pipelines/OrvoRenderer.h"
@@ -20,7 +22,16 @@
 #include <functional>
 #include <optional>
 
+// Texts of a frame's picture: when its rendering began, when its commands
+// were committed, when the GPU was done, and when the main thread took its
+// readback into the picture (nanoseconds of the monotonic clock each), for
+// the window's frame report.
 inline constexpr const char *kOrvoFrameBeganKey = "OrvoFrameBegan";
+inline constexpr const char *kOrvoFrameSubmittedKey = "OrvoFrameSubmitted";
+// When the GPU was done with it (its fence seen signalled by the waiting
+// thread); absent when a poll found it.
+inline constexpr const char *kOrvoFrameCompletedKey = "OrvoFrameCompleted";
+inline constexpr const char *kOrvoFrameReadBackKey = "OrvoFrameReadBack";
 
 class OrvoRenderTarget final : public OrvoRendererDrawableProvider {
 public:
@@ -57,15 +68,21 @@ public:
     // the frame is tried again).
     std::optional<std::int64_t> renderFrame(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, double pixelRatio);
 
-    // The newest frame whose readback completed: premultiplied, of the
+    // The newest frame whose readback completed: premultiplied ARGB32 (what
+    // the widgets' backing store holds, so painting it copies), of the
     // renderer's size when it was rendered, with its pixel ratio; null
-    // before the first. Its text under kOrvoFrameBeganKey is when its
-    // rendering began (nanoseconds of the monotonic clock), which the
-    // window's frame report writes beside the time it was painted.
+    // before the first. Its texts under the keys above say when its
+    // rendering began, was committed and was read back, which the window's
+    // frame report writes beside the time it was painted.
     const QImage &newestFrame() const { return m_newestFrame; }
     // Called when a newer frame completed, or with false when a readback
     // failed on the GPU (that frame never shows).
     void setFrameObserver(std::function<void(bool completed)> observer) { m_observer = std::move(observer); }
+
+    // What the frames taken at the last collection that brought a newer
+    // one changed of the picture shown before them, in its pixels (empty
+    // when nothing); nullopt when all of it may have (a picture made anew).
+    const std::optional<OrvoIntegralRect> &newestFrameChange() const { return m_newestFrameChange; }
 
     std::size_t numberOfReadbacksInFlight() const { return m_inFlight.size(); }
     // Takes the readbacks whose fences have signalled, in order, without
@@ -81,14 +98,17 @@ private:
         mtl::BufferPtr buffer;
         OrvoSize size;
         double pixelRatio;
-        std::int64_t began; // nanoseconds of the monotonic clock
+        std::int64_t began, submitted; // nanoseconds of the monotonic clock
         // What the buffer holds of the frame, where it changed since the
         // readback before (nullopt: all of it, and the picture is made anew).
         std::optional<OrvoIntegralRect> changed;
+        std::int64_t signalled = 0; // when the GPU was done; 0 while not known
     };
     mtl::BufferPtr readbackBuffer(std::size_t length);
-    void finishReadback(Readback &readback, bool *newer, bool *failed);
+    void finishReadback(Readback &readback, bool *newer, bool *failed, std::optional<OrvoIntegralRect> *change);
     void schedulePolling();
+    // The waiting thread saw the readback's fence signalled.
+    void readbackDidSignal(const mtl::CommandBuffer *commandBuffer, std::int64_t at);
 
     OrvoRendererPtr m_renderer;
     FrameRendering m_frameRendering;
@@ -99,6 +119,7 @@ private:
     // Buffers of finished readbacks, reused while the size stays.
     std::vector<mtl::BufferPtr> m_spareBuffers;
     QImage m_newestFrame;
+    std::optional<OrvoIntegralRect> m_newestFrameChange;
     // Whether the result texture holds what the renderer drew into it last.
     bool m_textureHoldsRenderersFrame = true;
     // Whether every frame drawn into the texture since its last whole
@@ -109,4 +130,7 @@ private:
     bool m_newestFrameFollowsTheReadbacks = false;
     std::function<void(bool)> m_observer;
     KesRunLoopTimerPtr m_pollTimer;
+    std::shared_ptr<class OrvoReadbackWaiter> m_waiter;
+    // What the waiter's wake-ups hold of the target: gone with it.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -232,6 +232,12 @@ void CommandBuffer::commit()
     d->queue->inFlight.push_back(d);
 }
 
+void CommandBuffer::waitUntilSignalled() const
+{
+    // The status belongs to the buffer's own thread: the caller committed it.
+    vkWaitForFences(d->queue->owner->handle()->device, 1, &d->fence, VK_TRUE, UINT64_MAX);
+}
+
 void CommandBuffer::waitUntilCompleted()
 {
     KES_ASSERT(d->status != CommandBufferStatus::NotEnqueued, "Waiting for a command buffer that was not committed");

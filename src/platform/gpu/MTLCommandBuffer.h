@@ -154,6 +154,12 @@ public:
     // before it. Its encoders must be ended.
     void commit();
     void waitUntilCompleted();
+    // Blocks until the GPU has run the buffer (committed before the call
+    // was handed to the other thread) and touches nothing
+    // else: the one call a thread other than the buffer's may make, while
+    // it holds the buffer (whose last reference must still go on the
+    // buffer's own thread, which takes the completion).
+    void waitUntilSignalled() const;
 
     struct Private;
     Private *handle() const { return d.get(); }

@@ -4,9 +4,12 @@
 #include "platform/text/CTColorGlyph.h"
 
 #include <QtGui/QLinearGradient>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <unordered_map>
 
 namespace ca::painting {
 
@@ -88,6 +91,143 @@ double dashOffsetInLineWidths(const ShapeLayer &shape, double phase, double line
 
 } // namespace
 
+namespace {
+
+// A shape's fill or stroke is drawn once into a picture of its own and then
+// blended from there while nothing it is drawn from changes: an overlay's
+// handles and guides are painted with every frame, and drawing a path
+// through Qt's rasteriser each time is most of a paint. A shape placed on
+// whole pixels is reused wherever it lands a whole number of pixels away,
+// and gives the very pixels the painter draws (a solid colour's coverage
+// blended source over is the same either way).
+struct ShapePicture {
+    QImage picture;
+    QPoint origin; // of the picture, from the pixel the shape's origin lies at
+    std::list<std::uint64_t>::iterator use;
+};
+
+struct ShapePictures {
+    std::unordered_map<std::uint64_t, ShapePicture> entries;
+    std::list<std::uint64_t> uses; // the most recent first
+    qint64 bytes = 0;
+    std::uint64_t drawn = 0;
+};
+
+ShapePictures &shapePictures()
+{
+    thread_local ShapePictures pictures;
+    return pictures;
+}
+
+constexpr std::size_t kShapePicturesKept = 512;
+constexpr qint64 kShapePictureBytesKept = qint64(32) << 20;
+constexpr qint64 kShapePictureLargestArea = qint64(1) << 20; // pixels
+
+// Whether a picture blended where the painter would draw gives its pixels:
+// source over at full opacity, a pixel per unit, an affine placement, and
+// nothing to clip but the device's edges (a clipped stroke's coverage moves
+// by a level here and there, so the shape is drawn into the clip itself).
+bool takesShapePictures(const QPainter &painter)
+{
+    const QPaintDevice *device = painter.device();
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() < 1 || !device || device->devicePixelRatioF() != 1 ||
+        painter.viewTransformEnabled() || !painter.worldTransform().isAffine() || painter.hasClipping() || !painter.paintEngine())
+        return false;
+    const QRegion shown = painter.paintEngine()->systemClip();
+    return shown.isEmpty() || (shown.rectCount() == 1 && shown.boundingRect().size() == QSize(device->width(), device->height()));
+}
+
+void digestPath(PaintDigest &digest, const QPainterPath &path)
+{
+    digest.bits(std::uint64_t(path.fillRule()));
+    digest.bits(std::uint64_t(path.elementCount()));
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        digest.bits(std::uint64_t(element.type));
+        digest.number(element.x);
+        digest.number(element.y);
+    }
+}
+
+// Fills (pen nullopt) or strokes the path through a picture when the painter
+// takes one; answers false when it does not, and the caller draws.
+bool paintShapeThroughPicture(QPainter &painter, const QPainterPath &path, const QColor &fill, const std::optional<QPen> &pen)
+{
+    if (!takesShapePictures(painter)) return false;
+    const QTransform placement = painter.worldTransform();
+    const double wholeX = std::floor(placement.dx()), wholeY = std::floor(placement.dy());
+    const QRect device(0, 0, painter.device()->width(), painter.device()->height());
+    if (!(std::abs(wholeX) < 1e6 && std::abs(wholeY) < 1e6)) return false;
+    // Qt's rasteriser gives a shape at a fraction of a pixel a level more or
+    // less here and there in a picture of its own: only whole pixels.
+    if (wholeX != placement.dx() || wholeY != placement.dy()) return false;
+    const QTransform within(placement.m11(), placement.m12(), placement.m21(), placement.m22(), 0, 0);
+    PaintDigest digest;
+    digest.bits(pen ? 2 : 1);
+    digestPath(digest, path);
+    digest.bits(static_cast<std::uint64_t>(painter.renderHints().toInt()));
+    for (double m : {within.m11(), within.m12(), within.m21(), within.m22()}) digest.number(m);
+    const QColor color = pen ? pen->color() : fill;
+    digest.bits(color.rgba64());
+    if (pen) {
+        digest.number(pen->widthF());
+        digest.bits(std::uint64_t(pen->capStyle()) << 8 | std::uint64_t(pen->joinStyle()));
+        digest.number(pen->miterLimit());
+        digest.bits(std::uint64_t(pen->isCosmetic()));
+        for (qreal dash : pen->dashPattern()) digest.number(dash);
+        digest.number(pen->dashOffset());
+    }
+    // The stroke reaches past the path by half its width, a miter join by
+    // the miter limit's share of it, a square cap by √2 of it.
+    const double scale = std::max(std::hypot(within.m11(), within.m12()), std::hypot(within.m21(), within.m22()));
+    const double reach = pen ? std::max(pen->miterLimit(), 2.0) * std::max(pen->widthF(), 1.0) * (pen->isCosmetic() ? 1 : scale) : 0;
+    const QRectF area = within.mapRect(path.controlPointRect()).adjusted(-reach - 2, -reach - 2, reach + 2, reach + 2);
+    if (!(area.width() * area.height() <= double(kShapePictureLargestArea))) return false;
+    // A shape past the device's edges is clipped there, which moves its
+    // coverage by a level here and there: the picture ends where the device
+    // does, and is drawn as clipped.
+    const QPoint whole{int(wholeX), int(wholeY)};
+    const QRect pixels = area.toAlignedRect().translated(whole).intersected(device).translated(-whole);
+    if (pixels.isEmpty()) return true;
+    digest.rect(QRectF(pixels));
+    ShapePictures &pictures = shapePictures();
+    auto found = pictures.entries.find(digest.value());
+    if (found == pictures.entries.end()) {
+        QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter drawing(&picture);
+            drawing.setRenderHints(painter.renderHints());
+            drawing.setTransform(within * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+            if (pen) drawing.strokePath(path, *pen);
+            else drawing.fillPath(path, fill);
+        }
+        ++pictures.drawn;
+        const qint64 bytes = picture.sizeInBytes();
+        pictures.uses.push_front(digest.value());
+        found = pictures.entries.emplace(digest.value(), ShapePicture{std::move(picture), pixels.topLeft(), pictures.uses.begin()}).first;
+        pictures.bytes += bytes;
+        // The least recently used go once too many are kept.
+        while (pictures.uses.size() > 1 && (pictures.uses.size() > kShapePicturesKept || pictures.bytes > kShapePictureBytesKept)) {
+            const auto last = pictures.entries.find(pictures.uses.back());
+            pictures.bytes -= last->second.picture.sizeInBytes();
+            pictures.entries.erase(last);
+            pictures.uses.pop_back();
+        }
+    } else {
+        pictures.uses.splice(pictures.uses.begin(), pictures.uses, found->second.use);
+    }
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(whole + found->second.origin, found->second.picture);
+    painter.restore();
+    return true;
+}
+
+} // namespace
+
+std::uint64_t shapePicturesDrawn() { return shapePictures().drawn; }
+
 void paintShape(const ShapeLayer &shape, QPainter &painter, double time)
 {
     const cg::PathRef shown = shape.presentationValueForKeyPath(QStringLiteral("path"), time).path();
@@ -103,7 +243,7 @@ void paintShape(const ShapeLayer &shape, QPainter &painter, double time)
         brush.setTransform(QTransform::fromScale(1 / scale, 1 / scale));
         painter.fillPath(path, brush);
     } else if (fill && fill->alpha > 0) {
-        painter.fillPath(path, toQColor(*fill));
+        if (!paintShapeThroughPicture(painter, path, toQColor(*fill), std::nullopt)) painter.fillPath(path, toQColor(*fill));
     }
     if (stroke && lineWidth > 0) {
         QPen pen(toQColor(*stroke));
@@ -122,7 +262,7 @@ void paintShape(const ShapeLayer &shape, QPainter &painter, double time)
             pen.setDashPattern(QRealVector(dashes.begin(), dashes.end()));
             pen.setDashOffset(dashOffsetInLineWidths(shape, shownNumber(shape, QStringLiteral("lineDashPhase"), time), lineWidth));
         }
-        painter.strokePath(path, pen);
+        if (!paintShapeThroughPicture(painter, path, QColor(), pen)) painter.strokePath(path, pen);
     }
 }
 

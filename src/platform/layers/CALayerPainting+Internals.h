@@ -138,6 +138,9 @@ bool smoothsPicture(const Layer &layer, const QPainter &painter, double pixelsPe
 bool spaceIsMirrored(const QPainter &painter);
 void paintBackgroundAndBorder(const Layer &layer, QPainter &painter, double time, bool upright);
 void paintShape(const ShapeLayer &shape, QPainter &painter, double time);
+// The fills and strokes of shapes drawn into pictures on this thread so
+// far; a shape drawn again as it was is blended from its picture.
+std::uint64_t shapePicturesDrawn();
 void paintText(const TextLayer &text, QPainter &painter, bool upright);
 
 // ---- What painting keeps between paints (CALayerPainting+Caches.cpp)

@@ -14,6 +14,7 @@
 #include "values/KesString.h"
 
 #include <QtCore/QDir>
+#include <algorithm>
 #include <deque>
 #include <set>
 
@@ -259,6 +260,9 @@ TEST_F(OrvoOnScreenTargetsTest, FramesShowOnceTheirReadbackCompletesAtTheRenderi
     EXPECT_EQ(frames, 1);
     const QImage frame = layer->newestFrame();
     ASSERT_EQ(frame.size(), QSize(60, 45));
+    // In the widgets' own format, so that painting it is a copy.
+    EXPECT_EQ(frame.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_FALSE(layer->renderTarget().newestFrameChange().has_value()) << "a picture made anew changed all of it";
     EXPECT_DOUBLE_EQ(frame.devicePixelRatio(), 1.5);
     EXPECT_EQ(frame.pixel(59, 44), 0xff3366ccu);
     EXPECT_EQ(frame.pixel(0, 0), 0xff3366ccu);
@@ -350,6 +354,44 @@ TEST_F(OrvoOnScreenTargetsTest, ReadbacksCompleteBehindTheirFencesWhileTheLoopRu
     EXPECT_TRUE(layer->needsSurfaceRendering());
 }
 
+// Under the system clock no timer polls the fences: a thread waits on them
+// and wakes the main loop, and the picture says when the GPU was done.
+TEST_F(OrvoOnScreenTargetsTest, ReadbacksAreTakenAsTheirFencesSignalWithoutPolling)
+{
+    if (!device) return;
+    KesRunLoop::main().setClock(nullptr);
+    RecordedFrames own;
+    OrvoRenderTarget target(OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(8, 8)));
+    target.setFrameRendering(own.rendering());
+    int frames = 0;
+    target.setFrameObserver([&](bool completed) { frames += completed; });
+    const std::size_t timers = KesRunLoop::main().timerCount();
+    for (QRgb color : {0xff0000ffu, 0xff00ff00u}) {
+        own.color = color;
+        ASSERT_TRUE(target.renderFrame({}, {}, 1));
+        EXPECT_EQ(KesRunLoop::main().timerCount(), timers);
+        for (int i = 0; i < 100 && target.numberOfReadbacksInFlight() > 0; ++i)
+            if (KesRunLoop::main().waitForQueuedBlock(5)) KesRunLoop::main().runOnce();
+        EXPECT_EQ(target.numberOfReadbacksInFlight(), 0u);
+        const QImage frame = target.newestFrame();
+        EXPECT_EQ(frame.pixel(3, 3), color);
+        // Its stamps, in the order of a frame's way to the screen.
+        std::vector<qint64> stamps;
+        for (const char *key : {kOrvoFrameBeganKey, kOrvoFrameSubmittedKey, kOrvoFrameCompletedKey, kOrvoFrameReadBackKey})
+            stamps.push_back(frame.text(QLatin1String(key)).toLongLong());
+        EXPECT_GT(stamps.front(), 0);
+        EXPECT_TRUE(std::is_sorted(stamps.begin(), stamps.end())) << stamps[0] << " " << stamps[1] << " " << stamps[2] << " " << stamps[3];
+    }
+    EXPECT_EQ(frames, 2);
+    // A target that goes with a readback in flight lets the waiter finish it.
+    {
+        OrvoRenderTarget leaving(OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(8, 8)));
+        leaving.setFrameRendering(own.rendering());
+        ASSERT_TRUE(leaving.renderFrame({}, {}, 1));
+    }
+    KesRunLoop::main().runUntilIdle();
+}
+
 // A frame the renderer drew over the last one in place is read back only
 // where it changed, over the picture before: with frames in flight, after a
 // frame another rendering drew, after one that presented nothing, the
@@ -396,7 +438,7 @@ TEST_F(OrvoOnScreenTargetsTest, FramesDrawnInPlaceAreReadBackWhereTheyChanged)
     OrvoRenderTarget target(OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(width, height)));
     const auto shows = [&](const OrvoSurfacePtr &shown) {
         target.waitForReadbacks();
-        return target.newestFrame().convertToFormat(QImage::Format_ARGB32_Premultiplied) == fresh(shown);
+        return target.newestFrame().format() == QImage::Format_ARGB32_Premultiplied && target.newestFrame() == fresh(shown);
     };
     ASSERT_TRUE(target.renderFrame({root(20.25f, 6)}, settings, 1));
     EXPECT_TRUE(shows(root(20.25f, 6)));
@@ -407,6 +449,14 @@ TEST_F(OrvoOnScreenTargetsTest, FramesDrawnInPlaceAreReadBackWhereTheyChanged)
         EXPECT_TRUE(target.renderer()->lastFrameChangedRectOfTexture(target.resultTexture()).has_value()) << "drawn in place";
     }
     EXPECT_TRUE(shows(root(8, 20)));
+    // What the three changed of the picture: the moving box's places, not all of it.
+    const std::optional<OrvoIntegralRect> change = target.newestFrameChange();
+    ASSERT_TRUE(change.has_value());
+    EXPECT_LE(change->minX, 8);
+    EXPECT_LE(change->minY, 6);
+    EXPECT_GE(change->maxX, 43);
+    EXPECT_GE(change->maxY, 35);
+    EXPECT_GT(change->minX, 0) << "the still box and the left edge did not change";
     // Another rendering writes the texture: the renderer's next frame there
     // is drawn and read back whole.
     RecordedFrames other;

@@ -3,6 +3,7 @@
 #include "platform/core/NSScalars.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/layers/CALayer.h"
+#include "platform/layers/CALayerPainting+Internals.h"
 #include "platform/runloop/KesRunLoop.h"
 
 #include <QtGui/QImage>
@@ -614,4 +615,74 @@ TEST(CALayerPainting, TextLayersShowTheirPlaceholderWhileEmptyAndTruncateAtTheSt
     EXPECT_LE(inkRows(start), 2 * 16);
     EXPECT_LE(inkRows(end), 2 * 16);
     EXPECT_FALSE(start == end);
+}
+
+// Strokes and fills are drawn once into pictures and then blended from them:
+// the pixels are those the painter draws, at fractions of a pixel, thick,
+// dashed and translucent, wherever the shapes land a whole pixel away.
+TEST(CALayerPainting, ShapesPaintedAgainAsTheyWereComeFromTheirPicturesWithTheSamePixels)
+{
+    auto root = ca::Layer::make();
+    root->setFrame(cg::Rect(0, 0, 90, 70));
+    struct Case {
+        cg::Rect rect;
+        double lineWidth;
+        std::vector<double> dashes;
+        bool fills;
+        double alpha;
+    };
+    for (const Case &c : {Case{{10.5, 10.5, 30, 0}, 1, {}, false, 1}, Case{{40.5, 5.5, 0, 50}, 1, {}, false, 1},
+                          Case{{8.25, 20.75, 25, 18}, 2, {}, false, 0.6}, Case{{45, 30, 30, 20}, 3, {4, 2}, false, 1},
+                          Case{{20.4, 44.6, 18, 12}, 1.5, {}, true, 0.8}}) {
+        auto shape = ca::ShapeLayer::make();
+        shape->setFrame(cg::Rect(0, 0, 90, 70));
+        cg::MutablePath path;
+        path.addRect(c.rect);
+        shape->setPath(path.copy());
+        shape->setFillColor(c.fills ? std::optional<cg::Color>(ca::ColorMakeSRGB(0.2, 0.7, 0.3, c.alpha)) : std::nullopt);
+        shape->setStrokeColor(ca::ColorMakeSRGB(0.8, 0.1, 0.9, c.alpha));
+        shape->setLineWidth(c.lineWidth);
+        shape->setLineDashPattern(c.dashes);
+        root->addSublayer(shape);
+    }
+    // Painted at an offset of the root; `direct` draws every path itself
+    // (a view transform, even the identity, keeps pictures out).
+    const auto paint = [&](QPointF offset, bool direct) {
+        QImage image(120, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(250, 240, 200));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (direct) painter.setWindow(QRect(0, 0, 120, 100));
+        painter.translate(offset);
+        ca::LayerRenderInPainter(*root, painter);
+        painter.end();
+        return image;
+    };
+    struct Place {
+        QPointF at;
+        bool fromPictures; // a shape at a fraction of a pixel is drawn in place
+    };
+    for (const Place &place : {Place{{0, 0}, true}, Place{{3, 2}, true}, Place{{0.5, 0.25}, false}, Place{{3.3, 1.7}, false}}) {
+        const QPointF at = place.at;
+        SCOPED_TRACE(testing::Message() << "at " << at.x() << ", " << at.y());
+        const QImage expected = paint(at, true);
+        const std::uint64_t before = ca::painting::shapePicturesDrawn();
+        const std::uint64_t drawn = place.fromPictures && at.isNull() ? 6 : 0; // five strokes and a fill, each once
+        EXPECT_EQ(paint(at, false), expected);
+        EXPECT_EQ(ca::painting::shapePicturesDrawn(), before + drawn);
+        EXPECT_EQ(paint(at, false), expected);
+        EXPECT_EQ(paint(at + QPointF(17, 9), false), paint(at + QPointF(17, 9), true));
+        EXPECT_EQ(ca::painting::shapePicturesDrawn(), before + drawn) << "painted again, and a whole number of pixels away, from the pictures";
+    }
+    // Past the device's edges, the pictures are clipped as the painter clips.
+    for (const QPointF at : {QPointF(-12, -6), QPointF(40, 45)}) {
+        SCOPED_TRACE(testing::Message() << "past the edges at " << at.x() << ", " << at.y());
+        EXPECT_EQ(paint(at, false), paint(at, true));
+        const std::uint64_t before = ca::painting::shapePicturesDrawn();
+        EXPECT_EQ(paint(at, false), paint(at, true));
+        EXPECT_EQ(ca::painting::shapePicturesDrawn(), before);
+    }
+    // Translucent layers blend their strokes as the painter does.
+    root->setOpacity(0.5);
+    EXPECT_EQ(paint({0, 0}, false), paint({0, 0}, true));
 }
