@@ -114,15 +114,9 @@ ca::LayerRef KesGizmo_AttributeLabel::layerInContext(const KesEvaluationContext 
     }
     layer->setCornerRadius(layer->bounds().size.height / 2);
     layer->setZPosition(587);
-    // A new colour fades in; a label given its colour again keeps it (and
-    // whatever fade to it still runs), so an edit elsewhere starts no fade.
-    const cg::Color background = KesEditorPalette::colorOfArtwork(colorInContext(evaluationContext));
-    const std::optional<cg::Color> &shown = layer->backgroundColor();
-    const bool same = !isNew && shown && shown->space == background.space && shown->components == background.components && shown->alpha == background.alpha;
-    if (!same) {
-        const ca::AnimationValue fromColor = layer->presentationValueForKeyPath(QStringLiteral("backgroundColor"));
-        ca::AddAnimationForKeyPath(*layer, QStringLiteral("backgroundColor"), fromColor, background, 0, 0.2, ca::MediaTimingFunction::defaultFunction());
-    }
+    const ca::AnimationValue fromColor = layer->presentationValueForKeyPath(QStringLiteral("backgroundColor"));
+    ca::AddAnimationForKeyPath(*layer, QStringLiteral("backgroundColor"), fromColor, KesEditorPalette::colorOfArtwork(colorInContext(evaluationContext)), 0,
+                               0.2, ca::MediaTimingFunction::defaultFunction());
     return layer;
 }
 
