@@ -290,9 +290,17 @@ void dragInTheRealWindow(benchmark::State &state, DragWindowEditor editor)
             xtest.typeShortcut({kDragWindowControl, kDragWindowShift, kDragWindowR});
             run.waitForLine(QStringLiteral("no-such-line"), 500);
         }
-        timelineOpen = dragWindowPicture(desktop, *window);
-        const double height = dragWindowCanvasHeight(timelineOpen, opened.left, opened.top, opened.height);
+        // A window busy with a large document opens the split late: looked at until it shows, and a second more.
+        double height = -1;
+        for (int tries = 0; tries < 120 && height <= 0; ++tries) {
+            if (tries) run.waitForLine(QStringLiteral("no-such-line"), 500);
+            timelineOpen = dragWindowPicture(desktop, *window);
+            height = dragWindowCanvasHeight(timelineOpen, opened.left, opened.top, opened.height);
+        }
         if (height <= 0) return state.SkipWithError("no timeline under the canvas (the window grab program is needed)");
+        run.waitForLine(QStringLiteral("no-such-line"), 1000);
+        timelineOpen = dragWindowPicture(desktop, *window);
+        height = dragWindowCanvasHeight(timelineOpen, opened.left, opened.top, opened.height);
         // The canvas keeps the model point at its centre.
         opened.offsetY -= (opened.height - height) / 2;
         opened.height = height;
