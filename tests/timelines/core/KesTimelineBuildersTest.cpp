@@ -303,11 +303,18 @@ TEST_F(KesTimelineBuildersTest, ABuilderThatFollowedTheEditsListsWhatAFreshOneLi
         {"the scene expanded", [&] { current = modelOf(kes_timeline::sceneNavigator(current)->navigatorToAnimationGroup()->toggleIsExpanded()); }, 0, false},
         {"back to the start", [&] { current = start; }, 6, false},
     };
-    KesAnimationTimelineGizmoBuilder followed;
+    // It keeps the scene's interval too, which the timeline's camera reads.
+    KesAnimationTimelineGizmoBuilder followed(true);
+    const auto sceneIntervalKept = [&] {
+        const KesScenePtr scene = kes_timeline::sceneNavigator(current)->scene();
+        EXPECT_EQ(followed.lastScene(), scene.get());
+        return intervalText(followed.lastSceneAnimationTimeInterval()) == intervalText(scene->animationTimeInterval());
+    };
     const auto firstList = followed.gizmosForScene(kes_timeline::sceneNavigator(current));
     EXPECT_EQ(listDifference(firstList, animationTimelineGizmos(kes_timeline::sceneNavigator(current)), current), QString());
     EXPECT_EQ(followed.layersReadInLastBuild(), 6u);
     EXPECT_FALSE(followed.drawsAsBefore());
+    EXPECT_TRUE(sceneIntervalKept());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.edit();
@@ -315,6 +322,7 @@ TEST_F(KesTimelineBuildersTest, ABuilderThatFollowedTheEditsListsWhatAFreshOneLi
         EXPECT_EQ(listDifference(list, animationTimelineGizmos(kes_timeline::sceneNavigator(current)), current), QString());
         EXPECT_EQ(followed.layersReadInLastBuild(), c.layersRead);
         EXPECT_EQ(followed.drawsAsBefore(), c.drawsAsBefore);
+        EXPECT_TRUE(sceneIntervalKept());
     }
 }
 

@@ -82,7 +82,7 @@ struct KesAnimationTimelineGizmoBuilder::SceneKey {
     bool isTransition;
 };
 
-KesAnimationTimelineGizmoBuilder::KesAnimationTimelineGizmoBuilder() = default;
+KesAnimationTimelineGizmoBuilder::KesAnimationTimelineGizmoBuilder(bool keepsSceneInterval) : m_keepsSceneInterval(keepsSceneInterval) {}
 KesAnimationTimelineGizmoBuilder::~KesAnimationTimelineGizmoBuilder() = default;
 
 KesTimeInterval KesAnimationTimelineGizmoBuilder::lastSceneAnimationTimeInterval() const
@@ -117,7 +117,7 @@ KesAnimationTimelineGizmoBuilder::NodePtr KesAnimationTimelineGizmoBuilder::node
     node->subtreeRows = node->rows;
     node->layersWithKeyframes = attributes > 0 ? 1 : 0;
     node->subtreeInterval = node->interval;
-    node->animationInterval = layer->animationTimeInterval();
+    if (m_keepsSceneInterval) node->animationInterval = layer->animationTimeInterval();
     node->subtreeAnimationInterval = node->animationInterval;
 
     // The sublayers: the old one at the same index when it is the same
@@ -158,7 +158,7 @@ std::vector<KesInterfacePtr> KesAnimationTimelineGizmoBuilder::gizmosForScene(co
     const KesScenePtr &scene = sceneNavigator->scene();
     const KesLayerNavigatorPtr rootNavigator = sceneNavigator->navigatorToRootLayer();
     m_root = nodeForLayer(rootNavigator->layer(), m_root);
-    m_sceneObject = scene;
+    if (m_keepsSceneInterval) m_sceneObject = scene;
     const Node &root = *m_root;
 
     const KesTimeInterval sceneInterval = root.subtreeInterval;
