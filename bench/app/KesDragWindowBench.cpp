@@ -33,10 +33,26 @@
 // TIRRA_BENCH_FRAMES_IN_FLIGHT=N is handed to the application: the canvas
 // then waits for its frames in flight when N are (0: it bounds none), so
 // bounds can be compared in one build.
+//
+// BM_DragWithTheTimelineOpen drags with the animation editor open, as a
+// designer animating works: after the first frame the benchmark opens it
+// with its keys (Ctrl+Alt+A, which also turns recording on, so every move
+// records the card's position at the playhead, 0 s: one keyframe per moved
+// attribute, whose value the timeline shows), and with the second argument
+// 0 turns recording off again (Ctrl+Shift+R: the moves then only move the
+// card, as in the scenes editor, with the timeline open beside them). The
+// timeline takes its height from the canvas, which keeps its centre: the
+// benchmark reads the canvas's new height from a picture of the window and
+// checks that the card lies under the pointer before it presses.
+//
+// TIRRA_BENCH_TIRRA=<program> runs another build's application (main's, for
+// a before and after with this benchmark's own cases).
 #include "KesBenchCoreMain.h"
 #include "KesBenchCardScene.h"
 #include "KesBenchEditSteps.h"
 #include "KesTestDesktop.h"
+
+#include "artwork/KesArtSheetEditor.h"
 
 #include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
@@ -47,7 +63,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 
 #include <algorithm>
 #include <array>
@@ -83,7 +101,9 @@ public:
         m_flush = reinterpret_cast<Flush>(dlsym(m_x11, "XFlush"));
         m_motion = reinterpret_cast<Motion>(dlsym(m_xtst, "XTestFakeMotionEvent"));
         m_button = reinterpret_cast<Button>(dlsym(m_xtst, "XTestFakeButtonEvent"));
-        if (m_open && m_close && m_flush && m_motion && m_button) m_display = m_open(display.toLocal8Bit().constData());
+        m_key = reinterpret_cast<Key>(dlsym(m_xtst, "XTestFakeKeyEvent"));
+        m_keycode = reinterpret_cast<Keycode>(dlsym(m_x11, "XKeysymToKeycode"));
+        if (m_open && m_close && m_flush && m_motion && m_button && m_key && m_keycode) m_display = m_open(display.toLocal8Bit().constData());
     }
     ~DragWindowXTest()
     {
@@ -102,6 +122,13 @@ public:
         m_button(m_display, 1, pressed ? 1 : 0, 0);
         m_flush(m_display);
     }
+    // The keys (X key symbols) pressed in order and released in reverse, as a shortcut is typed.
+    void typeShortcut(std::initializer_list<unsigned long> keysyms)
+    {
+        for (const unsigned long keysym : keysyms) m_key(m_display, m_keycode(m_display, keysym), 1, 0);
+        for (auto it = std::rbegin(keysyms); it != std::rend(keysyms); ++it) m_key(m_display, m_keycode(m_display, *it), 0, 0);
+        m_flush(m_display);
+    }
 
 private:
     using Open = void *(*)(const char *);
@@ -109,13 +136,60 @@ private:
     using Flush = int (*)(void *);
     using Motion = int (*)(void *, int, int, int, unsigned long);
     using Button = int (*)(void *, unsigned int, int, unsigned long);
+    using Key = int (*)(void *, unsigned int, int, unsigned long);
+    using Keycode = unsigned char (*)(void *, unsigned long);
     void *m_x11 = nullptr, *m_xtst = nullptr, *m_display = nullptr;
     Open m_open = nullptr;
     Close m_close = nullptr;
     Flush m_flush = nullptr;
     Motion m_motion = nullptr;
     Button m_button = nullptr;
+    Key m_key = nullptr;
+    Keycode m_keycode = nullptr;
 };
+
+// X key symbols of the shortcuts.
+constexpr unsigned long kDragWindowControl = 0xffe3, kDragWindowAlt = 0xffe9, kDragWindowShift = 0xffe1, kDragWindowA = 0x61, kDragWindowR = 0x72;
+
+QString dragWindowTirra()
+{
+    const QString other = qEnvironmentVariable("TIRRA_BENCH_TIRRA");
+    return other.isEmpty() ? QStringLiteral(KES_BENCH_TIRRA) : other;
+}
+
+// What the window shows, through the window tests' grab program; null without it.
+QImage dragWindowPicture(const KesTestDesktop &desktop, const QString &window)
+{
+#ifdef KES_BENCH_WINDOW_GRAB
+    static QTemporaryDir dir;
+    return desktop.grabWindow(QStringLiteral(KES_BENCH_WINDOW_GRAB), window, dir.filePath(QStringLiteral("window.png")));
+#else
+    (void)desktop;
+    (void)window;
+    return {};
+#endif
+}
+
+// The canvas's height in the picture: from its top down to the first of
+// eight rows of the timeline's ground below the canvas's middle, or -1 when
+// none shows.
+double dragWindowCanvasHeight(const QImage &shown, double left, double top, double height)
+{
+    const cg::RGBA rgba = KesArtSheetEditor::timelineBackgroundColor()->rgba();
+    const QColor ground = QColor::fromRgbF(float(rgba.r), float(rgba.g), float(rgba.b));
+    const auto isGround = [&](int x, int y) {
+        const QColor c = shown.pixelColor(x, y);
+        return std::abs(c.red() - ground.red()) <= 3 && std::abs(c.green() - ground.green()) <= 3 && std::abs(c.blue() - ground.blue()) <= 3;
+    };
+    const int x = int(left) + 20;
+    if (shown.isNull() || x < 0 || x >= shown.width()) return -1;
+    for (int y = int(top + height / 2); y + 8 < shown.height(); ++y) {
+        bool run = true;
+        for (int below = 0; below < 8 && run; ++below) run = isGround(x, y + below);
+        if (run) return y - top;
+    }
+    return -1;
+}
 
 KesTestDesktop &dragWindowDesktop()
 {
@@ -200,8 +274,15 @@ double dragWindowPercentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5))];
 }
 
-void BM_DragInTheRealWindow(benchmark::State &state)
+// Where the drag runs: the scenes editor as the file opens, or the animation
+// editor opened over it, recording or not.
+enum class DragWindowEditor { Scenes, AnimationsRecording, Animations };
+
+void dragInTheRealWindow(benchmark::State &state, DragWindowEditor editor)
 {
+    // The logs' names: the layers, and for the animation editor whether it recorded.
+    const QString logTag = editor == DragWindowEditor::Scenes ? QString::number(state.range(0))
+                                                              : QStringLiteral("%1-timeline-%2").arg(state.range(0)).arg(editor == DragWindowEditor::AnimationsRecording ? "recording" : "still");
     KesTestDesktop &desktop = dragWindowDesktop();
     if (desktop.problem()) return state.SkipWithError(desktop.problem());
     const QString document = dragWindowDocument(int(state.range(0)));
@@ -211,18 +292,44 @@ void BM_DragInTheRealWindow(benchmark::State &state)
     const bool countsPaints = !qEnvironmentVariable("TIRRA_BENCH_DRAG_PAINTS").isEmpty();
     QTemporaryDir paintsDir;
     const QString paintsFile = countsPaints ? paintsDir.filePath(QStringLiteral("paints.txt")) : QStringLiteral("0");
-    KesTestDesktopProgram run(desktop, home, QStringLiteral(KES_BENCH_TIRRA), {document}, KesTestVulkanDriver::CPU,
+    KesTestDesktopProgram run(desktop, home, dragWindowTirra(), {document}, KesTestVulkanDriver::CPU,
                               {{QStringLiteral("TIRRA_REPORT_FIRST_FRAME"), QStringLiteral("1")},
                                {QStringLiteral("TIRRA_REPORT_FRAMES"), QStringLiteral("1")},
                                {QStringLiteral("TIRRA_REPORT_PAINTS"), paintsFile},
                                {QStringLiteral("TIRRA_BENCH_FRAMES_IN_FLIGHT"), qEnvironmentVariable("TIRRA_BENCH_FRAMES_IN_FLIGHT")}});
-    if (!run.waitForLine(QStringLiteral("first-frame "), 120000)) return state.SkipWithError(qPrintable(QStringLiteral("no first frame: ") + run.output().right(400)));
+    const std::optional<QString> window = run.waitForLine(QStringLiteral("first-frame "), 120000);
+    if (!window) return state.SkipWithError(qPrintable(QStringLiteral("no first frame: ") + run.output().right(400)));
     // The best-quality repeat and the panels settle.
     run.waitForLine(QStringLiteral("no-such-line"), 2000);
-    const DragWindowLines opened = dragWindowLines(run.output());
+    DragWindowLines opened = dragWindowLines(run.output());
     if (!opened.hasTransform) return state.SkipWithError("the canvas reported no transform");
     DragWindowXTest xtest(desktop.display());
     if (!xtest.isValid()) return state.SkipWithError("no XTest (libXtst.so.6, libX11.so.6)");
+    QImage timelineOpen;
+    if (editor != DragWindowEditor::Scenes) {
+        if (!desktop.focusWindow(*window)) return state.SkipWithError("the window took no focus");
+        xtest.typeShortcut({kDragWindowControl, kDragWindowAlt, kDragWindowA});
+        // The split opens animated.
+        run.waitForLine(QStringLiteral("no-such-line"), 2000);
+        if (editor == DragWindowEditor::Animations) {
+            xtest.typeShortcut({kDragWindowControl, kDragWindowShift, kDragWindowR});
+            run.waitForLine(QStringLiteral("no-such-line"), 500);
+        }
+        // A window busy with a large document opens the split late: looked at until it shows, and a second more.
+        double height = -1;
+        for (int tries = 0; tries < 120 && height <= 0; ++tries) {
+            if (tries) run.waitForLine(QStringLiteral("no-such-line"), 500);
+            timelineOpen = dragWindowPicture(desktop, *window);
+            height = dragWindowCanvasHeight(timelineOpen, opened.left, opened.top, opened.height);
+        }
+        if (height <= 0) return state.SkipWithError("no timeline under the canvas (the window grab program is needed)");
+        run.waitForLine(QStringLiteral("no-such-line"), 1000);
+        timelineOpen = dragWindowPicture(desktop, *window);
+        height = dragWindowCanvasHeight(timelineOpen, opened.left, opened.top, opened.height);
+        // The canvas keeps the model point at its centre.
+        opened.offsetY -= (opened.height - height) / 2;
+        opened.height = height;
+    }
     // The card nearest the canvas's centre (the window shows part of the scene).
     const int cards = int(state.range(0)) / 6, rows = (cards + kKesBenchCardsPerRow - 1) / kKesBenchCardsPerRow;
     const double centreX = (opened.left + opened.width / 2 - opened.offsetX) / opened.scaleX;
@@ -232,6 +339,12 @@ void BM_DragInTheRealWindow(benchmark::State &state)
     const int card = std::min(cards - 1, row * kKesBenchCardsPerRow + column);
     const double cardX = kesBenchCardX(card) + (kKesBenchCardWidth - 4) / 2, cardY = kesBenchCardY(card) + (kKesBenchCardHeight - 4) / 2;
     double x = opened.offsetX + opened.scaleX * cardX, y = opened.offsetY + opened.scaleY * cardY;
+    if (!timelineOpen.isNull()) {
+        // The card's grey under the pointer (the selected one is the card a press selects too).
+        const QColor under = timelineOpen.pixelColor(int(std::lround(x)), int(std::lround(y)));
+        if (under.rgb() != QColor(QRgb(kKesBenchCardFill)).rgb())
+            return state.SkipWithError(qPrintable(QStringLiteral("no card under the pointer at %1, %2: %3").arg(x).arg(y).arg(under.name())));
+    }
 
     std::vector<double> steps, firsts, frameShares, delivered, waited;
     std::vector<std::int64_t> allSent;
@@ -288,7 +401,7 @@ void BM_DragInTheRealWindow(benchmark::State &state)
     }
     // The application's lines, to look at where a step's time went.
     if (const QString log = qEnvironmentVariable("TIRRA_BENCH_DRAG_LOG"); !log.isEmpty()) {
-        QFile file(log + QStringLiteral("-%1.txt").arg(state.range(0)));
+        QFile file(log + QStringLiteral("-%1.txt").arg(logTag));
         if (file.open(QIODevice::WriteOnly)) {
             file.write(run.output().toUtf8());
             for (const std::int64_t t : allSent) file.write(QByteArrayLiteral("\nmove-sent ") + QByteArray::number(qint64(t)));
@@ -297,7 +410,7 @@ void BM_DragInTheRealWindow(benchmark::State &state)
     if (QFile file(paintsFile); countsPaints && !timedSpans.empty() && file.open(QIODevice::ReadOnly)) {
         const QString paintLines = QString::fromUtf8(file.readAll());
         if (const QString log = qEnvironmentVariable("TIRRA_BENCH_DRAG_LOG"); !log.isEmpty()) {
-            QFile copy(log + QStringLiteral("-%1-paints.txt").arg(state.range(0)));
+            QFile copy(log + QStringLiteral("-%1-paints.txt").arg(logTag));
             if (copy.open(QIODevice::WriteOnly)) copy.write(paintLines.toUtf8());
         }
         const DragWindowLines lines = dragWindowLines(run.output() + paintLines);
@@ -332,8 +445,29 @@ void BM_DragInTheRealWindow(benchmark::State &state)
     state.counters["p90_ms"] = dragWindowPercentile(steps, 0.9);
     state.counters["first_ms"] = dragWindowPercentile(firsts, 0.5);
     state.counters["frames_per_move"] = dragWindowPercentile(frameShares, 0.5);
+    if (const QString log = qEnvironmentVariable("TIRRA_BENCH_DRAG_LOG"); !log.isEmpty() && editor != DragWindowEditor::Scenes) {
+        // What the timeline shows after the gestures, to look at.
+        timelineOpen.save(log + QStringLiteral("-%1-before.png").arg(logTag));
+        dragWindowPicture(desktop, *window).save(log + QStringLiteral("-%1-after.png").arg(logTag));
+    }
 }
+
+void BM_DragInTheRealWindow(benchmark::State &state) { dragInTheRealWindow(state, DragWindowEditor::Scenes); }
 BENCHMARK(BM_DragInTheRealWindow)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The second argument: 1 recording (as the editor opens), 0 recording turned off.
+void BM_DragWithTheTimelineOpen(benchmark::State &state)
+{
+    dragInTheRealWindow(state, state.range(1) ? DragWindowEditor::AnimationsRecording : DragWindowEditor::Animations);
+}
+BENCHMARK(BM_DragWithTheTimelineOpen)
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Args({10000, 1})
+    ->Args({10000, 0})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -25,6 +25,7 @@
 #include "timelines/views/KesHookView.h"
 #include "timelines/views/KesHookViewCore.h"
 #include "timelines/views/KesTimelineView.h"
+#include "values/KesNumber.h"
 
 #include <QtWidgets/QWidget>
 
@@ -116,6 +117,67 @@ void BM_TimelineGizmos100Layers(benchmark::State &state)
     state.counters["handles"] = double(count);
 }
 BENCHMARK(BM_TimelineGizmos100Layers)->Unit(benchmark::kMillisecond);
+
+// A scene of 10,000 plain rectangles and "A" keyframed on left, one
+// rectangle at the given left: the canvas drag of a layer without animation
+// that the animation timeline follows.
+KesModelPtr plainScene(double movedLeft)
+{
+    static const KesLayerArray plain = [] {
+        KesLayerArray layers;
+        for (int i = 0; i < 9999; ++i) layers.push_back(rect(QStringLiteral("R%1").arg(i).toUtf8().constData(), i % 100 * 10, i / 100 * 10));
+        return layers;
+    }();
+    static const KesLayerPtr animated = with(rect("A"), "left", keys({0, 1, 3}, {0, 50, 100}));
+    KesLayerArray layers = plain;
+    layers[5000] = with(layers[5000], "left", KesNumber::numberWithValue(movedLeft));
+    layers.insert(layers.begin(), animated);
+    return editedModelOf(layers);
+}
+
+// The timeline following such moves: one coalesced reload per move.
+void BM_TimelineReloadAfterAPlainLayerMoved10000(benchmark::State &state)
+{
+    const KesModelPtr start = plainScene(0);
+    std::vector<KesContextPtr> contexts;
+    KesContextPtr context = contextOf(start, KesUIMode_Animation);
+    for (int i = 1; i <= 64; ++i) {
+        // Each move an edit of the last model, as a drag's steps are.
+        const KesLayerNavigatorPtr moved = KesModelNavigator::navigatorWithModel(context->model())->navigatorToEditedScene()->navigatorToLayerWithName(QStringLiteral("R5000"));
+        const KesModelPtr next = kes_cast<KesModel>(moved->replaceWith(with(moved->layer(), "left", KesNumber::numberWithValue(i))));
+        context = context->replacingModel(next);
+        contexts.push_back(context);
+    }
+    ShownTimeline shown(contextOf(start, KesUIMode_Animation));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        shown.bridge->setContext(contexts[next]);
+        shown.controller->ensureTimelineContextIsUpToDate();
+        next = (next + 1) % contexts.size();
+        if (next == 0) {
+            state.PauseTiming();
+            shown.bridge->setContext(contextOf(start, KesUIMode_Animation));
+            shown.controller->ensureTimelineContextIsUpToDate();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["handles"] = double(shown.controller->timelineView()->timelineGizmos().size());
+}
+BENCHMARK(BM_TimelineReloadAfterAPlainLayerMoved10000)->Unit(benchmark::kMillisecond);
+
+// The floor: the same scene's handle list built alone, from nothing.
+void BM_TimelineGizmosOfAPlainScene10000(benchmark::State &state)
+{
+    const KesModelPtr model = plainScene(1);
+    std::size_t count = 0;
+    for (auto _ : state) {
+        const auto gizmos = animationTimelineGizmos(KesModelNavigator::navigatorWithModel(model)->navigatorToEditedScene());
+        count = gizmos.size();
+        benchmark::DoNotOptimize(gizmos.data());
+    }
+    state.counters["handles"] = double(count);
+}
+BENCHMARK(BM_TimelineGizmosOfAPlainScene10000)->Unit(benchmark::kMillisecond);
 
 struct ShownDrivers {
     QWidget window;

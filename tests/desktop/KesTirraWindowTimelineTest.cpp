@@ -379,3 +379,110 @@ TEST_F(KesTirraWindowTimelineTest, ARecordedMoveIsDraggedSavedAndUndone)
     EXPECT_NEAR(undoneValues[1], kesBoxFrame.left() + 45, 1) << "the recorded move";
     ASSERT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
 }
+
+// Drags on the canvas with the animation timeline open. Not recording, a
+// move of Rectangle 2 (nothing animated) leaves the timeline as it was,
+// while the button is held and after; recording, a move of Rectangle 1
+// shows its recorded keyframe with the button still held, and after the
+// release the timeline shows what a timeline opened afresh on the result
+// shows (the editor closed and opened again).
+TEST_F(KesTirraWindowTimelineTest, DragsOnTheCanvasLeaveTheTimelineAsAFreshOneShowsIt)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Dragged.tirra"));
+    kesWriteTwoRectanglesDocument(path);
+    tirra = launch({path});
+    window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const QImage opened = grabUntil(QStringLiteral("drags-0-opened"), [](const QImage &shown) { return !kesSceneOnScreen(shown).isEmpty(); });
+    const std::optional<QPoint> animations = kesModeButton(opened, 0);
+    ASSERT_TRUE(animations.has_value()) << "the strip's Edit Animations button";
+    // The editor opened (or opened again) and laid out.
+    const auto openEditor = [&](const QString &name) {
+        EXPECT_TRUE(desktop.focusWindow(window));
+        EXPECT_TRUE(desktop.xdotool(clickAt(*animations)));
+        QImage last;
+        return grabUntil(name, [&](const QImage &shown) {
+            const bool still = kesStillBelowTheToolbar(shown, last);
+            last = shown;
+            return still && kesNearColour(shown.pixelColor(kesSidebarColumn + 20, shown.height() - 60), kesTimelineGround, 3);
+        });
+    };
+    const QImage timeline = openEditor(QStringLiteral("drags-1-edit-animations"));
+    ASSERT_TRUE(kesNearColour(timeline.pixelColor(kesSidebarColumn + 20, timeline.height() - 60), kesTimelineGround, 3)) << tirra->output().toStdString();
+    const KesTimelineGeometry rows = kesTimelineGeometry(timeline);
+    ASSERT_GT(rows.rowsWidth, 400);
+    // The timeline: its rows and its inspector, from its top edge down, left of the canvas's inspector.
+    const QRect below(rows.left, rows.top, timeline.width() - kesInspectorColumn - rows.left, timeline.height() - rows.top);
+    const auto playheadRed = [&](const QImage &shown) {
+        const QColor c = shown.pixelColor(rows.xOfTime(0), rows.rulerY());
+        return c.red() > 200 && c.green() < 160;
+    };
+    ASSERT_TRUE(playheadRed(timeline)) << "recording as the editor opens";
+
+    // Recording off (the record button, found as the road above finds it).
+    std::optional<QPoint> record, previous;
+    grabUntil(QStringLiteral("drags-1-toolbar"), [&](const QImage &shown) {
+        const std::optional<QPoint> pill = kesModeButton(shown, 0);
+        record = pill ? kesRecordButton(shown, *pill) : std::nullopt;
+        const bool settled = record && previous && *record == *previous;
+        previous = record;
+        return settled;
+    });
+    ASSERT_TRUE(record.has_value()) << "the record button beside the strip's pill";
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.xdotool(clickAt(*record)));
+    const QImage still = grabUntil(QStringLiteral("drags-2-not-recording"), [&](const QImage &shown) { return !playheadRed(shown); });
+    ASSERT_FALSE(playheadRed(still));
+
+    // A step of the drag every 30 ms, the button held at the end.
+    const auto dragFrom = [&](QPoint from, bool release) {
+        QStringList drag = moveTo(from) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+        for (int step = 1; step <= 9; ++step) drag += moveTo(from + QPoint(5 * step, 0)) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.03")};
+        if (release) drag += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
+        return desktop.xdotool(drag).has_value();
+    };
+    const QRect canvas = kesCanvasArea(still);
+    const QColor blueBox(40, 90, 255);
+    const QRect blue = kesAreaOfColour(still, blueBox, canvas);
+    ASSERT_FALSE(blue.isEmpty()) << "Rectangle 2 on the canvas";
+    ASSERT_TRUE(dragFrom(blue.center(), false));
+    // The canvas shows the move while the button is held; the timeline stays.
+    const QImage holding = grabUntil(QStringLiteral("drags-3-plain-held"), [&](const QImage &shown) {
+        return kesAreaOfColour(shown, blueBox, canvas).left() >= blue.left() + 40;
+    });
+    EXPECT_GE(kesAreaOfColour(holding, blueBox, canvas).left(), blue.left() + 40);
+    EXPECT_TRUE(kesImagesMatch(holding.copy(below), still.copy(below), {.channelTolerance = 2, .pixelBudget = 0})) << "the timeline changed during the drag";
+    ASSERT_TRUE(desktop.xdotool(QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QThread::msleep(600);
+    const QImage released = grab(window, QStringLiteral("drags-4-plain-released"));
+    EXPECT_TRUE(kesImagesMatch(released.copy(below), still.copy(below), {.channelTolerance = 2, .pixelBudget = 0})) << "the timeline changed after the drag";
+
+    // Recording again: Rectangle 1 dragged, its keyframe at 0 s shows with the button held.
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.xdotool(clickAt(*record)));
+    const QImage recording = grabUntil(QStringLiteral("drags-5-recording"), playheadRed);
+    ASSERT_TRUE(playheadRed(recording));
+    const QRect red = kesAreaOfColour(recording, kesBoxColour, canvas);
+    ASSERT_FALSE(red.isEmpty()) << "Rectangle 1 on the canvas";
+    ASSERT_TRUE(dragFrom(red.center(), false));
+    const QImage recorded = grabUntil(QStringLiteral("drags-6-recorded-held"), [&](const QImage &shown) {
+        const int at = kesPlayheadX(shown, rows);
+        return at > 0 && kesKeyframePlate(shown, rows, at).has_value() && kesAreaOfColour(shown, kesBoxColour, canvas).left() >= red.left() + 40;
+    });
+    EXPECT_TRUE(kesKeyframePlate(recorded, rows, kesPlayheadX(recorded, rows)).has_value()) << "no keyframe while the button is held";
+    ASSERT_TRUE(desktop.xdotool(QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QThread::msleep(600);
+    const QImage after = grab(window, QStringLiteral("drags-7-recorded-released"));
+
+    // The editor closed (recording stops) and opened again (it starts):
+    // a new timeline of the same document.
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.xdotool(clickAt(*animations)));
+    grabUntil(QStringLiteral("drags-8-closed"), [&](const QImage &shown) {
+        return !kesNearColour(shown.pixelColor(kesSidebarColumn + 20, shown.height() - 60), kesTimelineGround, 3);
+    });
+    const QImage fresh = openEditor(QStringLiteral("drags-9-reopened"));
+    EXPECT_TRUE(kesImagesMatch(after.copy(below), fresh.copy(below), {.channelTolerance = 2, .pixelBudget = 0}))
+        << "the timeline after the drags differs from a fresh one";
+    ASSERT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
+}

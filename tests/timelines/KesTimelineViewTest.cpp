@@ -1,6 +1,8 @@
 // The timeline view offscreen: the rows' height, Space, keys and exits,
 // the value popover and its commands, the transition view's handle cache,
 // the paired bars of a canvas selection, and the super view's frame.
+#include "KesPaintCounter.h"
+#include "KesTestImageComparison.h"
 #include "KesTimelineWidgetFixture.h"
 #include "KesTransitionFixtures.h"
 
@@ -253,6 +255,73 @@ TEST_F(KesTimelineViewTest, SelectingALayerOnTheCanvasAddsThePairedLookOfItsBar)
     ASSERT_TRUE(paired);
     EXPECT_TRUE(paired->isPaired());
     EXPECT_TRUE(view()->additionalInterfacesForInterface(KesTestGizmo::make(cg::Rect(0, 0, 1, 1))).empty());
+}
+
+// An edit whose result the timeline shows as before (a layer without
+// animation moved, the same document again) paints nothing; every other
+// paints. After each, what the timeline shows equals what a timeline opened
+// on the result at once shows.
+TEST_F(KesTimelineViewTest, AnEditThatChangesNothingTheTimelineShowsPaintsNothingAndEveryPictureIsAFreshTimelines)
+{
+    using kes_timeline::keys;
+    using kes_timeline::with;
+    // "L" keyframed on left at 0 and 1 s, "Plain" not animated.
+    const KesModelPtr start = edited(kes_test_document::model({scene("S", {with(rect("L"), "left", keys({0, 1}, {0, 10})), rect("Plain", 60)})}));
+    open(contextOf(start));
+    KesModelPtr current = start;
+    KesModelSettingsPtr settings = view()->timelineContext()->settings();
+    const auto replaced = [&](const char *name, const std::function<KesLayerPtr(const KesLayerPtr &)> &edit) {
+        const KesLayerNavigatorPtr navigator = kes_navigators::navigatorTo(current, "S", name);
+        current = kes_navigators::modelOf(navigator->replaceWith(edit(navigator->layer())));
+    };
+    const auto number = [](double value) { return KesNumber::numberWithValue(value); };
+    const struct Case {
+        const char *name;
+        std::function<KesContextPtr()> edit;
+        bool paints;
+    } cases[] = {
+        {"the plain layer moved", [&] { replaced("Plain", [&](const KesLayerPtr &l) { return with(l, "left", number(70)); }); return contextOf(current, settings); },
+         false},
+        {"moved again", [&] { replaced("Plain", [&](const KesLayerPtr &l) { return with(l, "top", number(7)); }); return contextOf(current, settings); },
+         false},
+        {"the same document in a new context", [&] { return contextOf(current, settings); }, false},
+        {"the keyframed layer moved (all its keyframes with it)",
+         [&] { replaced("L", [&](const KesLayerPtr &l) { return with(l, "left", keys({0, 1}, {5, 15})); }); return contextOf(current, settings); }, true},
+        {"the plain layer given a keyframe",
+         [&] { replaced("Plain", [&](const KesLayerPtr &l) { return with(l, "opacity", keys({0.5}, {1})); }); return contextOf(current, settings); }, true},
+        {"the playhead moved", [&] { settings = settings->replacingTime(0.5, QStringLiteral("S")); return contextOf(current, settings); }, true},
+        {"recording on", [&] { settings = settings->replacingRecordingMode(KesRecordingMode_Recording); return contextOf(current, settings); }, true},
+        {"the layer that has a keyframe now moved on",
+         [&] { replaced("Plain", [&](const KesLayerPtr &l) { return with(l, "top", number(9)); }); return contextOf(current, settings); }, true},
+        {"the other layer moved while recording",
+         [&] { replaced("L", [&](const KesLayerPtr &l) { return with(l, "top", number(3)); }); return contextOf(current, settings); }, true},
+        {"back to the start", [&] { current = start; return contextOf(current, settings); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Fades and glides of the last change end first.
+        advance(1);
+        settle();
+        KesPaintCounter counter(*view());
+        publish(c.edit());
+        settle();
+        EXPECT_EQ(counter.paints > 0, c.paints) << counter.paints << " paints";
+        advance(1);
+        settle();
+
+        auto freshBridge = std::make_shared<KesTestRecordingBridge>(view()->timelineContext());
+        QWidget freshWindow;
+        freshWindow.resize(window->size());
+        const auto fresh = KesAnimationTimelineController::timelineControllerWithContextBridge(freshBridge, nullptr);
+        fresh->view()->setParent(&freshWindow);
+        fresh->view()->setGeometry(0, 0, freshWindow.width(), freshWindow.height());
+        freshWindow.show();
+        settle();
+        advance(1);
+        settle();
+        ASSERT_EQ(fresh->timelineView()->timelineGizmos().size(), view()->timelineGizmos().size());
+        EXPECT_TRUE(kesImagesMatch(view()->grab().toImage(), fresh->timelineView()->grab().toImage()));
+    }
 }
 
 TEST_F(KesTimelineViewTest, TheTransitionViewAsksTheMixerOncePerModelObject)

@@ -30,7 +30,10 @@ KesTimeInterval KesTimelineView::contentTimeInterval() const
     double end = NAN;
     if (d->context && d->context->model()) {
         const KesSceneNavigatorPtr scene = KesModelNavigator::navigatorWithModel(d->context->model())->navigatorToEditedScene();
-        if (scene && scene->scene()) end = scene->scene()->animationTimeInterval().max;
+        // The shown handles' builder has it when it saw this very scene.
+        if (scene && scene->scene())
+            end = d->shownBuilder.lastScene() == scene->scene().get() ? d->shownBuilder.lastSceneAnimationTimeInterval().max
+                                                                       : scene->scene()->animationTimeInterval().max;
     }
     if (std::isnan(end) || !KesTimeMore(end, 0)) end = 5;
     return {0, end};
@@ -136,7 +139,7 @@ void KesTimelineView::updateEverythingAfterCameraMove()
 {
     updateCamera();
     syncTransformer();
-    if (d->interfacesManager) d->interfacesManager->update();
+    updateOverlay();
     updateFloatingLayers();
     updateEditingPopover();
     setNeedsDisplay();

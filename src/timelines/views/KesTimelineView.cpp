@@ -12,7 +12,9 @@
 #include "foundation/WDMNotificationCenter.h"
 #include "handles/KesGizmo_LayerOutline.h"
 #include "handles/KesGizmo_LayerSelection.h"
+#include "model/KesModelSettings.h"
 #include "navigators/KesModelNavigator.h"
+#include "platform/core/NSCollections.h"
 #include "platform/layers/CAAnimation.h"
 #include "platform/layers/CALayer+KestorAdditions.h"
 #include "platform/layers/CALayerPainting.h"
@@ -78,7 +80,21 @@ std::vector<KesInterfacePtr> KesTimelineView::timelineGizmosForContext(const Kes
 {
     if (!context || !context->model()) return {};
     const KesSceneNavigatorPtr scene = KesModelNavigator::navigatorWithModel(context->model())->navigatorToEditedScene();
-    return scene ? animationTimelineGizmos(scene) : std::vector<KesInterfacePtr>();
+    return scene ? d->originBuilder->gizmosForScene(scene) : std::vector<KesInterfacePtr>();
+}
+
+std::vector<KesInterfacePtr> KesTimelineView::shownGizmosForContext(const KesContext *context, bool *drawsAsBefore)
+{
+    *drawsAsBefore = false;
+    const KesSceneNavigatorPtr scene =
+        context && context->model() ? KesModelNavigator::navigatorWithModel(context->model())->navigatorToEditedScene() : nullptr;
+    if (!scene) {
+        d->shownBuilder.reset();
+        return {};
+    }
+    std::vector<KesInterfacePtr> gizmos = d->shownBuilder.gizmosForScene(scene);
+    *drawsAsBefore = d->shownBuilder.drawsAsBefore();
+    return gizmos;
 }
 
 std::vector<KesPointerTargetPtr> KesTimelineView::gizmosForContext(const KesContext *context) const
@@ -135,6 +151,20 @@ double playheadTimeIn(const KesContext *context, const KesInterface_EditValueInT
     return context->settings()->timeForSceneName(playhead->sceneName());
 }
 
+// Whether two settings show the same timeline: every new model brings new
+// settings (brought up to date for it), so they compare by what the rows,
+// the playhead and the values in them read.
+bool settingsShowTheSame(const KesModelSettingsPtr &a, const KesModelSettingsPtr &b)
+{
+    if (a == b) return true;
+    if (!a || !b) return false;
+    const auto noEmptyHooks = [](const KesModelSettings &s) { return !s.emptyMasterHooks() || s.emptyMasterHooks()->count() == 0; };
+    return a->uiMode() == b->uiMode() && a->recordingMode() == b->recordingMode() && a->runloopType() == b->runloopType() &&
+           a->isPlaying() == b->isPlaying() && a->allowsSymbolAnimations() == b->allowsSymbolAnimations() &&
+           a->symbolsOverrideParametrizedValueProviders() == b->symbolsOverrideParametrizedValueProviders() &&
+           a->isEquivalentForValueProviderEvaluationToSettings(*b) && noEmptyHooks(*a) && noEmptyHooks(*b);
+}
+
 bool sameIdentity(const KesModelPtr &a, const KesModelPtr &b)
 {
     if (!a || !b) return false;
@@ -159,9 +189,22 @@ void KesTimelineView::setContext(const KesContextPtr &context)
         playheadTimeChanged = std::abs(playheadTimeIn(old.get(), d->editValueInterface.get()) - playheadTimeIn(context.get(), d->editValueInterface.get())) > 1e-5;
 
     d->context = context;
+    const bool wasInitialized = d->isInitialized;
     if (!d->isInitialized) initialize();
+    // Whether the overlay would draw what it drew: the handles draw as
+    // before, with settings that show the same, the same overrides and
+    // symbols, and no interface of either context for the timeline. The handles are
+    // built before the camera's limits, which read the scene's interval the
+    // building kept; they are shown after.
+    bool gizmosDrawAsBefore = true;
+    std::vector<KesInterfacePtr> shown;
+    if (modelChanged || settingsChanged) shown = shownGizmosForContext(context.get(), &gizmosDrawAsBefore);
     if (modelChanged) updateCamera();
-    if (modelChanged || settingsChanged) setGizmos(timelineGizmosForContext(context.get()));
+    if (modelChanged || settingsChanged) setGizmos(std::move(shown));
+    const bool drawsContextInterfaces = drawsInterfacesOfContext(context.get());
+    const bool drawsAsBefore = wasInitialized && gizmosDrawAsBefore && old && context && settingsShowTheSame(old->settings(), context->settings()) &&
+                               old->override() == context->override() &&
+                               old->symbolProvider() == context->symbolProvider() && !drawsContextInterfaces && !d->drewContextInterfaces;
 
     if ((modelChanged || playheadTimeChanged) && d->editValueInterface) {
         std::shared_ptr<const KesInterface_EditValueInTimeline> equivalent;
@@ -180,11 +223,27 @@ void KesTimelineView::setContext(const KesContextPtr &context)
     }
 
     if (modelChanged || settingsChanged || interfacesChanged) {
-        if (d->interfacesManager) d->interfacesManager->update();
+        if (!drawsAsBefore) updateOverlay();
         openPopoversForInterfaces();
     }
     if (modelChanged) updateFrameSize();
-    setNeedsDisplay();
+    if (!drawsAsBefore) setNeedsDisplay();
+}
+
+void KesTimelineView::updateOverlay()
+{
+    if (!d->interfacesManager) return;
+    d->interfacesManager->update();
+    d->drewContextInterfaces = drawsInterfacesOfContext(d->context.get());
+}
+
+bool KesTimelineView::drawsInterfacesOfContext(const KesContext *context) const
+{
+    if (!context || !context->interfaces()) return false;
+    const KesInterfaceProtocol protocol = interfaceProtocol();
+    for (const KesInterfacePtr &interface : *context->interfaces())
+        if (interface->conformsToInterfaceProtocol(protocol) || !additionalInterfacesForInterface(interface).empty()) return true;
+    return false;
 }
 
 void KesTimelineView::setGizmos(std::vector<KesInterfacePtr> gizmos)

@@ -49,6 +49,11 @@ public:
     // The handles of a context, first one winning a hit test: the edited
     // scene's animation timeline, asked anew on every call.
     virtual std::vector<KesInterfacePtr> timelineGizmosForContext(const KesContext *context) const;
+    // The handles setContext shows: those of timelineGizmosForContext, the
+    // animation view's built again in proportion to the edit since the last
+    // ones shown. drawsAsBefore tells whether they draw what the last ones
+    // drew (only the animation view tells so).
+    virtual std::vector<KesInterfacePtr> shownGizmosForContext(const KesContext *context, bool *drawsAsBefore);
     std::vector<KesPointerTargetPtr> gizmosForContext(const KesContext *context) const;
     // What events and streams carry as origin and stream delegate; it answers for the view while it lives.
     KesSystemEventOriginPtr origin() const;
@@ -188,6 +193,11 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
     void openPopoversForInterfaces();
+    // Whether an interface of the context draws in the timeline (its own
+    // protocol's, or one that shows a bar's paired look).
+    bool drawsInterfacesOfContext(const KesContext *context) const;
+    // The overlay's update from the handles and the context's interfaces.
+    void updateOverlay();
     void openPopoverForRequest(const std::shared_ptr<const KesInterface_EditValueInTimeline> &request);
     void closePopover();
     void syncTransformer();

@@ -12,6 +12,7 @@
 #include "editor/KesInterface_EditValueInTimeline.h"
 #include "editor/KesSystemEventStreamProtocol.h"
 #include "editors/KesValueEditorPopover.h"
+#include "timelines/core/builders/KesAnimationTimelineGizmoBuilder.h"
 #include "timelines/core/gizmos/KesHookRulerCALayer.h"
 #include "timelines/core/layout/KesTimelineTransformer.h"
 
@@ -92,6 +93,12 @@ struct KesTimelineView::Private {
     // destroyed, when it is no longer a scroll view.
     QPointer<QWidget> observedScrollView;
     QPointer<QWidget> observedViewport;
+    // The shown handles' builder, and another for the lists the commands
+    // ask for (so that their contexts leave the shown one's comparison alone).
+    KesAnimationTimelineGizmoBuilder shownBuilder{true};
+    std::unique_ptr<KesAnimationTimelineGizmoBuilder> originBuilder = std::make_unique<KesAnimationTimelineGizmoBuilder>();
+    // Whether the last update of the overlay drew an interface of the context.
+    bool drewContextInterfaces = true;
     bool animationRepaintPending = false;
     bool syncingScroller = false;
 };

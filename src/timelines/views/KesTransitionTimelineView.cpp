@@ -32,6 +32,12 @@ std::vector<KesInterfacePtr> KesTransitionTimelineView::timelineGizmosForContext
     return m_cache->gizmos;
 }
 
+std::vector<KesInterfacePtr> KesTransitionTimelineView::shownGizmosForContext(const KesContext *context, bool *drawsAsBefore)
+{
+    *drawsAsBefore = false;
+    return timelineGizmosForContext(context);
+}
+
 int KesTransitionTimelineView::gizmoBuildCount() const
 {
     const std::lock_guard<std::mutex> lock(m_cache->mutex);

@@ -13,6 +13,8 @@ public:
 
     KesSystemEventOriginKind originKind() const override { return KesSystemEventOriginKind_TransitionEditor; }
     std::vector<KesInterfacePtr> timelineGizmosForContext(const KesContext *context) const override;
+    // The cached handles; a change of context always draws again.
+    std::vector<KesInterfacePtr> shownGizmosForContext(const KesContext *context, bool *drawsAsBefore) override;
     KesInterfaceProtocol interfaceProtocol() const override { return KesInterfaceProtocol::TransitionTimeline; }
 
     // How many times the mixer was asked (for tests of the cache).

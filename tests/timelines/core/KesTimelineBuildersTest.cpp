@@ -7,6 +7,7 @@
 #include "KesTimelinesFixtures.h"
 #include "navigators/KesSceneTransitionNavigator.h"
 #include "navigators/KesTransitionModelMixer.h"
+#include "timelines/core/builders/KesAnimationTimelineGizmoBuilder.h"
 #include "timelines/core/builders/KesTimelineGizmoBuilders.h"
 #include "timelines/core/builders/KesTimelineTransitionGizmoFactory.h"
 #include "timelines/core/gizmos/KesGizmo_AnimationKeyframe.h"
@@ -195,6 +196,134 @@ TEST_F(KesTimelineBuildersTest, DrivenRowsSelectionsAndWhichKeyframeIsHit)
     }
     EXPECT_TRUE(find<KesGizmo_AnimationTimingFunction>(gizmos, "segment opacity 0")->isSelected());
 
+}
+
+namespace {
+
+QString placeText(KesTimelinePosition p) { return QStringLiteral("{%1, %2}").arg(p.timelinesAbove).arg(p.dividersAbove); }
+QString intervalText(KesTimeInterval i) { return QStringLiteral("[%1, %2]").arg(i.min).arg(i.max); }
+
+// A handle's name with everything a list shows of it: its places, spans,
+// intervals, counts, selection, and the layer and key path of its navigator.
+QString handleText(const KesInterfacePtr &gizmo)
+{
+    QString text = nameOf(gizmo);
+    const auto layerText = [](const KesLayerNavigatorPtr &navigator) {
+        return QStringLiteral(" %1@%2").arg(navigator->layerEqualityKey()).arg(quintptr(navigator->layer().get()), 0, 16);
+    };
+    if (const auto *b = dynamic_cast<const KesGizmo_TimelineAnimationGroup *>(gizmo.get()))
+        text += placeText(b->position()) + placeText(b->span()) + intervalText(b->timeInterval()) + QStringLiteral(" %1 %2").arg(b->childrenCount()).arg(b->fields().selected);
+    if (const auto *e = dynamic_cast<const KesGizmo_TimelineAnimationGroupEdge *>(gizmo.get()))
+        text += placeText(e->position()) + placeText(e->span()) + intervalText(e->timeInterval());
+    if (const auto *k = dynamic_cast<const KesGizmo_Keyframe *>(gizmo.get()))
+        text += placeText(k->position()) + QStringLiteral(" %1 %2 %3").arg(k->time()).arg(k->isSelected()).arg(k->isAdjacentTimingFunctionSelected()) +
+                QStringLiteral(" %1@%2").arg(KesDescribe(k->valueProvider())).arg(quintptr(k->valueProvider().get()), 0, 16) + layerText(k->layerNavigator());
+    if (const auto *s = dynamic_cast<const KesGizmo_TimingFunction *>(gizmo.get()))
+        text += placeText(s->fields().position) + QStringLiteral(" %1").arg(s->isSelected()) + layerText(s->layerNavigator());
+    if (const auto *l = dynamic_cast<const KesGizmo_AttributeLabel *>(gizmo.get()))
+        text += placeText(l->position()) + QStringLiteral(" %1").arg(l->keyframeGizmo() ? int(l->keyframeGizmo()->index()) : -1) + layerText(l->layerNavigator());
+    if (const auto *r = dynamic_cast<const KesGizmo_Timeline *>(gizmo.get()))
+        text += placeText(r->position()) + QStringLiteral(" %1").arg(r->duration()) + layerText(r->layerNavigator());
+    return text;
+}
+
+// Where two lists differ, handle by handle; a handle of the followed list
+// not valid for the model counts too.
+QString listDifference(const std::vector<KesInterfacePtr> &followed, const std::vector<KesInterfacePtr> &fresh, const KesModelPtr &model)
+{
+    for (std::size_t i = 0; i < std::max(followed.size(), fresh.size()); ++i) {
+        const QString a = i < followed.size() ? handleText(followed[i]) : QStringLiteral("nothing");
+        const QString b = i < fresh.size() ? handleText(fresh[i]) : QStringLiteral("nothing");
+        if (a != b) return QStringLiteral("at %1: %2 where a fresh list has %3").arg(i).arg(a, b);
+        if (!followed[i]->isValidForModel(model.get())) return QStringLiteral("at %1: %2 is not valid for the model").arg(i).arg(a);
+    }
+    return {};
+}
+
+} // namespace
+
+// A builder that followed every edit lists what a fresh one lists for the
+// result, handle for handle and on the new model's navigators, while it
+// reads only the layers the edit made new and tells whether the list draws
+// as before: only where no layer with rows, nothing scene-wide, and no
+// place changed.
+TEST_F(KesTimelineBuildersTest, ABuilderThatFollowedTheEditsListsWhatAFreshOneLists)
+{
+    using kes_test_document::group;
+    // "L" keyframed on left and opacity, "Plain", and "G" holding "Inner" (keyframed top) and "Deep".
+    const KesModelPtr start = kes_test_document::model(
+        {scene("S", {with(with(rect("L"), "left", keys({0, 1}, {0, 10})), "opacity", keys({0.5}, {1})), rect("Plain", 60),
+                     group("G", {with(rect("Inner"), "top", keys({0, 2}, {0, 5})), rect("Deep", 5)})})});
+    KesModelPtr current = start;
+    const auto replaced = [&](const char *name, const std::function<KesLayerPtr(const KesLayerPtr &)> &edit) {
+        const KesLayerNavigatorPtr navigator = navigatorTo(current, "S", name);
+        current = modelOf(navigator->replaceWith(edit(navigator->layer())));
+    };
+    const auto sublayersOf = [&](const char *name, const std::function<KesLayerArray(KesLayerArray)> &edit) {
+        replaced(name, [&](const KesLayerPtr &layer) { return layer->replacingSublayers(edit(layer->sublayers())); });
+    };
+    const struct Case {
+        const char *name;
+        std::function<void()> edit;
+        std::size_t layersRead;
+        bool drawsAsBefore;
+    } cases[] = {
+        {"the same model again", [] {}, 0, true},
+        {"a plain layer moved", [&] { replaced("Plain", [](const KesLayerPtr &l) { return with(l, "left", KesNumber::numberWithValue(70)); }); }, 2, true},
+        {"a plain layer in a group moved", [&] { replaced("Deep", [](const KesLayerPtr &l) { return with(l, "left", KesNumber::numberWithValue(9)); }); },
+         3, true},
+        {"a keyframed layer moved without a new keyframe time", [&] { replaced("L", [](const KesLayerPtr &l) { return with(l, "top", KesNumber::numberWithValue(4)); }); },
+         2, false},
+        {"a keyframe value changed", [&] { replaced("Inner", [](const KesLayerPtr &l) { return with(l, "top", keys({0, 2}, {0, 8})); }); }, 3, false},
+        {"a keyframe added later", [&] { replaced("Inner", [](const KesLayerPtr &l) { return with(l, "top", keys({0, 2, 3}, {0, 8, 1})); }); }, 3, false},
+        {"a keyframe and a segment selected", [&] { replaced("L", [](const KesLayerPtr &l) { return with(l, "left", keys({0, 1}, {0, 10}, {1}, {0})); }); },
+         2, false},
+        {"a layer's rows collapsed", [&] { replaced("L", [](const KesLayerPtr &l) { return closed(l); }); }, 2, false},
+        {"a plain layer given keyframes", [&] { replaced("Plain", [](const KesLayerPtr &l) { return with(l, "opacity", keys({0, 4}, {1, 0})); }); }, 2,
+         false},
+        {"a plain layer added", [&] { sublayersOf("G", [](KesLayerArray l) { l.push_back(rect("New")); return l; }); }, 3, false},
+        {"a keyframed layer added in front", [&] {
+             const KesLayerNavigatorPtr root = kes_timeline::sceneNavigator(current)->navigatorToRootLayer();
+             KesLayerArray layers = root->layer()->sublayers();
+             layers.insert(layers.begin(), with(rect("First"), "width", keys({1}, {20})));
+             current = modelOf(root->replaceWith(root->layer()->replacingSublayers(layers)));
+         }, 2, false},
+        // Only the order of rows shows: one keyframed layer among plain ones keeps its place.
+        {"the group's layers reordered", [&] { sublayersOf("G", [](KesLayerArray l) { std::reverse(l.begin(), l.end()); return l; }); }, 2, true},
+        {"a group holding a keyframed layer moved", [&] { replaced("G", [](const KesLayerPtr &l) { return with(l, "left", KesNumber::numberWithValue(3)); }); },
+         2, true},
+        {"a keyframed layer deleted", [&] {
+             const KesLayerNavigatorPtr root = kes_timeline::sceneNavigator(current)->navigatorToRootLayer();
+             KesLayerArray layers = root->layer()->sublayers();
+             layers.erase(layers.begin() + 1);
+             current = modelOf(root->replaceWith(root->layer()->replacingSublayers(layers)));
+         }, 1, false},
+        {"a plain layer renamed", [&] { replaced("Deep", [](const KesLayerPtr &l) { return l->replacingName(QStringLiteral("Deeper")); }); }, 3, true},
+        {"the scene collapsed", [&] { current = withSceneGroup(current, false); }, 0, false},
+        {"the scene expanded", [&] { current = modelOf(kes_timeline::sceneNavigator(current)->navigatorToAnimationGroup()->toggleIsExpanded()); }, 0, false},
+        {"back to the start", [&] { current = start; }, 6, false},
+    };
+    // It keeps the scene's interval too, which the timeline's camera reads.
+    KesAnimationTimelineGizmoBuilder followed(true);
+    const auto sceneIntervalKept = [&] {
+        const KesScenePtr scene = kes_timeline::sceneNavigator(current)->scene();
+        EXPECT_EQ(followed.lastScene(), scene.get());
+        return intervalText(followed.lastSceneAnimationTimeInterval()) == intervalText(scene->animationTimeInterval());
+    };
+    const auto firstList = followed.gizmosForScene(kes_timeline::sceneNavigator(current));
+    EXPECT_EQ(listDifference(firstList, animationTimelineGizmos(kes_timeline::sceneNavigator(current)), current), QString());
+    EXPECT_EQ(followed.layersReadInLastBuild(), 6u);
+    EXPECT_FALSE(followed.drawsAsBefore());
+    EXPECT_TRUE(sceneIntervalKept());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit();
+        const auto list = followed.gizmosForScene(kes_timeline::sceneNavigator(current));
+        EXPECT_EQ(listDifference(list, animationTimelineGizmos(kes_timeline::sceneNavigator(current)), current), QString());
+        EXPECT_EQ(followed.layersReadInLastBuild(), c.layersRead);
+        EXPECT_EQ(followed.drawsAsBefore(), c.drawsAsBefore);
+        EXPECT_TRUE(sceneIntervalKept());
+    }
 }
 
 TEST_F(KesTimelineBuildersTest, OverlappingKeyframesAnswerTheLowerRowOrTheLaterOne)

@@ -1,0 +1,67 @@
+#pragma once
+// The animation timeline's handle list built again after each edit in
+// proportion to what the edit changed. The model is immutable, so a layer
+// that is the very object it was holds the same attributes, keyframes,
+// selection and sublayers: the builder keeps, for each place of the layer
+// tree, what it read of that layer (its timeline attributes' count, their
+// keyframes' interval, its rows) and of the subtree below it (its layers,
+// rows, layers with keyframes and interval), and reads again only the
+// layers an edit made new, comparing the sublayers of a new layer with its
+// old ones by identity. Navigators are made only down to the layers with
+// keyframes, whose handles are made on the new model's navigators. A drag
+// of one card among thousands without animation reads the card and
+// compares its siblings by pointer.
+//
+// The list is the one animationTimelineGizmos answers for the same scene,
+// handle for handle (a fresh builder makes it). drawsAsBefore says whether
+// the last list draws what the one before it drew: the same scene (its
+// name, animation group, interval, spans and layer count) and every layer's
+// rows made from the very layer object at the same place, where every
+// keyframe value is a plain value (one that reads no other part of the
+// model). Main thread only, one builder per view.
+
+#include "animation/KesTimeInterval.h"
+#include "navigators/KesSceneNavigator.h"
+#include "geometry/KesInterface.h"
+
+#include <memory>
+#include <vector>
+
+class KesAnimationTimelineGizmoBuilder {
+public:
+    // keepsSceneInterval: whether it also keeps the scene's animationTimeInterval (a second read of each new layer).
+    explicit KesAnimationTimelineGizmoBuilder(bool keepsSceneInterval = false);
+    ~KesAnimationTimelineGizmoBuilder();
+    KesAnimationTimelineGizmoBuilder(const KesAnimationTimelineGizmoBuilder &) = delete;
+    KesAnimationTimelineGizmoBuilder &operator=(const KesAnimationTimelineGizmoBuilder &) = delete;
+
+    // Every handle of the scene's animation timeline, in hit-test order.
+    std::vector<KesInterfacePtr> gizmosForScene(const KesSceneNavigatorPtr &sceneNavigator);
+    // Whether the last list draws what the list before it drew (no after the first).
+    bool drawsAsBefore() const { return m_drawsAsBefore; }
+    // The layers whose attributes the last list read (those new to the builder).
+    std::size_t layersReadInLastBuild() const { return m_layersRead; }
+    // The scene of the last list (null before the first, and in a builder
+    // that does not keep it), and what its animationTimeInterval answers:
+    // the union of its layers' own, kept like the rest for the layers an
+    // edit left alone.
+    const KesScene *lastScene() const { return m_sceneObject.get(); }
+    KesTimeInterval lastSceneAnimationTimeInterval() const;
+    // Forgets everything read: the next list reads every layer.
+    void reset();
+
+private:
+    struct Node;
+    struct Block;
+    struct SceneKey;
+    using NodePtr = std::shared_ptr<const Node>;
+    NodePtr nodeForLayer(const KesLayerPtr &layer, const NodePtr &old);
+
+    NodePtr m_root;
+    KesScenePtr m_sceneObject;
+    std::vector<Block> m_blocks;
+    std::unique_ptr<SceneKey> m_scene;
+    bool m_keepsSceneInterval;
+    bool m_drawsAsBefore = false;
+    std::size_t m_layersRead = 0;
+};
