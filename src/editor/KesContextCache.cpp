@@ -15,6 +15,8 @@
 #include "values/KesValue.h"
 #include "values/KesValueProvider.h"
 
+#include <cstdint>
+
 using kes_context_cache::SceneIDs;
 using kes_context_cache::SceneTables;
 
@@ -231,15 +233,23 @@ bool KesContextCache::hasScene(const KesObject *scene) const { return m_building
 bool KesContextCache::hasLayer(const KesObject *layer) const
 {
     if (m_building) return true;
+    std::atomic<const void *> &found = m_foundLayers[(reinterpret_cast<std::uintptr_t>(layer) >> 6) & 3];
+    if (layer && found.load(std::memory_order_relaxed) == layer) return true;
     const SceneTables *tables = m_state->tablesForObject(layer);
-    return tables && tables->parentOf(layer);
+    if (!tables || !tables->parentOf(layer)) return false;
+    found.store(layer, std::memory_order_relaxed);
+    return true;
 }
 
 bool KesContextCache::hasAxisLayout(const KesAxisLayout *layout) const
 {
     if (m_building) return true;
+    std::atomic<const void *> *found = layout ? &m_foundLayouts[layout->axis() == KesAxis_Y ? 1 : 0] : nullptr;
+    if (found && found->load(std::memory_order_relaxed) == layout) return true;
     const SceneTables *tables = m_state->tablesForObject(layout);
-    return tables && tables->layerForAxisLayout(layout);
+    if (!tables || !tables->layerForAxisLayout(layout)) return false;
+    if (found) found->store(layout, std::memory_order_relaxed);
+    return true;
 }
 
 const KesContext &KesContextCache::context() const
