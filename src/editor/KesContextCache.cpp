@@ -15,6 +15,7 @@
 #include "values/KesValue.h"
 #include "values/KesValueProvider.h"
 
+#include <atomic>
 #include <cstdint>
 
 using kes_context_cache::SceneIDs;
@@ -222,7 +223,37 @@ bool SceneTables::hasPlainValue(const KesValueProvider *provider) const
 
 } // namespace kes_context_cache
 
-KesContextCache::KesContextCache() : m_state(std::make_unique<kes_context_cache::State>()) {}
+namespace {
+
+std::atomic<std::uint64_t> kesNextContextCacheSerial{1};
+
+// The layouts (one an axis) and layers a thread last found in one built
+// cache, told by its serial: a built cache is only read, so an object it held
+// once it holds for its whole life, and the geometry reads that ask for the
+// same layout or layer again and again (three times each layout for one
+// transform) skip the look-up. Only what was found is kept: a stale object
+// always goes to the tables. Kept per thread, so that threads reading one
+// cache never write to memory they share.
+struct KesFoundInContextCache {
+    std::uint64_t cache = 0;
+    const void *layouts[2] = {};
+    const void *layers[4] = {};
+};
+thread_local KesFoundInContextCache kesFoundInContextCache;
+
+KesFoundInContextCache &foundInCache(std::uint64_t cache)
+{
+    KesFoundInContextCache &found = kesFoundInContextCache;
+    if (found.cache != cache) found = KesFoundInContextCache{cache, {}, {}};
+    return found;
+}
+
+} // namespace
+
+KesContextCache::KesContextCache()
+    : m_state(std::make_unique<kes_context_cache::State>()), m_serial(kesNextContextCacheSerial.fetch_add(1, std::memory_order_relaxed))
+{
+}
 
 KesContextCache::~KesContextCache() = default;
 
@@ -233,22 +264,22 @@ bool KesContextCache::hasScene(const KesObject *scene) const { return m_building
 bool KesContextCache::hasLayer(const KesObject *layer) const
 {
     if (m_building) return true;
-    std::atomic<const void *> &found = m_foundLayers[(reinterpret_cast<std::uintptr_t>(layer) >> 6) & 3];
-    if (layer && found.load(std::memory_order_relaxed) == layer) return true;
+    const void *&found = foundInCache(m_serial).layers[(reinterpret_cast<std::uintptr_t>(layer) >> 6) & 3];
+    if (layer && found == layer) return true;
     const SceneTables *tables = m_state->tablesForObject(layer);
     if (!tables || !tables->parentOf(layer)) return false;
-    found.store(layer, std::memory_order_relaxed);
+    found = layer;
     return true;
 }
 
 bool KesContextCache::hasAxisLayout(const KesAxisLayout *layout) const
 {
     if (m_building) return true;
-    std::atomic<const void *> *found = layout ? &m_foundLayouts[layout->axis() == KesAxis_Y ? 1 : 0] : nullptr;
-    if (found && found->load(std::memory_order_relaxed) == layout) return true;
+    const void **found = layout ? &foundInCache(m_serial).layouts[layout->axis() == KesAxis_Y ? 1 : 0] : nullptr;
+    if (found && *found == layout) return true;
     const SceneTables *tables = m_state->tablesForObject(layout);
     if (!tables || !tables->layerForAxisLayout(layout)) return false;
-    if (found) found->store(layout, std::memory_order_relaxed);
+    if (found) *found = layout;
     return true;
 }
 

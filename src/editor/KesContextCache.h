@@ -25,7 +25,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 
-#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -152,15 +152,9 @@ private:
     // (KesContextCacheTables.h).
     std::unique_ptr<kes_context_cache::State> m_state;
     bool m_building = false;
-    // The layouts (one an axis) and layers last found: a built cache is only
-    // read, so an object it held once it holds for its whole life, and the
-    // geometry reads that ask for the same layout or layer again and again
-    // (three times each layout for one transform) skip the look-up. Only
-    // what was found is kept: a stale object always goes to the tables.
-    // Relaxed atomics, as contexts are read from several threads; any value
-    // seen is one this cache found.
-    mutable std::atomic<const void *> m_foundLayouts[2] = {};
-    mutable std::atomic<const void *> m_foundLayers[4] = {};
+    // Never given to another cache: what a thread last found in this cache
+    // is kept under it (KesContextCache.cpp).
+    std::uint64_t m_serial;
     const KesContext *m_context = nullptr;
     std::shared_ptr<const SceneSets> m_scenesDirectlyAffectedByScenes;
     std::shared_ptr<const SceneSets> m_scenesTransitivelyAffectedByScenes;
