@@ -15,6 +15,9 @@
 #include "values/KesValue.h"
 #include "values/KesValueProvider.h"
 
+#include <atomic>
+#include <cstdint>
+
 using kes_context_cache::SceneIDs;
 using kes_context_cache::SceneTables;
 
@@ -220,7 +223,37 @@ bool SceneTables::hasPlainValue(const KesValueProvider *provider) const
 
 } // namespace kes_context_cache
 
-KesContextCache::KesContextCache() : m_state(std::make_unique<kes_context_cache::State>()) {}
+namespace {
+
+std::atomic<std::uint64_t> kesNextContextCacheSerial{1};
+
+// The layouts (one an axis) and layers a thread last found in one built
+// cache, told by its serial: a built cache is only read, so an object it held
+// once it holds for its whole life, and the geometry reads that ask for the
+// same layout or layer again and again (three times each layout for one
+// transform) skip the look-up. Only what was found is kept: a stale object
+// always goes to the tables. Kept per thread, so that threads reading one
+// cache never write to memory they share.
+struct KesFoundInContextCache {
+    std::uint64_t cache = 0;
+    const void *layouts[2] = {};
+    const void *layers[4] = {};
+};
+thread_local KesFoundInContextCache kesFoundInContextCache;
+
+KesFoundInContextCache &foundInCache(std::uint64_t cache)
+{
+    KesFoundInContextCache &found = kesFoundInContextCache;
+    if (found.cache != cache) found = KesFoundInContextCache{cache, {}, {}};
+    return found;
+}
+
+} // namespace
+
+KesContextCache::KesContextCache()
+    : m_state(std::make_unique<kes_context_cache::State>()), m_serial(kesNextContextCacheSerial.fetch_add(1, std::memory_order_relaxed))
+{
+}
 
 KesContextCache::~KesContextCache() = default;
 
@@ -231,15 +264,23 @@ bool KesContextCache::hasScene(const KesObject *scene) const { return m_building
 bool KesContextCache::hasLayer(const KesObject *layer) const
 {
     if (m_building) return true;
+    const void *&found = foundInCache(m_serial).layers[(reinterpret_cast<std::uintptr_t>(layer) >> 6) & 3];
+    if (layer && found == layer) return true;
     const SceneTables *tables = m_state->tablesForObject(layer);
-    return tables && tables->parentOf(layer);
+    if (!tables || !tables->parentOf(layer)) return false;
+    found = layer;
+    return true;
 }
 
 bool KesContextCache::hasAxisLayout(const KesAxisLayout *layout) const
 {
     if (m_building) return true;
+    const void **found = layout ? &foundInCache(m_serial).layouts[layout->axis() == KesAxis_Y ? 1 : 0] : nullptr;
+    if (found && *found == layout) return true;
     const SceneTables *tables = m_state->tablesForObject(layout);
-    return tables && tables->layerForAxisLayout(layout);
+    if (!tables || !tables->layerForAxisLayout(layout)) return false;
+    if (found) *found = layout;
+    return true;
 }
 
 const KesContext &KesContextCache::context() const

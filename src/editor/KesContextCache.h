@@ -25,6 +25,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -151,6 +152,9 @@ private:
     // (KesContextCacheTables.h).
     std::unique_ptr<kes_context_cache::State> m_state;
     bool m_building = false;
+    // Never given to another cache: what a thread last found in this cache
+    // is kept under it (KesContextCache.cpp).
+    std::uint64_t m_serial;
     const KesContext *m_context = nullptr;
     std::shared_ptr<const SceneSets> m_scenesDirectlyAffectedByScenes;
     std::shared_ptr<const SceneSets> m_scenesTransitivelyAffectedByScenes;

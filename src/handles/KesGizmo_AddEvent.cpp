@@ -310,7 +310,9 @@ ca::LayerRef KesGizmo_AddEvent::imageLayerWithScale(double scale, const KesConte
     const bool isRecycled = image != nullptr;
     if (!image) image = ca::NewWithName(addEventImageName());
     const double contentsScale = transformer ? transformer->contentsScale() : 1;
-    const KesArtImagePtr art = KesArtSheetEditor::imageOfAddEvent(isHighlighted());
+    // Two looks, each drawn once and kept with its bitmaps for every later step.
+    static const KesArtImagePtr looks[2] = {KesArtSheetEditor::imageOfAddEvent(false), KesArtSheetEditor::imageOfAddEvent(true)};
+    const KesArtImagePtr &art = looks[isHighlighted() ? 1 : 0];
     image->setContents(art->bitmapForScale(contentsScale));
     image->setAnchorPoint(cg::Point(0.5, 0.5));
     image->setBounds(cg::Rect(0, 0, art->size().width, art->size().height));

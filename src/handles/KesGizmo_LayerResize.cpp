@@ -4,6 +4,7 @@
 #include "editor/KesEditorPalette.h"
 #include "editor/KesInterface_Requests.h"
 #include "foundation/KesGeometry3D.h"
+#include "handles/KesGizmo_BezierControlPoint.h"
 #include "handles/KesSelectedSublayersGeometry.h"
 #include "model/KesModelSettings.h"
 #include "platform/core/NSScalars.h"
@@ -188,7 +189,8 @@ ca::LayerRef KesGizmo_LayerResize::layerInContext(const KesEvaluationContext *ev
         layer->setContentsScale(transformer->contentsScale());
         layer->setPosition(CGPointFromKesPoint2D(KesPoint2DPixelAligned(true, position, 1)));
         layer->setBounds(cg::Rect(0, 0, 9, 9));
-        layer->setContents(KesArtSheetEditor::imageOfBezierControlPoint(isHighlighted(), true, false)->bitmapForScale(transformer->contentsScale()));
+        // The glyph the path handles share, drawn once per look and scale.
+        layer->setContents(KesGizmo_BezierControlPoint::imageOfBezierControlPoint(isHighlighted(), true, false)->bitmapForScale(transformer->contentsScale()));
         layer->setZPosition(475);
         return layer;
     }

@@ -18,6 +18,8 @@
 #include "values/KesValueProvider.h"
 
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace {
 const QString &none()
@@ -40,6 +42,29 @@ void addOne(ns::MutableDictionary &histogram, const QString &key)
 }
 
 ns::NumberPtr integer(std::int64_t value) { return ns::Number::numberWithInteger(value); }
+
+// A histogram counted in place, its keys in the order they first came, and
+// written once into a fresh dictionary: the same entries as counting into
+// the dictionary key by key, without a look-up and a number made per layer.
+class HistogramCounts {
+public:
+    void add(const QString &key)
+    {
+        for (auto &[known, count] : m_entries)
+            if (known == key) {
+                ++count;
+                return;
+            }
+        m_entries.emplace_back(key, 1);
+    }
+    void writeInto(ns::MutableDictionary &histogram) const
+    {
+        for (const auto &[key, count] : m_entries) histogram.setObject(integer(count), key);
+    }
+
+private:
+    std::vector<std::pair<QString, std::int64_t>> m_entries;
+};
 
 QString axisLayoutName(const KesGeometry &geometry, KesAxis axis)
 {
@@ -80,29 +105,68 @@ KesLayerStatistics KesLayerStatistics::statisticsForLayer(const KesLayer &layer)
     return statistics;
 }
 
-KesSceneStatistics KesSceneStatistics::statisticsForScene(const KesScene &scene)
+KesLayerStatisticsMemo::Entries KesLayerStatisticsMemo::take()
+{
+    const std::lock_guard<std::mutex> held(m_lock);
+    return std::exchange(m_entries, {});
+}
+
+void KesLayerStatisticsMemo::keep(Entries entries)
+{
+    const std::lock_guard<std::mutex> held(m_lock);
+    m_entries = std::move(entries);
+}
+
+namespace {
+
+// A scene's statistics; with a previous count, a layer it holds (the same
+// object, alive) is copied from it; with a next one, every layer goes there.
+KesSceneStatistics sceneStatistics(const KesScene &scene, KesLayerStatisticsMemo::Entries *previous, KesLayerStatisticsMemo::Entries *next)
 {
     KesSceneStatistics s;
-    for (const KesLayerPtr &layer : scene.allTransitiveLayers()) {
-        KesLayerStatistics l = KesLayerStatistics::statisticsForLayer(*layer);
+    HistogramCounts fills, strokes, behaviors, kinds, layoutXs, layoutYs;
+    const KesLayerArray &layers = scene.allTransitiveLayers();
+    s.layersStatistics.reserve(layers.size());
+    for (const KesLayerPtr &layer : layers) {
+        KesLayerStatistics l;
+        bool counted = false;
+        if (previous) {
+            const auto found = previous->find(layer.get());
+            if (found != previous->end() && found->second.layer.lock() == layer) {
+                l = found->second.statistics;
+                counted = true;
+            }
+        }
+        if (!counted) l = KesLayerStatistics::statisticsForLayer(*layer);
+        if (next) next->insert_or_assign(layer.get(), KesLayerStatisticsMemo::Entry{layer, l});
         s.numberOfAnimatedAttributes += l.numberOfAnimatedAttributes;
         s.numberOfHookedAttributes += l.numberOfHookedAttributes;
         s.numberOfKeyframes += l.numberOfKeyframes;
-        addOne(*s.numbersOfFillKinds, l.fillKind);
-        addOne(*s.numbersOfStrokeKinds, l.strokeKind);
-        addOne(*s.numbersOfBehaviors, l.behavior);
-        addOne(*s.numbersOfLayerKinds, l.kind);
-        addOne(*s.numbersOfAxisLayoutXs, l.axisLayoutX);
-        addOne(*s.numbersOfAxisLayoutYs, l.axisLayoutY);
+        fills.add(l.fillKind);
+        strokes.add(l.strokeKind);
+        behaviors.add(l.behavior);
+        kinds.add(l.kind);
+        layoutXs.add(l.axisLayoutX);
+        layoutYs.add(l.axisLayoutY);
         s.numberOfOuterShadows += l.hasOuterShadow;
         s.numberOfMasks += l.isMask;
         s.numberOfLockedLayers += l.isLocked;
         s.numberOf3DLayers += l.is3D;
         s.layersStatistics.push_back(std::move(l));
     }
+    fills.writeInto(*s.numbersOfFillKinds);
+    strokes.writeInto(*s.numbersOfStrokeKinds);
+    behaviors.writeInto(*s.numbersOfBehaviors);
+    kinds.writeInto(*s.numbersOfLayerKinds);
+    layoutXs.writeInto(*s.numbersOfAxisLayoutXs);
+    layoutYs.writeInto(*s.numbersOfAxisLayoutYs);
     s.numberOfLayers = static_cast<std::int64_t>(s.layersStatistics.size());
     return s;
 }
+
+} // namespace
+
+KesSceneStatistics KesSceneStatistics::statisticsForScene(const KesScene &scene) { return sceneStatistics(scene, nullptr, nullptr); }
 
 KesEventStatistics KesEventStatistics::statisticsForEvent(const KesModelEventSource &event)
 {
@@ -149,11 +213,16 @@ void KesLayerTotals::addTotals(const KesLayerTotals &other)
     KesModelStatistics::addNumbersFromDictionary(*other.numbersOfAxisLayoutYs, *numbersOfAxisLayoutYs);
 }
 
-KesModelStatistics KesModelStatistics::statisticsForModel(const KesModel &model)
+KesModelStatistics KesModelStatistics::statisticsForModel(const KesModel &model, KesLayerStatisticsMemo *memo)
 {
     KesModelStatistics m;
+    KesLayerStatisticsMemo::Entries previous, next;
+    if (memo) {
+        previous = memo->take();
+        next.reserve(previous.size());
+    }
     for (const KesScenePtr &scene : model.scenes()) {
-        KesSceneStatistics s = KesSceneStatistics::statisticsForScene(*scene);
+        KesSceneStatistics s = sceneStatistics(*scene, memo ? &previous : nullptr, memo ? &next : nullptr);
         m.addTotals(s);
         if (s.numberOf3DLayers > 0) ++m.numberOf3DScenes;
         m.scenesStatistics.push_back(std::move(s));
@@ -167,6 +236,7 @@ KesModelStatistics KesModelStatistics::statisticsForModel(const KesModel &model)
         m.eventDurations.push_back(e.transitionDuration);
         m.eventsStatistics.push_back(std::move(e));
     }
+    if (memo) memo->keep(std::move(next));
     return m;
 }
 

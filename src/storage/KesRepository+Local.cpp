@@ -92,7 +92,7 @@ bool KesRepository::canOpenDocumentFromServer(KesServer_Local &server, KesPlatfo
 void KesRepository::sendSaveDataUsageEvent() const
 {
     const KesModelPtr model = m_focusedVersion ? m_focusedVersion->model() : nullptr;
-    sendUsageEvent("save_data", model ? KesModelStatistics::statisticsForModel(*model).jsonRepresentation() : nullptr);
+    sendUsageEvent("save_data", model ? KesModelStatistics::statisticsForModel(*model, m_saveStatistics.get()).jsonRepresentation() : nullptr);
 }
 
 namespace {

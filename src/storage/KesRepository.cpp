@@ -2,6 +2,7 @@
 
 #include "foundation/WDMAnalytics.h"
 #include "foundation/WDMNotificationCenter.h"
+#include "model/KesModelStatistics.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesBinaryHeap.h"
 #include "platform/core/KesFormat.h"
@@ -19,7 +20,7 @@ KesRepository::KesRepository(std::weak_ptr<KesRepositoryDelegate> delegate)
     : m_delegate(std::move(delegate)), m_cosmos(KesCosmos::sharedCosmos()),
       m_remoteServer(KesServer_Remote::serverWithPath(KesServer_Remote::endpointPath())),
       m_usageEventSink([](const QString &name, const ns::DictionaryPtr &data) { WDMAnalytics::sendEventWithName(name, data); }),
-      m_userNameSource([] { return KesUserName(); }), m_modelMerge(&KesFusion::mergeModel),
+      m_saveStatistics(std::make_shared<KesLayerStatisticsMemo>()), m_userNameSource([] { return KesUserName(); }), m_modelMerge(&KesFusion::mergeModel),
       m_emptyMergeBase(KesModel::empty())
 {
 }

@@ -49,6 +49,7 @@ class KesServer_LocalStoredObjects;
 class KesServer_LocalHeldObjects;
 class KesServer_Remote;
 class KesRepositoryError;
+class KesLayerStatisticsMemo;
 using KesRepositoryPtr = std::shared_ptr<KesRepository>;
 // Null for success.
 using KesRepositoryCompletion = std::function<void(const KesRepositoryErrorPtr &)>;
@@ -455,6 +456,8 @@ private:
     // Versions without a primary parent (at most one).
     std::int64_t m_rootCount = 0;
     UsageEventSink m_usageEventSink;
+    // The layers the last save's statistics counted, for the next save's.
+    std::shared_ptr<KesLayerStatisticsMemo> m_saveStatistics;
     std::int64_t m_remoteUpdatesPauseDepth = 0;
     std::function<QString()> m_userNameSource;
     ModelMerge m_modelMerge;

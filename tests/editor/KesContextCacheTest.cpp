@@ -400,6 +400,37 @@ TEST_F(KesContextCacheRebuild, ARenamedSceneIsFoundUnderItsNewNameOnly)
     EXPECT_EQ(next->cache()->symbolSceneForName(QStringLiteral("A")), nullptr);
 }
 
+// A layer resized where it stands: reading the new layer's layouts and
+// identities in the new context, even many times, never vouches for the old
+// layer or its layouts there (a geometry read of a stale layout is refused),
+// and the old context, asked in between, still reads only its own.
+TEST_F(KesContextCacheRebuild, AStaleLayerOrLayoutIsRefusedRightAfterItsReplacementWasRead)
+{
+    KesLayer::Parts parts = oval->parts();
+    parts.geometry = kes_test_document::layer(KesLayerKind_Oval, "Sized", {{"width", 70}})->geometry();
+    const KesLayerPtr resized = KesLayer::layerWithParts(parts);
+    const KesLayerPtr newGroup = group->replacingSublayers({resized, star});
+    const KesScenePtr newA = a()->replacingRootLayer(a()->rootLayer()->replacingSublayers({newGroup}));
+    const KesContextPtr next = context->replacingModel(kesReplacing(model, a(), newA));
+    for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
+        SCOPED_TRACE(axis);
+        const KesAxisLayoutPtr fresh = resized->geometry()->axisLayoutForAxis(axis), stale = oval->geometry()->axisLayoutForAxis(axis);
+        ASSERT_NE(fresh, stale);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(fresh->valueForAxisAttribute(KesAxisAttribute_Dimension, *next), axis == KesAxis_X ? 70 : stale->valueForAxisAttribute(KesAxisAttribute_Dimension, *context));
+            EXPECT_TRUE(next->visualIDForLayer(resized.get()));
+        }
+        EXPECT_FALSE(next->cache()->hasAxisLayout(stale.get()));
+        EXPECT_KES_ASSERTION(stale->valueForAxisAttribute(KesAxisAttribute_Dimension, *next), "Sending wrong context to this KesAxisLayout.");
+        EXPECT_FALSE(next->cache()->hasLayer(oval.get()));
+        EXPECT_FALSE(context->cache()->hasAxisLayout(fresh.get()));
+        EXPECT_FALSE(context->cache()->hasLayer(resized.get()));
+        EXPECT_KES_ASSERTION(fresh->valueForAxisAttribute(KesAxisAttribute_Dimension, *context), "Sending wrong context to this KesAxisLayout.");
+        EXPECT_TRUE(next->cache()->hasAxisLayout(star->geometry()->axisLayoutForAxis(axis).get())) << "the sibling is kept";
+        EXPECT_FALSE(next->cache()->hasAxisLayout(stale.get())) << "nor after a layout kept was found";
+    }
+}
+
 // The tables of a rebuilt scene replace the old ones in the new cache only:
 // the previous cache still answers for its own layers, the new one forgets
 // the replaced layers and finds moved and kept ones under their new parents.
@@ -807,9 +838,16 @@ TEST(KesContextCacheLargeScene, RandomEditsAnswerAsABuildFromNothingAndKeepIdent
                 };
                 EXPECT_EQ(kept(n), kept(f));
             }
-        // Every layer of the model before that is gone is gone from the cache too.
-        for (const KesLayerPtr &layer : model->scenes()[0]->allTransitiveLayers())
+        // Every layer of the model before that is gone is gone from the cache
+        // too, and so are its layouts, though the new ones were just found.
+        for (const KesLayerPtr &layer : model->scenes()[0]->allTransitiveLayers()) {
             EXPECT_EQ(n.hasLayer(layer.get()), s.hasLayer(layer.get())) << layer->name().toStdString();
+            for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
+                if (const KesAxisLayoutPtr layout = layer->geometry()->axisLayoutForAxis(axis)) {
+                    EXPECT_EQ(n.hasAxisLayout(layout.get()), s.hasAxisLayout(layout.get())) << layer->name().toStdString() << " axis " << axis;
+                }
+            }
+        }
         EXPECT_EQ(n.scenesForProviders()->allKeysMutable(), f.scenesForProviders()->allKeysMutable());
         EXPECT_EQ(n.refreshedScenes(), f.refreshedScenes());
         for (const KesScenePtr &each : edited->scenes())

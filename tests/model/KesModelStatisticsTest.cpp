@@ -12,6 +12,8 @@
 #include "styles/KesFill.h"
 #include "values/KesNumber.h"
 
+#include <functional>
+
 namespace {
 KesLayerPtr layerOfKind(KesLayerKind kind, const char *name = "L")
 {
@@ -185,4 +187,55 @@ TEST(KesModelStatistics, ScenesAndEventsAddUp)
     EXPECT_EQ(countOf(m.eventEffects, "KesEffectDebugBeep"), 1);
     EXPECT_EQ(countOf(m.eventTransitions, "none"), 1);
     EXPECT_FALSE(m.jsonRepresentation()->objectForKey(QStringLiteral("eventTransitions")));
+}
+
+// A document counted again and again with its memo, after each of a chain of
+// edits (a layer's paint hidden, a layer animated, one removed, one added, a
+// scene dropped, every layer dead and made again, the same model twice):
+// every count equals a count from nothing, layer by layer and in the JSON
+// sent, and none reuses a layer the model no longer holds.
+TEST(KesModelStatistics, ACountWithTheMemoOfTheLastOneEqualsACountFromNothing)
+{
+    const auto sceneOf = [](const char *name, KesLayerArray layers) {
+        return KesScene::sceneWithName(QString::fromUtf8(name), cg::Rect(0, 0, 100, 100), std::move(layers));
+    };
+    const KesLayerPtr oval = layerOfKind(KesLayerKind_Oval, "Oval"), rect = layerOfKind(KesLayerKind_Rectangle, "Rect");
+    const KesLayerPtr star = layerOfKind(KesLayerKind_Star, "Star");
+    const KesLayerPtr hiddenOval = oval->replacingFill(oval->fill()->replacingIsVisible(false));
+    const KesLayerPtr animatedRect = changed(rect, {{"opacity", keyframes(3)}});
+    struct Step {
+        const char *what;
+        std::function<KesModelPtr()> model;
+    };
+    const std::vector<Step> steps = {
+        {"first count", [&] { return KesModel::modelWithScenes({sceneOf("A", {oval, rect}), sceneOf("B", {star})}, {}); }},
+        {"a paint hidden", [&] { return KesModel::modelWithScenes({sceneOf("A", {hiddenOval, rect}), sceneOf("B", {star})}, {}); }},
+        {"a layer animated", [&] { return KesModel::modelWithScenes({sceneOf("A", {hiddenOval, animatedRect}), sceneOf("B", {star})}, {}); }},
+        {"the same model twice", [&] { return KesModel::modelWithScenes({sceneOf("A", {hiddenOval, animatedRect}), sceneOf("B", {star})}, {}); }},
+        {"a layer removed and one added", [&] { return KesModel::modelWithScenes({sceneOf("A", {animatedRect, layerOfKind(KesLayerKind_Text, "T")}), sceneOf("B", {star})}, {}); }},
+        {"a scene dropped", [&] { return KesModel::modelWithScenes({sceneOf("B", {star})}, {}); }},
+        {"every layer made again", [&] {
+             return KesModel::modelWithScenes({sceneOf("A", {changed(layerOfKind(KesLayerKind_Oval, "Oval"), {{"opacity", keyframes(5)}}), layerOfKind(KesLayerKind_Group, "G")})}, {});
+         }},
+    };
+    KesLayerStatisticsMemo memo;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const KesModelPtr model = step.model();
+        const KesModelStatistics counted = KesModelStatistics::statisticsForModel(*model, &memo);
+        const KesModelStatistics fresh = KesModelStatistics::statisticsForModel(*model);
+        EXPECT_TRUE(KesIsEqual(counted.jsonRepresentation().get(), fresh.jsonRepresentation().get()));
+        ASSERT_EQ(counted.scenesStatistics.size(), fresh.scenesStatistics.size());
+        for (std::size_t i = 0; i < fresh.scenesStatistics.size(); ++i) {
+            const auto &a = counted.scenesStatistics[i].layersStatistics, &b = fresh.scenesStatistics[i].layersStatistics;
+            ASSERT_EQ(a.size(), b.size());
+            for (std::size_t j = 0; j < b.size(); ++j) {
+                EXPECT_EQ(a[j].kind, b[j].kind);
+                EXPECT_EQ(a[j].fillKind, b[j].fillKind);
+                EXPECT_EQ(a[j].numberOfAnimatedAttributes, b[j].numberOfAnimatedAttributes);
+                EXPECT_EQ(a[j].numberOfKeyframes, b[j].numberOfKeyframes);
+                EXPECT_EQ(a[j].axisLayoutX, b[j].axisLayoutX);
+            }
+        }
+    }
 }
