@@ -342,8 +342,12 @@ void dragInTheRealWindow(benchmark::State &state, DragWindowEditor editor)
     if (!timelineOpen.isNull()) {
         // The card's grey under the pointer (the selected one is the card a press selects too).
         const QColor under = timelineOpen.pixelColor(int(std::lround(x)), int(std::lround(y)));
-        if (under.rgb() != QColor(QRgb(kKesBenchCardFill)).rgb())
+        if (under.rgb() != QColor(QRgb(kKesBenchCardFill)).rgb()) {
+            // The window as the benchmark saw it, to look at.
+            if (const QString log = qEnvironmentVariable("TIRRA_BENCH_DRAG_LOG"); !log.isEmpty())
+                timelineOpen.save(log + QStringLiteral("-%1-no-card.png").arg(logTag));
             return state.SkipWithError(qPrintable(QStringLiteral("no card under the pointer at %1, %2: %3").arg(x).arg(y).arg(under.name())));
+        }
     }
 
     std::vector<double> steps, firsts, frameShares, delivered, waited;

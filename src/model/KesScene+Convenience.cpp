@@ -3,6 +3,7 @@
 #include "geometry/KesGeometryScene.h"
 #include "model/KesAnimationGroup.h"
 #include "model/KesContentObject.h"
+#include "model/KesIdentityMemo.h"
 #include "model/KesParameter.h"
 #include "model/KesSymbol.h"
 #include "platform/core/KesAssert.h"
@@ -10,6 +11,9 @@
 
 #include <QtCore/QSet>
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 // ---- layers
 
@@ -60,16 +64,61 @@ KesAttributePtr KesScene::attributeForParameter(const KesParameter &parameter) c
 
 // ---- times
 
-KesTimeInterval KesScene::animationTimeInterval() const
+namespace {
+// The union of animationTimeInterval over a layer and every layer below it,
+// from {1e6, −1e6}, remembered per layer object: an edit makes new layers only
+// on the way to what it changed, so the scene's interval after it asks the
+// layers the edit made and reads the kept answers of every other subtree.
+KesIdentityMemo<KesTimeInterval> &subtreeAnimationIntervals()
 {
-    KesTimeInterval interval = KesTimeIntervalMake(1000000, -1000000);
-    for (const KesLayerPtr &layer : allTransitiveLayers()) {
-        const KesTimeInterval layerTimeInterval = layer->animationTimeInterval();
-        KES_ASSERT(layerTimeInterval.min >= 0);
-        interval = KesTimeIntervalUnion(interval, layerTimeInterval);
-    }
-    return interval;
+    static KesIdentityMemo<KesTimeInterval> known;
+    return known;
 }
+
+KesTimeInterval subtreeAnimationTimeInterval(const KesLayer &top)
+{
+    KesIdentityMemo<KesTimeInterval> &memo = subtreeAnimationIntervals();
+    if (const std::optional<KesTimeInterval> kept = memo.find(top)) return *kept;
+    // Each layer without an answer unites its own interval with its
+    // sublayers' answers once they are known: a loop, not a recursion,
+    // however deep the tree. The union has no order (a null operand makes it
+    // null, otherwise it is the least minimum and the greatest maximum), so
+    // the answer is the one of a walk over every layer below.
+    std::unordered_map<const KesLayer *, KesTimeInterval> answers;
+    const auto known = [&](const KesLayer &layer) {
+        if (answers.count(&layer)) return true;
+        const std::optional<KesTimeInterval> kept = memo.find(layer);
+        if (kept) answers.emplace(&layer, *kept);
+        return kept.has_value();
+    };
+    struct Visit {
+        const KesLayer *layer;
+        bool sublayersAsked;
+    };
+    std::vector<Visit> stack{{&top, false}};
+    while (!stack.empty()) {
+        if (!stack.back().sublayersAsked) {
+            stack.back().sublayersAsked = true;
+            const KesLayer *parent = stack.back().layer;
+            for (const KesLayerPtr &sublayer : parent->sublayers())
+                if (!known(*sublayer)) stack.push_back({sublayer.get(), false});
+            continue;
+        }
+        const KesLayer &layer = *stack.back().layer;
+        stack.pop_back();
+        if (answers.count(&layer)) continue;
+        const KesTimeInterval own = layer.animationTimeInterval();
+        KES_ASSERT(own.min >= 0);
+        KesTimeInterval interval = KesTimeIntervalUnion(KesTimeIntervalEmptySeed, own);
+        for (const KesLayerPtr &sublayer : layer.sublayers()) interval = KesTimeIntervalUnion(interval, answers.at(sublayer.get()));
+        answers.emplace(&layer, interval);
+        memo.store(layer, interval);
+    }
+    return answers.at(&top);
+}
+} // namespace
+
+KesTimeInterval KesScene::animationTimeInterval() const { return subtreeAnimationTimeInterval(*m_parts.rootLayer); }
 
 double KesScene::animationEndTime() const
 {

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
+
 using kes_test_document::layer;
 using kes_test_document::numberOf;
 using kes_test_document::rect;
@@ -87,6 +90,78 @@ TEST(KesSceneQueries, TimesUniteTheLayersAnimations)
     const KesScenePtr withSymbol = scene({animated("A", {0, 1}), layer(KesLayerKind_Symbol, "S")});
     context.symbolEndTime = 7;
     EXPECT_EQ(withSymbol->transitiveAnimationEndTimeInContext(context), 7);
+}
+
+namespace {
+
+// The union of every layer's own interval, from {1e6, −1e6}, over the whole tree.
+KesTimeInterval intervalOfEveryLayer(const KesScene &scene)
+{
+    KesTimeInterval interval = KesTimeIntervalMake(1000000, -1000000);
+    for (const KesLayerPtr &l : scene.allTransitiveLayers()) interval = KesTimeIntervalUnion(interval, l->animationTimeInterval());
+    return interval;
+}
+
+// The layer with its sublayer at the index replaced (nullptr removes it, an index past the end adds).
+KesLayerPtr withSublayer(const KesLayerPtr &parent, std::size_t index, const KesLayerPtr &sublayer)
+{
+    KesLayerArray sublayers = parent->sublayers();
+    if (index >= sublayers.size()) sublayers.push_back(sublayer);
+    else if (sublayer) sublayers[index] = sublayer;
+    else sublayers.erase(sublayers.begin() + static_cast<std::ptrdiff_t>(index));
+    return parent->replacingSublayers(sublayers);
+}
+
+} // namespace
+
+TEST(KesSceneQueries, TheKeptIntervalFollowsEachEdit)
+{
+    // A: 0.5–2, B holding C: 1–3.5 and D, still. Each edit makes new layers on
+    // the way to what it changed and shares the rest with the scene before.
+    using Edit = std::function<KesLayerPtr(const KesLayerPtr &root)>;
+    const auto inB = [](std::size_t index, KesLayerPtr sublayer) {
+        return [index, sublayer](const KesLayerPtr &root) { return withSublayer(root, 1, withSublayer(root->sublayers()[1], index, sublayer)); };
+    };
+    const struct {
+        const char *edit;
+        Edit apply;
+        double min, max;
+    } edits[] = {
+        {"a nested layer animates later", inB(0, animated("C", {1, 6})), 0.5, 6},
+        {"a nested still layer is renamed", [](const KesLayerPtr &root) { return withSublayer(root, 1, withSublayer(root->sublayers()[1], 1, rect("E"))); }, 0.5, 6},
+        {"the earliest layer goes", [](const KesLayerPtr &root) { return withSublayer(root, 0, nullptr); }, 1, 6},
+        {"a layer animating earlier comes", [](const KesLayerPtr &root) { return withSublayer(root, 99, animated("F", {0.25, 0.75})); }, 0.25, 6},
+        {"the group moves into a new group", [](const KesLayerPtr &root) { return withSublayer(root, 0, rect("G", {root->sublayers()[0]})); }, 0.25, 6},
+        {"the latest layer stops animating", [](const KesLayerPtr &root) {
+             const KesLayerPtr group = root->sublayers()[0], b = group->sublayers()[0];
+             return withSublayer(root, 0, withSublayer(group, 0, withSublayer(b, 0, rect("C"))));
+         }, 0.25, 0.75},
+        {"the last animation goes", [](const KesLayerPtr &root) { return withSublayer(root, 1, nullptr); }, 1000000, -1000000},
+    };
+    KesScenePtr before = scene({animated("A", {0.5, 2}), rect("B", {animated("C", {1, 3.5}), rect("D")})});
+    KesTimeInterval answeredBefore = before->animationTimeInterval();
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.edit);
+        const KesScenePtr after = before->replacingRootLayer(edit.apply(before->rootLayer()));
+        ASSERT_NE(after.get(), before.get());
+        const KesTimeInterval answered = after->animationTimeInterval(), walked = intervalOfEveryLayer(*after);
+        EXPECT_EQ(answered.min, walked.min);
+        EXPECT_EQ(answered.max, walked.max);
+        EXPECT_EQ(answered.min, edit.min);
+        EXPECT_EQ(answered.max, edit.max);
+        // The scene before keeps its own answer.
+        EXPECT_EQ(before->animationTimeInterval().min, answeredBefore.min);
+        EXPECT_EQ(before->animationTimeInterval().max, answeredBefore.max);
+        before = after;
+        answeredBefore = answered;
+    }
+    // A subtree one scene was asked through, shared by another scene.
+    const KesLayerPtr shared = rect("H", {animated("I", {2, 4})});
+    const KesScenePtr first = scene({shared, rect("J")});
+    const KesScenePtr second = scene({rect("K"), shared, animated("L", {3, 9})});
+    EXPECT_EQ(first->animationTimeInterval().min, 2);
+    EXPECT_EQ(second->animationTimeInterval().min, intervalOfEveryLayer(*second).min);
+    EXPECT_EQ(second->animationTimeInterval().max, 9);
 }
 
 TEST(KesSceneQueries, FramesAndBounds)
