@@ -102,8 +102,13 @@ protected:
     void typeIntoField(QPoint field, const QString &value)
     {
         ASSERT_TRUE(desktop.focusWindow(window));
+        // The click opens the field's editor with its text selected; a busy
+        // program opens it late, and keys typed before it is open go elsewhere.
+        const QRect around = QRect(field - QPoint(40, 12), QSize(80, 24)).intersected(selected.rect());
+        const QImage resting = grab(window, QStringLiteral("inspector-field-resting")).copy(around);
         ASSERT_TRUE(desktop.xdotool(clickAt(field)));
-        // The click opens the field's editor with its text selected.
+        const QImage editing = grabUntil(QStringLiteral("inspector-field-editing"), [&](const QImage &shown) { return shown.copy(around) != resting; });
+        ASSERT_NE(editing.copy(around), resting) << "the field's editor did not open";
         QThread::msleep(300);
         ASSERT_TRUE(desktop.typeText(value));
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
