@@ -19,6 +19,7 @@
 // device's threads among them: steadier than the wall clock on a shared
 // machine) and a composition's share (once_compose_ms).
 
+#include "Orvo/Device/OrvoContext.h"
 #include "Orvo/Device/OrvoDevice.h"
 #include "Orvo/Device/OrvoRasterizer.h"
 #include "Orvo/Device/OrvoResourceContext.h"
@@ -31,6 +32,8 @@
 #include "KesBenchMovedLayer.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QtGui/QImage>
 
 #include <algorithm>
 #include <chrono>
@@ -47,10 +50,28 @@ constexpr std::size_t kOrvoFrameMovedCard =
 
 // Renders the context's first scene into a picture, failing the benchmark
 // when there is none.
+// TIRRA_BENCH_ORVO_FRAME_PNG=<prefix> writes each benchmark's last picture
+// to <prefix>-<layers>-<cold|moved>.png, for comparing pictures between
+// builds; TIRRA_BENCH_ORVO_UNBATCHED=1 records each kernel alone, in order.
+void orvoFrameSavePicture(const cg::ImagePtr &picture, std::int64_t layers, const char *kind)
+{
+    const QByteArray prefix = qgetenv("TIRRA_BENCH_ORVO_FRAME_PNG");
+    if (prefix.isEmpty() || !picture) return;
+    const QByteArray data = picture->data();
+    const QImage image(reinterpret_cast<const uchar *>(data.constData()), int(picture->width()), int(picture->height()), int(picture->width()) * 4,
+                       QImage::Format_ARGB32_Premultiplied);
+    image.save(QString::fromUtf8(prefix) + QStringLiteral("-%1-%2.png").arg(layers).arg(QString::fromLatin1(kind)));
+}
+
+void orvoFrameChooseBatching() { OrvoContext::setBatchesWork(qgetenv("TIRRA_BENCH_ORVO_UNBATCHED") != "1"); }
+
+cg::ImagePtr g_orvoFrameLastPicture;
+
 bool orvoFrameRender(benchmark::State &state, const OrvoRasterizer &rasterizer, const KesContext &context)
 {
     const cg::ImagePtr picture = rasterizer.imageOfScene(context.model()->scenes().front(), 1, true, context);
     benchmark::DoNotOptimize(picture);
+    g_orvoFrameLastPicture = picture;
     if (picture && std::int64_t(picture->width()) == kOrvoFrameWidth && std::int64_t(picture->height()) == kOrvoFrameHeight) return true;
     state.SkipWithError("the rasterizer made no 1920 × 1080 picture");
     return false;
@@ -98,6 +119,7 @@ void BM_OrvoSceneFrameCold(benchmark::State &state)
 {
     const OrvoRendererPtr renderer = orvoFrameRenderer(state);
     if (!renderer) return;
+    orvoFrameChooseBatching();
     const KesContextPtr context = KesContext::emptyContext()->replacingModel(kesBenchModelOfLayers(int(state.range(0))));
     mtl::CommandCounts last;
     for (auto _ : state) {
@@ -109,6 +131,8 @@ void BM_OrvoSceneFrameCold(benchmark::State &state)
     }
     state.counters["layers"] = double(state.range(0));
     orvoFrameCountCommands(state, last);
+    orvoFrameSavePicture(g_orvoFrameLastPicture, state.range(0), "cold");
+    g_orvoFrameLastPicture = nullptr;
 }
 BENCHMARK(BM_OrvoSceneFrameCold)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -116,6 +140,7 @@ void BM_OrvoSceneFrameAfterOneLayerMoved(benchmark::State &state)
 {
     const OrvoRendererPtr renderer = orvoFrameRenderer(state);
     if (!renderer) return;
+    orvoFrameChooseBatching();
     const KesModelPtr model = kesBenchModelOfLayers(int(state.range(0)));
     KesContextPtr contexts[2];
     contexts[0] = KesContext::emptyContext()->replacingModel(model);
@@ -133,6 +158,8 @@ void BM_OrvoSceneFrameAfterOneLayerMoved(benchmark::State &state)
         last = mtl::commandCounts() - before;
         next = 1 - next;
     }
+    orvoFrameSavePicture(g_orvoFrameLastPicture, state.range(0), next == 0 ? "moved" : "unmoved");
+    g_orvoFrameLastPicture = nullptr;
     state.counters["processCPU_ms"] = (orvoFrameProcessCPU() - cpuBefore) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["layers"] = double(state.range(0));
     orvoFrameCountCommands(state, last);

@@ -7,9 +7,42 @@
 #include "platform/gpu/MTLLibrary.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <vector>
+
+bool OrvoContext::s_batchesWork = true;
+
+struct OrvoContext_Touch {
+    const mtl::Texture *texture = nullptr;
+    OrvoIntegralRect rect;
+    bool writes = false;
+};
+
+struct OrvoContext::PendingEntry {
+    OrvoIntegralRect rect;
+    std::uint8_t bytes[mtl::kMaxInlineBytes] = {};
+    std::size_t length = 0;
+};
+
+struct OrvoContext::PendingCopy {
+    mtl::TexturePtr source;
+    mtl::TexturePtr target;
+    mtl::BlitCommandEncoder::TextureCopyRegion region;
+};
+
+// A kernel with the regions it runs over, or a group of copies, and the
+// rects it touches.
+struct OrvoContext::PendingWork {
+    mtl::ComputePipelineStatePtr pipeline;
+    QString label;
+    OrvoKernelArguments arguments;
+    bool list = false;
+    std::vector<PendingEntry> entries;
+    std::vector<PendingCopy> copies;
+    std::vector<OrvoContext_Touch> touches;
+};
 
 OrvoContext::OrvoContext(const OrvoRendererPtr &renderer, const OrvoMatrix &transformToViewFromModel, std::int64_t antialiasing,
                          std::int64_t minimumQuality, std::int64_t videoQuality)
@@ -86,9 +119,32 @@ void OrvoContext::commit(bool waitUntilCompleted)
         prefix.encoder->endEncoding();
         prefix.commandBuffer->commit();
     }
+    flushPendingWork();
     endEncodingOfCurrentCommandEncoder();
     m_commandBuffer->commit();
     if (waitUntilCompleted) m_commandBuffer->waitUntilCompleted();
+}
+
+// MARK: - Kernel arguments
+
+void OrvoKernelArguments::setTexture(const mtl::TexturePtr &texture, std::uint32_t index)
+{
+    KES_ASSERT(index < kTextures, "Texture index %d past %d", int(index), int(kTextures - 1));
+    textures[index] = texture;
+}
+
+void OrvoKernelArguments::setSamplerState(const mtl::SamplerStatePtr &sampler, std::uint32_t index)
+{
+    KES_ASSERT(index < kSamplers, "Sampler index %d past %d", int(index), int(kSamplers - 1));
+    samplers[index] = sampler;
+}
+
+void OrvoKernelArguments::setBytes(const void *source, std::size_t count, std::uint32_t index, std::size_t widest)
+{
+    KES_ASSERT(index == 0 && count <= sizeof bytes, "Kernel bytes go to index 0, at most %ld", long(sizeof bytes));
+    std::memcpy(bytes, source, count);
+    length = count;
+    alignment = widest;
 }
 
 // MARK: - Buffers
@@ -165,6 +221,8 @@ std::uint32_t OrvoContext::multisampledBufferSampleCount() const
 
 mtl::ComputeCommandEncoderPtr OrvoContext::computeCommandEncoder()
 {
+    flushPendingWork();
+    if (auto compute = std::dynamic_pointer_cast<mtl::ComputeCommandEncoder>(m_currentCommandEncoder)) return compute;
     endEncodingOfCurrentCommandEncoder();
     mtl::ComputeCommandEncoderPtr encoder = m_commandBuffer->computeCommandEncoder();
     m_currentCommandEncoder = encoder;
@@ -173,6 +231,7 @@ mtl::ComputeCommandEncoderPtr OrvoContext::computeCommandEncoder()
 
 mtl::BlitCommandEncoderPtr OrvoContext::blitCommandEncoder()
 {
+    flushPendingWork();
     if (auto blit = std::dynamic_pointer_cast<mtl::BlitCommandEncoder>(m_currentCommandEncoder)) return blit;
     endEncodingOfCurrentCommandEncoder();
     mtl::BlitCommandEncoderPtr encoder = m_commandBuffer->blitCommandEncoder();
@@ -192,6 +251,7 @@ mtl::RenderCommandEncoderPtr OrvoContext::renderCommandEncoder(const mtl::Render
         m_prefixOrder.push_back(descriptor);
         return prefix.encoder;
     }
+    flushPendingWork();
     if (m_hasCurrentRenderPassDescriptor && descriptor == m_currentRenderPassDescriptor) {
         if (auto render = std::dynamic_pointer_cast<mtl::RenderCommandEncoder>(m_currentCommandEncoder)) return render;
     }
@@ -205,6 +265,7 @@ mtl::RenderCommandEncoderPtr OrvoContext::renderCommandEncoder(const mtl::Render
 
 void OrvoContext::endEncodingOfCurrentCommandEncoder()
 {
+    flushPendingWork();
     if (m_currentCommandEncoder) m_currentCommandEncoder->endEncoding();
     m_currentCommandEncoder = nullptr;
     m_hasCurrentRenderPassDescriptor = false;
@@ -221,22 +282,217 @@ mtl::BlitCommandEncoderPtr OrvoContext::triangleBlitCommandEncoder()
 
 // MARK: - Dispatch
 
-void OrvoContext::compute(const QString &operation, const OrvoBufferPtr &target, OrvoIntegralRect computeRect, const ComputeBlock &block)
+void OrvoContext::compute(const QString &operation, const OrvoBufferPtr &target, OrvoIntegralRect computeRect, const ComputeBlock &block,
+                          const std::vector<OrvoKernelReach> &reaches)
 {
     const OrvoIntegralRect rect = OrvoIntegralRectIntersection(target->totalRect(), computeRect);
     if (OrvoIntegralRectIsEmpty(rect)) return;
-    const mtl::ComputePipelineStatePtr pipeline = m_renderer->computePipelineStateForOperation(operation);
-    const mtl::ComputeCommandEncoderPtr encoder = computeCommandEncoder();
-    encoder->setComputePipelineState(pipeline);
-    encoder->setLabel(operation);
-    block(*encoder);
+    auto work = std::make_unique<PendingWork>();
+    work->pipeline = m_renderer->computePipelineStateForOperation(operation);
+    work->label = operation;
+    block(work->arguments);
     target->addToUsedRect(rect);
-    // The kernels' local size is fixed in their code; whole groups cover the rect.
-    const std::uint32_t w = pipeline->threadExecutionWidth();
-    const std::uint32_t h = pipeline->threadgroupHeight();
-    const std::uint32_t width = std::uint32_t(OrvoIntegralRectWidth(rect));
-    const std::uint32_t height = std::uint32_t(OrvoIntegralRectHeight(rect));
-    encoder->dispatchThreads(mtl::Size{(width + w - 1) / w * w, (height + h - 1) / h * h, 1});
+    ++m_kernelsHanded;
+    // Kernels reading their settings from a list run as one region of a
+    // dispatch; the others (one thread per line) have their bytes pushed.
+    work->list = work->pipeline->hasBuffer(0) && work->pipeline->hasBuffer(1);
+    for (std::uint32_t index = 0; index < OrvoKernelArguments::kTextures; ++index) {
+        const mtl::TexturePtr &texture = work->arguments.textures[index];
+        if (!texture) continue;
+        const bool writes = work->pipeline->writesTexture(index);
+        OrvoIntegralRect touched = rect;
+        for (const OrvoKernelReach &reach : reaches)
+            if (reach.index == index) touched = reach.rect;
+        work->touches.push_back({texture.get(), touched, writes});
+    }
+    PendingEntry entry;
+    entry.rect = rect;
+    entry.length = work->arguments.length;
+    std::memcpy(entry.bytes, work->arguments.bytes, entry.length);
+    work->entries.push_back(entry);
+    addPendingWork(std::move(work));
+}
+
+void OrvoContext::copyTexture(const mtl::TexturePtr &targetTexture, OrvoIntegralRect targetRect, const mtl::TexturePtr &sourceTexture,
+                              OrvoIntegralRect sourceRect)
+{
+    if (OrvoIntegralRectIsEmpty(targetRect)) return;
+    auto work = std::make_unique<PendingWork>();
+    work->copies.push_back({sourceTexture, targetTexture,
+                            mtl::BlitCommandEncoder::TextureCopyRegion{
+                                mtl::Origin{std::uint32_t(sourceRect.minX), std::uint32_t(sourceRect.minY), 0},
+                                mtl::Size{std::uint32_t(OrvoIntegralRectWidth(sourceRect)), std::uint32_t(OrvoIntegralRectHeight(sourceRect)), 1},
+                                mtl::Origin{std::uint32_t(targetRect.minX), std::uint32_t(targetRect.minY), 0}}});
+    work->touches.push_back({sourceTexture.get(), sourceRect, false});
+    work->touches.push_back({targetTexture.get(), targetRect, true});
+    addPendingWork(std::move(work));
+}
+
+namespace {
+
+bool orvoContextTouchesConflict(const std::vector<OrvoContext_Touch> &a, const std::vector<OrvoContext_Touch> &b)
+{
+    for (const OrvoContext_Touch &x : a) {
+        for (const OrvoContext_Touch &y : b) {
+            if (x.texture == y.texture && (x.writes || y.writes) && OrvoIntegralRectIntersects(x.rect, y.rect)) return true;
+        }
+    }
+    return false;
+}
+
+bool orvoContextSameKernel(const OrvoKernelArguments &a, const OrvoKernelArguments &b)
+{
+    for (std::uint32_t index = 0; index < OrvoKernelArguments::kTextures; ++index)
+        if (a.textures[index] != b.textures[index]) return false;
+    for (std::uint32_t index = 0; index < OrvoKernelArguments::kSamplers; ++index)
+        if (a.samplers[index] != b.samplers[index]) return false;
+    return a.length == b.length && a.alignment == b.alignment;
+}
+
+} // namespace
+
+void OrvoContext::addPendingWork(std::unique_ptr<PendingWork> work)
+{
+    // Back through the list while nothing there has a hazard with the new
+    // work; the earliest work of its kind on the way takes it in (the
+    // further back work goes, the further back what follows it can go).
+    // Past the bound the walk costs more than a dispatch would save.
+    constexpr std::size_t kBound = 256;
+    const bool isCopy = !work->copies.empty();
+    std::size_t steps = 0;
+    PendingWork *joined = nullptr;
+    for (std::size_t i = m_pending.size(); s_batchesWork && i-- > 0 && steps < kBound; ++steps) {
+        PendingWork &earlier = *m_pending[i];
+        if (orvoContextTouchesConflict(work->touches, earlier.touches)) break;
+        const bool sameKind = isCopy ? !earlier.copies.empty()
+                                     : (earlier.copies.empty() && earlier.list && work->list && earlier.pipeline == work->pipeline
+                                        && orvoContextSameKernel(earlier.arguments, work->arguments));
+        if (sameKind) joined = &earlier;
+    }
+    if (joined) {
+        joined->touches.insert(joined->touches.end(), work->touches.begin(), work->touches.end());
+        joined->entries.insert(joined->entries.end(), work->entries.begin(), work->entries.end());
+        joined->copies.insert(joined->copies.end(), work->copies.begin(), work->copies.end());
+        return;
+    }
+    m_pending.push_back(std::move(work));
+}
+
+void OrvoContext::flushPendingWork()
+{
+    if (m_pending.empty()) return;
+    recordPendingWork();
+}
+
+void OrvoContext::recordPendingWork()
+{
+    std::vector<std::unique_ptr<PendingWork>> pending;
+    pending.swap(m_pending);
+    // Every list's regions and settings in one buffer for the command buffer.
+    constexpr std::size_t kOffsetAlignment = 256;
+    const auto aligned = [](std::size_t offset) { return (offset + kOffsetAlignment - 1) / kOffsetAlignment * kOffsetAlignment; };
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::size_t> regionOffsets(pending.size());
+    std::vector<std::size_t> settingsOffsets(pending.size());
+    std::vector<std::uint32_t> across(pending.size());
+    std::vector<std::uint32_t> rows(pending.size());
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        PendingWork &work = *pending[i];
+        if (!work.copies.empty() || !work.list) continue;
+        const std::uint32_t w = work.pipeline->threadExecutionWidth();
+        const std::uint32_t h = work.pipeline->threadgroupHeight();
+        std::vector<std::uint32_t> regions;
+        std::uint32_t groups = 0;
+        for (const PendingEntry &entry : work.entries) {
+            const std::uint32_t groupsAcross = (std::uint32_t(OrvoIntegralRectWidth(entry.rect)) + w - 1) / w;
+            const std::uint32_t groupsDown = (std::uint32_t(OrvoIntegralRectHeight(entry.rect)) + h - 1) / h;
+            regions.insert(regions.end(), {groups, groupsAcross, groupsAcross * groupsDown, 0});
+            groups += groupsAcross * groupsDown;
+        }
+        constexpr std::uint32_t kMostGroupsAcross = 65535;
+        across[i] = std::min(groups, kMostGroupsAcross);
+        rows[i] = (groups + across[i] - 1) / across[i];
+        regionOffsets[i] = aligned(bytes.size());
+        bytes.resize(regionOffsets[i] + regions.size() * sizeof(std::uint32_t));
+        std::memcpy(bytes.data() + regionOffsets[i], regions.data(), regions.size() * sizeof(std::uint32_t));
+        const std::size_t stride = (std::max<std::size_t>(work.arguments.length, 4) + work.arguments.alignment - 1) / work.arguments.alignment
+                                 * work.arguments.alignment;
+        settingsOffsets[i] = aligned(bytes.size());
+        bytes.resize(settingsOffsets[i] + stride * work.entries.size());
+        for (std::size_t e = 0; e < work.entries.size(); ++e)
+            std::memcpy(bytes.data() + settingsOffsets[i] + e * stride, work.entries[e].bytes, work.entries[e].length);
+    }
+    mtl::BufferPtr lists;
+    if (!bytes.empty()) {
+        lists = m_renderer->device()->newBuffer(bytes.data(), bytes.size(), mtl::StorageMode::Shared);
+        // Without the buffer the kernels cannot run: the pass draws less,
+        // as when any other buffer could not be made.
+        if (!lists) KesLog("Unable to render: the device could not make a buffer of %ld bytes", long(bytes.size()));
+    }
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        PendingWork &work = *pending[i];
+        if (!work.copies.empty()) {
+            // The copies of a group touch disjoint rects: one command per
+            // pair of textures.
+            std::vector<bool> done(work.copies.size(), false);
+            for (std::size_t c = 0; c < work.copies.size(); ++c) {
+                if (done[c]) continue;
+                std::vector<mtl::BlitCommandEncoder::TextureCopyRegion> regions;
+                for (std::size_t d = c; d < work.copies.size(); ++d) {
+                    if (done[d] || work.copies[d].source != work.copies[c].source || work.copies[d].target != work.copies[c].target) continue;
+                    regions.push_back(work.copies[d].region);
+                    done[d] = true;
+                }
+                recordBlitEncoder()->copyFromTexture(work.copies[c].source, work.copies[c].target, regions);
+            }
+            continue;
+        }
+        if (work.list && !lists) continue;
+        const mtl::ComputeCommandEncoderPtr encoder = recordComputeEncoder();
+        encoder->setComputePipelineState(work.pipeline);
+        encoder->setLabel(work.label);
+        for (std::uint32_t index = 0; index < OrvoKernelArguments::kTextures; ++index)
+            if (work.arguments.textures[index]) encoder->setTexture(work.arguments.textures[index], index);
+        for (std::uint32_t index = 0; index < OrvoKernelArguments::kSamplers; ++index)
+            if (work.arguments.samplers[index]) encoder->setSamplerState(work.arguments.samplers[index], index);
+        const std::uint32_t w = work.pipeline->threadExecutionWidth();
+        const std::uint32_t h = work.pipeline->threadgroupHeight();
+        if (work.list) {
+            encoder->setBuffer(lists, regionOffsets[i], 0);
+            encoder->setBuffer(lists, settingsOffsets[i], 1);
+            const std::uint32_t list[2] = {std::uint32_t(work.entries.size()), across[i]};
+            encoder->setBytes(list, sizeof list, 0);
+            encoder->dispatchThreads(mtl::Size{across[i] * w, rows[i] * h, 1});
+        } else {
+            // The kernels' local size is fixed in their code; whole groups cover the rect.
+            const PendingEntry &entry = work.entries.front();
+            if (entry.length > 0) encoder->setBytes(entry.bytes, (entry.length + 3) / 4 * 4, 0);
+            const std::uint32_t width = std::uint32_t(OrvoIntegralRectWidth(entry.rect));
+            const std::uint32_t height = std::uint32_t(OrvoIntegralRectHeight(entry.rect));
+            encoder->dispatchThreads(mtl::Size{(width + w - 1) / w * w, (height + h - 1) / h * h, 1});
+        }
+        ++m_dispatchesRecorded;
+    }
+}
+
+mtl::ComputeCommandEncoderPtr OrvoContext::recordComputeEncoder()
+{
+    if (auto compute = std::dynamic_pointer_cast<mtl::ComputeCommandEncoder>(m_currentCommandEncoder)) return compute;
+    if (m_currentCommandEncoder) m_currentCommandEncoder->endEncoding();
+    mtl::ComputeCommandEncoderPtr encoder = m_commandBuffer->computeCommandEncoder();
+    m_currentCommandEncoder = encoder;
+    m_hasCurrentRenderPassDescriptor = false;
+    return encoder;
+}
+
+mtl::BlitCommandEncoderPtr OrvoContext::recordBlitEncoder()
+{
+    if (auto blit = std::dynamic_pointer_cast<mtl::BlitCommandEncoder>(m_currentCommandEncoder)) return blit;
+    if (m_currentCommandEncoder) m_currentCommandEncoder->endEncoding();
+    mtl::BlitCommandEncoderPtr encoder = m_commandBuffer->blitCommandEncoder();
+    m_currentCommandEncoder = encoder;
+    m_hasCurrentRenderPassDescriptor = false;
+    return encoder;
 }
 
 void OrvoContext::render(const QString &operation, const OrvoBuffer_ColorPtr &target, OrvoIntegralRect trianglesRect, const RenderBlock &block)
@@ -324,9 +580,7 @@ void OrvoContext::blitTargetTexture(const mtl::TexturePtr &targetTexture, OrvoIn
     if (OrvoIntegralRectIsEmpty(target) || OrvoIntegralRectIsEmpty(source)) return;
     KES_ASSERT_TEXT(OrvoIntegralRectWidth(target) == OrvoIntegralRectWidth(source), "OrvoIntegralRectWidth(targetRect) == OrvoIntegralRectWidth(sourceRect)");
     KES_ASSERT_TEXT(OrvoIntegralRectHeight(target) == OrvoIntegralRectHeight(source), "OrvoIntegralRectHeight(targetRect) == OrvoIntegralRectHeight(sourceRect)");
-    blitCommandEncoder()->copyFromTexture(sourceTexture, 0, 0, mtl::Origin{std::uint32_t(source.minX), std::uint32_t(source.minY), 0},
-                                          mtl::Size{std::uint32_t(OrvoIntegralRectWidth(source)), std::uint32_t(OrvoIntegralRectHeight(source)), 1},
-                                          targetTexture, 0, 0, mtl::Origin{std::uint32_t(target.minX), std::uint32_t(target.minY), 0});
+    copyTexture(targetTexture, target, sourceTexture, source);
 }
 
 void OrvoContext::blitAndSynchronizeTargetTexture(const mtl::TexturePtr &targetTexture, const mtl::TexturePtr &sourceTexture)

@@ -89,6 +89,14 @@ public:
     // each pixel of the same format gives.
     static bool canCopyFromTexture(const TexturePtr &source, Origin sourceOrigin, Size sourceSize, const TexturePtr &destination,
                                    Origin destinationOrigin);
+    // Level-0 regions of one texture into another in one command: the
+    // regions must not overlap in the destination (no order among them).
+    struct TextureCopyRegion {
+        Origin sourceOrigin;
+        Size size;
+        Origin destinationOrigin;
+    };
+    void copyFromTexture(const TexturePtr &source, const TexturePtr &destination, const std::vector<TextureCopyRegion> &regions);
     void copyFromBuffer(const BufferPtr &source, std::size_t sourceOffset, const BufferPtr &destination, std::size_t destinationOffset,
                         std::size_t size);
     // Copies a level-0 region of a colour texture into a buffer, rows
