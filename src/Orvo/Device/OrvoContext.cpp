@@ -20,6 +20,16 @@ struct OrvoContext_Touch {
     bool writes = false;
 };
 
+// What work touches of one texture: the rects it reads and writes, and the
+// bounds of each, so that most looks at far work end at the bounds.
+struct OrvoContext_TextureTouches {
+    const mtl::Texture *texture = nullptr;
+    OrvoIntegralRect readBounds = OrvoIntegralRectNull();
+    OrvoIntegralRect writeBounds = OrvoIntegralRectNull();
+    std::vector<OrvoIntegralRect> reads;
+    std::vector<OrvoIntegralRect> writes;
+};
+
 struct OrvoContext::PendingEntry {
     OrvoIntegralRect rect;
     std::uint8_t bytes[mtl::kMaxInlineBytes] = {};
@@ -42,6 +52,7 @@ struct OrvoContext::PendingWork {
     std::vector<PendingEntry> entries;
     std::vector<PendingCopy> copies;
     std::vector<OrvoContext_Touch> touches;
+    std::vector<OrvoContext_TextureTouches> byTexture;
 };
 
 OrvoContext::OrvoContext(const OrvoRendererPtr &renderer, const OrvoMatrix &transformToViewFromModel, std::int64_t antialiasing,
@@ -330,11 +341,39 @@ void OrvoContext::copyTexture(const mtl::TexturePtr &targetTexture, OrvoIntegral
 
 namespace {
 
-bool orvoContextTouchesConflict(const std::vector<OrvoContext_Touch> &a, const std::vector<OrvoContext_Touch> &b)
+void orvoContextAddTouches(std::vector<OrvoContext_TextureTouches> &byTexture, const std::vector<OrvoContext_Touch> &touches)
 {
-    for (const OrvoContext_Touch &x : a) {
-        for (const OrvoContext_Touch &y : b) {
-            if (x.texture == y.texture && (x.writes || y.writes) && OrvoIntegralRectIntersects(x.rect, y.rect)) return true;
+    for (const OrvoContext_Touch &touch : touches) {
+        auto found = std::find_if(byTexture.begin(), byTexture.end(), [&](const OrvoContext_TextureTouches &t) { return t.texture == touch.texture; });
+        if (found == byTexture.end()) {
+            byTexture.push_back({touch.texture});
+            found = byTexture.end() - 1;
+        }
+        if (touch.writes) {
+            found->writes.push_back(touch.rect);
+            found->writeBounds = OrvoIntegralRectUnion(found->writeBounds, touch.rect);
+        } else {
+            found->reads.push_back(touch.rect);
+            found->readBounds = OrvoIntegralRectUnion(found->readBounds, touch.rect);
+        }
+    }
+}
+
+bool orvoContextMeetsAny(OrvoIntegralRect rect, OrvoIntegralRect bounds, const std::vector<OrvoIntegralRect> &rects)
+{
+    if (!OrvoIntegralRectIntersects(rect, bounds)) return false;
+    return std::any_of(rects.begin(), rects.end(), [&](OrvoIntegralRect r) { return OrvoIntegralRectIntersects(rect, r); });
+}
+
+// Whether the new work writes a rect the earlier one touches or touches one
+// it writes.
+bool orvoContextTouchesConflict(const std::vector<OrvoContext_Touch> &touches, const std::vector<OrvoContext_TextureTouches> &earlier)
+{
+    for (const OrvoContext_Touch &x : touches) {
+        for (const OrvoContext_TextureTouches &y : earlier) {
+            if (y.texture != x.texture) continue;
+            if (orvoContextMeetsAny(x.rect, y.writeBounds, y.writes)) return true;
+            if (x.writes && orvoContextMeetsAny(x.rect, y.readBounds, y.reads)) return true;
         }
     }
     return false;
@@ -357,24 +396,25 @@ void OrvoContext::addPendingWork(std::unique_ptr<PendingWork> work)
     // work; the earliest work of its kind on the way takes it in (the
     // further back work goes, the further back what follows it can go).
     // Past the bound the walk costs more than a dispatch would save.
-    constexpr std::size_t kBound = 256;
+    constexpr std::size_t kBound = 1024;
     const bool isCopy = !work->copies.empty();
     std::size_t steps = 0;
     PendingWork *joined = nullptr;
     for (std::size_t i = m_pending.size(); s_batchesWork && i-- > 0 && steps < kBound; ++steps) {
         PendingWork &earlier = *m_pending[i];
-        if (orvoContextTouchesConflict(work->touches, earlier.touches)) break;
+        if (orvoContextTouchesConflict(work->touches, earlier.byTexture)) break;
         const bool sameKind = isCopy ? !earlier.copies.empty()
                                      : (earlier.copies.empty() && earlier.list && work->list && earlier.pipeline == work->pipeline
                                         && orvoContextSameKernel(earlier.arguments, work->arguments));
         if (sameKind) joined = &earlier;
     }
     if (joined) {
-        joined->touches.insert(joined->touches.end(), work->touches.begin(), work->touches.end());
+        orvoContextAddTouches(joined->byTexture, work->touches);
         joined->entries.insert(joined->entries.end(), work->entries.begin(), work->entries.end());
         joined->copies.insert(joined->copies.end(), work->copies.begin(), work->copies.end());
         return;
     }
+    orvoContextAddTouches(work->byTexture, work->touches);
     m_pending.push_back(std::move(work));
 }
 
