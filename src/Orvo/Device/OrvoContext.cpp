@@ -441,20 +441,26 @@ void OrvoContext::recordPendingWork()
         if (!work.copies.empty() || !work.list) continue;
         const std::uint32_t w = work.pipeline->threadExecutionWidth();
         const std::uint32_t h = work.pipeline->threadgroupHeight();
-        std::vector<std::uint32_t> regions;
-        std::uint32_t groups = 0;
-        for (const PendingEntry &entry : work.entries) {
+        // Each group's region and its column and row there; the rows of
+        // the dispatch padded with groups naming the count.
+        std::vector<std::uint32_t> groups;
+        const std::uint32_t count = std::uint32_t(work.entries.size());
+        for (std::uint32_t e = 0; e < count; ++e) {
+            const PendingEntry &entry = work.entries[e];
             const std::uint32_t groupsAcross = (std::uint32_t(OrvoIntegralRectWidth(entry.rect)) + w - 1) / w;
             const std::uint32_t groupsDown = (std::uint32_t(OrvoIntegralRectHeight(entry.rect)) + h - 1) / h;
-            regions.insert(regions.end(), {groups, groupsAcross, groupsAcross * groupsDown, 0});
-            groups += groupsAcross * groupsDown;
+            for (std::uint32_t y = 0; y < groupsDown; ++y)
+                for (std::uint32_t x = 0; x < groupsAcross; ++x) groups.insert(groups.end(), {e, y << 16 | x});
         }
         constexpr std::uint32_t kMostGroupsAcross = 65535;
-        across[i] = std::min(groups, kMostGroupsAcross);
-        rows[i] = (groups + across[i] - 1) / across[i];
+        const std::uint32_t total = std::uint32_t(groups.size() / 2);
+        across[i] = std::min(total, kMostGroupsAcross);
+        rows[i] = (total + across[i] - 1) / across[i];
+        groups.resize(std::size_t(across[i]) * rows[i] * 2, 0);
+        for (std::size_t g = std::size_t(total) * 2; g < groups.size(); g += 2) groups[g] = count;
         regionOffsets[i] = aligned(bytes.size());
-        bytes.resize(regionOffsets[i] + regions.size() * sizeof(std::uint32_t));
-        std::memcpy(bytes.data() + regionOffsets[i], regions.data(), regions.size() * sizeof(std::uint32_t));
+        bytes.resize(regionOffsets[i] + groups.size() * sizeof(std::uint32_t));
+        std::memcpy(bytes.data() + regionOffsets[i], groups.data(), groups.size() * sizeof(std::uint32_t));
         const std::size_t stride = (std::max<std::size_t>(work.arguments.length, 4) + work.arguments.alignment - 1) / work.arguments.alignment
                                  * work.arguments.alignment;
         settingsOffsets[i] = aligned(bytes.size());

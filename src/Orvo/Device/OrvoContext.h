@@ -13,10 +13,10 @@
 // until the buffer is committed or someone asks for an encoder. Each knows
 // the rect of each texture it reads and writes; a new one moves ahead of the
 // last ones it has no hazard with (no rect one writes that the other touches)
-// and joins the latest such kernel of the same function and textures, or
-// group of copies: the regions of a kernel then run in one dispatch, and the
-// copies between two textures in one command. Work into disjoint regions of
-// a texture so waits on nothing.
+// and joins the earliest of them that is a kernel of the same function and
+// textures, or a group of copies: the regions of a kernel then run in one
+// dispatch, and the copies between two textures in one command. So work into
+// disjoint regions of a texture waits on nothing.
 
 #include "Orvo/Pipelines/OrvoRenderer.h"
 #include "platform/gpu/MTLCommandBuffer.h"
@@ -128,7 +128,7 @@ public:
     // (the pictures must be the same either way; for tests and diagnosis).
     static void setBatchesWork(bool batches) { s_batchesWork = batches; }
     static bool batchesWork() { return s_batchesWork; }
-    // Dispatches and copy commands recorded so far for the work handed.
+    // Kernels handed to compute, and dispatches recorded for them, so far.
     std::uint64_t numberOfKernelsHanded() const { return m_kernelsHanded; }
     std::uint64_t numberOfDispatchesRecorded() const { return m_dispatchesRecorded; }
     // Renders triangles into a scratch region of the rect and copies the

@@ -21,36 +21,23 @@ vec4 orvoSourceOver(vec4 source, vec4 destination)
 }
 
 // A per-pixel kernel runs over a list of independent regions in one
-// dispatch: each entry has its settings (the members, laid out as the bytes
-// the operations hand) in buffer 1 and its first group, groups across and
-// group count in buffer 0; the groups of the dispatch, numbered row by row
-// `across` wide, are the entries' groups one after the other. A group finds
-// its entry by bisection, then works as the entry's own dispatch would.
+// dispatch: each region has its settings (the members, laid out as the bytes
+// the operations hand) in buffer 1; buffer 0 says for each group of the
+// dispatch, numbered row by row `across` wide, its region and its column and
+// row among the region's groups (16 bits each). A group past the last
+// region's names the count, and does nothing.
 #define ORVO_SETTINGS(members) \
     struct OrvoSettings { members }; \
-    layout(std430, set = 0, binding = 24) readonly buffer OrvoRegionList { uvec4 orvoRegions[]; }; \
+    layout(std430, set = 0, binding = 24) readonly buffer OrvoGroupList { uvec2 orvoGroups[]; }; \
     layout(std430, set = 0, binding = 25) readonly buffer OrvoSettingsList { OrvoSettings orvoSettings[]; }; \
     layout(push_constant) uniform OrvoList { uint count; uint across; } orvoList; \
-    uint orvoGroup = gl_WorkGroupID.y * orvoList.across + gl_WorkGroupID.x; \
-    uint orvoFindEntry() \
-    { \
-        uint low = 0u; \
-        uint high = orvoList.count; \
-        while (high - low > 1u) { \
-            uint middle = (low + high) / 2u; \
-            if (orvoRegions[middle].x <= orvoGroup) low = middle; else high = middle; \
-        } \
-        return low; \
-    } \
-    uint orvoEntry = orvoFindEntry(); \
-    OrvoSettings settings = orvoSettings[orvoEntry]; \
+    uvec2 orvoGroup = orvoGroups[gl_WorkGroupID.y * orvoList.across + gl_WorkGroupID.x]; \
+    OrvoSettings settings = orvoSettings[min(orvoGroup.x, orvoList.count - 1u)]; \
     bool orvoComputePixel(ivec4 rect, out ivec2 pixel) \
     { \
-        uvec4 region = orvoRegions[orvoEntry]; \
-        uint group = orvoGroup - region.x; \
-        ivec2 offset = ivec2(uvec2(group % region.y, group / region.y) * gl_WorkGroupSize.xy + gl_LocalInvocationID.xy); \
+        ivec2 offset = ivec2(uvec2(orvoGroup.y & 0xffffu, orvoGroup.y >> 16) * gl_WorkGroupSize.xy + gl_LocalInvocationID.xy); \
         pixel = rect.xy + offset; \
-        return group < region.z && offset.x < rect.z - rect.x && offset.y < rect.w - rect.y; \
+        return orvoGroup.x < orvoList.count && offset.x < rect.z - rect.x && offset.y < rect.w - rect.y; \
     }
 // orvoComputePixel(rect, pixel): the thread's pixel of the compute rect, or
-// false beyond its size (and for the groups past the last entry's).
+// false beyond its size (and for the groups past the last region's).
