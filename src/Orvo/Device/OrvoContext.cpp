@@ -20,12 +20,54 @@ struct OrvoContext_Touch {
     bool writes = false;
 };
 
-// What work touches of one texture: the rects it reads and writes, and the
-// bounds of each, so that most looks at far work end at the bounds.
+// Which 32 × 32 cells of a texture rects meet, one bit a cell row by row:
+// most looks at far work end at a word or two of them.
+class OrvoContext_Cells {
+public:
+    static constexpr std::int32_t kCell = 32;
+    void add(const mtl::Texture &texture, OrvoIntegralRect rect)
+    {
+        if (m_bits.empty()) {
+            m_across = (std::int32_t(texture.width()) + kCell - 1) / kCell;
+            m_down = (std::int32_t(texture.height()) + kCell - 1) / kCell;
+            m_bits.assign((std::size_t(m_across) * std::size_t(m_down) + 63) / 64, 0);
+        }
+        visit(rect, [&](std::size_t bit) {
+            m_bits[bit / 64] |= std::uint64_t(1) << (bit % 64);
+            return false;
+        });
+    }
+    bool meets(OrvoIntegralRect rect) const
+    {
+        return !m_bits.empty() && visit(rect, [&](std::size_t bit) { return (m_bits[bit / 64] >> (bit % 64) & 1) != 0; });
+    }
+
+private:
+    // Calls the visitor for each cell the rect meets inside the texture until it answers true.
+    template <typename Visitor> bool visit(OrvoIntegralRect rect, const Visitor &visitor) const
+    {
+        if (OrvoIntegralRectIsEmpty(rect)) return false;
+        const std::int32_t x0 = std::max(rect.minX, 0) / kCell, y0 = std::max(rect.minY, 0) / kCell;
+        const std::int32_t x1 = std::min((std::max(rect.maxX, 1) - 1) / kCell, m_across - 1);
+        const std::int32_t y1 = std::min((std::max(rect.maxY, 1) - 1) / kCell, m_down - 1);
+        for (std::int32_t y = y0; y <= y1; ++y)
+            for (std::int32_t x = x0; x <= x1; ++x)
+                if (visitor(std::size_t(y) * std::size_t(m_across) + std::size_t(x))) return true;
+        return false;
+    }
+    std::vector<std::uint64_t> m_bits;
+    std::int32_t m_across = 0;
+    std::int32_t m_down = 0;
+};
+
+// What work touches of one texture: the rects it reads and writes, their
+// bounds and cells.
 struct OrvoContext_TextureTouches {
     const mtl::Texture *texture = nullptr;
     OrvoIntegralRect readBounds = OrvoIntegralRectNull();
     OrvoIntegralRect writeBounds = OrvoIntegralRectNull();
+    OrvoContext_Cells readCells;
+    OrvoContext_Cells writeCells;
     std::vector<OrvoIntegralRect> reads;
     std::vector<OrvoIntegralRect> writes;
 };
@@ -352,16 +394,18 @@ void orvoContextAddTouches(std::vector<OrvoContext_TextureTouches> &byTexture, c
         if (touch.writes) {
             found->writes.push_back(touch.rect);
             found->writeBounds = OrvoIntegralRectUnion(found->writeBounds, touch.rect);
+            found->writeCells.add(*touch.texture, touch.rect);
         } else {
             found->reads.push_back(touch.rect);
             found->readBounds = OrvoIntegralRectUnion(found->readBounds, touch.rect);
+            found->readCells.add(*touch.texture, touch.rect);
         }
     }
 }
 
-bool orvoContextMeetsAny(OrvoIntegralRect rect, OrvoIntegralRect bounds, const std::vector<OrvoIntegralRect> &rects)
+bool orvoContextMeetsAny(OrvoIntegralRect rect, OrvoIntegralRect bounds, const OrvoContext_Cells &cells, const std::vector<OrvoIntegralRect> &rects)
 {
-    if (!OrvoIntegralRectIntersects(rect, bounds)) return false;
+    if (!OrvoIntegralRectIntersects(rect, bounds) || !cells.meets(rect)) return false;
     return std::any_of(rects.begin(), rects.end(), [&](OrvoIntegralRect r) { return OrvoIntegralRectIntersects(rect, r); });
 }
 
@@ -372,8 +416,8 @@ bool orvoContextTouchesConflict(const std::vector<OrvoContext_Touch> &touches, c
     for (const OrvoContext_Touch &x : touches) {
         for (const OrvoContext_TextureTouches &y : earlier) {
             if (y.texture != x.texture) continue;
-            if (orvoContextMeetsAny(x.rect, y.writeBounds, y.writes)) return true;
-            if (x.writes && orvoContextMeetsAny(x.rect, y.readBounds, y.reads)) return true;
+            if (orvoContextMeetsAny(x.rect, y.writeBounds, y.writeCells, y.writes)) return true;
+            if (x.writes && orvoContextMeetsAny(x.rect, y.readBounds, y.readCells, y.reads)) return true;
         }
     }
     return false;
