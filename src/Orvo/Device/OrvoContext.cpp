@@ -37,9 +37,10 @@ public:
             return false;
         });
     }
+    // Without cells (none added) any rect may meet.
     bool meets(OrvoIntegralRect rect) const
     {
-        return !m_bits.empty() && visit(rect, [&](std::size_t bit) { return (m_bits[bit / 64] >> (bit % 64) & 1) != 0; });
+        return m_bits.empty() || visit(rect, [&](std::size_t bit) { return (m_bits[bit / 64] >> (bit % 64) & 1) != 0; });
     }
 
 private:
@@ -391,15 +392,22 @@ void orvoContextAddTouches(std::vector<OrvoContext_TextureTouches> &byTexture, c
             byTexture.push_back({touch.texture});
             found = byTexture.end() - 1;
         }
-        if (touch.writes) {
-            found->writes.push_back(touch.rect);
-            found->writeBounds = OrvoIntegralRectUnion(found->writeBounds, touch.rect);
-            found->writeCells.add(*touch.texture, touch.rect);
-        } else {
-            found->reads.push_back(touch.rect);
-            found->readBounds = OrvoIntegralRectUnion(found->readBounds, touch.rect);
-            found->readCells.add(*touch.texture, touch.rect);
-        }
+        // Cells only for the rects of work that many joined: for a few
+        // rects the rects themselves are quicker to look at.
+        constexpr std::size_t kCellsPast = 8;
+        const auto add = [&](std::vector<OrvoIntegralRect> &rects, OrvoIntegralRect &bounds, OrvoContext_Cells &cells) {
+            rects.push_back(touch.rect);
+            bounds = OrvoIntegralRectUnion(bounds, touch.rect);
+            if (rects.size() == kCellsPast) {
+                for (const OrvoIntegralRect &rect : rects) cells.add(*touch.texture, rect);
+            } else if (rects.size() > kCellsPast) {
+                cells.add(*touch.texture, touch.rect);
+            }
+        };
+        if (touch.writes)
+            add(found->writes, found->writeBounds, found->writeCells);
+        else
+            add(found->reads, found->readBounds, found->readCells);
     }
 }
 
