@@ -66,12 +66,15 @@ void orvoFrameSavePicture(const cg::ImagePtr &picture, std::int64_t layers, cons
 void orvoFrameChooseBatching() { OrvoContext::setBatchesWork(qgetenv("TIRRA_BENCH_ORVO_UNBATCHED") != "1"); }
 
 cg::ImagePtr g_orvoFrameLastPicture;
+const bool g_orvoFrameSavesPictures = !qgetenv("TIRRA_BENCH_ORVO_FRAME_PNG").isEmpty();
 
 bool orvoFrameRender(benchmark::State &state, const OrvoRasterizer &rasterizer, const KesContext &context)
 {
     const cg::ImagePtr picture = rasterizer.imageOfScene(context.model()->scenes().front(), 1, true, context);
     benchmark::DoNotOptimize(picture);
-    g_orvoFrameLastPicture = picture;
+    // Held only when asked for: a picture held past its frame makes the
+    // rasterizer copy it before reading the next frame's changes into it.
+    if (g_orvoFrameSavesPictures) g_orvoFrameLastPicture = picture;
     if (picture && std::int64_t(picture->width()) == kOrvoFrameWidth && std::int64_t(picture->height()) == kOrvoFrameHeight) return true;
     state.SkipWithError("the rasterizer made no 1920 × 1080 picture");
     return false;

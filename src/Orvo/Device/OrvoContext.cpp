@@ -341,7 +341,7 @@ void OrvoContext::compute(const QString &operation, const OrvoBufferPtr &target,
 {
     const OrvoIntegralRect rect = OrvoIntegralRectIntersection(target->totalRect(), computeRect);
     if (OrvoIntegralRectIsEmpty(rect)) return;
-    auto work = std::make_unique<PendingWork>();
+    std::unique_ptr<PendingWork> work = newPendingWork();
     work->pipeline = m_renderer->computePipelineStateForOperation(operation);
     work->label = operation;
     block(work->arguments);
@@ -371,7 +371,7 @@ void OrvoContext::copyTexture(const mtl::TexturePtr &targetTexture, OrvoIntegral
                               OrvoIntegralRect sourceRect)
 {
     if (OrvoIntegralRectIsEmpty(targetRect)) return;
-    auto work = std::make_unique<PendingWork>();
+    std::unique_ptr<PendingWork> work = newPendingWork();
     work->copies.push_back({sourceTexture, targetTexture,
                             mtl::BlitCommandEncoder::TextureCopyRegion{
                                 mtl::Origin{std::uint32_t(sourceRect.minX), std::uint32_t(sourceRect.minY), 0},
@@ -389,7 +389,8 @@ void orvoContextAddTouches(std::vector<OrvoContext_TextureTouches> &byTexture, c
     for (const OrvoContext_Touch &touch : touches) {
         auto found = std::find_if(byTexture.begin(), byTexture.end(), [&](const OrvoContext_TextureTouches &t) { return t.texture == touch.texture; });
         if (found == byTexture.end()) {
-            byTexture.push_back({touch.texture});
+            byTexture.emplace_back();
+            byTexture.back().texture = touch.texture;
             found = byTexture.end() - 1;
         }
         // Cells only for the rects of work that many joined: for a few
@@ -464,6 +465,7 @@ void OrvoContext::addPendingWork(std::unique_ptr<PendingWork> work)
         orvoContextAddTouches(joined->byTexture, work->touches);
         joined->entries.insert(joined->entries.end(), work->entries.begin(), work->entries.end());
         joined->copies.insert(joined->copies.end(), work->copies.begin(), work->copies.end());
+        recyclePendingWork(std::move(work));
         return;
     }
     orvoContextAddTouches(work->byTexture, work->touches);
@@ -480,72 +482,24 @@ void OrvoContext::recordPendingWork()
 {
     std::vector<std::unique_ptr<PendingWork>> pending;
     pending.swap(m_pending);
-    // Every list's regions and settings in one buffer for the command buffer.
-    constexpr std::size_t kOffsetAlignment = 256;
-    const auto aligned = [](std::size_t offset) { return (offset + kOffsetAlignment - 1) / kOffsetAlignment * kOffsetAlignment; };
-    std::vector<std::uint8_t> bytes;
-    std::vector<std::size_t> regionOffsets(pending.size());
-    std::vector<std::size_t> settingsOffsets(pending.size());
-    std::vector<std::uint32_t> across(pending.size());
-    std::vector<std::uint32_t> rows(pending.size());
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        PendingWork &work = *pending[i];
-        if (!work.copies.empty() || !work.list) continue;
-        const std::uint32_t w = work.pipeline->threadExecutionWidth();
-        const std::uint32_t h = work.pipeline->threadgroupHeight();
-        // Each group's region and its column and row there; the rows of
-        // the dispatch padded with groups naming the count.
-        std::vector<std::uint32_t> groups;
-        const std::uint32_t count = std::uint32_t(work.entries.size());
-        for (std::uint32_t e = 0; e < count; ++e) {
-            const PendingEntry &entry = work.entries[e];
-            const std::uint32_t groupsAcross = (std::uint32_t(OrvoIntegralRectWidth(entry.rect)) + w - 1) / w;
-            const std::uint32_t groupsDown = (std::uint32_t(OrvoIntegralRectHeight(entry.rect)) + h - 1) / h;
-            for (std::uint32_t y = 0; y < groupsDown; ++y)
-                for (std::uint32_t x = 0; x < groupsAcross; ++x) groups.insert(groups.end(), {e, y << 16 | x});
-        }
-        constexpr std::uint32_t kMostGroupsAcross = 65535;
-        const std::uint32_t total = std::uint32_t(groups.size() / 2);
-        across[i] = std::min(total, kMostGroupsAcross);
-        rows[i] = (total + across[i] - 1) / across[i];
-        groups.resize(std::size_t(across[i]) * rows[i] * 2, 0);
-        for (std::size_t g = std::size_t(total) * 2; g < groups.size(); g += 2) groups[g] = count;
-        regionOffsets[i] = aligned(bytes.size());
-        bytes.resize(regionOffsets[i] + groups.size() * sizeof(std::uint32_t));
-        std::memcpy(bytes.data() + regionOffsets[i], groups.data(), groups.size() * sizeof(std::uint32_t));
-        const std::size_t stride = (std::max<std::size_t>(work.arguments.length, 4) + work.arguments.alignment - 1) / work.arguments.alignment
-                                 * work.arguments.alignment;
-        settingsOffsets[i] = aligned(bytes.size());
-        bytes.resize(settingsOffsets[i] + stride * work.entries.size());
-        for (std::size_t e = 0; e < work.entries.size(); ++e)
-            std::memcpy(bytes.data() + settingsOffsets[i] + e * stride, work.entries[e].bytes, work.entries[e].length);
-    }
-    mtl::BufferPtr lists;
-    if (!bytes.empty()) {
-        lists = m_renderer->device()->newBuffer(bytes.data(), bytes.size(), mtl::StorageMode::Shared);
-        // Without the buffer the kernels cannot run: the pass draws less,
-        // as when any other buffer could not be made.
-        if (!lists) KesLog("Unable to render: the device could not make a buffer of %ld bytes", long(bytes.size()));
-    }
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        PendingWork &work = *pending[i];
+    for (std::unique_ptr<PendingWork> &item : pending) {
+        PendingWork &work = *item;
         if (!work.copies.empty()) {
             // The copies of a group touch disjoint rects: one command per
             // pair of textures.
             std::vector<bool> done(work.copies.size(), false);
             for (std::size_t c = 0; c < work.copies.size(); ++c) {
                 if (done[c]) continue;
-                std::vector<mtl::BlitCommandEncoder::TextureCopyRegion> regions;
+                m_copyRegions.clear();
                 for (std::size_t d = c; d < work.copies.size(); ++d) {
                     if (done[d] || work.copies[d].source != work.copies[c].source || work.copies[d].target != work.copies[c].target) continue;
-                    regions.push_back(work.copies[d].region);
+                    m_copyRegions.push_back(work.copies[d].region);
                     done[d] = true;
                 }
-                recordBlitEncoder()->copyFromTexture(work.copies[c].source, work.copies[c].target, regions);
+                recordBlitEncoder()->copyFromTexture(work.copies[c].source, work.copies[c].target, m_copyRegions);
             }
             continue;
         }
-        if (work.list && !lists) continue;
         const mtl::ComputeCommandEncoderPtr encoder = recordComputeEncoder();
         encoder->setComputePipelineState(work.pipeline);
         encoder->setLabel(work.label);
@@ -556,11 +510,36 @@ void OrvoContext::recordPendingWork()
         const std::uint32_t w = work.pipeline->threadExecutionWidth();
         const std::uint32_t h = work.pipeline->threadgroupHeight();
         if (work.list) {
-            encoder->setBuffer(lists, regionOffsets[i], 0);
-            encoder->setBuffer(lists, settingsOffsets[i], 1);
-            const std::uint32_t list[2] = {std::uint32_t(work.entries.size()), across[i]};
+            // Each group's region and its column and row there; the rows of
+            // the dispatch padded with groups naming the count. The table
+            // and the settings go to the command buffer's own memory, which
+            // its queue hands on once it has completed.
+            std::vector<std::uint32_t> &groups = m_groupTable;
+            groups.clear();
+            const std::uint32_t count = std::uint32_t(work.entries.size());
+            for (std::uint32_t e = 0; e < count; ++e) {
+                const PendingEntry &entry = work.entries[e];
+                const std::uint32_t groupsAcross = (std::uint32_t(OrvoIntegralRectWidth(entry.rect)) + w - 1) / w;
+                const std::uint32_t groupsDown = (std::uint32_t(OrvoIntegralRectHeight(entry.rect)) + h - 1) / h;
+                for (std::uint32_t y = 0; y < groupsDown; ++y)
+                    for (std::uint32_t x = 0; x < groupsAcross; ++x) groups.insert(groups.end(), {e, y << 16 | x});
+            }
+            constexpr std::uint32_t kMostGroupsAcross = 65535;
+            const std::uint32_t total = std::uint32_t(groups.size() / 2);
+            const std::uint32_t across = std::min(total, kMostGroupsAcross);
+            const std::uint32_t rows = (total + across - 1) / across;
+            groups.resize(std::size_t(across) * rows * 2, 0);
+            for (std::size_t g = std::size_t(total) * 2; g < groups.size(); g += 2) groups[g] = count;
+            const std::size_t stride = (std::max<std::size_t>(work.arguments.length, 4) + work.arguments.alignment - 1) / work.arguments.alignment
+                                     * work.arguments.alignment;
+            m_settingsTable.assign(stride * work.entries.size(), 0);
+            for (std::size_t e = 0; e < work.entries.size(); ++e)
+                std::memcpy(m_settingsTable.data() + e * stride, work.entries[e].bytes, work.entries[e].length);
+            encoder->setBufferBytes(groups.data(), groups.size() * sizeof(std::uint32_t), 0);
+            encoder->setBufferBytes(m_settingsTable.data(), m_settingsTable.size(), 1);
+            const std::uint32_t list[2] = {count, across};
             encoder->setBytes(list, sizeof list, 0);
-            encoder->dispatchThreads(mtl::Size{across[i] * w, rows[i] * h, 1});
+            encoder->dispatchThreads(mtl::Size{across * w, rows * h, 1});
         } else {
             // The kernels' local size is fixed in their code; whole groups cover the rect.
             const PendingEntry &entry = work.entries.front();
@@ -571,6 +550,32 @@ void OrvoContext::recordPendingWork()
         }
         ++m_dispatchesRecorded;
     }
+    for (std::unique_ptr<PendingWork> &item : pending) recyclePendingWork(std::move(item));
+}
+
+// A pass hands thousands of kernels: their records are kept and reused, so
+// that each does not allocate its lists anew.
+std::unique_ptr<OrvoContext::PendingWork> OrvoContext::newPendingWork()
+{
+    if (m_spareWork.empty()) return std::make_unique<PendingWork>();
+    std::unique_ptr<PendingWork> work = std::move(m_spareWork.back());
+    m_spareWork.pop_back();
+    return work;
+}
+
+void OrvoContext::recyclePendingWork(std::unique_ptr<PendingWork> work)
+{
+    // What it holds is let go now: the textures go back to their lender
+    // when the pass is done with them.
+    work->pipeline = nullptr;
+    work->label.clear();
+    work->arguments = OrvoKernelArguments();
+    work->list = false;
+    work->entries.clear();
+    work->copies.clear();
+    work->touches.clear();
+    work->byTexture.clear();
+    m_spareWork.push_back(std::move(work));
 }
 
 mtl::ComputeCommandEncoderPtr OrvoContext::recordComputeEncoder()

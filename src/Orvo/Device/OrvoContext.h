@@ -160,6 +160,8 @@ private:
     struct PendingCopy;
     struct PendingWork;
     void addPendingWork(std::unique_ptr<PendingWork> work);
+    std::unique_ptr<PendingWork> newPendingWork();
+    void recyclePendingWork(std::unique_ptr<PendingWork> work);
     void recordPendingWork();
     mtl::ComputeCommandEncoderPtr recordComputeEncoder();
     mtl::BlitCommandEncoderPtr recordBlitEncoder();
@@ -192,6 +194,11 @@ private:
     std::set<OrvoBufferPtr> m_borrowedDirtyBuffers;
     OrvoMatrix m_transformToViewFromModel;
     std::vector<std::unique_ptr<PendingWork>> m_pending;
+    // Scratch of the recording, kept so that each flush allocates nothing.
+    std::vector<std::uint32_t> m_groupTable;
+    std::vector<std::uint8_t> m_settingsTable;
+    std::vector<mtl::BlitCommandEncoder::TextureCopyRegion> m_copyRegions;
+    std::vector<std::unique_ptr<PendingWork>> m_spareWork;
     static bool s_batchesWork;
     std::uint64_t m_kernelsHanded = 0;
     std::uint64_t m_dispatchesRecorded = 0;

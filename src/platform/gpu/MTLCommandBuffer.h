@@ -63,6 +63,10 @@ public:
     void setTexture(const TexturePtr &texture, std::uint32_t index);
     void setBuffer(const BufferPtr &buffer, std::size_t offset, std::uint32_t index);
     void setSamplerState(const SamplerStatePtr &sampler, std::uint32_t index);
+    // A copy of the bytes as the buffer at the index, from memory the command
+    // buffer takes from its queue and gives back once it has completed (so
+    // no buffer is made per call).
+    void setBufferBytes(const void *bytes, std::size_t length, std::uint32_t index);
     // Push constants: index 0 only, at most kMaxInlineBytes.
     void setBytes(const void *bytes, std::size_t length, std::uint32_t index);
     // One thread per grid position; threads past the grid are started too (in

@@ -125,6 +125,14 @@ void ComputeCommandEncoder::setBuffer(const BufferPtr &buffer, std::size_t offse
     d->boundSlots[kBufferBinding + index] = BindingSlot{nullptr, nullptr, buffer, nullptr, offset, 0};
 }
 
+void ComputeCommandEncoder::setBufferBytes(const void *bytes, std::size_t length, std::uint32_t index)
+{
+    encoderCheckIndex(index);
+    KES_ASSERT(length > 0, "A buffer of bytes needs at least one byte");
+    const CommandBuffer::Private::RingSlice slice = d->commandBuffer->allocate(bytes, length);
+    d->boundSlots[kBufferBinding + index] = BindingSlot{nullptr, nullptr, nullptr, slice.buffer, slice.offset, length};
+}
+
 void ComputeCommandEncoder::setSamplerState(const SamplerStatePtr &sampler, std::uint32_t index)
 {
     encoderCheckIndex(index);
