@@ -22,6 +22,7 @@
 // new renderer's frame of the same scene are saved there as PNGs and the
 // pixels in which they differ counted (picturesDifferingPixels).
 
+#include "Orvo/Device/OrvoContext.h"
 #include "Orvo/Device/OrvoDevice.h"
 #include "Orvo/Device/OrvoRasterizer.h"
 #include "Orvo/Device/OrvoResourceContext.h"
@@ -52,11 +53,32 @@ constexpr std::size_t kOrvoFrameMovedCard =
 
 // Renders the context's first scene into a picture, failing the benchmark
 // when there is none.
+// TIRRA_BENCH_ORVO_FRAME_PNG=<prefix> writes each benchmark's last picture
+// to <prefix>-<layers>-<cold|moved>.png, for comparing pictures between
+// builds; TIRRA_BENCH_ORVO_UNBATCHED=1 records each kernel alone, in order.
+void orvoFrameSavePicture(const cg::ImagePtr &picture, std::int64_t layers, const char *kind)
+{
+    const QByteArray prefix = qgetenv("TIRRA_BENCH_ORVO_FRAME_PNG");
+    if (prefix.isEmpty() || !picture) return;
+    const QByteArray data = picture->data();
+    const QImage image(reinterpret_cast<const uchar *>(data.constData()), int(picture->width()), int(picture->height()), int(picture->width()) * 4,
+                       QImage::Format_ARGB32_Premultiplied);
+    image.save(QString::fromUtf8(prefix) + QStringLiteral("-%1-%2.png").arg(layers).arg(QString::fromLatin1(kind)));
+}
+
+void orvoFrameChooseBatching() { OrvoContext::setBatchesWork(qgetenv("TIRRA_BENCH_ORVO_UNBATCHED") != "1"); }
+
+cg::ImagePtr g_orvoFrameLastPicture;
+const bool g_orvoFrameSavesPictures = !qgetenv("TIRRA_BENCH_ORVO_FRAME_PNG").isEmpty();
+
 bool orvoFrameRender(benchmark::State &state, const OrvoRasterizer &rasterizer, const KesContext &context, cg::ImagePtr *kept = nullptr)
 {
     const cg::ImagePtr picture = rasterizer.imageOfScene(context.model()->scenes().front(), 1, true, context);
     benchmark::DoNotOptimize(picture);
     if (kept) *kept = picture;
+    // Held only when asked for: a picture held past its frame makes the
+    // rasterizer copy it before reading the next frame's changes into it.
+    if (g_orvoFrameSavesPictures) g_orvoFrameLastPicture = picture;
     if (picture && std::int64_t(picture->width()) == kOrvoFrameWidth && std::int64_t(picture->height()) == kOrvoFrameHeight) return true;
     state.SkipWithError("the rasterizer made no 1920 × 1080 picture");
     return false;
@@ -124,6 +146,7 @@ void BM_OrvoSceneFrameCold(benchmark::State &state)
 {
     const OrvoRendererPtr renderer = orvoFrameRenderer(state);
     if (!renderer) return;
+    orvoFrameChooseBatching();
     const KesContextPtr context = KesContext::emptyContext()->replacingModel(kesBenchModelOfLayers(int(state.range(0))));
     mtl::CommandCounts last;
     for (auto _ : state) {
@@ -135,6 +158,8 @@ void BM_OrvoSceneFrameCold(benchmark::State &state)
     }
     state.counters["layers"] = double(state.range(0));
     orvoFrameCountCommands(state, last);
+    orvoFrameSavePicture(g_orvoFrameLastPicture, state.range(0), "cold");
+    g_orvoFrameLastPicture = nullptr;
 }
 BENCHMARK(BM_OrvoSceneFrameCold)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -142,6 +167,7 @@ void BM_OrvoSceneFrameAfterOneLayerMoved(benchmark::State &state)
 {
     const OrvoRendererPtr renderer = orvoFrameRenderer(state);
     if (!renderer) return;
+    orvoFrameChooseBatching();
     const KesModelPtr model = kesBenchModelOfLayers(int(state.range(0)));
     KesContextPtr contexts[2];
     contexts[0] = KesContext::emptyContext()->replacingModel(model);
@@ -159,6 +185,8 @@ void BM_OrvoSceneFrameAfterOneLayerMoved(benchmark::State &state)
         last = mtl::commandCounts() - before;
         next = 1 - next;
     }
+    orvoFrameSavePicture(g_orvoFrameLastPicture, state.range(0), next == 0 ? "moved" : "unmoved");
+    g_orvoFrameLastPicture = nullptr;
     state.counters["processCPU_ms"] = (orvoFrameProcessCPU() - cpuBefore) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["layers"] = double(state.range(0));
     orvoFrameCountCommands(state, last);

@@ -110,7 +110,10 @@ OrvoBufferPtr OrvoBufferLender::addBufferLocked(OrvoBufferClass bufferClass, Orv
     case OrvoBufferClass::Depth: buffer = newDepthBufferWithSize(size); break;
     default: KES_FAIL("Unhandled buffer class: %@", QString::number(int(bufferClass)));
     }
-    if (buffer) m_buffers[bufferClass][{size.width, size.height}].push_back(buffer);
+    if (buffer) {
+        m_buffers[bufferClass][{size.width, size.height}].push_back(buffer);
+        m_madeOrder[buffer.get()] = m_made++;
+    }
     return buffer;
 }
 
@@ -135,6 +138,7 @@ OrvoBufferPtr OrvoBufferLender::borrowBufferWithClass(OrvoBufferClass bufferClas
 {
     std::lock_guard guard(m_lock);
     const ClientEntry *held = entryFor(client.get());
+    const auto madeBefore = [&](const OrvoBufferPtr &a, const OrvoBufferPtr &b) { return m_madeOrder[a.get()] < m_madeOrder[b.get()]; };
     const auto holds = [&](const OrvoBufferPtr &buffer) {
         return held && std::find(held->buffers.begin(), held->buffers.end(), buffer) != held->buffers.end();
     };
@@ -149,19 +153,29 @@ OrvoBufferPtr OrvoBufferLender::borrowBufferWithClass(OrvoBufferClass bufferClas
             if (texture.sampleCount() != sampleCount || isRenderTarget != renderTarget || holds(buffer)) continue;
             const std::int64_t area = OrvoIntegralRectArea(buffer->usedRect());
             if (!preferDirty) {
-                // The borrower clears the used rect: the least to clear wins.
-                if (!chosen || area < chosenArea) {
+                // The borrower clears the used rect: a wholly used buffer
+                // only when nothing else is free. Among the others the one
+                // made first, past the one returned last when another is
+                // free: the choice then depends only on which buffers are
+                // free, so siblings drawn alike get the same textures (their
+                // kernels can run as one), alternating between two sets (the
+                // work of neighbours, which often overlaps, does not wait on
+                // each other).
+                const bool whole = area == OrvoIntegralRectArea(buffer->totalRect());
+                const bool chosenWhole = chosen && chosenArea == OrvoIntegralRectArea(chosen->totalRect());
+                const bool last = buffer.get() == m_lastReturned;
+                const bool chosenLast = chosen && chosen.get() == m_lastReturned;
+                if (!chosen || (chosenWhole && (!whole || area < chosenArea))
+                    || (!whole && !chosenWhole && (chosenLast ? !last || madeBefore(buffer, chosen) : !last && madeBefore(buffer, chosen)))) {
                     chosen = buffer;
                     chosenArea = area;
                 }
-                if (area == 0) break;
             } else {
                 // The borrower does not care: keep clean buffers for those who do.
-                if (!chosen || area > chosenArea) {
+                if (!chosen || area > chosenArea || (area == chosenArea && madeBefore(buffer, chosen))) {
                     chosen = buffer;
                     chosenArea = area;
                 }
-                if (area == OrvoIntegralRectArea(buffer->totalRect())) break;
             }
         }
     }
@@ -194,6 +208,7 @@ void OrvoBufferLender::returnBuffer(const OrvoBufferPtr &buffer, const OrvoBuffe
     pool.erase(std::remove(pool.begin(), pool.end(), buffer), pool.end());
     pool.push_back(buffer);
     entry->buffers.erase(held);
+    m_lastReturned = buffer.get();
 }
 
 std::int64_t OrvoBufferLender::numberOfBorrowedBuffersForClient(const OrvoBufferLenderClientPtr &client) const

@@ -3,8 +3,9 @@
 // a client and takes them back for reuse, and never frees one; the whole pool
 // goes when the renderer replaces its lender after a size change. Textures
 // are grouped by class and exact size and scanned in the order they were
-// last returned, choosing the one that costs the least clearing for a clean
-// borrower and the dirtiest for one that does not care. A texture the device
+// last returned; a clean borrower gets the first made of those not wholly
+// used (past the one returned last when another is free), one that does not
+// care the dirtiest. A texture the device
 // cannot make (memory exhausted, a size past its limit) is logged and the
 // borrow answers nullptr; the next borrow tries again.
 
@@ -77,6 +78,11 @@ private:
     std::uint64_t m_numberOfAllocatedBuffers = 0;
     // class -> (width, height) -> buffers, in scan order
     std::map<OrvoBufferClass, std::map<std::pair<std::int32_t, std::int32_t>, std::vector<OrvoBufferPtr>>> m_buffers;
+    // The order the buffers were made in, which breaks ties.
+    std::map<const OrvoBuffer *, std::uint64_t> m_madeOrder;
+    std::uint64_t m_made = 0;
+    // Compared, never dereferenced.
+    const OrvoBuffer *m_lastReturned = nullptr;
     std::map<const OrvoBufferLenderClient *, ClientEntry> m_borrowedBuffers;
 };
 

@@ -7,9 +7,96 @@
 #include "platform/gpu/MTLLibrary.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <vector>
+
+bool OrvoContext::s_batchesWork = true;
+
+struct OrvoContext_Touch {
+    const mtl::Texture *texture = nullptr;
+    OrvoIntegralRect rect;
+    bool writes = false;
+};
+
+// Which 32 × 32 cells of a texture rects meet, one bit a cell row by row:
+// most looks at far work end at a word or two of them.
+class OrvoContext_Cells {
+public:
+    static constexpr std::int32_t kCell = 32;
+    void add(const mtl::Texture &texture, OrvoIntegralRect rect)
+    {
+        if (m_bits.empty()) {
+            m_across = (std::int32_t(texture.width()) + kCell - 1) / kCell;
+            m_down = (std::int32_t(texture.height()) + kCell - 1) / kCell;
+            m_bits.assign((std::size_t(m_across) * std::size_t(m_down) + 63) / 64, 0);
+        }
+        visit(rect, [&](std::size_t bit) {
+            m_bits[bit / 64] |= std::uint64_t(1) << (bit % 64);
+            return false;
+        });
+    }
+    // Without cells (none added) any rect may meet.
+    bool meets(OrvoIntegralRect rect) const
+    {
+        return m_bits.empty() || visit(rect, [&](std::size_t bit) { return (m_bits[bit / 64] >> (bit % 64) & 1) != 0; });
+    }
+
+private:
+    // Calls the visitor for each cell the rect meets inside the texture until it answers true.
+    template <typename Visitor> bool visit(OrvoIntegralRect rect, const Visitor &visitor) const
+    {
+        if (OrvoIntegralRectIsEmpty(rect)) return false;
+        const std::int32_t x0 = std::max(rect.minX, 0) / kCell, y0 = std::max(rect.minY, 0) / kCell;
+        const std::int32_t x1 = std::min((std::max(rect.maxX, 1) - 1) / kCell, m_across - 1);
+        const std::int32_t y1 = std::min((std::max(rect.maxY, 1) - 1) / kCell, m_down - 1);
+        for (std::int32_t y = y0; y <= y1; ++y)
+            for (std::int32_t x = x0; x <= x1; ++x)
+                if (visitor(std::size_t(y) * std::size_t(m_across) + std::size_t(x))) return true;
+        return false;
+    }
+    std::vector<std::uint64_t> m_bits;
+    std::int32_t m_across = 0;
+    std::int32_t m_down = 0;
+};
+
+// What work touches of one texture: the rects it reads and writes, their
+// bounds and cells.
+struct OrvoContext_TextureTouches {
+    const mtl::Texture *texture = nullptr;
+    OrvoIntegralRect readBounds = OrvoIntegralRectNull();
+    OrvoIntegralRect writeBounds = OrvoIntegralRectNull();
+    OrvoContext_Cells readCells;
+    OrvoContext_Cells writeCells;
+    std::vector<OrvoIntegralRect> reads;
+    std::vector<OrvoIntegralRect> writes;
+};
+
+struct OrvoContext::PendingEntry {
+    OrvoIntegralRect rect;
+    std::uint8_t bytes[mtl::kMaxInlineBytes] = {};
+    std::size_t length = 0;
+};
+
+struct OrvoContext::PendingCopy {
+    mtl::TexturePtr source;
+    mtl::TexturePtr target;
+    mtl::BlitCommandEncoder::TextureCopyRegion region;
+};
+
+// A kernel with the regions it runs over, or a group of copies, and the
+// rects it touches.
+struct OrvoContext::PendingWork {
+    mtl::ComputePipelineStatePtr pipeline;
+    QString label;
+    OrvoKernelArguments arguments;
+    bool list = false;
+    std::vector<PendingEntry> entries;
+    std::vector<PendingCopy> copies;
+    std::vector<OrvoContext_Touch> touches;
+    std::vector<OrvoContext_TextureTouches> byTexture;
+};
 
 OrvoContext::OrvoContext(const OrvoRendererPtr &renderer, const OrvoMatrix &transformToViewFromModel, std::int64_t antialiasing,
                          std::int64_t minimumQuality, std::int64_t videoQuality)
@@ -86,9 +173,32 @@ void OrvoContext::commit(bool waitUntilCompleted)
         prefix.encoder->endEncoding();
         prefix.commandBuffer->commit();
     }
+    flushPendingWork();
     endEncodingOfCurrentCommandEncoder();
     m_commandBuffer->commit();
     if (waitUntilCompleted) m_commandBuffer->waitUntilCompleted();
+}
+
+// MARK: - Kernel arguments
+
+void OrvoKernelArguments::setTexture(const mtl::TexturePtr &texture, std::uint32_t index)
+{
+    KES_ASSERT(index < kTextures, "Texture index %d past %d", int(index), int(kTextures - 1));
+    textures[index] = texture;
+}
+
+void OrvoKernelArguments::setSamplerState(const mtl::SamplerStatePtr &sampler, std::uint32_t index)
+{
+    KES_ASSERT(index < kSamplers, "Sampler index %d past %d", int(index), int(kSamplers - 1));
+    samplers[index] = sampler;
+}
+
+void OrvoKernelArguments::setBytes(const void *source, std::size_t count, std::uint32_t index, std::size_t widest)
+{
+    KES_ASSERT(index == 0 && count <= sizeof bytes, "Kernel bytes go to index 0, at most %ld", long(sizeof bytes));
+    std::memcpy(bytes, source, count);
+    length = count;
+    alignment = widest;
 }
 
 // MARK: - Buffers
@@ -165,6 +275,8 @@ std::uint32_t OrvoContext::multisampledBufferSampleCount() const
 
 mtl::ComputeCommandEncoderPtr OrvoContext::computeCommandEncoder()
 {
+    flushPendingWork();
+    if (auto compute = std::dynamic_pointer_cast<mtl::ComputeCommandEncoder>(m_currentCommandEncoder)) return compute;
     endEncodingOfCurrentCommandEncoder();
     mtl::ComputeCommandEncoderPtr encoder = m_commandBuffer->computeCommandEncoder();
     m_currentCommandEncoder = encoder;
@@ -173,6 +285,7 @@ mtl::ComputeCommandEncoderPtr OrvoContext::computeCommandEncoder()
 
 mtl::BlitCommandEncoderPtr OrvoContext::blitCommandEncoder()
 {
+    flushPendingWork();
     if (auto blit = std::dynamic_pointer_cast<mtl::BlitCommandEncoder>(m_currentCommandEncoder)) return blit;
     endEncodingOfCurrentCommandEncoder();
     mtl::BlitCommandEncoderPtr encoder = m_commandBuffer->blitCommandEncoder();
@@ -192,6 +305,7 @@ mtl::RenderCommandEncoderPtr OrvoContext::renderCommandEncoder(const mtl::Render
         m_prefixOrder.push_back(descriptor);
         return prefix.encoder;
     }
+    flushPendingWork();
     if (m_hasCurrentRenderPassDescriptor && descriptor == m_currentRenderPassDescriptor) {
         if (auto render = std::dynamic_pointer_cast<mtl::RenderCommandEncoder>(m_currentCommandEncoder)) return render;
     }
@@ -205,6 +319,7 @@ mtl::RenderCommandEncoderPtr OrvoContext::renderCommandEncoder(const mtl::Render
 
 void OrvoContext::endEncodingOfCurrentCommandEncoder()
 {
+    flushPendingWork();
     if (m_currentCommandEncoder) m_currentCommandEncoder->endEncoding();
     m_currentCommandEncoder = nullptr;
     m_hasCurrentRenderPassDescriptor = false;
@@ -221,22 +336,266 @@ mtl::BlitCommandEncoderPtr OrvoContext::triangleBlitCommandEncoder()
 
 // MARK: - Dispatch
 
-void OrvoContext::compute(const QString &operation, const OrvoBufferPtr &target, OrvoIntegralRect computeRect, const ComputeBlock &block)
+void OrvoContext::compute(const QString &operation, const OrvoBufferPtr &target, OrvoIntegralRect computeRect, const ComputeBlock &block,
+                          const std::vector<OrvoKernelReach> &reaches)
 {
     const OrvoIntegralRect rect = OrvoIntegralRectIntersection(target->totalRect(), computeRect);
     if (OrvoIntegralRectIsEmpty(rect)) return;
-    const mtl::ComputePipelineStatePtr pipeline = m_renderer->computePipelineStateForOperation(operation);
-    const mtl::ComputeCommandEncoderPtr encoder = computeCommandEncoder();
-    encoder->setComputePipelineState(pipeline);
-    encoder->setLabel(operation);
-    block(*encoder);
+    std::unique_ptr<PendingWork> work = newPendingWork();
+    work->pipeline = m_renderer->computePipelineStateForOperation(operation);
+    work->label = operation;
+    block(work->arguments);
     target->addToUsedRect(rect);
-    // The kernels' local size is fixed in their code; whole groups cover the rect.
-    const std::uint32_t w = pipeline->threadExecutionWidth();
-    const std::uint32_t h = pipeline->threadgroupHeight();
-    const std::uint32_t width = std::uint32_t(OrvoIntegralRectWidth(rect));
-    const std::uint32_t height = std::uint32_t(OrvoIntegralRectHeight(rect));
-    encoder->dispatchThreads(mtl::Size{(width + w - 1) / w * w, (height + h - 1) / h * h, 1});
+    ++m_kernelsHanded;
+    // Kernels reading their settings from a list run as one region of a
+    // dispatch; the others (one thread per line) have their bytes pushed.
+    work->list = work->pipeline->hasBuffer(0) && work->pipeline->hasBuffer(1);
+    for (std::uint32_t index = 0; index < OrvoKernelArguments::kTextures; ++index) {
+        const mtl::TexturePtr &texture = work->arguments.textures[index];
+        if (!texture) continue;
+        const bool writes = work->pipeline->writesTexture(index);
+        OrvoIntegralRect touched = rect;
+        for (const OrvoKernelReach &reach : reaches)
+            if (reach.index == index) touched = reach.rect;
+        work->touches.push_back({texture.get(), touched, writes});
+    }
+    PendingEntry entry;
+    entry.rect = rect;
+    entry.length = work->arguments.length;
+    std::memcpy(entry.bytes, work->arguments.bytes, entry.length);
+    work->entries.push_back(entry);
+    addPendingWork(std::move(work));
+}
+
+void OrvoContext::copyTexture(const mtl::TexturePtr &targetTexture, OrvoIntegralRect targetRect, const mtl::TexturePtr &sourceTexture,
+                              OrvoIntegralRect sourceRect)
+{
+    if (OrvoIntegralRectIsEmpty(targetRect)) return;
+    std::unique_ptr<PendingWork> work = newPendingWork();
+    work->copies.push_back({sourceTexture, targetTexture,
+                            mtl::BlitCommandEncoder::TextureCopyRegion{
+                                mtl::Origin{std::uint32_t(sourceRect.minX), std::uint32_t(sourceRect.minY), 0},
+                                mtl::Size{std::uint32_t(OrvoIntegralRectWidth(sourceRect)), std::uint32_t(OrvoIntegralRectHeight(sourceRect)), 1},
+                                mtl::Origin{std::uint32_t(targetRect.minX), std::uint32_t(targetRect.minY), 0}}});
+    work->touches.push_back({sourceTexture.get(), sourceRect, false});
+    work->touches.push_back({targetTexture.get(), targetRect, true});
+    addPendingWork(std::move(work));
+}
+
+namespace {
+
+void orvoContextAddTouches(std::vector<OrvoContext_TextureTouches> &byTexture, const std::vector<OrvoContext_Touch> &touches)
+{
+    for (const OrvoContext_Touch &touch : touches) {
+        auto found = std::find_if(byTexture.begin(), byTexture.end(), [&](const OrvoContext_TextureTouches &t) { return t.texture == touch.texture; });
+        if (found == byTexture.end()) {
+            byTexture.emplace_back();
+            byTexture.back().texture = touch.texture;
+            found = byTexture.end() - 1;
+        }
+        // Cells only for the rects of work that many joined: for a few
+        // rects the rects themselves are quicker to look at.
+        constexpr std::size_t kCellsPast = 8;
+        const auto add = [&](std::vector<OrvoIntegralRect> &rects, OrvoIntegralRect &bounds, OrvoContext_Cells &cells) {
+            rects.push_back(touch.rect);
+            bounds = OrvoIntegralRectUnion(bounds, touch.rect);
+            if (rects.size() == kCellsPast) {
+                for (const OrvoIntegralRect &rect : rects) cells.add(*touch.texture, rect);
+            } else if (rects.size() > kCellsPast) {
+                cells.add(*touch.texture, touch.rect);
+            }
+        };
+        if (touch.writes)
+            add(found->writes, found->writeBounds, found->writeCells);
+        else
+            add(found->reads, found->readBounds, found->readCells);
+    }
+}
+
+bool orvoContextMeetsAny(OrvoIntegralRect rect, OrvoIntegralRect bounds, const OrvoContext_Cells &cells, const std::vector<OrvoIntegralRect> &rects)
+{
+    if (!OrvoIntegralRectIntersects(rect, bounds) || !cells.meets(rect)) return false;
+    return std::any_of(rects.begin(), rects.end(), [&](OrvoIntegralRect r) { return OrvoIntegralRectIntersects(rect, r); });
+}
+
+// Whether the new work writes a rect the earlier one touches or touches one
+// it writes.
+bool orvoContextTouchesConflict(const std::vector<OrvoContext_Touch> &touches, const std::vector<OrvoContext_TextureTouches> &earlier)
+{
+    for (const OrvoContext_Touch &x : touches) {
+        for (const OrvoContext_TextureTouches &y : earlier) {
+            if (y.texture != x.texture) continue;
+            if (orvoContextMeetsAny(x.rect, y.writeBounds, y.writeCells, y.writes)) return true;
+            if (x.writes && orvoContextMeetsAny(x.rect, y.readBounds, y.readCells, y.reads)) return true;
+        }
+    }
+    return false;
+}
+
+bool orvoContextSameKernel(const OrvoKernelArguments &a, const OrvoKernelArguments &b)
+{
+    for (std::uint32_t index = 0; index < OrvoKernelArguments::kTextures; ++index)
+        if (a.textures[index] != b.textures[index]) return false;
+    for (std::uint32_t index = 0; index < OrvoKernelArguments::kSamplers; ++index)
+        if (a.samplers[index] != b.samplers[index]) return false;
+    return a.length == b.length && a.alignment == b.alignment;
+}
+
+} // namespace
+
+void OrvoContext::addPendingWork(std::unique_ptr<PendingWork> work)
+{
+    // Back through the list while nothing there has a hazard with the new
+    // work; the earliest work of its kind on the way takes it in (the
+    // further back work goes, the further back what follows it can go).
+    // Past the bound the walk costs more than a dispatch would save.
+    constexpr std::size_t kBound = 1024;
+    const bool isCopy = !work->copies.empty();
+    std::size_t steps = 0;
+    PendingWork *joined = nullptr;
+    for (std::size_t i = m_pending.size(); s_batchesWork && i-- > 0 && steps < kBound; ++steps) {
+        PendingWork &earlier = *m_pending[i];
+        if (orvoContextTouchesConflict(work->touches, earlier.byTexture)) break;
+        const bool sameKind = isCopy ? !earlier.copies.empty()
+                                     : (earlier.copies.empty() && earlier.list && work->list && earlier.pipeline == work->pipeline
+                                        && orvoContextSameKernel(earlier.arguments, work->arguments));
+        if (sameKind) joined = &earlier;
+    }
+    if (joined) {
+        orvoContextAddTouches(joined->byTexture, work->touches);
+        joined->entries.insert(joined->entries.end(), work->entries.begin(), work->entries.end());
+        joined->copies.insert(joined->copies.end(), work->copies.begin(), work->copies.end());
+        recyclePendingWork(std::move(work));
+        return;
+    }
+    orvoContextAddTouches(work->byTexture, work->touches);
+    m_pending.push_back(std::move(work));
+}
+
+void OrvoContext::flushPendingWork()
+{
+    if (m_pending.empty()) return;
+    recordPendingWork();
+}
+
+void OrvoContext::recordPendingWork()
+{
+    std::vector<std::unique_ptr<PendingWork>> pending;
+    pending.swap(m_pending);
+    for (std::unique_ptr<PendingWork> &item : pending) {
+        PendingWork &work = *item;
+        if (!work.copies.empty()) {
+            // The copies of a group touch disjoint rects: one command per
+            // pair of textures.
+            std::vector<bool> done(work.copies.size(), false);
+            for (std::size_t c = 0; c < work.copies.size(); ++c) {
+                if (done[c]) continue;
+                m_copyRegions.clear();
+                for (std::size_t d = c; d < work.copies.size(); ++d) {
+                    if (done[d] || work.copies[d].source != work.copies[c].source || work.copies[d].target != work.copies[c].target) continue;
+                    m_copyRegions.push_back(work.copies[d].region);
+                    done[d] = true;
+                }
+                recordBlitEncoder()->copyFromTexture(work.copies[c].source, work.copies[c].target, m_copyRegions);
+            }
+            continue;
+        }
+        const mtl::ComputeCommandEncoderPtr encoder = recordComputeEncoder();
+        encoder->setComputePipelineState(work.pipeline);
+        encoder->setLabel(work.label);
+        for (std::uint32_t index = 0; index < OrvoKernelArguments::kTextures; ++index)
+            if (work.arguments.textures[index]) encoder->setTexture(work.arguments.textures[index], index);
+        for (std::uint32_t index = 0; index < OrvoKernelArguments::kSamplers; ++index)
+            if (work.arguments.samplers[index]) encoder->setSamplerState(work.arguments.samplers[index], index);
+        const std::uint32_t w = work.pipeline->threadExecutionWidth();
+        const std::uint32_t h = work.pipeline->threadgroupHeight();
+        if (work.list) {
+            // Each group's region and its column and row there; the rows of
+            // the dispatch padded with groups naming the count. The table
+            // and the settings go to the command buffer's own memory, which
+            // its queue hands on once it has completed.
+            std::vector<std::uint32_t> &groups = m_groupTable;
+            groups.clear();
+            const std::uint32_t count = std::uint32_t(work.entries.size());
+            for (std::uint32_t e = 0; e < count; ++e) {
+                const PendingEntry &entry = work.entries[e];
+                const std::uint32_t groupsAcross = (std::uint32_t(OrvoIntegralRectWidth(entry.rect)) + w - 1) / w;
+                const std::uint32_t groupsDown = (std::uint32_t(OrvoIntegralRectHeight(entry.rect)) + h - 1) / h;
+                for (std::uint32_t y = 0; y < groupsDown; ++y)
+                    for (std::uint32_t x = 0; x < groupsAcross; ++x) groups.insert(groups.end(), {e, y << 16 | x});
+            }
+            constexpr std::uint32_t kMostGroupsAcross = 65535;
+            const std::uint32_t total = std::uint32_t(groups.size() / 2);
+            const std::uint32_t across = std::min(total, kMostGroupsAcross);
+            const std::uint32_t rows = (total + across - 1) / across;
+            groups.resize(std::size_t(across) * rows * 2, 0);
+            for (std::size_t g = std::size_t(total) * 2; g < groups.size(); g += 2) groups[g] = count;
+            const std::size_t stride = (std::max<std::size_t>(work.arguments.length, 4) + work.arguments.alignment - 1) / work.arguments.alignment
+                                     * work.arguments.alignment;
+            m_settingsTable.assign(stride * work.entries.size(), 0);
+            for (std::size_t e = 0; e < work.entries.size(); ++e)
+                std::memcpy(m_settingsTable.data() + e * stride, work.entries[e].bytes, work.entries[e].length);
+            encoder->setBufferBytes(groups.data(), groups.size() * sizeof(std::uint32_t), 0);
+            encoder->setBufferBytes(m_settingsTable.data(), m_settingsTable.size(), 1);
+            const std::uint32_t list[2] = {count, across};
+            encoder->setBytes(list, sizeof list, 0);
+            encoder->dispatchThreads(mtl::Size{across * w, rows * h, 1});
+        } else {
+            // The kernels' local size is fixed in their code; whole groups cover the rect.
+            const PendingEntry &entry = work.entries.front();
+            if (entry.length > 0) encoder->setBytes(entry.bytes, (entry.length + 3) / 4 * 4, 0);
+            const std::uint32_t width = std::uint32_t(OrvoIntegralRectWidth(entry.rect));
+            const std::uint32_t height = std::uint32_t(OrvoIntegralRectHeight(entry.rect));
+            encoder->dispatchThreads(mtl::Size{(width + w - 1) / w * w, (height + h - 1) / h * h, 1});
+        }
+        ++m_dispatchesRecorded;
+    }
+    for (std::unique_ptr<PendingWork> &item : pending) recyclePendingWork(std::move(item));
+}
+
+// A pass hands thousands of kernels: their records are kept and reused, so
+// that each does not allocate its lists anew.
+std::unique_ptr<OrvoContext::PendingWork> OrvoContext::newPendingWork()
+{
+    if (m_spareWork.empty()) return std::make_unique<PendingWork>();
+    std::unique_ptr<PendingWork> work = std::move(m_spareWork.back());
+    m_spareWork.pop_back();
+    return work;
+}
+
+void OrvoContext::recyclePendingWork(std::unique_ptr<PendingWork> work)
+{
+    // What it holds is let go now: the textures go back to their lender
+    // when the pass is done with them.
+    work->pipeline = nullptr;
+    work->label.clear();
+    work->arguments = OrvoKernelArguments();
+    work->list = false;
+    work->entries.clear();
+    work->copies.clear();
+    work->touches.clear();
+    work->byTexture.clear();
+    m_spareWork.push_back(std::move(work));
+}
+
+mtl::ComputeCommandEncoderPtr OrvoContext::recordComputeEncoder()
+{
+    if (auto compute = std::dynamic_pointer_cast<mtl::ComputeCommandEncoder>(m_currentCommandEncoder)) return compute;
+    if (m_currentCommandEncoder) m_currentCommandEncoder->endEncoding();
+    mtl::ComputeCommandEncoderPtr encoder = m_commandBuffer->computeCommandEncoder();
+    m_currentCommandEncoder = encoder;
+    m_hasCurrentRenderPassDescriptor = false;
+    return encoder;
+}
+
+mtl::BlitCommandEncoderPtr OrvoContext::recordBlitEncoder()
+{
+    if (auto blit = std::dynamic_pointer_cast<mtl::BlitCommandEncoder>(m_currentCommandEncoder)) return blit;
+    if (m_currentCommandEncoder) m_currentCommandEncoder->endEncoding();
+    mtl::BlitCommandEncoderPtr encoder = m_commandBuffer->blitCommandEncoder();
+    m_currentCommandEncoder = encoder;
+    m_hasCurrentRenderPassDescriptor = false;
+    return encoder;
 }
 
 void OrvoContext::render(const QString &operation, const OrvoBuffer_ColorPtr &target, OrvoIntegralRect trianglesRect, const RenderBlock &block)
@@ -324,9 +683,7 @@ void OrvoContext::blitTargetTexture(const mtl::TexturePtr &targetTexture, OrvoIn
     if (OrvoIntegralRectIsEmpty(target) || OrvoIntegralRectIsEmpty(source)) return;
     KES_ASSERT_TEXT(OrvoIntegralRectWidth(target) == OrvoIntegralRectWidth(source), "OrvoIntegralRectWidth(targetRect) == OrvoIntegralRectWidth(sourceRect)");
     KES_ASSERT_TEXT(OrvoIntegralRectHeight(target) == OrvoIntegralRectHeight(source), "OrvoIntegralRectHeight(targetRect) == OrvoIntegralRectHeight(sourceRect)");
-    blitCommandEncoder()->copyFromTexture(sourceTexture, 0, 0, mtl::Origin{std::uint32_t(source.minX), std::uint32_t(source.minY), 0},
-                                          mtl::Size{std::uint32_t(OrvoIntegralRectWidth(source)), std::uint32_t(OrvoIntegralRectHeight(source)), 1},
-                                          targetTexture, 0, 0, mtl::Origin{std::uint32_t(target.minX), std::uint32_t(target.minY), 0});
+    copyTexture(targetTexture, target, sourceTexture, source);
 }
 
 void OrvoContext::blitAndSynchronizeTargetTexture(const mtl::TexturePtr &targetTexture, const mtl::TexturePtr &sourceTexture)

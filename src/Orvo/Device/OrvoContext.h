@@ -8,11 +8,21 @@
 // buffers for the pass and routes each piece of work to its encoder. When
 // the device cannot make a texture the pass needs, the pass is logged and
 // draws nothing; the next pass tries again. Main thread only.
+//
+// Kernels and texture copies of the main command buffer wait in a list
+// until the buffer is committed or someone asks for an encoder. Each knows
+// the rect of each texture it reads and writes; a new one moves ahead of the
+// last ones it has no hazard with (no rect one writes that the other touches)
+// and joins the earliest of them that is a kernel of the same function and
+// textures, or a group of copies: the regions of a kernel then run in one
+// dispatch, and the copies between two textures in one command. So work into
+// disjoint regions of a texture waits on nothing.
 
 #include "Orvo/Pipelines/OrvoRenderer.h"
 #include "platform/gpu/MTLCommandBuffer.h"
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <unordered_map>
 
@@ -23,10 +33,35 @@ enum OrvoAntialiasing : std::int64_t {
     OrvoAntialiasingJitter = 3,
 };
 
+// What a kernel is handed: textures, samplers and bytes by index, as on an
+// encoder; the bytes' alignment is their widest member's (4, or 16 with a
+// vector or matrix), the stride of a list of them.
+class OrvoKernelArguments {
+public:
+    static constexpr std::uint32_t kTextures = 8;
+    static constexpr std::uint32_t kSamplers = 4;
+    void setTexture(const mtl::TexturePtr &texture, std::uint32_t index);
+    void setSamplerState(const mtl::SamplerStatePtr &sampler, std::uint32_t index);
+    void setBytes(const void *bytes, std::size_t length, std::uint32_t index, std::size_t alignment = 4);
+
+    mtl::TexturePtr textures[kTextures];
+    mtl::SamplerStatePtr samplers[kSamplers];
+    std::uint8_t bytes[mtl::kMaxInlineBytes] = {};
+    std::size_t length = 0;
+    std::size_t alignment = 4;
+};
+
+// A texture a kernel reads or writes somewhere other than the pixels of its
+// compute rect.
+struct OrvoKernelReach {
+    std::uint32_t index = 0;
+    OrvoIntegralRect rect;
+};
+
 class OrvoContext {
 public:
     using Block = std::function<void(OrvoContext &context)>;
-    using ComputeBlock = std::function<void(mtl::ComputeCommandEncoder &encoder)>;
+    using ComputeBlock = std::function<void(OrvoKernelArguments &arguments)>;
     using RenderBlock = std::function<void(mtl::RenderCommandEncoder &encoder)>;
 
     // Runs one pass: the block encodes the frame through the context.
@@ -78,8 +113,24 @@ public:
     mtl::BlitCommandEncoderPtr triangleBlitCommandEncoder();
 
     // Runs the kernel over the compute rect clipped to the target; nothing
-    // at all when that is empty. Grows the target's used rect by it.
-    void compute(const QString &operation, const OrvoBufferPtr &target, OrvoIntegralRect computeRect, const ComputeBlock &block);
+    // at all when that is empty. Grows the target's used rect by it. The
+    // kernel writes its writable textures and reads the others at the
+    // pixels of that rect, unless a reach says where else it touches one.
+    void compute(const QString &operation, const OrvoBufferPtr &target, OrvoIntegralRect computeRect, const ComputeBlock &block,
+                 const std::vector<OrvoKernelReach> &reaches = {});
+    // The source's rect into the target's rect of its size (both inside
+    // their textures, copyable by mtl::BlitCommandEncoder).
+    void copyTexture(const mtl::TexturePtr &targetTexture, OrvoIntegralRect targetRect, const mtl::TexturePtr &sourceTexture,
+                     OrvoIntegralRect sourceRect);
+    // Records what waits in the list, in its order.
+    void flushPendingWork();
+    // Off, work is recorded in the order it was handed, each kernel alone
+    // (the pictures must be the same either way; for tests and diagnosis).
+    static void setBatchesWork(bool batches) { s_batchesWork = batches; }
+    static bool batchesWork() { return s_batchesWork; }
+    // Kernels handed to compute, and dispatches recorded for them, so far.
+    std::uint64_t numberOfKernelsHanded() const { return m_kernelsHanded; }
+    std::uint64_t numberOfDispatchesRecorded() const { return m_dispatchesRecorded; }
     // Renders triangles into a scratch region of the rect and copies the
     // region into the target.
     void render(const QString &operation, const OrvoBuffer_ColorPtr &target, OrvoIntegralRect trianglesRect, const RenderBlock &block);
@@ -104,6 +155,16 @@ private:
     bool hasItsBuffers() const;
     void commit(bool waitUntilCompleted);
     OrvoBuffer_ColorPtr borrowDirtyColor(std::uint32_t sampleCount, bool renderTarget);
+
+    struct PendingEntry;
+    struct PendingCopy;
+    struct PendingWork;
+    void addPendingWork(std::unique_ptr<PendingWork> work);
+    std::unique_ptr<PendingWork> newPendingWork();
+    void recyclePendingWork(std::unique_ptr<PendingWork> work);
+    void recordPendingWork();
+    mtl::ComputeCommandEncoderPtr recordComputeEncoder();
+    mtl::BlitCommandEncoderPtr recordBlitEncoder();
 
     struct PrefixPass {
         mtl::CommandBufferPtr commandBuffer;
@@ -132,4 +193,13 @@ private:
     mtl::BlitCommandEncoderPtr m_triangleBlitCommandEncoder;
     std::set<OrvoBufferPtr> m_borrowedDirtyBuffers;
     OrvoMatrix m_transformToViewFromModel;
+    std::vector<std::unique_ptr<PendingWork>> m_pending;
+    // Scratch of the recording, kept so that each flush allocates nothing.
+    std::vector<std::uint32_t> m_groupTable;
+    std::vector<std::uint8_t> m_settingsTable;
+    std::vector<mtl::BlitCommandEncoder::TextureCopyRegion> m_copyRegions;
+    std::vector<std::unique_ptr<PendingWork>> m_spareWork;
+    static bool s_batchesWork;
+    std::uint64_t m_kernelsHanded = 0;
+    std::uint64_t m_dispatchesRecorded = 0;
 };

@@ -59,11 +59,12 @@ void orvoBoxBlurPass(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPt
     const OrvoIntegralRect lines =
         rows ? OrvoIntegralRectMake(rect.minX, rect.minY, rect.minX + 1, rect.maxY) : OrvoIntegralRectMake(rect.minX, rect.minY, rect.maxX, rect.minY + 1);
     context.compute(rows ? QStringLiteral("operationBoxBlurRows") : QStringLiteral("operationBoxBlurColumns"), target, lines,
-                    [&](mtl::ComputeCommandEncoder &encoder) {
+                    [&](OrvoKernelArguments &encoder) {
                         encoder.setTexture(source->texture(), 0);
                         encoder.setTexture(target->texture(), 1);
                         OrvoKernelBytes().rect(rect).rect(readable).integer(radius).setOn(encoder);
-                    });
+                    },
+                    {{0, readable}, {1, rect}});
     // The kernel writes the whole rect from its line of threads.
     target->addToUsedRect(OrvoIntegralRectIntersection(rect, target->totalRect()));
 }
@@ -134,16 +135,16 @@ void RENDER_FAST_BLUR(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorP
     const OrvoIntegralRect rows = OrvoIntegralRectIntersection(
         OrvoIntegralRectMake(r.minX, r.minY - radius, r.maxX, r.maxY + radius), OrvoIntegralRectIntersection(sourceTotal, scratch->totalRect()));
     scratch->setUsedRect(OrvoIntegralRectNull());
-    context.compute(QStringLiteral("operationGaussianBlurHorizontal"), scratch, rows, [&](mtl::ComputeCommandEncoder &encoder) {
+    context.compute(QStringLiteral("operationGaussianBlurHorizontal"), scratch, rows, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(source->texture(), 0);
         encoder.setTexture(scratch->texture(), 1);
         OrvoKernelBytes().rect(rows).rect(sourceTotal).scalar(sigma).integer(radius).setOn(encoder);
-    });
-    context.compute(QStringLiteral("operationGaussianBlurVertical"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
+    }, {{0, OrvoIntegralRectMake(rows.minX - radius, rows.minY, rows.maxX + radius, rows.maxY)}});
+    context.compute(QStringLiteral("operationGaussianBlurVertical"), target, r, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(scratch->texture(), 0);
         encoder.setTexture(target->texture(), 1);
         OrvoKernelBytes().rect(r).rect(rows).scalar(sigma).integer(radius).setOn(encoder);
-    });
+    }, {{0, rows}});
 }
 
 void RENDER_MOTION_BLUR(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &source, float length, float angle, OrvoIntegralRect rect,
@@ -152,12 +153,12 @@ void RENDER_MOTION_BLUR(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_Colo
     KES_ASSERT_TEXT(target != source, "target != source");
     const OrvoIntegralRect r = OrvoIntegralRectIntersection(
         OrvoIntegralRectIntersection(OrvoIntegralRectExpand(source->usedRect(), orvoBlurPixels(length)), target->totalRect()), rect);
-    context.compute(QStringLiteral("operationMotionBlur"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
+    context.compute(QStringLiteral("operationMotionBlur"), target, r, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(source->texture(), 0);
         encoder.setTexture(target->texture(), 1);
         OrvoKernelBytes().scalar(length).scalar(angle).rect(r).setOn(encoder);
         encoder.setSamplerState(context.renderer()->samplerStateForMotionBlur(), 0);
-    });
+    }, {{0, source->totalRect()}});
 }
 
 void RENDER_PERSPECTIVE_BLUR(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &source, float radius,
@@ -219,18 +220,18 @@ void RENDER_SHADOW(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr 
         const OrvoIntegralRect rows = OrvoIntegralRectIntersection(
             OrvoIntegralRectMake(r.minX, r.minY - reach, r.maxX, r.maxY + reach), OrvoIntegralRectIntersection(sourceTotal, scratch->totalRect()));
         scratch->setUsedRect(OrvoIntegralRectNull());
-        context.compute(QStringLiteral("operationGaussianBlurHorizontal"), scratch, rows, [&](mtl::ComputeCommandEncoder &encoder) {
+        context.compute(QStringLiteral("operationGaussianBlurHorizontal"), scratch, rows, [&](OrvoKernelArguments &encoder) {
             encoder.setTexture(source->texture(), 0);
             encoder.setTexture(scratch->texture(), 1);
             OrvoKernelBytes().rect(rows).rect(sourceTotal).scalar(sigma).integer(reach).setOn(encoder);
-        });
+        }, {{0, OrvoIntegralRectMake(rows.minX - reach, rows.minY, rows.maxX + reach, rows.maxY)}});
         const OrvoColor premultiplied = OrvoColorPremultiplied(color);
-        context.compute(QStringLiteral("operationGaussianBlurVerticalBehind"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
+        context.compute(QStringLiteral("operationGaussianBlurVerticalBehind"), target, r, [&](OrvoKernelArguments &encoder) {
             encoder.setTexture(scratch->texture(), 0);
             encoder.setTexture(target->texture(), 1);
             encoder.setTexture(target->texture(), 2);
             OrvoKernelBytes().rect(r).rect(rows).rect(r).color(premultiplied).scalar(sigma).integer(reach).setOn(encoder);
-        });
+        }, {{0, rows}});
         return;
     }
     const OrvoBuffer_ColorPtr blurred = context.borrowColorBuffer();

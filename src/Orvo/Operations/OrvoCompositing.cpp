@@ -69,7 +69,7 @@ void BLEND(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &source,
         return;
     }
     const OrvoOldPixels old = orvoCompositingOldPixels(target, r, context);
-    context.compute(QStringLiteral("operationBlend"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
+    context.compute(QStringLiteral("operationBlend"), target, r, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(old.buffer->texture(), 0);
         encoder.setTexture(source->texture(), 1);
         encoder.setTexture(target->texture(), 2);
@@ -87,7 +87,7 @@ void BLEND_WITH_OPACITY(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_Colo
         return;
     }
     const OrvoOldPixels old = orvoCompositingOldPixels(target, r, context);
-    context.compute(QStringLiteral("operationBlendWithOpacity"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
+    context.compute(QStringLiteral("operationBlendWithOpacity"), target, r, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(old.buffer->texture(), 0);
         encoder.setTexture(source->texture(), 1);
         encoder.setTexture(target->texture(), 2);
@@ -99,7 +99,7 @@ void BLEND_CONTENT(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr 
 {
     const OrvoIntegralRect used = source->usedRect();
     const OrvoOldPixels old = orvoCompositingOldPixels(target, used, context);
-    context.compute(QStringLiteral("operationBlendContent"), target, used, [&](mtl::ComputeCommandEncoder &encoder) {
+    context.compute(QStringLiteral("operationBlendContent"), target, used, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(old.buffer->texture(), 0);
         encoder.setTexture(source->texture(), 1);
         encoder.setTexture(target->texture(), 2);
@@ -112,7 +112,7 @@ void BLEND_CONTENT_WITH_MASK(const OrvoBuffer_ColorPtr &target, const OrvoBuffer
 {
     const OrvoIntegralRect used = source->usedRect();
     const OrvoOldPixels old = orvoCompositingOldPixels(target, used, context);
-    context.compute(QStringLiteral("operationBlendContentWithMask"), target, used, [&](mtl::ComputeCommandEncoder &encoder) {
+    context.compute(QStringLiteral("operationBlendContentWithMask"), target, used, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(old.buffer->texture(), 0);
         encoder.setTexture(source->texture(), 1);
         encoder.setTexture(mask->texture(), 2);
@@ -126,7 +126,7 @@ void BLEND_MASK_WITH_COLOR(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_C
     const OrvoColor premultiplied = OrvoColorPremultiplied(color);
     const OrvoIntegralRect used = mask->usedRect();
     const OrvoOldPixels old = orvoCompositingOldPixels(target, used, context);
-    context.compute(QStringLiteral("operationBlendMaskWithColor"), target, used, [&](mtl::ComputeCommandEncoder &encoder) {
+    context.compute(QStringLiteral("operationBlendMaskWithColor"), target, used, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(old.buffer->texture(), 0);
         encoder.setTexture(mask->texture(), 1);
         encoder.setTexture(target->texture(), 2);
@@ -140,7 +140,7 @@ void MASK_BLEND(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &so
     if (OrvoIntegralRectIsEmpty(OrvoIntegralRectIntersection(source->usedRect(), mask->usedRect()))) return;
     const OrvoIntegralRect used = source->usedRect();
     const OrvoOldPixels old = orvoCompositingOldPixels(target, used, context);
-    context.compute(QStringLiteral("operationMaskBlend"), target, used, [&](mtl::ComputeCommandEncoder &encoder) {
+    context.compute(QStringLiteral("operationMaskBlend"), target, used, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(old.buffer->texture(), 0);
         encoder.setTexture(source->texture(), 1);
         encoder.setTexture(mask->texture(), 2);
@@ -152,7 +152,7 @@ void MASK_BLEND(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &so
 void COPY_AND_MASK(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &mask, const OrvoBuffer_ColorPtr &source, OrvoContext &context)
 {
     const OrvoIntegralRect used = source->usedRect();
-    context.compute(QStringLiteral("operationCopyAndMask"), target, used, [&](mtl::ComputeCommandEncoder &encoder) {
+    context.compute(QStringLiteral("operationCopyAndMask"), target, used, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(mask->texture(), 0);
         encoder.setTexture(source->texture(), 1);
         encoder.setTexture(target->texture(), 2);
@@ -168,7 +168,7 @@ void MASK_OPERATION(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr
     // The kernel writes the target, so a target that is its own mask is
     // read where its old pixels are (each read at the pixel written).
     const OrvoBuffer_ColorPtr &maskRead = mask == target ? old.buffer : mask;
-    context.compute(kernel, target, used, [&](mtl::ComputeCommandEncoder &encoder) {
+    context.compute(kernel, target, used, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(old.buffer->texture(), 0);
         encoder.setTexture(maskRead->texture(), 1);
         encoder.setTexture(source->texture(), 2);
@@ -209,7 +209,7 @@ void SURFACE_BLEND(const OrvoBuffer_ColorPtr &targetColor, const OrvoBuffer_Dept
     const OrvoBuffer_ColorPtr &scratch = orvoCompositingDepthScratchCopies(targetColor, targetDepth, used, context);
     const OrvoBuffer_DepthPtr &depthScratch = context.depthScratchBuffer();
     const OrvoMatrix placement = OrvoSurfacePlacementMatrix(surface, transformToModelFromSurface, context);
-    context.compute(QStringLiteral("operationSurfaceBlend"), targetColor, used, [&](mtl::ComputeCommandEncoder &encoder) {
+    context.compute(QStringLiteral("operationSurfaceBlend"), targetColor, used, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(scratch->texture(), 0);
         encoder.setTexture(depthScratch->texture(), 1);
         encoder.setTexture(source->texture(), 2);
@@ -233,7 +233,7 @@ void SURFACE_MASK_BLEND(const OrvoBuffer_ColorPtr &targetColor, const OrvoBuffer
     const OrvoBuffer_ColorPtr &scratch = orvoCompositingDepthScratchCopies(targetColor, targetDepth, used, context);
     const OrvoBuffer_DepthPtr &depthScratch = context.depthScratchBuffer();
     const OrvoMatrix placement = OrvoSurfacePlacementMatrix(surface, transformToModelFromSurface, context);
-    context.compute(QStringLiteral("operationSurfaceMaskBlend"), targetColor, used, [&](mtl::ComputeCommandEncoder &encoder) {
+    context.compute(QStringLiteral("operationSurfaceMaskBlend"), targetColor, used, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(scratch->texture(), 0);
         encoder.setTexture(depthScratch->texture(), 1);
         encoder.setTexture(source->texture(), 2);

@@ -19,7 +19,7 @@ bool orvoCopyByTransfer(const mtl::TexturePtr &targetTexture, OrvoIntegralRect t
     const mtl::Origin sourceOrigin{std::uint32_t(s.minX), std::uint32_t(s.minY), 0};
     const mtl::Size size{std::uint32_t(OrvoIntegralRectWidth(t)), std::uint32_t(OrvoIntegralRectHeight(t)), 1};
     if (!mtl::BlitCommandEncoder::canCopyFromTexture(sourceTexture, sourceOrigin, size, targetTexture, targetOrigin)) return false;
-    context.blitCommandEncoder()->copyFromTexture(sourceTexture, 0, 0, sourceOrigin, size, targetTexture, 0, 0, targetOrigin);
+    context.copyTexture(targetTexture, t, sourceTexture, s);
     return true;
 }
 
@@ -30,6 +30,13 @@ OrvoKernelBytes &OrvoKernelBytes::append(const void *bytes, std::size_t length)
     KES_ASSERT(m_length + length <= sizeof m_bytes, "Kernel bytes past %ld", long(sizeof m_bytes));
     std::memcpy(m_bytes + m_length, bytes, length);
     m_length += length;
+    return *this;
+}
+
+OrvoKernelBytes &OrvoKernelBytes::aligned16()
+{
+    KES_ASSERT(m_length % 16 == 0, "A vector or matrix of kernel bytes at %ld, not a multiple of 16", long(m_length));
+    m_alignment = 16;
     return *this;
 }
 
@@ -46,11 +53,11 @@ void COPY_RECT(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect targetRect, c
             target->addToUsedRect(t);
             return;
         }
-        context.compute(QStringLiteral("operationCopyRect"), target, t, [&](mtl::ComputeCommandEncoder &encoder) {
+        context.compute(QStringLiteral("operationCopyRect"), target, t, [&](OrvoKernelArguments &encoder) {
             encoder.setTexture(target->texture(), 0);
             encoder.setTexture(source->texture(), 1);
             OrvoKernelBytes().rect(t).rect(s).setOn(encoder);
-        });
+        }, {{1, s}});
         return;
     }
     target->addToUsedRect(t);
@@ -63,12 +70,12 @@ void COPY_STRETCH_RECT(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect targe
     const OrvoIntegralRect t = OrvoIntegralRectIntersection(targetRect, target->totalRect());
     const OrvoIntegralRect s = OrvoIntegralRectIntersection(sourceRect, source->totalRect());
     if (OrvoIntegralRectIsEmpty(t) || OrvoIntegralRectIsEmpty(s)) return;
-    context.compute(QStringLiteral("operationCopyStretchRect"), target, t, [&](mtl::ComputeCommandEncoder &encoder) {
+    context.compute(QStringLiteral("operationCopyStretchRect"), target, t, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(target->texture(), 0);
         encoder.setTexture(source->texture(), 1);
         OrvoKernelBytes().rect(t).rect(s).setOn(encoder);
         encoder.setSamplerState(context.renderer()->samplerStateForStretchCopy(), 0);
-    });
+    }, {{1, OrvoIntegralRectExpand(s, 1)}}); // filtered: a pixel past the rect's edge too
 }
 
 void COPY_DEPTH_RECT(const OrvoBuffer_DepthPtr &target, const OrvoBuffer_DepthPtr &source, OrvoIntegralRect rect, OrvoContext &context)
@@ -82,7 +89,7 @@ void COPY_DEPTH_RECT(const OrvoBuffer_DepthPtr &target, const OrvoBuffer_DepthPt
             target->addToUsedRect(r);
             return;
         }
-        context.compute(QStringLiteral("operationCopyDepthRect"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
+        context.compute(QStringLiteral("operationCopyDepthRect"), target, r, [&](OrvoKernelArguments &encoder) {
             encoder.setTexture(target->texture(), 0);
             encoder.setTexture(source->texture(), 1);
             OrvoKernelBytes().rect(source->usedRect()).rect(r).setOn(encoder);
@@ -112,7 +119,7 @@ void FILL_RECT(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect rect, OrvoCol
             return;
         }
     }
-    context.compute(QStringLiteral("operationFillRect"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
+    context.compute(QStringLiteral("operationFillRect"), target, r, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(target->texture(), 0);
         OrvoKernelBytes().rect(r).color(color).setOn(encoder);
     });
@@ -125,7 +132,7 @@ void BLEND_RECT(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect rect, OrvoCo
     const OrvoBuffer_ColorPtr &scratch = context.colorScratchBuffer();
     scratch->setUsedRect(OrvoIntegralRectNull());
     COPY_RECT(scratch, r, target, r, context);
-    context.compute(QStringLiteral("operationBlendRect"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
+    context.compute(QStringLiteral("operationBlendRect"), target, r, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(scratch->texture(), 0);
         encoder.setTexture(target->texture(), 1);
         OrvoKernelBytes().rect(r).color(color).setOn(encoder);
@@ -141,7 +148,7 @@ void FILL_DEPTH_RECT(const OrvoBuffer_DepthPtr &target, OrvoIntegralRect rect, f
         COPY_DEPTH_RECT(target, context.zeroDepthBuffer(), r, context);
         return;
     }
-    context.compute(QStringLiteral("operationFillDepthRect"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
+    context.compute(QStringLiteral("operationFillDepthRect"), target, r, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(target->texture(), 0);
         OrvoKernelBytes().rect(r).scalar(depth).setOn(encoder);
     });

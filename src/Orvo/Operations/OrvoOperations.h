@@ -17,8 +17,8 @@
 class OrvoKernelBytes {
 public:
     OrvoKernelBytes &rect(OrvoIntegralRect rect) { return append(&rect, sizeof rect); }
-    OrvoKernelBytes &color(OrvoColor color) { return append(&color, sizeof color); }
-    OrvoKernelBytes &matrix(const OrvoMatrix &matrix) { return append(&matrix, sizeof matrix); }
+    OrvoKernelBytes &color(OrvoColor color) { return aligned16().append(&color, sizeof color); }
+    OrvoKernelBytes &matrix(const OrvoMatrix &matrix) { return aligned16().append(&matrix, sizeof matrix); }
     OrvoKernelBytes &scalar(float value) { return append(&value, sizeof value); }
     OrvoKernelBytes &integer(std::int32_t value) { return append(&value, sizeof value); }
     OrvoKernelBytes &flag(bool value)
@@ -26,13 +26,17 @@ public:
         const std::uint8_t byte = value ? 1 : 0;
         return append(&byte, 1);
     }
-    void setOn(mtl::ComputeCommandEncoder &encoder) const { encoder.setBytes(m_bytes, (m_length + 3) / 4 * 4, 0); }
+    void setOn(OrvoKernelArguments &arguments) const { arguments.setBytes(m_bytes, (m_length + 3) / 4 * 4, 0, m_alignment); }
     std::size_t length() const { return m_length; }
 
 private:
     OrvoKernelBytes &append(const void *bytes, std::size_t length);
+    // A vector or matrix member stands at a multiple of 16 in the kernel's
+    // layout, and makes 16 the stride of a list of settings.
+    OrvoKernelBytes &aligned16();
     std::uint8_t m_bytes[mtl::kMaxInlineBytes] = {};
     std::size_t m_length = 0;
+    std::size_t m_alignment = 4;
 };
 
 // Pixels of the source's rect into the target's rect of the same size; both

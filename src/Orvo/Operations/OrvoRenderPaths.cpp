@@ -226,7 +226,7 @@ void RESOLVE_MULTISAMPLE(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_Col
     KES_ASSERT_TEXT(source->texture()->sampleCount() > 1, "source.texture.sampleCount > 1");
     const OrvoIntegralRect targetUsedRect = target->usedRect();
     const OrvoIntegralRect sourceUsedRect = source->usedRect();
-    context.compute(QStringLiteral("operationResolveMultisample"), target, sourceUsedRect, [&](mtl::ComputeCommandEncoder &encoder) {
+    context.compute(QStringLiteral("operationResolveMultisample"), target, sourceUsedRect, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(target->texture(), 0);
         encoder.setTexture(source->texture(), 1);
         OrvoKernelBytes().rect(targetUsedRect).rect(sourceUsedRect).setOn(encoder);

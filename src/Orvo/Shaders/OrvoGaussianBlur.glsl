@@ -7,7 +7,7 @@
 #include "OrvoShaderCommon.glsl"
 layout(set = 0, binding = 8, rgba8) uniform readonly image2D source;
 layout(set = 0, binding = 9, rgba8) uniform writeonly image2D target;
-layout(push_constant) uniform Settings { ORVO_RECT(rect); ORVO_RECT(readable); float sigma; int radius; } settings;
+ORVO_SETTINGS(ORVO_RECT(rect); ORVO_RECT(readable); float sigma; int radius;)
 
 void main()
 {

@@ -7,7 +7,7 @@ layout(set = 0, binding = 8, rgba8) uniform readonly image2D scratch;
 layout(set = 0, binding = 9, rgba8) uniform readonly image2D mask;
 layout(set = 0, binding = 10, rgba8) uniform readonly image2D source;
 layout(set = 0, binding = 11, rgba8) uniform writeonly image2D target;
-layout(push_constant) uniform Settings { ORVO_RECT(targetUsed); ORVO_RECT(maskUsed); ORVO_RECT(sourceUsed); } settings;
+ORVO_SETTINGS(ORVO_RECT(targetUsed); ORVO_RECT(maskUsed); ORVO_RECT(sourceUsed);)
 
 void main()
 {

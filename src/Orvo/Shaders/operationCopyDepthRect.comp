@@ -5,7 +5,7 @@
 #include "OrvoShaderCommon.glsl"
 layout(set = 0, binding = 8, r32f) uniform writeonly image2D target;
 layout(set = 0, binding = 9, r32f) uniform readonly image2D source;
-layout(push_constant) uniform Settings { ORVO_RECT(used); ORVO_RECT(rect); } settings;
+ORVO_SETTINGS(ORVO_RECT(used); ORVO_RECT(rect);)
 
 void main()
 {

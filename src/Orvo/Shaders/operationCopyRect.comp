@@ -4,7 +4,7 @@
 #include "OrvoShaderCommon.glsl"
 layout(set = 0, binding = 8, rgba8) uniform writeonly image2D target;
 layout(set = 0, binding = 9, rgba8) uniform readonly image2D source;
-layout(push_constant) uniform Settings { ORVO_RECT(t); ORVO_RECT(s); } settings;
+ORVO_SETTINGS(ORVO_RECT(t); ORVO_RECT(s);)
 
 void main()
 {

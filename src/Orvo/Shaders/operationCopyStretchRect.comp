@@ -7,7 +7,7 @@
 layout(set = 0, binding = 8, rgba8) uniform writeonly image2D target;
 layout(set = 0, binding = 9) uniform texture2D source;
 layout(set = 0, binding = 16) uniform sampler sourceSampler;
-layout(push_constant) uniform Settings { ORVO_RECT(t); ORVO_RECT(s); } settings;
+ORVO_SETTINGS(ORVO_RECT(t); ORVO_RECT(s);)
 
 void main()
 {

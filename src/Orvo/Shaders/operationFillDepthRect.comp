@@ -3,7 +3,7 @@
 // Sets every depth of the rect.
 #include "OrvoShaderCommon.glsl"
 layout(set = 0, binding = 8, r32f) uniform writeonly image2D target;
-layout(push_constant) uniform Settings { ORVO_RECT(rect); float depth; } settings;
+ORVO_SETTINGS(ORVO_RECT(rect); float depth;)
 
 void main()
 {

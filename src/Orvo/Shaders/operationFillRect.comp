@@ -3,7 +3,7 @@
 // Sets every pixel of the rect to the colour.
 #include "OrvoShaderCommon.glsl"
 layout(set = 0, binding = 8, rgba8) uniform writeonly image2D target;
-layout(push_constant) uniform Settings { ORVO_RECT(rect); vec4 color; } settings;
+ORVO_SETTINGS(ORVO_RECT(rect); vec4 color;)
 
 void main()
 {

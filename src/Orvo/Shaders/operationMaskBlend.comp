@@ -8,7 +8,7 @@ layout(set = 0, binding = 8, rgba8) uniform readonly image2D scratch;
 layout(set = 0, binding = 9, rgba8) uniform readonly image2D source;
 layout(set = 0, binding = 10, rgba8) uniform readonly image2D mask;
 layout(set = 0, binding = 11, rgba8) uniform writeonly image2D target;
-layout(push_constant) uniform Settings { ORVO_RECT(scratchUsed); ORVO_RECT(sourceUsed); ORVO_RECT(maskUsed); float opacity; } settings;
+ORVO_SETTINGS(ORVO_RECT(scratchUsed); ORVO_RECT(sourceUsed); ORVO_RECT(maskUsed); float opacity;)
 
 void main()
 {

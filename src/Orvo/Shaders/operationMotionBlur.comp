@@ -6,7 +6,7 @@
 layout(set = 0, binding = 8) uniform texture2D source;
 layout(set = 0, binding = 9, rgba8) uniform writeonly image2D target;
 layout(set = 0, binding = 16) uniform sampler sourceSampler;
-layout(push_constant) uniform Settings { float blurLength; float angle; ORVO_RECT(rect); } settings;
+ORVO_SETTINGS(float blurLength; float angle; ORVO_RECT(rect);)
 
 void main()
 {

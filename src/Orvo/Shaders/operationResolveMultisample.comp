@@ -7,7 +7,7 @@
 #include "OrvoShaderCommon.glsl"
 layout(set = 0, binding = 8, rgba8) uniform writeonly image2D target;
 layout(set = 0, binding = 9) uniform texture2DMS source;
-layout(push_constant) uniform Settings { ORVO_RECT(targetUsed); ORVO_RECT(sourceUsed); } settings;
+ORVO_SETTINGS(ORVO_RECT(targetUsed); ORVO_RECT(sourceUsed);)
 
 void main()
 {

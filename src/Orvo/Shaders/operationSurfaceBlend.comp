@@ -9,7 +9,7 @@ layout(set = 0, binding = 9, r32f) uniform readonly image2D depthScratch;
 layout(set = 0, binding = 10, rgba8) uniform readonly image2D source;
 layout(set = 0, binding = 11, rgba8) uniform writeonly image2D targetColor;
 layout(set = 0, binding = 12, r32f) uniform writeonly image2D targetDepth;
-layout(push_constant) uniform Settings { ORVO_RECT(scratchUsed); ORVO_RECT(sourceUsed); mat4 placement; float opacity; } settings;
+ORVO_SETTINGS(ORVO_RECT(scratchUsed); ORVO_RECT(sourceUsed); mat4 placement; float opacity;)
 
 void main()
 {

@@ -63,6 +63,10 @@ public:
     void setTexture(const TexturePtr &texture, std::uint32_t index);
     void setBuffer(const BufferPtr &buffer, std::size_t offset, std::uint32_t index);
     void setSamplerState(const SamplerStatePtr &sampler, std::uint32_t index);
+    // A copy of the bytes as the buffer at the index, from memory the command
+    // buffer takes from its queue and gives back once it has completed (so
+    // no buffer is made per call).
+    void setBufferBytes(const void *bytes, std::size_t length, std::uint32_t index);
     // Push constants: index 0 only, at most kMaxInlineBytes.
     void setBytes(const void *bytes, std::size_t length, std::uint32_t index);
     // One thread per grid position; threads past the grid are started too (in
@@ -89,6 +93,14 @@ public:
     // each pixel of the same format gives.
     static bool canCopyFromTexture(const TexturePtr &source, Origin sourceOrigin, Size sourceSize, const TexturePtr &destination,
                                    Origin destinationOrigin);
+    // Level-0 regions of one texture into another in one command: the
+    // regions must not overlap in the destination (no order among them).
+    struct TextureCopyRegion {
+        Origin sourceOrigin;
+        Size size;
+        Origin destinationOrigin;
+    };
+    void copyFromTexture(const TexturePtr &source, const TexturePtr &destination, const std::vector<TextureCopyRegion> &regions);
     void copyFromBuffer(const BufferPtr &source, std::size_t sourceOffset, const BufferPtr &destination, std::size_t destinationOffset,
                         std::size_t size);
     // Copies a level-0 region of a colour texture into a buffer, rows

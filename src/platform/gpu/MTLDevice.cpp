@@ -92,6 +92,19 @@ VkDeviceSize gpuHostImportAlignment(VkPhysicalDevice physical)
     return alignment;
 }
 
+// Whether the device's compute kernels may use subgroup ballots: the kernels
+// over lists of regions read their group's entry once per subgroup, so a
+// device without them cannot run those kernels and is passed by.
+bool gpuHasComputeSubgroupBallot(VkPhysicalDevice physical)
+{
+    VkPhysicalDeviceSubgroupProperties subgroup{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_SUBGROUP_PROPERTIES};
+    VkPhysicalDeviceProperties2 properties{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2};
+    properties.pNext = &subgroup;
+    vkGetPhysicalDeviceProperties2(physical, &properties);
+    const VkSubgroupFeatureFlags needed = VK_SUBGROUP_FEATURE_BASIC_BIT | VK_SUBGROUP_FEATURE_BALLOT_BIT;
+    return (subgroup.supportedStages & VK_SHADER_STAGE_COMPUTE_BIT) && (subgroup.supportedOperations & needed) == needed;
+}
+
 // Real GPUs first, then virtual ones, then the CPU; CPU first when asked.
 int gpuDeviceRank(const VkPhysicalDeviceProperties &properties, bool preferCPU)
 {
@@ -154,7 +167,9 @@ std::unique_ptr<Device::Private> gpuCreateDevice()
     for (VkPhysicalDevice physical : physicals) {
         VkPhysicalDeviceProperties properties;
         vkGetPhysicalDeviceProperties(physical, &properties);
-        if (properties.apiVersion < VK_API_VERSION_1_3 || !gpuHasDeviceExtension(physical, VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME)) continue;
+        if (properties.apiVersion < VK_API_VERSION_1_3 || !gpuHasDeviceExtension(physical, VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME)
+            || !gpuHasComputeSubgroupBallot(physical))
+            continue;
         std::uint32_t familyCount = 0;
         vkGetPhysicalDeviceQueueFamilyProperties(physical, &familyCount, nullptr);
         std::vector<VkQueueFamilyProperties> families(familyCount);

@@ -125,6 +125,14 @@ void ComputeCommandEncoder::setBuffer(const BufferPtr &buffer, std::size_t offse
     d->boundSlots[kBufferBinding + index] = BindingSlot{nullptr, nullptr, buffer, nullptr, offset, 0};
 }
 
+void ComputeCommandEncoder::setBufferBytes(const void *bytes, std::size_t length, std::uint32_t index)
+{
+    encoderCheckIndex(index);
+    KES_ASSERT(length > 0, "A buffer of bytes needs at least one byte");
+    const CommandBuffer::Private::RingSlice slice = d->commandBuffer->allocate(bytes, length);
+    d->boundSlots[kBufferBinding + index] = BindingSlot{nullptr, nullptr, nullptr, slice.buffer, slice.offset, length};
+}
+
 void ComputeCommandEncoder::setSamplerState(const SamplerStatePtr &sampler, std::uint32_t index)
 {
     encoderCheckIndex(index);
@@ -218,6 +226,36 @@ void BlitCommandEncoder::copyFromTexture(const TexturePtr &source, std::uint32_t
     countCommand(CommandCount::Blit);
     vkCmdCopyImage(commandBuffer->commandBuffer, source->handle()->image, VK_IMAGE_LAYOUT_GENERAL, destination->handle()->image,
                    VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
+}
+
+void BlitCommandEncoder::copyFromTexture(const TexturePtr &source, const TexturePtr &destination, const std::vector<TextureCopyRegion> &regions)
+{
+    encoderCheckOpen(*this);
+    KES_ASSERT(source && destination, "A texture copy needs two textures");
+    KES_ASSERT(source->pixelFormat() == destination->pixelFormat() && source->sampleCount() == destination->sampleCount(),
+               "A texture copy needs textures of one format and sample count");
+    std::vector<VkImageCopy> copies;
+    copies.reserve(regions.size());
+    for (const TextureCopyRegion &region : regions) {
+        KES_ASSERT(blitRegionInside(source, 0, region.sourceOrigin, region.size) && blitRegionInside(destination, 0, region.destinationOrigin, region.size),
+                   "A texture copy of %d × %d pixels reaches outside a texture", int(region.size.width), int(region.size.height));
+        if (region.size.width == 0 || region.size.height == 0) continue;
+        VkImageCopy copy{};
+        copy.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        copy.srcOffset = {std::int32_t(region.sourceOrigin.x), std::int32_t(region.sourceOrigin.y), 0};
+        copy.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        copy.dstOffset = {std::int32_t(region.destinationOrigin.x), std::int32_t(region.destinationOrigin.y), 0};
+        copy.extent = {region.size.width, region.size.height, 1};
+        copies.push_back(copy);
+    }
+    if (copies.empty()) return;
+    CommandBuffer::Private *commandBuffer = d->commandBuffer.get();
+    commandBuffer->retain(source);
+    commandBuffer->retain(destination);
+    commandBuffer->use({{source->handle(), false}, {destination->handle(), true}});
+    countCommand(CommandCount::Blit);
+    vkCmdCopyImage(commandBuffer->commandBuffer, source->handle()->image, VK_IMAGE_LAYOUT_GENERAL, destination->handle()->image,
+                   VK_IMAGE_LAYOUT_GENERAL, std::uint32_t(copies.size()), copies.data());
 }
 
 void BlitCommandEncoder::copyFromBuffer(const BufferPtr &source, std::size_t sourceOffset, const BufferPtr &destination,

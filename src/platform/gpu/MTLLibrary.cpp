@@ -321,6 +321,20 @@ QString ComputePipelineState::label() const { return d->label; }
 std::uint32_t ComputePipelineState::threadExecutionWidth() const { return d->module->reflection.localSize[0]; }
 std::uint32_t ComputePipelineState::threadgroupHeight() const { return d->module->reflection.localSize[1]; }
 
+bool ComputePipelineState::writesTexture(std::uint32_t index) const
+{
+    for (const ShaderBinding &binding : d->layout->bindings)
+        if (binding.binding == kTextureBinding + index) return binding.writes;
+    return false;
+}
+
+bool ComputePipelineState::hasBuffer(std::uint32_t index) const
+{
+    for (const ShaderBinding &binding : d->layout->bindings)
+        if (binding.binding == kBufferBinding + index) return true;
+    return false;
+}
+
 RenderPipelineState::RenderPipelineState(std::unique_ptr<Private> p) : d(std::move(p)) {}
 RenderPipelineState::~RenderPipelineState() = default;
 QString RenderPipelineState::label() const { return d->label; }

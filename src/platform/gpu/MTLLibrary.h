@@ -87,6 +87,10 @@ public:
     // The fixed local size of the kernel (its threadgroup).
     std::uint32_t threadExecutionWidth() const;
     std::uint32_t threadgroupHeight() const;
+    // Whether the kernel writes the texture at the index (a storage image not
+    // declared read-only) and whether it reads a buffer at the index.
+    bool writesTexture(std::uint32_t index) const;
+    bool hasBuffer(std::uint32_t index) const;
 
     struct Private;
     Private *handle() const { return d.get(); }

@@ -36,14 +36,17 @@ protected:
 
 } // namespace
 
-TEST_F(OrvoBufferLenderTest, CleanBorrowersGetTheLeastToClear)
+// Clean borrowers take a wholly used buffer (the most to clear) last, and
+// otherwise the one made first: the choice depends on which buffers are
+// free, not on what they held.
+TEST_F(OrvoBufferLenderTest, CleanBorrowersLeaveWhollyUsedBuffersAndTakeTheFirstMade)
 {
-    // Dirty areas 100 and 0: the clean one first, then the other, though
-    // the dirty one is first in scan order.
-    const auto buffers = freeBuffers({OrvoIntegralRectMake(0, 0, 10, 10), OrvoIntegralRectNull()});
+    // Made whole, used over 100 pixels, clean; returned in that order.
+    const auto buffers = freeBuffers({OrvoIntegralRectMake(0, 0, 20, 10), OrvoIntegralRectMake(0, 0, 10, 10), OrvoIntegralRectNull()});
     EXPECT_EQ(lender->borrowColorBufferWithSize(size, 1, false, false, client), buffers[1]);
+    EXPECT_EQ(lender->borrowColorBufferWithSize(size, 1, false, false, client), buffers[2]);
     EXPECT_EQ(lender->borrowColorBufferWithSize(size, 1, false, false, client), buffers[0]);
-    EXPECT_EQ(lender->numberOfAllocatedBuffers(), 2u);
+    EXPECT_EQ(lender->numberOfAllocatedBuffers(), 3u);
 }
 
 TEST_F(OrvoBufferLenderTest, DirtyBorrowersTakeTheDirtiestAndLeaveCleanOnes)
@@ -54,13 +57,25 @@ TEST_F(OrvoBufferLenderTest, DirtyBorrowersTakeTheDirtiestAndLeaveCleanOnes)
     EXPECT_EQ(lender->borrowColorBufferWithSize(size, 1, false, true, client), buffers[0]);
 }
 
-TEST_F(OrvoBufferLenderTest, EquallyCleanBuffersGoInTheOrderTheyCameBack)
+// The buffer returned last goes to the borrower after next when another is
+// free: siblings drawn one after the other alternate between two sets of
+// textures, so neighbours' work does not wait on each other and every
+// second sibling's work runs together.
+TEST_F(OrvoBufferLenderTest, TheBufferReturnedLastGoesToTheBorrowerAfterNext)
 {
     const auto buffers = freeBuffers({OrvoIntegralRectNull(), OrvoIntegralRectNull()});
-    const OrvoBufferPtr first = lender->borrowColorBufferWithSize(size, 1, false, false, client);
-    EXPECT_EQ(first, buffers[0]);
-    lender->returnBuffer(first, client);
-    EXPECT_EQ(lender->borrowColorBufferWithSize(size, 1, false, false, client), buffers[1]);
+    for (const OrvoBufferPtr &expected : {buffers[0], buffers[1], buffers[0], buffers[1]}) {
+        const OrvoBufferPtr borrowed = lender->borrowColorBufferWithSize(size, 1, false, false, client);
+        EXPECT_EQ(borrowed, expected);
+        lender->returnBuffer(borrowed, client);
+    }
+    // Alone free, it is lent at once.
+    const OrvoBufferPtr held = lender->borrowColorBufferWithSize(size, 1, false, false, client);
+    const OrvoBufferPtr other = lender->borrowColorBufferWithSize(size, 1, false, false, client);
+    lender->returnBuffer(other, client);
+    EXPECT_EQ(lender->borrowColorBufferWithSize(size, 1, false, false, client), other);
+    EXPECT_EQ(lender->numberOfAllocatedBuffers(), 2u);
+    lender->returnBuffer(held, client);
 }
 
 TEST_F(OrvoBufferLenderTest, ARequestNeverGetsAnotherKindOfTexture)

@@ -1,10 +1,12 @@
 #include "Orvo/Device/OrvoContext.h"
+#include "Orvo/Operations/OrvoCompositing.h"
 
 #include "../Pipelines/OrvoRendererTestSupport.h"
 #include "KesLogCapture.h"
 #include "KesTestImageComparison.h"
 #include "KesTestSupport.h"
 
+#include <functional>
 #include <limits>
 
 using OrvoContextTest = OrvoRendererTest;
@@ -124,12 +126,12 @@ TEST_F(OrvoContextTest, ComputeOutsideTheTargetCallsNothingAndLeavesTheUsedRect)
         bool called = false;
         const std::shared_ptr<mtl::CommandEncoder> encoderBefore = context.currentCommandEncoder();
         for (const OrvoIntegralRect rect : {OrvoIntegralRectMake(64, 0, 80, 10), OrvoIntegralRectMake(-20, -20, 0, 0), OrvoIntegralRectNull()}) {
-            context.compute(QStringLiteral("operationFillRect"), target, rect, [&](mtl::ComputeCommandEncoder &) { called = true; });
+            context.compute(QStringLiteral("operationFillRect"), target, rect, [&](OrvoKernelArguments &) { called = true; });
         }
         EXPECT_FALSE(called);
         EXPECT_EQ(context.currentCommandEncoder(), encoderBefore);
         // Inside, the dispatch covers the clipped rect and grows the used rect by it.
-        context.compute(QStringLiteral("operationFillRect"), target, OrvoIntegralRectMake(60, 60, 70, 70), [&](mtl::ComputeCommandEncoder &encoder) {
+        context.compute(QStringLiteral("operationFillRect"), target, OrvoIntegralRectMake(60, 60, 70, 70), [&](OrvoKernelArguments &encoder) {
             called = true;
             encoder.setTexture(target->texture(), 0);
             OrvoKernelBytes().rect(OrvoIntegralRectMake(60, 60, 64, 64)).color(OrvoFloat4Make(1, 1, 1, 1)).setOn(encoder);
@@ -190,4 +192,85 @@ TEST_F(OrvoContextTest, APassWithoutItsTexturesDrawsNothingAndTheNextTriesAgain)
     renderer->setSize(OrvoSizeMake(64, 64));
     pass([&](OrvoContext &) { called = true; });
     EXPECT_TRUE(called);
+}
+
+// Kernels of one function over the same textures in regions no later work
+// touches run as one dispatch; work that overlaps what came between keeps
+// its place. Each sequence draws the same pictures batched as recorded one
+// kernel at a time in the order handed (red, green, blue fills and copies
+// of a semi-transparent source, whose order shows in the overlaps).
+TEST_F(OrvoContextTest, KernelsIntoDisjointRegionsRunAsOneDispatchAndOverlapsKeepTheirOrder)
+{
+    struct Buffers {
+        OrvoBuffer_ColorPtr t, u, source;
+    };
+    const OrvoColor red = OrvoFloat4Make(1, 0, 0, 1), green = OrvoFloat4Make(0, 1, 0, 1), blue = OrvoFloat4Make(0, 0, 1, 1);
+    struct Case {
+        const char *name;
+        std::function<void(const Buffers &, OrvoContext &)> steps;
+        std::uint64_t dispatches; // batched
+    };
+    const std::vector<Case> cases = {
+        {"four disjoint fills, one dispatch",
+         [&](const Buffers &b, OrvoContext &c) {
+             for (int i = 0; i < 4; ++i) FILL_RECT(b.t, OrvoIntegralRectMake(i * 16, i * 8, i * 16 + 10, i * 8 + 10), red, c);
+         },
+         1},
+        {"a fill over one that a later one would have to pass",
+         [&](const Buffers &b, OrvoContext &c) {
+             FILL_RECT(b.t, OrvoIntegralRectMake(0, 0, 20, 20), red, c);
+             FILL_RECT(b.t, OrvoIntegralRectMake(10, 10, 40, 40), green, c);
+             // Disjoint from the red one but over the green: after it.
+             FILL_RECT(b.t, OrvoIntegralRectMake(30, 30, 50, 50), blue, c);
+             // Disjoint from all before: joins the first.
+             FILL_RECT(b.t, OrvoIntegralRectMake(50, 0, 60, 10), blue, c);
+         },
+         3},
+        {"a fill after a copy reads the old pixels",
+         [&](const Buffers &b, OrvoContext &c) {
+             FILL_RECT(b.t, OrvoIntegralRectMake(0, 0, 20, 20), red, c);
+             FILL_RECT(b.u, OrvoIntegralRectMake(40, 40, 60, 60), green, c);
+             // The copy reads t at (10, 10)–(30, 30) and writes u at (34, 2).
+             COPY_RECT(b.u, OrvoIntegralRectMake(34, 2, 54, 22), b.t, OrvoIntegralRectMake(10, 10, 30, 30), c);
+             // Writes what the copy read, away from the red fill: not
+             // ahead of the copy into the red fill's dispatch.
+             FILL_RECT(b.t, OrvoIntegralRectMake(20, 20, 40, 40), blue, c);
+             // Writes where the copy wrote: not ahead of it either.
+             FILL_RECT(b.u, OrvoIntegralRectMake(44, 12, 60, 30), green, c);
+             // Touches nothing of the copy's: joins the first green fill.
+             FILL_RECT(b.u, OrvoIntegralRectMake(0, 50, 10, 60), green, c);
+         },
+         4},
+        {"blends of a source side by side and over each other",
+         [&](const Buffers &b, OrvoContext &c) {
+             FILL_RECT(b.t, b.t->totalRect(), OrvoFloat4Make(0, 0, 0.5f, 0.5f), c);
+             for (int i = 0; i < 3; ++i) BLEND(b.t, b.source, OrvoIntegralRectMake(i * 20, 0, i * 20 + 16, 16), c);
+             BLEND(b.t, b.source, OrvoIntegralRectMake(8, 8, 48, 24), c);
+             BLEND(b.t, b.source, OrvoIntegralRectMake(0, 40, 16, 60), c);
+         },
+         3},
+    };
+    const QImage half = picture({{QRect(0, 0, 64, 64), qRgba(100, 40, 0, 128)}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage pictures[2][2];
+        std::uint64_t dispatches[2] = {};
+        for (const bool batched : {false, true}) {
+            OrvoContext::setBatchesWork(batched);
+            const Buffers b{colorBufferHolding(picture({})), colorBufferHolding(picture({})), colorBufferHolding(half)};
+            pass([&](OrvoContext &context) {
+                const std::uint64_t before = context.numberOfDispatchesRecorded();
+                c.steps(b, context);
+                context.flushPendingWork();
+                dispatches[batched] = context.numberOfDispatchesRecorded() - before;
+            });
+            pictures[batched][0] = kesReadTexture(b.t->texture());
+            pictures[batched][1] = kesReadTexture(b.u->texture());
+        }
+        OrvoContext::setBatchesWork(true);
+        EXPECT_TRUE(kesImagesMatch(pictures[1][0], pictures[0][0]));
+        EXPECT_TRUE(kesImagesMatch(pictures[1][1], pictures[0][1]));
+        EXPECT_EQ(dispatches[1], c.dispatches);
+        EXPECT_GT(dispatches[0], c.dispatches);
+    }
 }

@@ -112,8 +112,10 @@ TEST_F(OrvoCompositingTest, BlendOverTheClearPartsOfATargetCopiesAndBlendsWhereI
         pass([&](OrvoContext &context) {
             for (const QRect &w : c.written)
                 FILL_RECT(target, OrvoIntegralRectMake(w.left(), w.top(), w.right() + 1, w.bottom() + 1), OrvoFloat4Make(1, 0, 0, 1), context);
+            context.flushPendingWork();
             const mtl::CommandCounts before = mtl::commandCounts();
             BLEND(target, source, sourceRect, context);
+            context.flushPendingWork();
             blend = mtl::commandCounts() - before;
         });
         EXPECT_EQ(blend.dispatches, c.blends ? 1u : 0u);

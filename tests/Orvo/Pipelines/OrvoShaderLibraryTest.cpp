@@ -100,7 +100,7 @@ TEST_F(OrvoShaderLibraryTest, CompositingKernelsMatchTheirFormulas)
         const OrvoBuffer_ColorPtr target = colorBufferHolding(picture({}));
         const std::map<Input, OrvoBuffer_ColorPtr> buffers = {{I::Scratch, scratch}, {I::Source, source}, {I::Mask, mask}, {I::Target, target}};
         pass([&](OrvoContext &context) {
-            context.compute(QString::fromLatin1(c.kernel), target, target->totalRect(), [&](mtl::ComputeCommandEncoder &encoder) {
+            context.compute(QString::fromLatin1(c.kernel), target, target->totalRect(), [&](OrvoKernelArguments &encoder) {
                 for (std::size_t i = 0; i < c.textures.size(); ++i) encoder.setTexture(buffers.at(c.textures[i])->texture(), std::uint32_t(i));
                 OrvoKernelBytes bytes;
                 c.bytes(bytes, target->totalRect());
@@ -124,7 +124,7 @@ TEST_F(OrvoShaderLibraryTest, InputsAreEmptyOutsideTheirUsedRects)
     const OrvoBuffer_ColorPtr source = colorBufferHolding(picture({{QRect(0, 0, 64, 64), qRgba(255, 0, 0, 255)}}));
     const OrvoBuffer_ColorPtr target = colorBufferHolding(picture({}));
     pass([&](OrvoContext &context) {
-        context.compute(QStringLiteral("operationBlend"), target, target->totalRect(), [&](mtl::ComputeCommandEncoder &encoder) {
+        context.compute(QStringLiteral("operationBlend"), target, target->totalRect(), [&](OrvoKernelArguments &encoder) {
             encoder.setTexture(scratch->texture(), 0);
             encoder.setTexture(source->texture(), 1);
             encoder.setTexture(target->texture(), 2);
