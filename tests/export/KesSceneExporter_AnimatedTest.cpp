@@ -45,11 +45,29 @@ QString written(const KesSceneExporterResource &resource, const QTemporaryDir &d
 }
 
 class AnimatedExporters : public KesGPUTest {
+private:
+    QTemporaryDir m_ownTemp;
+    QByteArray m_sharedTemp;
+    bool m_hadSharedTemp = false;
+
 protected:
+    // The exporters' private folders are looked for in a temporary folder of
+    // the test's own: other tests running beside it make theirs in the
+    // shared one.
     void SetUp() override
     {
         KesGPUTest::SetUp();
         kesEnsureExportTestApplication();
+        m_sharedTemp = qgetenv("TMPDIR");
+        m_hadSharedTemp = qEnvironmentVariableIsSet("TMPDIR");
+        ASSERT_TRUE(m_ownTemp.isValid());
+        qputenv("TMPDIR", QFile::encodeName(m_ownTemp.path()));
+    }
+    void TearDown() override
+    {
+        if (m_hadSharedTemp) qputenv("TMPDIR", m_sharedTemp);
+        else qunsetenv("TMPDIR");
+        KesGPUTest::TearDown();
     }
     KesScenePtr placed(const KesScenePtr &scene) { return kesPlacedExportScenes(context, {scene}); }
     // The scene's offscreen render at the time and scale.
