@@ -297,6 +297,15 @@ TEST_F(KesTimelineViewTest, AnEditThatChangesNothingTheTimelineShowsPaintsNothin
          [&] { replaced("L", [&](const KesLayerPtr &l) { return with(l, "top", number(3)); }); return contextOf(current, settings); }, true},
         {"back to the start", [&] { current = start; return contextOf(current, settings); }, true},
     };
+    // The first context's set-up goes on painting for some turns (its zoom
+    // to fit runs once more when the queue turns): the cases begin once a
+    // turn paints nothing.
+    for (int turn = 0; turn < 50; ++turn) {
+        KesPaintCounter quiet(*view());
+        advance(1);
+        settle();
+        if (quiet.paints == 0) break;
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         // Fades and glides of the last change end first.
