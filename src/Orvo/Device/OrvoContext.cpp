@@ -273,24 +273,17 @@ std::uint32_t OrvoContext::multisampledBufferSampleCount() const
 
 // MARK: - Encoders
 
+// What waits in the list goes first, so that the caller's commands follow it.
 mtl::ComputeCommandEncoderPtr OrvoContext::computeCommandEncoder()
 {
     flushPendingWork();
-    if (auto compute = std::dynamic_pointer_cast<mtl::ComputeCommandEncoder>(m_currentCommandEncoder)) return compute;
-    endEncodingOfCurrentCommandEncoder();
-    mtl::ComputeCommandEncoderPtr encoder = m_commandBuffer->computeCommandEncoder();
-    m_currentCommandEncoder = encoder;
-    return encoder;
+    return recordComputeEncoder();
 }
 
 mtl::BlitCommandEncoderPtr OrvoContext::blitCommandEncoder()
 {
     flushPendingWork();
-    if (auto blit = std::dynamic_pointer_cast<mtl::BlitCommandEncoder>(m_currentCommandEncoder)) return blit;
-    endEncodingOfCurrentCommandEncoder();
-    mtl::BlitCommandEncoderPtr encoder = m_commandBuffer->blitCommandEncoder();
-    m_currentCommandEncoder = encoder;
-    return encoder;
+    return recordBlitEncoder();
 }
 
 mtl::RenderCommandEncoderPtr OrvoContext::renderCommandEncoder(const mtl::RenderPassDescriptor &descriptor, bool shouldCommitBeforeAllComputeAndBlitCommands)
@@ -578,6 +571,8 @@ void OrvoContext::recyclePendingWork(std::unique_ptr<PendingWork> work)
     m_spareWork.push_back(std::move(work));
 }
 
+// The current encoder when it is of the kind, else a new one after it (the
+// list is being recorded, or was flushed by the caller).
 mtl::ComputeCommandEncoderPtr OrvoContext::recordComputeEncoder()
 {
     if (auto compute = std::dynamic_pointer_cast<mtl::ComputeCommandEncoder>(m_currentCommandEncoder)) return compute;
