@@ -30,10 +30,8 @@ KesTimeInterval KesTimelineView::contentTimeInterval() const
     double end = NAN;
     if (d->context && d->context->model()) {
         const KesSceneNavigatorPtr scene = KesModelNavigator::navigatorWithModel(d->context->model())->navigatorToEditedScene();
-        // The shown handles' builder has it when it saw this very scene.
-        if (scene && scene->scene())
-            end = d->shownBuilder.lastScene() == scene->scene().get() ? d->shownBuilder.lastSceneAnimationTimeInterval().max
-                                                                       : scene->scene()->animationTimeInterval().max;
+        // The scene keeps its layers' answers, so this reads only what an edit made new.
+        if (scene && scene->scene()) end = scene->scene()->animationTimeInterval().max;
     }
     if (std::isnan(end) || !KesTimeMore(end, 0)) end = 5;
     return {0, end};

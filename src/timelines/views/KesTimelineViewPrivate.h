@@ -95,7 +95,7 @@ struct KesTimelineView::Private {
     QPointer<QWidget> observedViewport;
     // The shown handles' builder, and another for the lists the commands
     // ask for (so that their contexts leave the shown one's comparison alone).
-    KesAnimationTimelineGizmoBuilder shownBuilder{true};
+    KesAnimationTimelineGizmoBuilder shownBuilder;
     std::unique_ptr<KesAnimationTimelineGizmoBuilder> originBuilder = std::make_unique<KesAnimationTimelineGizmoBuilder>();
     // Whether the last update of the overlay drew an interface of the context.
     bool drewContextInterfaces = true;

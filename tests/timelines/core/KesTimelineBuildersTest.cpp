@@ -303,8 +303,8 @@ TEST_F(KesTimelineBuildersTest, ABuilderThatFollowedTheEditsListsWhatAFreshOneLi
         {"the scene expanded", [&] { current = modelOf(kes_timeline::sceneNavigator(current)->navigatorToAnimationGroup()->toggleIsExpanded()); }, 0, false},
         {"back to the start", [&] { current = start; }, 6, false},
     };
-    // It keeps the scene's interval too, which the timeline's camera reads.
-    KesAnimationTimelineGizmoBuilder followed(true);
+    // It answers the scene's interval too.
+    KesAnimationTimelineGizmoBuilder followed;
     const auto sceneIntervalKept = [&] {
         const KesScenePtr scene = kes_timeline::sceneNavigator(current)->scene();
         EXPECT_EQ(followed.lastScene(), scene.get());

@@ -54,14 +54,11 @@ struct KesAnimationTimelineGizmoBuilder::Node {
     KesTimeInterval interval = KesTimeIntervalEmptySeed;
     std::int64_t rows = 0;
     bool plainValues = true;
-    // What its animationTimeInterval answers.
-    KesTimeInterval animationInterval = KesTimeIntervalEmptySeed;
     // The subtree's, the layer included.
     std::int64_t layers = 1;
     std::int64_t subtreeRows = 0;
     std::int64_t layersWithKeyframes = 0;
     KesTimeInterval subtreeInterval = KesTimeIntervalEmptySeed;
-    KesTimeInterval subtreeAnimationInterval = KesTimeIntervalEmptySeed;
     std::vector<NodePtr> sublayers;
 };
 
@@ -82,12 +79,13 @@ struct KesAnimationTimelineGizmoBuilder::SceneKey {
     bool isTransition;
 };
 
-KesAnimationTimelineGizmoBuilder::KesAnimationTimelineGizmoBuilder(bool keepsSceneInterval) : m_keepsSceneInterval(keepsSceneInterval) {}
+KesAnimationTimelineGizmoBuilder::KesAnimationTimelineGizmoBuilder() = default;
 KesAnimationTimelineGizmoBuilder::~KesAnimationTimelineGizmoBuilder() = default;
 
 KesTimeInterval KesAnimationTimelineGizmoBuilder::lastSceneAnimationTimeInterval() const
 {
-    return m_root ? m_root->subtreeAnimationInterval : KesTimeIntervalEmptySeed;
+    // The scene keeps its layers' answers between edits as this builder keeps its reads.
+    return m_sceneObject ? m_sceneObject->animationTimeInterval() : KesTimeIntervalEmptySeed;
 }
 
 void KesAnimationTimelineGizmoBuilder::reset()
@@ -117,8 +115,6 @@ KesAnimationTimelineGizmoBuilder::NodePtr KesAnimationTimelineGizmoBuilder::node
     node->subtreeRows = node->rows;
     node->layersWithKeyframes = attributes > 0 ? 1 : 0;
     node->subtreeInterval = node->interval;
-    if (m_keepsSceneInterval) node->animationInterval = layer->animationTimeInterval();
-    node->subtreeAnimationInterval = node->animationInterval;
 
     // The sublayers: the old one at the same index when it is the same
     // object (an edit of one layer leaves its siblings in their places),
@@ -146,7 +142,6 @@ KesAnimationTimelineGizmoBuilder::NodePtr KesAnimationTimelineGizmoBuilder::node
         node->subtreeRows += child->subtreeRows;
         node->layersWithKeyframes += child->layersWithKeyframes;
         node->subtreeInterval = KesTimeIntervalUnion(node->subtreeInterval, child->subtreeInterval);
-        node->subtreeAnimationInterval = KesTimeIntervalUnion(node->subtreeAnimationInterval, child->subtreeAnimationInterval);
         node->sublayers.push_back(std::move(child));
     }
     return node;
@@ -158,7 +153,7 @@ std::vector<KesInterfacePtr> KesAnimationTimelineGizmoBuilder::gizmosForScene(co
     const KesScenePtr &scene = sceneNavigator->scene();
     const KesLayerNavigatorPtr rootNavigator = sceneNavigator->navigatorToRootLayer();
     m_root = nodeForLayer(rootNavigator->layer(), m_root);
-    if (m_keepsSceneInterval) m_sceneObject = scene;
+    m_sceneObject = scene;
     const Node &root = *m_root;
 
     const KesTimeInterval sceneInterval = root.subtreeInterval;

@@ -29,8 +29,7 @@
 
 class KesAnimationTimelineGizmoBuilder {
 public:
-    // keepsSceneInterval: whether it also keeps the scene's animationTimeInterval (a second read of each new layer).
-    explicit KesAnimationTimelineGizmoBuilder(bool keepsSceneInterval = false);
+    KesAnimationTimelineGizmoBuilder();
     ~KesAnimationTimelineGizmoBuilder();
     KesAnimationTimelineGizmoBuilder(const KesAnimationTimelineGizmoBuilder &) = delete;
     KesAnimationTimelineGizmoBuilder &operator=(const KesAnimationTimelineGizmoBuilder &) = delete;
@@ -41,10 +40,8 @@ public:
     bool drawsAsBefore() const { return m_drawsAsBefore; }
     // The layers whose attributes the last list read (those new to the builder).
     std::size_t layersReadInLastBuild() const { return m_layersRead; }
-    // The scene of the last list (null before the first, and in a builder
-    // that does not keep it), and what its animationTimeInterval answers:
-    // the union of its layers' own, kept like the rest for the layers an
-    // edit left alone.
+    // The scene of the last list (null before the first), and what its
+    // animationTimeInterval answers.
     const KesScene *lastScene() const { return m_sceneObject.get(); }
     KesTimeInterval lastSceneAnimationTimeInterval() const;
     // Forgets everything read: the next list reads every layer.
@@ -61,7 +58,6 @@ private:
     KesScenePtr m_sceneObject;
     std::vector<Block> m_blocks;
     std::unique_ptr<SceneKey> m_scene;
-    bool m_keepsSceneInterval;
     bool m_drawsAsBefore = false;
     std::size_t m_layersRead = 0;
 };
