@@ -18,7 +18,7 @@
 #include "values/KesValueProvider.h"
 
 #include <typeinfo>
-#include <utility>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -105,40 +105,23 @@ KesLayerStatistics KesLayerStatistics::statisticsForLayer(const KesLayer &layer)
     return statistics;
 }
 
-KesLayerStatisticsMemo::Entries KesLayerStatisticsMemo::take()
-{
-    const std::lock_guard<std::mutex> held(m_lock);
-    return std::exchange(m_entries, {});
-}
-
-void KesLayerStatisticsMemo::keep(Entries entries)
-{
-    const std::lock_guard<std::mutex> held(m_lock);
-    m_entries = std::move(entries);
-}
-
 namespace {
 
-// A scene's statistics; with a previous count, a layer it holds (the same
-// object, alive) is copied from it; with a next one, every layer goes there.
-KesSceneStatistics sceneStatistics(const KesScene &scene, KesLayerStatisticsMemo::Entries *previous, KesLayerStatisticsMemo::Entries *next)
+// A scene's statistics; with a memo, a layer it counted before (the same
+// object, alive) is copied from it, and every other is kept there.
+KesSceneStatistics sceneStatistics(const KesScene &scene, KesLayerStatisticsMemo *memo)
 {
     KesSceneStatistics s;
     HistogramCounts fills, strokes, behaviors, kinds, layoutXs, layoutYs;
     const KesLayerArray &layers = scene.allTransitiveLayers();
     s.layersStatistics.reserve(layers.size());
     for (const KesLayerPtr &layer : layers) {
-        KesLayerStatistics l;
-        bool counted = false;
-        if (previous) {
-            const auto found = previous->find(layer.get());
-            if (found != previous->end() && found->second.layer.lock() == layer) {
-                l = found->second.statistics;
-                counted = true;
-            }
+        std::optional<KesLayerStatistics> counted = memo ? memo->find(*layer) : std::nullopt;
+        if (!counted) {
+            counted = KesLayerStatistics::statisticsForLayer(*layer);
+            if (memo) memo->store(*layer, *counted);
         }
-        if (!counted) l = KesLayerStatistics::statisticsForLayer(*layer);
-        if (next) next->insert_or_assign(layer.get(), KesLayerStatisticsMemo::Entry{layer, l});
+        KesLayerStatistics &l = *counted;
         s.numberOfAnimatedAttributes += l.numberOfAnimatedAttributes;
         s.numberOfHookedAttributes += l.numberOfHookedAttributes;
         s.numberOfKeyframes += l.numberOfKeyframes;
@@ -166,7 +149,7 @@ KesSceneStatistics sceneStatistics(const KesScene &scene, KesLayerStatisticsMemo
 
 } // namespace
 
-KesSceneStatistics KesSceneStatistics::statisticsForScene(const KesScene &scene) { return sceneStatistics(scene, nullptr, nullptr); }
+KesSceneStatistics KesSceneStatistics::statisticsForScene(const KesScene &scene) { return sceneStatistics(scene, nullptr); }
 
 KesEventStatistics KesEventStatistics::statisticsForEvent(const KesModelEventSource &event)
 {
@@ -216,13 +199,8 @@ void KesLayerTotals::addTotals(const KesLayerTotals &other)
 KesModelStatistics KesModelStatistics::statisticsForModel(const KesModel &model, KesLayerStatisticsMemo *memo)
 {
     KesModelStatistics m;
-    KesLayerStatisticsMemo::Entries previous, next;
-    if (memo) {
-        previous = memo->take();
-        next.reserve(previous.size());
-    }
     for (const KesScenePtr &scene : model.scenes()) {
-        KesSceneStatistics s = sceneStatistics(*scene, memo ? &previous : nullptr, memo ? &next : nullptr);
+        KesSceneStatistics s = sceneStatistics(*scene, memo);
         m.addTotals(s);
         if (s.numberOf3DLayers > 0) ++m.numberOf3DScenes;
         m.scenesStatistics.push_back(std::move(s));
@@ -236,7 +214,6 @@ KesModelStatistics KesModelStatistics::statisticsForModel(const KesModel &model,
         m.eventDurations.push_back(e.transitionDuration);
         m.eventsStatistics.push_back(std::move(e));
     }
-    if (memo) memo->keep(std::move(next));
     return m;
 }
 

@@ -6,13 +6,11 @@
 // model); only the model's JSON form leaves the process. Plain results with
 // public fields; histograms map a name to an integer count.
 
+#include "model/KesIdentityMemo.h"
 #include "platform/core/NSCollections.h"
 
 #include <QtCore/QString>
 #include <cstdint>
-#include <memory>
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 
 class KesLayer;
@@ -44,27 +42,11 @@ public:
     static KesLayerStatistics statisticsForLayer(const KesLayer &layer);
 };
 
-// What a count of a document's model keeps of the layers it met, for the
+// What counts of a document's model keep of the layers they met, for the
 // next count of the same document (its repository keeps one): a layer never
 // changes, so the same layer object, while it lives, counts as it did, and a
 // save after an edit visits the attributes of the layers the edit made only.
-// The layers are held weakly: one that died is counted again, whatever came
-// to its address. Counts may run on several threads.
-class KesLayerStatisticsMemo {
-public:
-    struct Entry {
-        std::weak_ptr<const KesLayer> layer;
-        KesLayerStatistics statistics;
-    };
-    using Entries = std::unordered_map<const KesLayer *, Entry>;
-    // The entries of the last count, handed out once (then empty).
-    Entries take();
-    void keep(Entries entries);
-
-private:
-    std::mutex m_lock;
-    Entries m_entries;
-};
+using KesLayerStatisticsMemo = KesIdentityMemo<KesLayerStatistics>;
 
 // The totals over layers that a scene and a model both report; a model's are
 // the sums of its scenes'.
@@ -121,8 +103,8 @@ public:
     std::vector<double> eventDurations;
     ns::MutableDictionaryPtr eventTransitions = ns::MutableDictionary::dictionary();
 
-    // With a memo, unchanged layers are taken from its last count, and it
-    // keeps this one's layers.
+    // With a memo, layers it counted before are taken from it, and it keeps
+    // the others'.
     static KesModelStatistics statisticsForModel(const KesModel &model, KesLayerStatisticsMemo *memo = nullptr);
     // For every key of the first histogram, the second's count under it (0
     // when missing) plus the first's count is stored in the second.

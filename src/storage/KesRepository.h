@@ -49,7 +49,10 @@ class KesServer_LocalStoredObjects;
 class KesServer_LocalHeldObjects;
 class KesServer_Remote;
 class KesRepositoryError;
-class KesLayerStatisticsMemo;
+class KesLayerStatistics;
+template <class Value>
+class KesIdentityMemo;
+using KesLayerStatisticsMemo = KesIdentityMemo<KesLayerStatistics>;
 using KesRepositoryPtr = std::shared_ptr<KesRepository>;
 // Null for success.
 using KesRepositoryCompletion = std::function<void(const KesRepositoryErrorPtr &)>;
