@@ -1,5 +1,6 @@
 #include "app/KesFirstFrameReport.h"
 
+#include "Orvo/Device/OrvoRenderTarget.h"
 #include "canvas/KesCanvasWidget.h"
 #include "editor/KesCanvasRenderer.h"
 #include "foundation/KesStartUpMarks.h"
@@ -130,12 +131,12 @@ void KesFirstFrameReport::reportFrame(QWidget *widget)
         const QString text = frame.text(QLatin1String(key));
         return text.isEmpty() ? QStringLiteral("0") : text;
     };
-    const QString stamps = QStringList{stamp("OrvoFrameBegan"), stamp("OrvoFrameSubmitted"), stamp("OrvoFrameCompleted"), stamp("OrvoFrameReadBack")}
+    const QString stamps = QStringList{stamp(kOrvoFrameBeganKey), stamp(kOrvoFrameSubmittedKey), stamp(kOrvoFrameCompletedKey), stamp(kOrvoFrameReadBackKey)}
                                .join(QLatin1Char(' '));
     const qint64 paintBegan = kesFirstFrameNow();
     QMetaObject::invokeMethod(
         this,
-        [this, began = stamp("OrvoFrameBegan"), stamps, paintBegan] {
+        [this, began = stamp(kOrvoFrameBeganKey), stamps, paintBegan] {
             const qint64 painted = kesFirstFrameNow();
             m_sink(QStringLiteral("canvas-frame %1 %2").arg(painted).arg(began));
             m_sink(QStringLiteral("canvas-frame-stages %1 %2 %3").arg(stamps).arg(paintBegan).arg(painted));
