@@ -188,6 +188,31 @@ bool blitRegionInside(const TexturePtr &texture, std::uint32_t level, Origin ori
     return std::uint64_t(origin.x) + size.width <= width && std::uint64_t(origin.y) + size.height <= height;
 }
 
+// Image copies between two textures (of one format and sample count, as the
+// callers check), as one command.
+void blitRecordImageCopies(CommandBuffer::Private *commandBuffer, const TexturePtr &source, const TexturePtr &destination,
+                           const VkImageCopy *copies, std::uint32_t count)
+{
+    if (count == 0) return;
+    commandBuffer->retain(source);
+    commandBuffer->retain(destination);
+    commandBuffer->use({{source->handle(), false}, {destination->handle(), true}});
+    countCommand(CommandCount::Blit);
+    vkCmdCopyImage(commandBuffer->commandBuffer, source->handle()->image, VK_IMAGE_LAYOUT_GENERAL, destination->handle()->image,
+                   VK_IMAGE_LAYOUT_GENERAL, count, copies);
+}
+
+VkImageCopy blitImageCopy(std::uint32_t sourceLevel, Origin sourceOrigin, Size size, std::uint32_t destinationLevel, Origin destinationOrigin)
+{
+    VkImageCopy copy{};
+    copy.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, sourceLevel, 0, 1};
+    copy.srcOffset = {std::int32_t(sourceOrigin.x), std::int32_t(sourceOrigin.y), 0};
+    copy.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, destinationLevel, 0, 1};
+    copy.dstOffset = {std::int32_t(destinationOrigin.x), std::int32_t(destinationOrigin.y), 0};
+    copy.extent = {size.width, size.height, 1};
+    return copy;
+}
+
 } // namespace
 
 BlitCommandEncoder::BlitCommandEncoder(std::unique_ptr<Private> p) : d(std::move(p)) {}
@@ -213,19 +238,8 @@ void BlitCommandEncoder::copyFromTexture(const TexturePtr &source, std::uint32_t
                    && blitRegionInside(destination, destinationLevel, destinationOrigin, sourceSize),
                "A texture copy of %d × %d pixels reaches outside a texture", int(sourceSize.width), int(sourceSize.height));
     if (sourceSize.width == 0 || sourceSize.height == 0) return;
-    CommandBuffer::Private *commandBuffer = d->commandBuffer.get();
-    commandBuffer->retain(source);
-    commandBuffer->retain(destination);
-    commandBuffer->use({{source->handle(), false}, {destination->handle(), true}});
-    VkImageCopy copy{};
-    copy.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, sourceLevel, 0, 1};
-    copy.srcOffset = {std::int32_t(sourceOrigin.x), std::int32_t(sourceOrigin.y), 0};
-    copy.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, destinationLevel, 0, 1};
-    copy.dstOffset = {std::int32_t(destinationOrigin.x), std::int32_t(destinationOrigin.y), 0};
-    copy.extent = {sourceSize.width, sourceSize.height, 1};
-    countCommand(CommandCount::Blit);
-    vkCmdCopyImage(commandBuffer->commandBuffer, source->handle()->image, VK_IMAGE_LAYOUT_GENERAL, destination->handle()->image,
-                   VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
+    const VkImageCopy copy = blitImageCopy(sourceLevel, sourceOrigin, sourceSize, destinationLevel, destinationOrigin);
+    blitRecordImageCopies(d->commandBuffer.get(), source, destination, &copy, 1);
 }
 
 void BlitCommandEncoder::copyFromTexture(const TexturePtr &source, const TexturePtr &destination, const std::vector<TextureCopyRegion> &regions)
@@ -239,23 +253,10 @@ void BlitCommandEncoder::copyFromTexture(const TexturePtr &source, const Texture
     for (const TextureCopyRegion &region : regions) {
         KES_ASSERT(blitRegionInside(source, 0, region.sourceOrigin, region.size) && blitRegionInside(destination, 0, region.destinationOrigin, region.size),
                    "A texture copy of %d × %d pixels reaches outside a texture", int(region.size.width), int(region.size.height));
-        if (region.size.width == 0 || region.size.height == 0) continue;
-        VkImageCopy copy{};
-        copy.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        copy.srcOffset = {std::int32_t(region.sourceOrigin.x), std::int32_t(region.sourceOrigin.y), 0};
-        copy.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        copy.dstOffset = {std::int32_t(region.destinationOrigin.x), std::int32_t(region.destinationOrigin.y), 0};
-        copy.extent = {region.size.width, region.size.height, 1};
-        copies.push_back(copy);
+        if (region.size.width > 0 && region.size.height > 0)
+            copies.push_back(blitImageCopy(0, region.sourceOrigin, region.size, 0, region.destinationOrigin));
     }
-    if (copies.empty()) return;
-    CommandBuffer::Private *commandBuffer = d->commandBuffer.get();
-    commandBuffer->retain(source);
-    commandBuffer->retain(destination);
-    commandBuffer->use({{source->handle(), false}, {destination->handle(), true}});
-    countCommand(CommandCount::Blit);
-    vkCmdCopyImage(commandBuffer->commandBuffer, source->handle()->image, VK_IMAGE_LAYOUT_GENERAL, destination->handle()->image,
-                   VK_IMAGE_LAYOUT_GENERAL, std::uint32_t(copies.size()), copies.data());
+    blitRecordImageCopies(d->commandBuffer.get(), source, destination, copies.data(), std::uint32_t(copies.size()));
 }
 
 void BlitCommandEncoder::copyFromBuffer(const BufferPtr &source, std::size_t sourceOffset, const BufferPtr &destination,
