@@ -394,6 +394,7 @@ void OrvoSurfaceComposer::getSubsurfaces(Children *children, const KesLayer &lay
     const KesLayerArray *oldSublayers = oldSurfaces.empty() ? nullptr : &oldInfo->layer()->sublayers();
 
     const KesLayerArray &sublayers = layer.sublayers();
+    if (!isGroup) children->subsurfaces.reserve(sublayers.size());
     for (std::size_t i = 0; i < sublayers.size(); ++i) {
         const KesLayerPtr &sublayer = sublayers[i];
         if (!sublayer->isVisible()) continue;
