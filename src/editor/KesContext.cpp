@@ -184,6 +184,13 @@ KesGeometryIDPtr KesContext::geometryIDForLayer(const KesObject *layer) const
     return id;
 }
 
+std::shared_ptr<const void> KesContext::renderKeysOfSceneOfLayer(const KesObject *layer) const { return m_cache->renderKeysOfSceneOfLayer(layer); }
+
+bool KesContext::renderKeysAreTheSame(const void *earlier, const void *current, const KesObject *layer) const
+{
+    return KesContextCache::renderKeysAreTheSame(earlier, current, layer);
+}
+
 bool KesContext::isAttributeCyclicalIfAddedToValueProvider(const QString &attributeName, const QString &layerName, const KesScene &scene,
                                                            const KesValueProvider *provider) const
 {

@@ -144,6 +144,8 @@ public:
     KesVisualIDPtr visualIDForLayer(const KesObject *layer) const override;
     KesPathIDPtr pathIDForLayer(const KesObject *layer) const override;
     KesGeometryIDPtr geometryIDForLayer(const KesObject *layer) const override;
+    std::shared_ptr<const void> renderKeysOfSceneOfLayer(const KesObject *layer) const override;
+    bool renderKeysAreTheSame(const void *earlier, const void *current, const KesObject *layer) const override;
     // A scene's or layer's visual ID, nil when there is none.
     KesVisualIDPtr visualIDForObject(const KesObject *object) const { return m_cache->visualIDForObject(object); }
     // YES when making the provider read the attribute would close a loop:

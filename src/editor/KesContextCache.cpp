@@ -516,6 +516,28 @@ KesGeometryIDPtr KesContextCache::geometryIDForLayer(const KesObject *layer) con
     return idIn(m_state->idsForTables(m_state->tablesForObject(layer)), &SceneIDs::geometry, layer);
 }
 
+std::shared_ptr<const void> KesContextCache::renderKeysOfSceneOfLayer(const KesObject *layer) const
+{
+    const kes_context_cache::SceneTables *tables = m_state->tablesForObject(layer);
+    const kes_context_cache::SceneEntry *entry = tables ? m_state->entryForScene(static_cast<const KesObject *>(tables->scene.get())) : nullptr;
+    return entry ? entry->ids : nullptr;
+}
+
+// Identities a patch did not replace are read from the base; a scene
+// indexed in full is its own base. The base's tables never change once made.
+bool KesContextCache::renderKeysAreTheSame(const void *earlier, const void *current, const KesObject *layer)
+{
+    if (!earlier || !current) return false;
+    const auto &a = *static_cast<const SceneIDs *>(earlier), &b = *static_cast<const SceneIDs *>(current);
+    if (&a == &b) return true;
+    const SceneIDs *sharedA = a.base ? a.base.get() : &a, *sharedB = b.base ? b.base.get() : &b;
+    if (sharedA != sharedB) return false;
+    const auto ownsIdentities = [layer](const SceneIDs &ids) {
+        return ids.base && (entryIn(ids.visual, layer) || entryIn(ids.path, layer) || entryIn(ids.geometry, layer));
+    };
+    return !ownsIdentities(a) && !ownsIdentities(b);
+}
+
 void KesContextCache::validateInContext(const KesContext *context) const
 {
     KES_ASSERT(context != nullptr, "This cache is invalid.");

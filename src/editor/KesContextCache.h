@@ -129,6 +129,13 @@ public:
     bool hasVisualIDForObject(const KesObject *object) const { return visualIDForObject(object) != nullptr; }
     KesPathIDPtr pathIDForLayer(const KesObject *layer) const;
     KesGeometryIDPtr geometryIDForLayer(const KesObject *layer) const;
+    // The render identities of the scene holding the layer, as this cache
+    // holds them (nil for a layer of no scene). Two answers, from this cache
+    // and another, hand a layer both know the same identities when they
+    // read them from the same shared tables and neither holds identities of
+    // its own for the layer (a patched scene's replaced layers).
+    std::shared_ptr<const void> renderKeysOfSceneOfLayer(const KesObject *layer) const;
+    static bool renderKeysAreTheSame(const void *earlier, const void *current, const KesObject *layer);
     // Scenes holding a symbol layer whose scene stopped being usable as a symbol.
     const SceneSet &scenesDirectlyAffectedByUnavailableScenes() const { return m_unavailable; }
     // The scenes whose visual IDs the last build computed afresh; nil when

@@ -24,6 +24,25 @@ public:
     virtual KesVisualIDPtr visualIDForLayer(const KesObject *layer) const = 0;
     virtual KesPathIDPtr pathIDForLayer(const KesObject *layer) const = 0;
     virtual KesGeometryIDPtr geometryIDForLayer(const KesObject *layer) const = 0;
+    // The render-cache keys this context hands the layers of the scene that
+    // holds the layer, as a whole (nil when it cannot tell): kept by a
+    // renderer beside what it built, so that a later context can say which
+    // layers it hands the same keys without either of them being read.
+    virtual std::shared_ptr<const void> renderKeysOfSceneOfLayer(const KesObject *layer) const
+    {
+        (void)layer;
+        return nullptr;
+    }
+    // True only when both answers of renderKeysOfSceneOfLayer (this
+    // context's and an earlier one's, of the scene that holds the layer in
+    // both) certainly hand the layer the same three keys; false when unsure.
+    virtual bool renderKeysAreTheSame(const void *earlier, const void *current, const KesObject *layer) const
+    {
+        (void)earlier;
+        (void)current;
+        (void)layer;
+        return false;
+    }
     // YES while the layer's text is open in the text editor.
     virtual bool isEditingTextOfLayer(const KesLayer *layer) const = 0;
     // YES with the scene the Symbol layer shows at the size and the context

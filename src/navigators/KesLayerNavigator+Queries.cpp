@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -119,11 +120,25 @@ bool KesLayerNavigator::containsPoint(KesPoint3D point, double flatnessScale, co
     }
     if (!testPath) return false;
 
+    // A path holds no point beyond the box of its points (sides included),
+    // told without flattening it.
+    const cg::Rect box = testPath->boundingBox();
+    const bool mayHold = box.isNull() || !(q.x < box.minX() || q.x > box.maxX() || q.y < box.minY() || q.y > box.maxY());
     const bool evenOdd = m_layer->geometry() && m_layer->geometry()->windingRule() == KesWindingRule_EvenOdd;
-    if (testPath->containsPoint(q, evenOdd ? cg::FillRule::EvenOdd : cg::FillRule::Winding)) return true;
+    if (mayHold && testPath->containsPoint(q, evenOdd ? cg::FillRule::EvenOdd : cg::FillRule::Winding)) return true;
 
     const KesStrokePtr &stroke = m_layer->stroke();
     if (!stroke || !stroke->isVisible() || m_layer->effectiveStrokePlacement() == KesStrokePlacement_Inside) return false;
+    // The stroke's outline lies within the path's points widened by the
+    // line (doubled for a stroke off the centre) at its longest miter: a
+    // point beyond that is not hit, told without stroking the path (a press
+    // on one card of thousands tests every card above it).
+    const double width = 2 * stroke->widthInContext(context.evaluationContext());
+    const double miterLimit = stroke->miterLimitInContext(context.evaluationContext());
+    const double reach = width * (std::max(1.0, std::isfinite(miterLimit) && miterLimit > 0 ? miterLimit : 10.0) + 1) + 1;
+    if (std::isfinite(reach) && std::isfinite(q.x) && std::isfinite(q.y) && !box.isNull() && std::isfinite(box.size.width)
+        && std::isfinite(box.size.height) && !box.insetBy(-reach, -reach).contains(q))
+        return false;
     const cg::PathRef outline = stroke->strokePathFromPath(testPath, context.evaluationContext());
     return outline && outline->containsPoint(q, cg::FillRule::Winding);
 }

@@ -2,6 +2,9 @@
 #include "geometry/KesNavigatorMagnetOrigins.h"
 #include "model/KesParameter.h"
 #include "platform/core/NSScalars.h"
+#include "styles/KesStroke.h"
+#include "values/KesNumber.h"
+#include "KesTestDocument.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -219,5 +222,50 @@ TEST(SceneNavigatorHits, SearchesStartAtTheDeepestEditedLayerOrTheRootLayer)
                   QString::fromUtf8(c.belowEdited));
         EXPECT_EQ(SceneHits::nameOf(home->navigatorToTransitiveSublayerAtPoint(c.point, 1, true, hits.context)), QString::fromUtf8(c.visibleFromRoot));
         EXPECT_EQ(SceneHits::nameOf(home->navigatorToTransitiveSublayerAtPoint(c.point, 1, false, hits.context)), QString::fromUtf8(c.anyFromRoot));
+    }
+}
+
+// A layer's stroke is hit where its outline is, points far from it told
+// without stroking: around sharp miters, thick strokes off the centre, round
+// joins on curves, every point of a grid over and around each layer answers
+// as the layer's path and stroke outline themselves do.
+TEST(SceneNavigatorHits, AStrokeIsHitWhereItsOutlineIsAndNowhereElse)
+{
+    const auto stroked = [](KesLayerKind kind, const char *name, double width, long placement, long join, double miterLimit) {
+        const KesLayerPtr shape = kes_test_document::layer(kind, name, {{"left", 40}, {"top", 40}, {"width", 60}, {"height", 30}});
+        return shape->replacingStroke(KesStroke::strokeWithPaint({.paint = KesStroke::defaultStroke()->paint(),
+                                                                  .width = KesNumber::numberWithValue(width),
+                                                                  .miterLimit = KesNumber::numberWithValue(miterLimit),
+                                                                  .placement = placement,
+                                                                  .join = join,
+                                                                  .isVisible = true}));
+    };
+    const KesLayerPtr layers[] = {
+        stroked(KesLayerKind_Star, "Star", 6, KesStrokePlacement_Center, KesStrokeJoin_Miter, 10),
+        stroked(KesLayerKind_Star, "Outside", 9, KesStrokePlacement_Outside, KesStrokeJoin_Miter, 4),
+        stroked(KesLayerKind_Polygon, "Polygon", 12, KesStrokePlacement_Center, KesStrokeJoin_Miter, 30),
+        stroked(KesLayerKind_Oval, "Oval", 14, KesStrokePlacement_Outside, KesStrokeJoin_Round, 10),
+        stroked(KesLayerKind_Rectangle, "Inside", 8, KesStrokePlacement_Inside, KesStrokeJoin_Miter, 10),
+    };
+    KesTestSceneContext context;
+    for (const KesLayerPtr &layer : layers) {
+        SCOPED_TRACE(qPrintable(layer->name()));
+        const KesModelPtr doc = model({scene("Home", {layer})});
+        const KesLayerNavigatorPtr navigator = KesModelNavigator::navigatorWithModel(doc)->navigatorToSceneWithIndex(0)->navigatorToRootLayer()->navigatorToSublayerAtIndex(0);
+        const KesLayer &shape = *navigator->layer();
+        const cg::PathRef path = shape.boundsPathInContext(context, 1);
+        ASSERT_NE(path, nullptr);
+        const cg::PathRef outline = shape.stroke()->strokePathFromPath(path, context.evaluationContext());
+        ASSERT_NE(outline, nullptr);
+        int inStroke = 0;
+        for (double x = 0; x <= 140; x += 2)
+            for (double y = 0; y <= 110; y += 2) {
+                const KesPoint3D inLayer = navigator->intersectionPointWithRayCastThroughRootParentSpacePoint({x, y, 0}, KesLayerSpace_Layer, context);
+                const cg::Point q(inLayer.x, inLayer.y);
+                const bool strokeHit = shape.effectiveStrokePlacement() != KesStrokePlacement_Inside && outline->containsPoint(q);
+                inStroke += strokeHit && !path->containsPoint(q);
+                EXPECT_EQ(navigator->containsPoint({x, y, 0}, 1, context, false, false), path->containsPoint(q) || strokeHit) << x << ", " << y;
+            }
+        if (shape.effectiveStrokePlacement() != KesStrokePlacement_Inside) EXPECT_GT(inStroke, 0) << "the stroke alone is hit somewhere";
     }
 }

@@ -3,13 +3,23 @@
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
 
+#include <cstring>
+
 OrvoSurfacePtr OrvoSurface::surfaceWithParts(Parts parts) { return std::make_shared<const OrvoSurface>(Key{}, std::move(parts)); }
 
-OrvoSurface::OrvoSurface(Key, Parts parts) : m_parts(std::move(parts)), m_canDrawFromCache(m_parts.canDrawFromCache)
+OrvoSurfacePtr OrvoSurface::surfaceWithParts(Parts parts, const OrvoSurface *replaced)
+{
+    return std::make_shared<const OrvoSurface>(Key{}, std::move(parts), replaced);
+}
+
+OrvoSurface::OrvoSurface(Key, Parts parts, const OrvoSurface *replaced) : m_parts(std::move(parts)), m_canDrawFromCache(m_parts.canDrawFromCache)
 {
     // Subsurfaces are complete before their parent, so content bounds are
     // computed bottom-up once, both from one walk over the children.
-    const ChildrenBounds children = childrenBounds(m_parts.transformToSurfaceFromSubsurfaces);
+    std::optional<ChildrenBounds> takenOver;
+    if (replaced) takenOver = childrenBoundsTakenOverFrom(*replaced);
+    m_childrenBounds = takenOver ? *takenOver : childrenBounds(m_parts.transformToSurfaceFromSubsurfaces);
+    const ChildrenBounds &children = m_childrenBounds;
     m_contentBounds = contentBoundsWithChildrenBounds(m_parts.bounds, m_parts.mask, children, true);
     m_contentBoundsWithoutBlurs = contentBoundsWithChildrenBounds(m_parts.bounds, m_parts.mask, children, false);
     const auto isVideo = [](const OrvoPaintPtr &paint) { return paint && dynamic_cast<const OrvoPaint_Video *>(paint.get()); };
@@ -33,23 +43,41 @@ namespace {
 
 // With blurs [0] and without [1]: one placement per child, and one
 // transform where the two are the same (no blur, no shadow).
+// One child's content bounds placed in the surface, with blurs [0] and without [1].
+std::array<OrvoBounds, 2> orvoSurfacePlacedBoundsOfChild(const OrvoSurface &child, const OrvoMatrix &transformToSurfaceFromSubsurfaces)
+{
+    std::array<OrvoBounds, 2> placed{OrvoBoundsNull(), OrvoBoundsNull()};
+    const OrvoBounds with = child.contentBounds(), without = child.contentBoundsWithoutBlurs();
+    // Nothing drawn; a null input has no corners to transform.
+    if (OrvoBoundsIsNull(with) && OrvoBoundsIsNull(without)) return placed;
+    const OrvoMatrix toSurface = OrvoMatrixMultiply(transformToSurfaceFromSubsurfaces, child.transformToParentSurfaceFromSurface());
+    placed[0] = OrvoBoundsIsNull(with) ? OrvoBoundsNull() : OrvoBoundsTransform(with, toSurface);
+    if (OrvoBoundsEqual(with, without))
+        placed[1] = placed[0];
+    else if (!OrvoBoundsIsNull(without))
+        placed[1] = OrvoBoundsTransform(without, toSurface);
+    return placed;
+}
+
 std::array<OrvoBounds, 2> orvoSurfaceUnitedBoundsOfChildren(const OrvoSurfaceArray &children, const OrvoMatrix &transformToSurfaceFromSubsurfaces)
 {
     std::array<OrvoBounds, 2> united{OrvoBoundsNull(), OrvoBoundsNull()};
     for (const OrvoSurfacePtr &child : children) {
-        const OrvoBounds with = child->contentBounds(), without = child->contentBoundsWithoutBlurs();
-        // Nothing drawn; a null input has no corners to transform.
-        if (OrvoBoundsIsNull(with) && OrvoBoundsIsNull(without)) continue;
-        const OrvoMatrix toSurface = OrvoMatrixMultiply(transformToSurfaceFromSubsurfaces, child->transformToParentSurfaceFromSurface());
-        const OrvoBounds placedWith = OrvoBoundsIsNull(with) ? OrvoBoundsNull() : OrvoBoundsTransform(with, toSurface);
-        united[0] = OrvoBoundsUnion(united[0], placedWith);
-        if (OrvoBoundsEqual(with, without))
-            united[1] = OrvoBoundsUnion(united[1], placedWith);
-        else if (!OrvoBoundsIsNull(without))
-            united[1] = OrvoBoundsUnion(united[1], OrvoBoundsTransform(without, toSurface));
+        const std::array<OrvoBounds, 2> placed = orvoSurfacePlacedBoundsOfChild(*child, transformToSurfaceFromSubsurfaces);
+        united[0] = OrvoBoundsUnion(united[0], placed[0]);
+        united[1] = OrvoBoundsUnion(united[1], placed[1]);
     }
     return united;
 }
+
+// Whether the bounds lie inside the united bounds without reaching any of
+// their sides: the united bounds are then the same without them.
+bool orvoSurfaceBoundsInsideSides(OrvoBounds b, OrvoBounds united)
+{
+    return b.min.x > united.min.x && b.min.y > united.min.y && b.max.x < united.max.x && b.max.y < united.max.y;
+}
+
+bool orvoSurfaceBoundsAreNumbers(OrvoBounds b) { return b.min.x == b.min.x && b.min.y == b.min.y && b.max.x == b.max.x && b.max.y == b.max.y; }
 
 OrvoBounds orvoSurfaceUnitedBoundsOfPaths(OrvoBounds united, const OrvoPathArray &paths)
 {
@@ -64,6 +92,42 @@ OrvoSurface::ChildrenBounds OrvoSurface::childrenBounds(const OrvoMatrix &transf
     return {orvoSurfaceUnitedBoundsOfChildren(m_parts.subsurfaces, transformToSurfaceFromSubsurfaces),
             orvoSurfaceUnitedBoundsOfChildren(m_parts.maskSubsurfaces, transformToSurfaceFromSubsurfaces),
             orvoSurfaceUnitedBoundsOfChildren(m_parts.imageSubsurfaces, transformToSurfaceFromSubsurfaces)};
+}
+
+std::optional<OrvoSurface::ChildrenBounds> OrvoSurface::childrenBoundsTakenOverFrom(const OrvoSurface &replaced) const
+{
+    // Beyond a few children the walk over all of them costs no more.
+    constexpr std::size_t kMostChanged = 16;
+    const OrvoMatrix &placement = m_parts.transformToSurfaceFromSubsurfaces;
+    if (std::memcmp(&placement, &replaced.m_parts.transformToSurfaceFromSubsurfaces, sizeof(OrvoMatrix)) != 0) return std::nullopt;
+    ChildrenBounds bounds = replaced.m_childrenBounds;
+    std::size_t changed = 0;
+    const auto takeOver = [&](const OrvoSurfaceArray &was, const OrvoSurfaceArray &now, std::array<OrvoBounds, 2> &united) {
+        for (std::size_t i = 0; i < std::max(was.size(), now.size()); ++i) {
+            const OrvoSurface *old = i < was.size() ? was[i].get() : nullptr;
+            const OrvoSurface *child = i < now.size() ? now[i].get() : nullptr;
+            if (old == child) continue;
+            if (++changed > kMostChanged) return false;
+            if (old) {
+                const std::array<OrvoBounds, 2> placed = orvoSurfacePlacedBoundsOfChild(*old, placement);
+                for (std::size_t k = 0; k < 2; ++k)
+                    if (!OrvoBoundsIsNull(placed[k]) && !orvoSurfaceBoundsInsideSides(placed[k], united[k])) return false;
+            }
+            if (child) {
+                const std::array<OrvoBounds, 2> placed = orvoSurfacePlacedBoundsOfChild(*child, placement);
+                for (std::size_t k = 0; k < 2; ++k) {
+                    if (!OrvoBoundsIsNull(placed[k]) && !orvoSurfaceBoundsAreNumbers(placed[k])) return false;
+                    united[k] = OrvoBoundsUnion(united[k], placed[k]);
+                }
+            }
+        }
+        return true;
+    };
+    if (!takeOver(replaced.m_parts.subsurfaces, m_parts.subsurfaces, bounds.subsurfaces)
+        || !takeOver(replaced.m_parts.maskSubsurfaces, m_parts.maskSubsurfaces, bounds.maskSubsurfaces)
+        || !takeOver(replaced.m_parts.imageSubsurfaces, m_parts.imageSubsurfaces, bounds.imageSubsurfaces))
+        return std::nullopt;
+    return bounds;
 }
 
 OrvoBounds OrvoSurface::contentBoundsWithBounds(OrvoBounds bounds, std::uint64_t mask, const OrvoMatrix &transformToSurfaceFromSubsurfaces,

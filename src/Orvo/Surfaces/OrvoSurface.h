@@ -95,7 +95,13 @@ public:
     // invariants: "self.fillPaths != nil", "self.stroke == nil ||
     // self.strokePaths != nil", and stroke paths come with fill paths.
     static OrvoSurfacePtr surfaceWithParts(Parts parts);
-    OrvoSurface(Key, Parts parts);
+    // The same, for a surface that replaces `replaced` (its last version
+    // with the same children's placement): the children's bounds are taken
+    // over from it where only a few children differ and those it drops lie
+    // inside what the others cover, so that a surface of thousands of
+    // children rebuilt for one of them places only that one.
+    static OrvoSurfacePtr surfaceWithParts(Parts parts, const OrvoSurface *replaced);
+    OrvoSurface(Key, Parts parts, const OrvoSurface *replaced = nullptr);
 
     const Parts &parts() const { return m_parts; }
     const QString &name() const { return m_parts.name; }
@@ -171,6 +177,10 @@ private:
         std::array<OrvoBounds, 2> subsurfaces, maskSubsurfaces, imageSubsurfaces;
     };
     ChildrenBounds childrenBounds(const OrvoMatrix &transformToSurfaceFromSubsurfaces) const;
+    // The replaced surface's children's bounds with the children that
+    // differ place by place taken out and in; nothing when that cannot be
+    // told without placing them all.
+    std::optional<ChildrenBounds> childrenBoundsTakenOverFrom(const OrvoSurface &replaced) const;
     OrvoBounds contentBoundsWithChildrenBounds(OrvoBounds bounds, std::uint64_t mask, const ChildrenBounds &children, bool includeBlurs) const;
 
     Parts m_parts;
@@ -178,6 +188,7 @@ private:
     mutable bool m_treeCanDrawFromCache = false;
     OrvoBounds m_contentBounds = OrvoBoundsNull();
     OrvoBounds m_contentBoundsWithoutBlurs = OrvoBoundsNull();
+    ChildrenBounds m_childrenBounds{};
     bool m_treeHasBlur = false;
     bool m_treeHasVideoPaint = false;
 };

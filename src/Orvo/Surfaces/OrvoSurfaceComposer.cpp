@@ -249,8 +249,10 @@ OrvoSurfacePtr OrvoSurfaceComposer::surfaceForLayer(const KesLayer &layer, const
     const OrvoMatrix subgeometry = OrvoMatrixFromCATransform3D(layer.subgeometryTransformInContext(context.layoutContext()));
     const cg::Rect contentRect = layer.contentBoundsInContext(context, 1.0);
 
+    std::shared_ptr<const void> sceneRenderKeys = context.renderKeysOfSceneOfLayer(&layer);
     Children children;
-    getSubsurfaces(&children, layer, surfaceID, oldInfo, contentRect, transformToParentSurfaceFromParentLayer, parentOpacity, parentDidChangeGeometry, context);
+    getSubsurfaces(&children, layer, surfaceID, oldInfo, contentRect, transformToParentSurfaceFromParentLayer, parentOpacity, parentDidChangeGeometry,
+                   sceneRenderKeys, context);
 
     OrvoColor shadowColor = OrvoFloat4Make(1, 1, 1, 0);
     float shadowBlurRadius = 0;
@@ -304,7 +306,7 @@ OrvoSurfacePtr OrvoSurfaceComposer::surfaceForLayer(const KesLayer &layer, const
         .shadowOffset = shadowOffset,
         .shouldAntialias = !isRoot,
         .canDrawFromCache = !parentDidChangeGeometry && !changedVisually,
-    });
+    }, oldSurface.get());
 
     OrvoSurfaceComposerLayerInfo::GeometryIDs geometryIDs;
     geometryIDs.reserve(1 + children.groupLayers.size());
@@ -320,6 +322,8 @@ OrvoSurfacePtr OrvoSurfaceComposer::surfaceForLayer(const KesLayer &layer, const
                    .imageSubsurfaces = std::move(content.imageSubsurfaces),
                    .hasFill = layer.fill() && layer.fill()->isVisible(),
                    .hasStroke = layer.stroke() && layer.stroke()->isVisible(),
+                   .layer = std::static_pointer_cast<const KesLayer>(layer.self()),
+                   .sceneRenderKeys = std::move(sceneRenderKeys),
                }),
                surfaceID);
     if (oldSurface)
@@ -339,10 +343,38 @@ bool OrvoSurfaceComposer::isUsedSymbol(const KesScene &scene) const
     return false;
 }
 
+// A sublayer's surface lands in the list of its kind in sublayer order, so
+// the old surface's lists give each old sublayer its surface; groups
+// (flattened into the surface) and symbols (their scene's root after the
+// sublayers) are left to the full walk.
+std::vector<const OrvoSurfacePtr *> OrvoSurfaceComposer::oldSurfacesBySublayer(const KesLayer &layer, const OrvoSurfaceComposerLayerInfo *oldInfo,
+                                                                              const std::shared_ptr<const void> &sceneRenderKeys)
+{
+    if (!oldInfo || !oldInfo->layer() || !oldInfo->sceneRenderKeys() || !sceneRenderKeys || !oldInfo->surface()) return {};
+    const KesLayer &old = *oldInfo->layer();
+    for (const KesLayer *kind : {&layer, &old})
+        if (kind->kind() == KesLayerKind_Group || kind->kind() == KesLayerKind_Symbol) return {};
+    const OrvoSurface &surface = *oldInfo->surface();
+    std::vector<const OrvoSurfacePtr *> found(old.sublayers().size(), nullptr);
+    std::size_t subsurface = 0, mask = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const KesLayerPtr &sublayer = old.sublayers()[i];
+        if (!sublayer->isVisible()) continue;
+        if (sublayer->kind() == KesLayerKind_Group) return {};
+        const OrvoSurfaceArray &list = sublayer->isMask() ? surface.maskSubsurfaces() : surface.subsurfaces();
+        std::size_t &next = sublayer->isMask() ? mask : subsurface;
+        if (next >= list.size()) return {};
+        found[i] = &list[next++];
+    }
+    if (subsurface != surface.subsurfaces().size() || mask != surface.maskSubsurfaces().size()) return {};
+    return found;
+}
+
 void OrvoSurfaceComposer::getSubsurfaces(Children *children, const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID,
                                          const OrvoSurfaceComposerLayerInfo *oldInfo, const cg::Rect &bounds,
                                          const OrvoMatrix &transformToParentSurfaceFromParentLayer, double parentOpacity,
-                                         bool parentDidChangeGeometry, const KesSceneRenderContext &context)
+                                         bool parentDidChangeGeometry, const std::shared_ptr<const void> &sceneRenderKeys,
+                                         const KesSceneRenderContext &context)
 {
     const bool isGroup = layer.kind() == KesLayerKind_Group;
     // Where a group's children land in the enclosing surface.
@@ -354,13 +386,35 @@ void OrvoSurfaceComposer::getSubsurfaces(Children *children, const KesLayer &lay
     }
     const double groupOpacity = isGroup ? kes_styles::numberOf(layer.opacity(), context.evaluationContext(), 1) * parentOpacity : 1.0;
     const bool childGeometryChanged = parentDidChangeGeometry || didLayerChangeGeometry(layer, oldInfo, context);
+    // A sublayer at its old place, the same object, whose keys the context
+    // says are those the old surface was built with, at the same opacity,
+    // keeps its surface: a move replaces a few sublayers among thousands.
+    const std::vector<const OrvoSurfacePtr *> oldSurfaces =
+        childGeometryChanged ? std::vector<const OrvoSurfacePtr *>{} : oldSurfacesBySublayer(layer, oldInfo, sceneRenderKeys);
+    const KesLayerArray *oldSublayers = oldSurfaces.empty() ? nullptr : &oldInfo->layer()->sublayers();
 
-    for (const KesLayerPtr &sublayer : layer.sublayers()) {
+    const KesLayerArray &sublayers = layer.sublayers();
+    if (!isGroup) children->subsurfaces.reserve(sublayers.size());
+    for (std::size_t i = 0; i < sublayers.size(); ++i) {
+        const KesLayerPtr &sublayer = sublayers[i];
         if (!sublayer->isVisible()) continue;
+        if (oldSublayers && i < oldSublayers->size() && (*oldSublayers)[i] == sublayer && oldSurfaces[i]
+            && context.renderKeysAreTheSame(oldInfo->sceneRenderKeys().get(), sceneRenderKeys.get(), sublayer.get())) {
+            const OrvoSurfacePtr &kept = *oldSurfaces[i];
+            const float opacity = context.isEditingTextOfLayer(sublayer.get())
+                                      ? 0.0f
+                                      : float(kes_styles::numberOf(sublayer->opacity(), context.evaluationContext(), 1) * groupOpacity);
+            if (OrvoFloatEqual(opacity, kept->opacity())) {
+                carryOverRecords(*kept);
+                (sublayer->isMask() ? children->maskSubsurfaces : children->subsurfaces).push_back(kept);
+                continue;
+            }
+        }
         if (sublayer->kind() == KesLayerKind_Group) {
             children->groupLayers.push_back(sublayer.get());
             const bool invalid = children->isInvalidSymbol;
-            getSubsurfaces(children, *sublayer, surfaceID, oldInfo, cg::Rect(), groupTransform, groupOpacity, childGeometryChanged, context);
+            getSubsurfaces(children, *sublayer, surfaceID, oldInfo, cg::Rect(), groupTransform, groupOpacity, childGeometryChanged, sceneRenderKeys,
+                           context);
             children->isInvalidSymbol = invalid; // a group's own symbol result is not used
             continue;
         }

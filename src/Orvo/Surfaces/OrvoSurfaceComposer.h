@@ -56,6 +56,13 @@ public:
         OrvoSurfaceArray imageSubsurfaces{};
         bool hasFill = false;
         bool hasStroke = false;
+        // The layer the surface was built from, and the render-cache keys of
+        // its scene as the context handed them then: a later composition
+        // that builds the surface again hands on the surfaces of the
+        // sublayers it finds unchanged at their places without asking the
+        // context for their keys or looking up their records.
+        KesLayerPtr layer{};
+        std::shared_ptr<const void> sceneRenderKeys{};
     };
     static std::shared_ptr<const OrvoSurfaceComposerLayerInfo> infoWithParts(Parts parts);
     OrvoSurfaceComposerLayerInfo(Key, Parts parts) : m_parts(std::move(parts)) {}
@@ -71,6 +78,8 @@ public:
     const OrvoSurfaceArray &imageSubsurfaces() const { return m_parts.imageSubsurfaces; }
     bool hasFill() const { return m_parts.hasFill; }
     bool hasStroke() const { return m_parts.hasStroke; }
+    const KesLayerPtr &layer() const { return m_parts.layer; }
+    const std::shared_ptr<const void> &sceneRenderKeys() const { return m_parts.sceneRenderKeys; }
 
     QString className() const override { return QStringLiteral("OrvoSurfaceComposerLayerInfo"); }
     // "[OrvoSurfaceComposerLayerInfo name: %@ visualID: %@ geometryID: %@ hasFill: %d hasStroke: %d]"
@@ -168,8 +177,13 @@ private:
     // oldInfo: the last record of the enclosing surface (surfaceID's).
     void getSubsurfaces(Children *children, const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const OrvoSurfaceComposerLayerInfo *oldInfo,
                         const cg::Rect &bounds, const OrvoMatrix &transformToParentSurfaceFromParentLayer, double parentOpacity,
-                        bool parentDidChangeGeometry, const KesSceneRenderContext &context);
+                        bool parentDidChangeGeometry, const std::shared_ptr<const void> &sceneRenderKeys, const KesSceneRenderContext &context);
     bool isUsedSymbol(const KesScene &scene) const;
+    // For each sublayer of the old record's layer, the surface the last
+    // composition built for it (nil for a hidden one), when the layer's
+    // sublayers may be handed on by their places; empty when they may not.
+    static std::vector<const OrvoSurfacePtr *> oldSurfacesBySublayer(const KesLayer &layer, const OrvoSurfaceComposerLayerInfo *oldInfo,
+                                                                     const std::shared_ptr<const void> &sceneRenderKeys);
     // Marks a reused subtree drawable from the cache (its records stay).
     static void carryOverRecords(const OrvoSurface &surface);
     // Storing nil removes the entry.

@@ -33,19 +33,22 @@ std::vector<bool> cacheFlags(const OrvoSurface &root)
     return flags;
 }
 
-// A layer's opacity as its scene's override answers it.
+// A layer's opacity (or another number) as its scene's override answers it.
 class OpacityOf final : public KesContextOverride {
 public:
-    OpacityOf(QString scene, QString layer, double opacity) : m_scene(std::move(scene)), m_layer(std::move(layer)), m_opacity(KesNumber::numberWithValue(opacity)) {}
+    OpacityOf(QString scene, QString layer, double opacity, QString attribute = QStringLiteral("opacity"))
+        : m_scene(std::move(scene)), m_layer(std::move(layer)), m_attribute(std::move(attribute)), m_opacity(KesNumber::numberWithValue(opacity))
+    {
+    }
     KesValuePtr valueForAttribute(const QString &attribute, const QString &layer, const QString &scene) const override
     {
-        return attribute == QLatin1String("opacity") && layer == m_layer && scene == m_scene ? m_opacity : nullptr;
+        return attribute == m_attribute && layer == m_layer && scene == m_scene ? m_opacity : nullptr;
     }
     KesValuePtr valueForValueProvider(const KesValueProvider *) const override { return nullptr; }
     QSet<QString> affectedSceneNames() const override { return {m_scene}; }
 
 private:
-    QString m_scene, m_layer;
+    QString m_scene, m_layer, m_attribute;
     KesValuePtr m_opacity;
 };
 
@@ -434,4 +437,142 @@ TEST(OrvoSurfaceComposer, TheRecordsKeptInPlaceAreThoseOfAFreshComposition)
         EXPECT_EQ(composer.records().size(), fresh.records().size());
         for (const auto &[id, record] : fresh.records()) EXPECT_NE(composer.oldInfoForSurfaceID(id), nullptr) << qPrintable(id->description());
     }
+}
+
+namespace {
+
+// What a surface tree shows, written out: every surface's name, identity,
+// placement, opacity, bounds and paths' bounds, in walking order.
+QString treeDescription(const OrvoSurface &root)
+{
+    QStringList lines;
+    root.transitiveApplyBlock([&](const OrvoSurface &s) {
+        QString line = s.name() + QLatin1Char(' ') + s.surfaceID()->description();
+        const OrvoMatrix &m = s.transformToParentSurfaceFromSurface();
+        for (const OrvoFloat4 &column : m.columns) line += QStringLiteral(" %1,%2,%3,%4").arg(column.x).arg(column.y).arg(column.z).arg(column.w);
+        const OrvoBounds content = s.contentBounds();
+        line += QStringLiteral(" opacity %1 content %2,%3,%4,%5 children %6/%7")
+                    .arg(s.opacity())
+                    .arg(content.min.x)
+                    .arg(content.min.y)
+                    .arg(content.max.x)
+                    .arg(content.max.y)
+                    .arg(s.subsurfaces().size())
+                    .arg(s.maskSubsurfaces().size());
+        for (const OrvoPathPtr &path : s.fillPaths()) line += QStringLiteral(" path %1,%2").arg(path->bounds().max.x).arg(path->bounds().max.y);
+        lines.append(line);
+    });
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// A surface rebuilt hands on the surfaces of its sublayers left alone at
+// their places, from what it kept of its last composition: through moves,
+// going back to an earlier model (undo), removals, insertions, hiding,
+// masks, edited text, overrides and time, every composition shows what a
+// fresh composer makes of the same context, and the cards no edit touched
+// keep their surfaces.
+TEST(OrvoSurfaceComposer, SublayersHandedOnByPlaceFollowEveryEdit)
+{
+    KesLayerArray cards;
+    for (int i = 0; i < 6; ++i) cards.push_back(box(qPrintable(QStringLiteral("Card %1").arg(i)), 40.0 * i, 0, 30, 30, {box(qPrintable(QStringLiteral("Item %1").arg(i)), 2, 2, 5, 5)}));
+    const KesLayerPtr text = layer(KesLayerKind_Text, "Label");
+    cards.push_back(text);
+    const KesLayerPtr timed = kesWithOpacity(box("Timed", 0, 50, 10, 10), KesValueProvider_SceneTime::sceneTimeProvider());
+    const KesModelPtr start = kesModel({kesScene("Home", cards)});
+    const auto withHome = [](const KesModelPtr &model, KesLayerArray layers) {
+        const KesScenePtr &home = model->scenes()[0];
+        return kesReplacing(model, home, home->replacingRootLayer(home->rootLayer()->replacingSublayers(std::move(layers))));
+    };
+    const KesModelPtr withTimed = withHome(start, [&] {
+        KesLayerArray layers = cards;
+        layers.push_back(timed);
+        return layers;
+    }());
+    const auto replaced = [&](int at, const KesLayerPtr &by) {
+        KesLayerArray layers = cards;
+        layers[std::size_t(at)] = by;
+        return layers;
+    };
+    const KesLayerPtr moved = cards[2]->changingAttributes(numbers({{"left", 95}}));
+    const KesLayerPtr movedAgain = cards[2]->changingAttributes(numbers({{"left", 97}}));
+    const KesLayerPtr hidden = cards[4]->changingAttributes(changes({{"isVisible", ns::Number::numberWithBool(false)}}));
+    const KesLayerPtr mask = cards[1]->changingAttributes(changes({{"isMask", ns::Number::numberWithBool(true)}}));
+    KesLayerArray removed = cards, inserted = cards;
+    removed.erase(removed.begin() + 1);
+    inserted.insert(inserted.begin() + 3, box("New", 0, 80, 10, 10));
+
+    struct Step {
+        const char *name;
+        std::function<KesContextPtr(const KesContextPtr &)> next;
+        std::vector<int> untouched; // cards whose surfaces stay
+    };
+    const Step steps[] = {
+        {"a card moved", [&](const KesContextPtr &c) { return c->replacingModel(withHome(start, replaced(2, moved))); }, {0, 1, 3, 4, 5}},
+        {"moved again", [&](const KesContextPtr &c) { return c->replacingModel(withHome(start, replaced(2, movedAgain))); }, {0, 1, 3, 4, 5}},
+        {"undone to the first model", [&](const KesContextPtr &c) { return c->replacingModel(start); }, {0, 1, 3, 4, 5}},
+        {"a card removed", [&](const KesContextPtr &c) { return c->replacingModel(withHome(start, removed)); }, {0, 2, 3, 4, 5}},
+        {"and put back", [&](const KesContextPtr &c) { return c->replacingModel(start); }, {0, 2, 3, 4, 5}},
+        {"a card inserted", [&](const KesContextPtr &c) { return c->replacingModel(withHome(start, inserted)); }, {0, 1, 2, 3, 4, 5}},
+        {"a card hidden", [&](const KesContextPtr &c) { return c->replacingModel(withHome(start, replaced(4, hidden))); }, {0, 1, 2, 3, 5}},
+        {"a card made a mask", [&](const KesContextPtr &c) { return c->replacingModel(withHome(start, replaced(1, mask))); }, {0, 2, 3, 5}},
+        {"back to the first model", [&](const KesContextPtr &c) { return c->replacingModel(start); }, {0, 2, 3, 5}},
+        {"an override of a card's opacity",
+         [&](const KesContextPtr &c) { return c->replacingOverride(std::make_shared<const OpacityOf>(QStringLiteral("Home"), QStringLiteral("Card 3"), 0.5)); },
+         {0, 1, 2, 4, 5}},
+        {"the override gone", [&](const KesContextPtr &c) { return c->replacingOverride(nullptr); }, {0, 1, 2, 4, 5}},
+        {"an override of a card's width",
+         [&](const KesContextPtr &c) {
+             return c->replacingOverride(std::make_shared<const OpacityOf>(QStringLiteral("Home"), QStringLiteral("Card 4"), 12, QStringLiteral("width")));
+         },
+         {0, 1, 2, 5}},
+        {"a card moved under it", [&](const KesContextPtr &c) { return c->replacingModel(withHome(start, replaced(2, moved))); }, {0, 1, 3, 5}},
+        {"that override gone", [&](const KesContextPtr &c) { return c->replacingOverride(nullptr); }, {0, 1, 2, 3, 5}},
+        {"a card of the time's opacity added", [&](const KesContextPtr &c) { return c->replacingModel(withTimed); }, {}},
+        {"the time changed", [&](const KesContextPtr &c) { return c->replacingSettings(c->settings()->replacingTime(0.5, QStringLiteral("Home"))); }, {}},
+        {"a card moved beside it", [&](const KesContextPtr &c) {
+             return c->replacingModel(withHome(withTimed, [&] {
+                 KesLayerArray layers = replaced(2, moved);
+                 layers.push_back(timed);
+                 return layers;
+             }()));
+         }, {0, 1, 3, 4, 5}},
+    };
+    OrvoSurfaceComposer composer;
+    KesContextPtr context = contextOf(start);
+    OrvoSurfacePtr last = composer.surfacesForScenes(start->scenes(), *context).front();
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const KesContextPtr next = step.next(context);
+        const OrvoSurfacePtr root = composer.surfacesForScenes(next->model()->scenes(), *next).front();
+        OrvoSurfaceComposer fresh;
+        EXPECT_EQ(treeDescription(*root), treeDescription(*fresh.surfacesForScenes(next->model()->scenes(), *next).front()));
+        const auto before = surfacesByName(*last), now = surfacesByName(*root);
+        for (const int card : step.untouched) {
+            const QString name = QStringLiteral("Card %1").arg(card);
+            EXPECT_EQ(now.at(name), before.at(name)) << qPrintable(name) << " keeps its surface";
+        }
+        EXPECT_EQ(composer.records().size(), fresh.records().size());
+        context = next;
+        last = root;
+    }
+    // The text being edited is left to the editor (its surface drawn
+    // transparent), with a card beside it moved.
+    // Text is edited where the model's selection leads: its scene selected, the text its root's whole selection.
+    const KesModelPtr selecting = [&] {
+        const KesScenePtr &home = start->scenes()[0];
+        const KesModelPtr selected = kesReplacing(start, home, home->replacingRootLayer(home->rootLayer()->replacingSelectedSublayers({text}, nullptr)));
+        return selected->replacingSelectedScenes({selected->scenes()[0]}, selected->scenes()[0], {}, nullptr);
+    }();
+    const KesContextPtr moving = context->replacingModel(withHome(selecting, replaced(3, cards[3]->changingAttributes(numbers({{"left", 125}})))));
+    composer.surfacesForScenes(moving->model()->scenes(), *moving);
+    const KesContextPtr editing =
+        moving->replacingSettings(moving->settings()->replacingEditedText(KesTestModelLayerNavigator::to(moving->model(), *text->redovovID())));
+    ASSERT_TRUE(editing->isEditingTextOfLayer(text.get()));
+    const KesContextPtr next = editing->replacingModel(withHome(selecting, replaced(3, cards[3]->changingAttributes(numbers({{"left", 127}})))));
+    const OrvoSurfacePtr edited = composer.surfacesForScenes(next->model()->scenes(), *next).front();
+    OrvoSurfaceComposer fresh;
+    EXPECT_EQ(treeDescription(*edited), treeDescription(*fresh.surfacesForScenes(next->model()->scenes(), *next).front()));
+    EXPECT_FLOAT_EQ(surfacesByName(*edited).at(QStringLiteral("Label"))->opacity(), 0.0f);
 }

@@ -230,3 +230,63 @@ TEST(OrvoSurface, ATreeDrawableFromTheCacheIsKnownAtItsRoot)
     deep->setCanDrawFromCache(false);
     EXPECT_FALSE(deep->treeCanDrawFromCache());
 }
+
+// A surface built again for a few children takes its children's bounds over
+// from the one it replaces: its bounds are always those of a surface built
+// from nothing with the same children, whether the changed child stayed
+// inside the others, reached a side, went, came, or more than a few changed.
+TEST(OrvoSurface, BoundsTakenOverFromTheReplacedSurfaceAreThoseOfAFreshOne)
+{
+    // A grid of 5 × 5 squares of 10 at a pitch of 20; the inner one at [12].
+    OrvoSurfaceArray grid;
+    for (int i = 0; i < 25; ++i) grid.push_back(filled(0, 0, 10, 10, float(20 * (i % 5)), float(20 * (i / 5))));
+    const OrvoMatrix placement = OrvoMatrixScale(OrvoMatrixIdentity(), 2, 2, 1);
+    const auto parent = [&](OrvoSurfaceArray children, OrvoSurfaceArray masks, const OrvoSurface *replaced) {
+        return OrvoSurface::surfaceWithParts({.subsurfaces = std::move(children),
+                                              .maskSubsurfaces = std::move(masks),
+                                              .transformToSurfaceFromSubsurfaces = placement,
+                                              .fillPaths = OrvoPathArray{},
+                                              .shadowColor = OrvoFloat4Make(0, 0, 0, 0.5f),
+                                              .shadowBlurRadius = 4},
+                                             replaced);
+    };
+    const auto with = [&](std::initializer_list<std::pair<std::size_t, OrvoSurfacePtr>> changes) {
+        OrvoSurfaceArray children = grid;
+        for (const auto &[at, child] : changes) children[at] = child;
+        return children;
+    };
+    OrvoSurfaceArray fewer = grid, more = grid, many = grid;
+    fewer.pop_back();
+    more.push_back(filled(0, 0, 10, 10, 200, 5));
+    for (std::size_t i = 0; i < 20; ++i) many[i] = filled(0, 0, 10, 10, float(i), 1);
+    struct Case {
+        const char *name;
+        OrvoSurfaceArray children, masks;
+    } cases[] = {
+        {"the inner child moved inside", with({{12, filled(0, 0, 10, 10, 41, 39)}}), {}},
+        {"the inner child moved out", with({{12, filled(0, 0, 10, 10, 300, -50)}}), {}},
+        {"a corner child moved in", with({{0, filled(0, 0, 10, 10, 30, 30)}}), {}},
+        {"a side child moved along its side", with({{2, filled(0, 0, 10, 10, 30, 0)}}), {}},
+        {"a child made bigger", with({{12, filled(-5, -5, 20, 20, 40, 40)}}), {}},
+        {"a child that draws nothing", with({{6, OrvoSurface::surfaceWithParts({.surfaceID = OrvoSurfaceID::empty()->addingRandom(), .fillPaths = OrvoPathArray{}})}}), {}},
+        {"the last child gone", fewer, {}},
+        {"a child added beyond", more, {}},
+        {"many changed", many, {}},
+        {"a mask added", grid, {filled(0, 0, 30, 30, 20, 20)}},
+        {"nothing changed", grid, {}},
+    };
+    const OrvoSurfacePtr start = parent(grid, {}, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const OrvoSurfacePtr fresh = parent(c.children, c.masks, nullptr);
+        const OrvoSurfacePtr taken = parent(c.children, c.masks, start.get());
+        EXPECT_TRUE(boundsNear(taken->contentBounds(), fresh->contentBounds()));
+        EXPECT_TRUE(boundsNear(taken->contentBoundsWithoutBlurs(), fresh->contentBoundsWithoutBlurs()));
+        // And again from the one taken over, back to the grid.
+        const OrvoSurfacePtr back = parent(grid, {}, taken.get());
+        EXPECT_TRUE(boundsNear(back->contentBounds(), start->contentBounds()));
+    }
+    // Another placement of the children is placed in full.
+    const OrvoSurfacePtr moved = OrvoSurface::surfaceWithParts({.subsurfaces = grid, .fillPaths = OrvoPathArray{}}, start.get());
+    EXPECT_TRUE(boundsNear(moved->contentBounds(), OrvoSurface::surfaceWithParts({.subsurfaces = grid, .fillPaths = OrvoPathArray{}})->contentBounds()));
+}
