@@ -368,7 +368,7 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
 }
 
 std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, const mtl::TexturePtr &texture,
-                                          bool keepsItsPixels)
+                                          bool keepsItsPixels, const ReadChangedRect &readChanges)
 {
     // A texture the frame's kernels and copies can write as they write a
     // buffer of the pass is drawn into itself, saving a copy of the whole
@@ -384,6 +384,8 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
             return drawnInPlace ? context.colorBufferWithDrawable(texture) : context.borrowDirtyColorBuffer();
         },
         [&](OrvoContext &context, const OrvoBuffer_ColorPtr &buffer) {
+            if (drawnInPlace && readChanges)
+                if (const std::optional<OrvoIntegralRect> changed = lastFrameChangedRectOfTexture(texture)) readChanges(context, *changed);
             if (!buffer || drawnInPlace) return;
             context.blitAndSynchronizeTargetTexture(texture, buffer->texture());
             context.returnBuffer(buffer);
