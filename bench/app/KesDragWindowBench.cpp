@@ -449,9 +449,9 @@ void dragInTheRealWindow(benchmark::State &state, DragWindowEditor editor)
     state.counters["p90_ms"] = dragWindowPercentile(steps, 0.9);
     state.counters["first_ms"] = dragWindowPercentile(firsts, 0.5);
     state.counters["frames_per_move"] = dragWindowPercentile(frameShares, 0.5);
-    if (const QString log = qEnvironmentVariable("TIRRA_BENCH_DRAG_LOG"); !log.isEmpty() && editor != DragWindowEditor::Scenes) {
-        // What the timeline shows after the gestures, to look at.
-        timelineOpen.save(log + QStringLiteral("-%1-before.png").arg(logTag));
+    if (const QString log = qEnvironmentVariable("TIRRA_BENCH_DRAG_LOG"); !log.isEmpty()) {
+        // What the window (and the timeline) shows after the gestures, to look at.
+        if (editor != DragWindowEditor::Scenes) timelineOpen.save(log + QStringLiteral("-%1-before.png").arg(logTag));
         dragWindowPicture(desktop, *window).save(log + QStringLiteral("-%1-after.png").arg(logTag));
     }
 }
