@@ -612,8 +612,10 @@ void OrvoContext::render(const QString &operation, const OrvoBuffer_ColorPtr &ta
 
     // The atlas regions of a pass are disjoint and hold nothing from an
     // earlier pass, so the pass that renders into an atlas texture clears
-    // all of it as it begins: the device clears whole tiles, where a
-    // clearing draw a region shaded every pixel of every region again.
+    // them as it begins: the device clears whole tiles, where a clearing
+    // draw a region shaded every pixel of every region again. The pass
+    // spans only the bounds of its regions, so that a frame drawing a few
+    // small paths does not clear the whole texture.
     mtl::RenderPassDescriptor descriptor;
     descriptor.colorAttachment.texture = scratch->texture();
     descriptor.colorAttachment.loadAction = fromAtlas ? mtl::LoadAction::Clear : mtl::LoadAction::Load;
@@ -625,8 +627,10 @@ void OrvoContext::render(const QString &operation, const OrvoBuffer_ColorPtr &ta
     const OrvoSize size = m_renderer->size();
     encoder->setViewport(mtl::Viewport{double(scratchRect.minX - rect.minX), double(scratchRect.minY - rect.minY), double(size.width),
                                        double(size.height), -1, 1});
-    encoder->setScissorRect(mtl::ScissorRect{std::uint32_t(scratchRect.minX), std::uint32_t(scratchRect.minY),
-                                             std::uint32_t(OrvoIntegralRectWidth(scratchRect)), std::uint32_t(OrvoIntegralRectHeight(scratchRect))});
+    const mtl::ScissorRect scissor{std::uint32_t(scratchRect.minX), std::uint32_t(scratchRect.minY), std::uint32_t(OrvoIntegralRectWidth(scratchRect)),
+                                   std::uint32_t(OrvoIntegralRectHeight(scratchRect))};
+    encoder->setScissorRect(scissor);
+    if (fromAtlas) encoder->addToRenderArea(scissor);
 
     const OrvoColor clear = OrvoFloat4Make(0, 0, 0, 0);
     if (fromAtlas) {

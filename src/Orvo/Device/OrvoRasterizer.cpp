@@ -56,6 +56,22 @@ void orvoRasterizerPlaceTile(QByteArray &picture, OrvoSize pictureSize, const QB
     }
 }
 
+// Rows of a rect read back as red, green, blue, alpha into the picture's
+// blue, green, red, alpha, both with the picture's row length.
+void orvoRasterizerCopyRect(char *picture, const std::uint8_t *readback, std::size_t rowBytes, OrvoIntegralRect rect)
+{
+    const std::size_t pixels = std::size_t(OrvoIntegralRectWidth(rect));
+    for (std::int32_t y = rect.minY; y < rect.maxY; ++y) {
+        const std::size_t at = std::size_t(y) * rowBytes + std::size_t(rect.minX) * 4;
+        for (std::size_t i = 0; i < pixels; ++i) {
+            std::uint32_t p;
+            std::memcpy(&p, readback + at + 4 * i, 4);
+            p = (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
+            std::memcpy(picture + at + 4 * i, &p, 4);
+        }
+    }
+}
+
 } // namespace
 
 std::shared_ptr<OrvoRasterizer> OrvoRasterizer::rasterizerForSceneSize(KesSize2D sceneSize, double scale)
@@ -114,7 +130,8 @@ cg::ImagePtr OrvoRasterizer::imageOfScene(const KesScenePtr &scene, double scale
     return imageOfScene(scene, scale, context, cg::Rect::null(), drawBackground, nullptr);
 }
 
-void OrvoRasterizer::renderTile(const OrvoSurfacePtr &root, double scale, double tx, double ty, std::int64_t videoQuality) const
+void OrvoRasterizer::renderTile(const OrvoSurfacePtr &root, double scale, double tx, double ty, std::int64_t videoQuality,
+                                const OrvoRenderer::ReadChangedRect &readChanges) const
 {
     const float s = float(scale);
     const OrvoMatrix camera = OrvoMatrixScale(OrvoMatrixTranslate(OrvoMatrixIdentity(), float(tx), float(ty), 0), s, s, s);
@@ -124,7 +141,7 @@ void OrvoRasterizer::renderTile(const OrvoSurfacePtr &root, double scale, double
                                 .antialiasing = OrvoAntialiasingJitter,
                                 .minimumQuality = 1,
                                 .videoQuality = videoQuality},
-                               m_texture, true);
+                               m_texture, true, readChanges);
 }
 
 cg::ImagePtr OrvoRasterizer::imageOfScene(const KesScenePtr &scene, double scale, const KesSceneRenderContext &context, const cg::Rect &extent,
@@ -159,11 +176,29 @@ cg::ImagePtr OrvoRasterizer::imageOfScene(const KesScenePtr &scene, double scale
         // picture's that changed only part of the texture reads back only
         // that part, over the last picture's bytes (in place once nobody
         // else holds them).
-        renderTile(root, scale, 0, 0, 0);
+        // The changed rect's copy goes in the frame's own command buffer,
+        // read once the frame is done, instead of a pass of its own after it.
+        const std::size_t rowBytes = std::size_t(size.width) * 4;
+        if (m_lastPicture.size() == pictureBytes && !m_readback)
+            m_readback = m_renderer->device()->newBuffer(std::size_t(pictureBytes), mtl::StorageMode::Shared);
+        std::optional<OrvoIntegralRect> read;
+        renderTile(root, scale, 0, 0, 0, [&](OrvoContext &context, OrvoIntegralRect changed) {
+            if (!m_readback || m_lastPicture.size() != pictureBytes || m_lastPictureFrame + 1 != m_renderer->frameCount()) return;
+            const OrvoIntegralRect r = OrvoIntegralRectIntersection(changed, OrvoIntegralRectMake(0, 0, size.width, size.height));
+            read = r;
+            if (OrvoIntegralRectIsEmpty(r)) return;
+            context.blitCommandEncoder()->copyFromTexture(
+                m_texture, mtl::Origin{std::uint32_t(r.minX), std::uint32_t(r.minY), 0},
+                mtl::Size{std::uint32_t(OrvoIntegralRectWidth(r)), std::uint32_t(OrvoIntegralRectHeight(r)), 1}, m_readback,
+                std::size_t(r.minY) * rowBytes + std::size_t(r.minX) * 4, rowBytes);
+        });
         const std::uint64_t frame = m_renderer->frameCount();
         const std::optional<OrvoIntegralRect> changed = m_renderer->lastFrameChangedRectOfTexture(m_texture);
-        const std::size_t rowBytes = std::size_t(size.width) * 4;
-        if (changed && m_lastPictureFrame + 1 == frame && m_lastPicture.size() == pictureBytes) {
+        if (read) {
+            picture = std::exchange(m_lastPicture, QByteArray());
+            if (!OrvoIntegralRectIsEmpty(*read))
+                orvoRasterizerCopyRect(picture.data(), static_cast<const std::uint8_t *>(m_readback->contents()), rowBytes, *read);
+        } else if (changed && m_lastPictureFrame + 1 == frame && m_lastPicture.size() == pictureBytes) {
             picture = std::exchange(m_lastPicture, QByteArray());
             const OrvoIntegralRect r = OrvoIntegralRectIntersection(*changed, OrvoIntegralRectMake(0, 0, size.width, size.height));
             if (!OrvoIntegralRectIsEmpty(r))

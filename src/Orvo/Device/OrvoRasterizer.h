@@ -74,7 +74,8 @@ public:
 
 private:
     // Renders the root at the camera's tile (x, y) into the tile texture.
-    void renderTile(const OrvoSurfacePtr &root, double scale, double tx, double ty, std::int64_t videoQuality) const;
+    void renderTile(const OrvoSurfacePtr &root, double scale, double tx, double ty, std::int64_t videoQuality,
+                    const OrvoRenderer::ReadChangedRect &readChanges = {}) const;
 
     double m_scale = 1;
     OrvoRendererPtr m_renderer;
@@ -86,6 +87,9 @@ private:
     // reads back only that part over these bytes.
     mutable QByteArray m_lastPicture;
     mutable std::uint64_t m_lastPictureFrame = 0;
+    // Where such a frame's changed rect is copied in the frame's own command
+    // buffer (rows of the whole picture), made with the second picture.
+    mutable mtl::BufferPtr m_readback;
 };
 
 using OrvoRasterizerPtr = std::shared_ptr<OrvoRasterizer>;

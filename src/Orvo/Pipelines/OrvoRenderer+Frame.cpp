@@ -67,12 +67,13 @@ bool orvoFrameMatricesEqual(const OrvoMatrix &a, const OrvoMatrix &b) { return s
 
 bool orvoFrameColorsEqual(OrvoColor a, OrvoColor b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 
-// Everything a root draws of its own, its children aside: equal values draw equal pixels.
+// Everything a root draws of its own, its children aside: equal values draw
+// equal pixels. Its content bounds are left to the caller: they follow the
+// children too, and count only inside the frame.
 bool orvoFrameOwnLookEqual(const OrvoSurface &a, const OrvoSurface &b)
 {
     const auto samePaint = [](const OrvoPaintPtr &p, const OrvoPaintPtr &q) { return KesIsEqual(p.get(), q.get()); };
-    return KesIsEqual(a.surfaceID().get(), b.surfaceID().get()) && OrvoBoundsEqual(a.bounds(), b.bounds())
-           && OrvoBoundsEqual(a.contentBounds(), b.contentBounds()) && a.mask() == b.mask()
+    return KesIsEqual(a.surfaceID().get(), b.surfaceID().get()) && OrvoBoundsEqual(a.bounds(), b.bounds()) && a.mask() == b.mask()
            && orvoFrameMatricesEqual(a.transformToParentSurfaceFromSurface(), b.transformToParentSurfaceFromSurface())
            && orvoFrameMatricesEqual(a.transformToSurfaceFromSubsurfaces(), b.transformToSurfaceFromSubsurfaces()) && a.opacity() == b.opacity()
            && a.blur() == b.blur() && a.blurRadius() == b.blurRadius() && orvoFramePathsEqual(a.fillPaths(), b.fillPaths())
@@ -161,6 +162,8 @@ std::optional<std::vector<OrvoIntegralRect>> OrvoRenderer::changedRectsSinceDraw
     // The last frame's pixels are where it left them: in the result's
     // texture, when this frame draws into the same one, or in the buffer.
     if (drawn.keptInResult ? drawn.resultTexture.lock() != resultTexture : !m_drawnRootBuffer) return std::nullopt;
+    // The content bounds are compared as far as they are drawn: a child
+    // dragged partly off the frame moves them outside it only.
     if (!OrvoIntegralRectEqual(drawn.drawRect, drawRect) || !orvoFrameMatricesEqual(drawn.placement, placement)
         || !orvoFrameSettingsEqual(drawn.settings, settings) || drawn.resultStartsClear != resultStartsClear)
         return std::nullopt;
@@ -368,7 +371,7 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
 }
 
 std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, const mtl::TexturePtr &texture,
-                                          bool keepsItsPixels)
+                                          bool keepsItsPixels, const ReadChangedRect &readChanges)
 {
     // A texture the frame's kernels and copies can write as they write a
     // buffer of the pass is drawn into itself, saving a copy of the whole
@@ -384,6 +387,8 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
             return drawnInPlace ? context.colorBufferWithDrawable(texture) : context.borrowDirtyColorBuffer();
         },
         [&](OrvoContext &context, const OrvoBuffer_ColorPtr &buffer) {
+            if (drawnInPlace && readChanges)
+                if (const std::optional<OrvoIntegralRect> changed = lastFrameChangedRectOfTexture(texture)) readChanges(context, *changed);
             if (!buffer || drawnInPlace) return;
             context.blitAndSynchronizeTargetTexture(texture, buffer->texture());
             context.returnBuffer(buffer);

@@ -154,8 +154,14 @@ public:
     // black; returns once the GPU has finished, so the texture can be read.
     // keepsItsPixels: as the drawable's (only this renderer's frames write
     // the texture).
+    // readChanges, when given, is called as the frame ends, before its
+    // command buffer is committed, with the rect the frame changed of the
+    // texture whenever it drew only its changes into it in place (as
+    // lastFrameChangedRectOfTexture answers), so that the caller can queue
+    // their readback in the same command buffer.
+    using ReadChangedRect = std::function<void(OrvoContext &context, OrvoIntegralRect changed)>;
     std::int64_t renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, const mtl::TexturePtr &texture,
-                                bool keepsItsPixels = false);
+                                bool keepsItsPixels = false, const ReadChangedRect &readChanges = {});
     const OrvoFrameCacheUse &lastFrameCacheUse() const { return m_lastFrameCacheUse; }
     // Whether the last frame drew its one root again only where it differed
     // from the root of the frame before (the rest copied from that frame, or

@@ -140,6 +140,11 @@ public:
     void setFragmentTexture(const TexturePtr &texture, std::uint32_t index);
     void setFragmentSamplerState(const SamplerStatePtr &sampler, std::uint32_t index);
     void drawPrimitives(PrimitiveType type, std::uint32_t vertexStart, std::uint32_t vertexCount);
+    // Narrows the pass to the bounds of the rects given (clipped to the
+    // texture): its load action, a clear among them, then acts on those
+    // pixels only, and the others keep what they hold. Without any rect the
+    // pass spans the whole texture.
+    void addToRenderArea(const ScissorRect &rect);
     void endEncoding() override;
 
     struct Private;

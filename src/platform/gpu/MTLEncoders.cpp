@@ -446,6 +446,23 @@ void RenderCommandEncoder::drawPrimitives(PrimitiveType type, std::uint32_t vert
     d->draws.push_back(std::move(draw));
 }
 
+void RenderCommandEncoder::addToRenderArea(const ScissorRect &rect)
+{
+    encoderCheckOpen(*this);
+    const Texture &target = *d->descriptor.colorAttachment.texture;
+    const std::uint32_t x0 = std::min(rect.x, target.width()), y0 = std::min(rect.y, target.height());
+    const std::uint32_t x1 = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(rect.x) + rect.width, target.width()));
+    const std::uint32_t y1 = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(rect.y) + rect.height, target.height()));
+    if (x0 >= x1 || y0 >= y1) return;
+    if (!d->hasRenderArea) {
+        d->hasRenderArea = true;
+        d->areaMinX = x0, d->areaMinY = y0, d->areaMaxX = x1, d->areaMaxY = y1;
+        return;
+    }
+    d->areaMinX = std::min(d->areaMinX, x0), d->areaMinY = std::min(d->areaMinY, y0);
+    d->areaMaxX = std::max(d->areaMaxX, x1), d->areaMaxY = std::max(d->areaMaxY, y1);
+}
+
 void RenderCommandEncoder::endEncoding()
 {
     encoderCheckOpen(*this);
@@ -470,7 +487,11 @@ void RenderCommandEncoder::endEncoding()
     color.clearValue.color = {{float(attachment.clearColor.red), float(attachment.clearColor.green), float(attachment.clearColor.blue),
                                float(attachment.clearColor.alpha)}};
     VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
-    rendering.renderArea = {{0, 0}, {target.width(), target.height()}};
+    // A software device clears and rasterizes by the render area: a pass
+    // into a few small regions of a large texture touches only them.
+    rendering.renderArea = d->hasRenderArea
+        ? VkRect2D{{std::int32_t(d->areaMinX), std::int32_t(d->areaMinY)}, {d->areaMaxX - d->areaMinX, d->areaMaxY - d->areaMinY}}
+        : VkRect2D{{0, 0}, {target.width(), target.height()}};
     rendering.layerCount = 1;
     rendering.colorAttachmentCount = 1;
     rendering.pColorAttachments = &color;

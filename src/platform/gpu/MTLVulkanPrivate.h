@@ -275,6 +275,9 @@ struct RenderCommandEncoder::Private {
     std::size_t bytesLength = 0;
     std::vector<RecordedDraw> draws;
     std::vector<HazardTracker::Use> uses;
+    // The bounds of the rects added to the render area (empty: the whole texture).
+    bool hasRenderArea = false;
+    std::uint32_t areaMinX = 0, areaMinY = 0, areaMaxX = 0, areaMaxY = 0;
 };
 
 VkFormat vulkanFormat(PixelFormat format);
@@ -283,5 +286,6 @@ void recordFullBarrier(VkCommandBuffer commandBuffer, VkPipelineStageFlags2 dest
 // The counters behind commandCounts().
 enum class CommandCount { CommandBuffer, Encoder, Dispatch, Draw, Blit, Barrier };
 void countCommand(CommandCount kind, std::uint64_t n = 1);
+
 
 } // namespace mtl

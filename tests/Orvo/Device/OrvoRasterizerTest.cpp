@@ -18,6 +18,7 @@
 #include "values/KesNumber.h"
 
 #include <set>
+#include <string_view>
 
 using namespace kes_test_document;
 
@@ -253,19 +254,31 @@ TEST_F(OrvoRasterizerTest, PicturesAfterAMoveAreWhatANewRasterizerMakes)
         // tiles' edge at x = 48 and y = 40 of the tiled one.
         std::vector<cg::Point> places;
         bool inParts;
+        // The moving layer an oval (a path drawn through the atlas) between
+        // half-transparent neighbours, the one below and the one above it.
+        bool translucent = false;
     };
     const Case cases[] = {
         {"one tile", {48, 40}, OrvoSizeMake(48, 40), {{24.5, 10}, {30, 26.5}, {8, 22}, {20, 10}}, true},
         {"tiles", {100, 90}, OrvoSizeMake(48, 40), {{40, 30}, {44.5, 36}, {52, 42}, {20, 10}}, false},
+        // Over the one below, under the one above, partly past the right
+        // and bottom edges, partly past the left edge, back.
+        {"translucent neighbours", {48, 40}, OrvoSizeMake(48, 40), {{5.5, 4}, {31, 26.5}, {43, 36}, {-4.5, 18}, {20, 10}}, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const OrvoRasterizerPtr rasterizer = OrvoRasterizer::rasterizerWithRenderer(OrvoRenderer::rendererWithDevice(device, c.renderer), 1);
         KesLayerArray boxes;
         for (const auto &[name, r] : {std::pair{"Still", cg::Rect(2, 3, 10, 8)}, std::pair{"Moving", cg::Rect(20, 10, 9, 7)},
-                                      std::pair{"Other", cg::Rect(30, 25, 12, 9)}})
-            boxes.push_back(layer(KesLayerKind_Rectangle, name, {{"left", r.origin.x}, {"top", r.origin.y}, {"width", r.size.width}, {"height", r.size.height}})
-                                ->changingAttributes(changes({{"fill_color", KesColor::red()}})));
+                                      std::pair{"Other", cg::Rect(30, 25, 12, 9)}}) {
+            const bool moving = std::string_view(name) == "Moving";
+            const KesColorPtr fill = !c.translucent ? KesColor::red()
+                                     : moving       ? KesColor::colorWithRed(0.9, 0.1, 0.2, 1)
+                                                    : KesColor::colorWithRed(0.1, 0.3, 0.9, 0.5);
+            boxes.push_back(layer(c.translucent && moving ? KesLayerKind_Oval : KesLayerKind_Rectangle, name,
+                                  {{"left", r.origin.x}, {"top", r.origin.y}, {"width", r.size.width}, {"height", r.size.height}})
+                                ->changingAttributes(changes({{"fill_color", fill}})));
+        }
         KesScenePtr scene = kesScene("Home", boxes, c.scene);
         cg::ImagePtr held = picture(*rasterizer, scene);
         ASSERT_TRUE(held);

@@ -248,6 +248,45 @@ TEST_F(MTLCommandBufferTest, ViewportsMayStartOutsideTheTarget)
     EXPECT_TRUE(kesImagesMatch(kesReadTexture(texture), expected));
 }
 
+// A pass narrowed to the bounds of the rects added: its clear and its draws
+// reach only those pixels (a rect past the texture clipped to it), and the
+// rest keep what an earlier pass left.
+TEST_F(MTLCommandBufferTest, APassNarrowedToItsAreaClearsOnlyThatArea)
+{
+    const mtl::RenderPipelineStatePtr pipeline = renderPipeline(QStringLiteral("gpuTestColor"), false);
+    const mtl::TexturePtr texture = target(64, true);
+    const auto pass = [&](mtl::ClearColor clear, const std::vector<mtl::ScissorRect> &area, const mtl::ScissorRect *drawn) {
+        mtl::RenderPassDescriptor descriptor;
+        descriptor.colorAttachment.texture = texture;
+        descriptor.colorAttachment.loadAction = mtl::LoadAction::Clear;
+        descriptor.colorAttachment.clearColor = clear;
+        const mtl::CommandBufferPtr commandBuffer = queue->commandBuffer();
+        const mtl::RenderCommandEncoderPtr encoder = commandBuffer->renderCommandEncoder(descriptor);
+        for (const mtl::ScissorRect &rect : area) encoder->addToRenderArea(rect);
+        if (drawn) {
+            encoder->setRenderPipelineState(pipeline);
+            encoder->setScissorRect(*drawn);
+            const float color[4] = {0, 1, 0, 1};
+            encoder->setFragmentBytes(color, sizeof color, 0);
+            drawRect(encoder, -1, -1, 1, 1);
+        }
+        encoder->endEncoding();
+        commandBuffer->commit();
+        commandBuffer->waitUntilCompleted();
+    };
+    pass({0, 0, 1, 1}, {}, nullptr);
+    const mtl::ScissorRect drawn{4, 4, 8, 8};
+    pass({0, 0, 0, 0}, {drawn, {20, 10, 4, 4}, {60, 60, 16, 16}, {70, 0, 4, 4}}, &drawn);
+    QImage expected = kesSolidImage(64, 64, 0xFF0000FF);
+    {
+        QPainter painter(&expected);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(4, 4, 60, 60, QColor(0, 0, 0, 0));
+        painter.fillRect(4, 4, 8, 8, QColor(0, 255, 0));
+    }
+    EXPECT_TRUE(kesImagesMatch(kesReadTexture(texture), expected));
+}
+
 // Draws of one pass that repeat or change their viewport and scissor: each
 // draw lands where its own state puts it, whether the state is the one
 // before it or a new one.
