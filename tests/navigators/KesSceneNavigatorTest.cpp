@@ -266,6 +266,8 @@ TEST(SceneNavigatorHits, AStrokeIsHitWhereItsOutlineIsAndNowhereElse)
                 inStroke += strokeHit && !path->containsPoint(q);
                 EXPECT_EQ(navigator->containsPoint({x, y, 0}, 1, context, false, false), path->containsPoint(q) || strokeHit) << x << ", " << y;
             }
-        if (shape.effectiveStrokePlacement() != KesStrokePlacement_Inside) EXPECT_GT(inStroke, 0) << "the stroke alone is hit somewhere";
+        if (shape.effectiveStrokePlacement() != KesStrokePlacement_Inside) {
+            EXPECT_GT(inStroke, 0) << "the stroke alone is hit somewhere";
+        }
     }
 }
