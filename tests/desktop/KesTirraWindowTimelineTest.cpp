@@ -179,7 +179,7 @@ TEST_F(KesTirraWindowTimelineTest, EditAnimationShowsTheTimelineWhoseRulerMovesT
         return laidOut;
     });
     ASSERT_TRUE(kesNearColour(timeline.pixelColor(kesSidebarColumn + 20, timeline.height() - 60), kesTimelineGround, 3)) << tirra->output().toStdString();
-    ASSERT_TRUE(kesSplitOpened(timeline)) << "the canvas " << kesCanvasArea(timeline).height() << " high above the timeline";
+    ASSERT_TRUE(kesSplitOpened(timeline)) << "the canvas " << kesCanvasHeight(timeline) << " high above the timeline";
     const KesTimelineGeometry rows = kesTimelineGeometry(timeline);
     ASSERT_GT(rows.rowsWidth, 400);
     // The timeline inspector's dark column at the right of the rows, and the playhead's red at 0 s on the ruler.
@@ -235,7 +235,7 @@ TEST_F(KesTirraWindowTimelineTest, ARecordedMoveIsDraggedSavedAndUndone)
         return laidOut;
     });
     ASSERT_TRUE(kesNearColour(timeline.pixelColor(kesSidebarColumn + 20, timeline.height() - 60), kesTimelineGround, 3)) << tirra->output().toStdString();
-    ASSERT_TRUE(kesSplitOpened(timeline)) << "the canvas " << kesCanvasArea(timeline).height() << " high above the timeline";
+    ASSERT_TRUE(kesSplitOpened(timeline)) << "the canvas " << kesCanvasHeight(timeline) << " high above the timeline";
     const KesTimelineGeometry rows = kesTimelineGeometry(timeline);
     ASSERT_GT(rows.rowsWidth, 400);
 
@@ -419,7 +419,7 @@ TEST_F(KesTirraWindowTimelineTest, DragsOnTheCanvasLeaveTheTimelineAsAFreshOneSh
     };
     const QImage timeline = openEditor(QStringLiteral("drags-1-edit-animations"));
     ASSERT_TRUE(kesNearColour(timeline.pixelColor(kesSidebarColumn + 20, timeline.height() - 60), kesTimelineGround, 3)) << tirra->output().toStdString();
-    ASSERT_TRUE(kesSplitOpened(timeline)) << "the canvas " << kesCanvasArea(timeline).height() << " high above the timeline";
+    ASSERT_TRUE(kesSplitOpened(timeline)) << "the canvas " << kesCanvasHeight(timeline) << " high above the timeline";
     const KesTimelineGeometry rows = kesTimelineGeometry(timeline);
     ASSERT_GT(rows.rowsWidth, 400);
     // The timeline: its rows and its inspector, from its top edge down, left of the canvas's inspector.
