@@ -625,8 +625,14 @@ TEST_F(KesTirraWindowTest, ADragPaintsTheInspectorsNewPositionAndLeavesNothingSt
                                                   [&](const QImage &shown) { return kesInspectorSeparatorRows(shown) != separators; })),
               separators)
         << "the inspector still shows the rectangle";
+    // The fresh inspector shows its sections before its scroll view has
+    // shown its scroll bar for them (a turn later, longer on a loaded
+    // machine): it is read once it shows what the dragged one showed, or
+    // at the guard. A stale leftover of the drag never shows in it.
     ASSERT_TRUE(desktop.xdotool(moveTo(middle + QPoint(40, 0)) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
-    const QImage fresh = grabUntil(window, QStringLiteral("drag-reselected"), sectionsShown);
+    const QImage fresh = grabUntil(window, QStringLiteral("drag-reselected"), [&](const QImage &shown) {
+        return sectionsShown(shown) && kesImageDifference(after.copy(inspector), shown.copy(inspector), 2).pixelsOver == 0;
+    });
     EXPECT_TRUE(kesImagesMatch(after.copy(inspector), fresh.copy(inspector), {.channelTolerance = 2, .pixelBudget = 0}))
         << "the inspector after the drag differs from a fresh one of the moved rectangle";
 }

@@ -153,14 +153,15 @@ std::optional<QRect> kesDriverBarPill(const QImage &shown, const QRect &canvas)
 
 // The pill once the driver editor stands still: the timeline area and the
 // mode strip fade and slide in, and the bar takes clicks once they stop,
-// told by two grabs alike in the strip and along the bar as well as by the
-// pill itself. The last grab is left in `shown`.
+// told by the split opened at its place and by two grabs alike in the strip
+// and along the bar as well as by the pill itself. The last grab is left in
+// `shown`.
 std::optional<QRect> kesSettledDriverBarPill(const std::function<QImage()> &grabOnce, const QRect &canvas, QImage &shown)
 {
     std::optional<QRect> pill, before;
     QImage previous;
     const auto settled = [&] {
-        if (!pill || !before || *pill != *before || previous.isNull()) return false;
+        if (!pill || !before || *pill != *before || previous.isNull() || !kesSplitOpened(shown)) return false;
         const QRect strip(0, 0, shown.width(), canvas.top());
         const QRect bar(0, pill->top() - 8, shown.width(), pill->height() + 16);
         return shown.copy(strip) == previous.copy(strip) && shown.copy(bar) == previous.copy(bar);

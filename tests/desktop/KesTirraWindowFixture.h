@@ -114,6 +114,29 @@ inline bool kesNearColour(const QColor &actual, const QColor &expected, int tole
            std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
+// The window lays its canvas out this high above the timelines, and the
+// split under it opens, animated over half a second, back to that place
+// whenever a timeline shows.
+inline constexpr int kesOpenedCanvasHeight = 460;
+
+// How high the canvas shows: the run of the workspace's rows down the
+// canvas's left edge (beside the sidebar, where no scene lies), from the
+// first one.
+inline int kesCanvasHeight(const QImage &shown)
+{
+    const int x = kesSidebarColumn + 20;
+    int y = 0;
+    while (y < shown.height() && !kesNearColour(shown.pixelColor(x, y), kesWorkspace, 1)) ++y;
+    const int top = y;
+    while (y < shown.height() && kesNearColour(shown.pixelColor(x, y), kesWorkspace, 1)) ++y;
+    return y - top;
+}
+
+// Whether the split shows opened at its laid-out place: the canvas as high
+// as the window lays it out. Two pictures alike do not tell it: a program
+// that a loaded machine holds up shows a step of the opening in both.
+inline bool kesSplitOpened(const QImage &shown) { return kesCanvasHeight(shown) == kesOpenedCanvasHeight; }
+
 // A document of one scene, the untitled document's size, holding one red
 // rectangle, written through the document without the application.
 inline const QColor kesBoxColour(255, 0, 0);

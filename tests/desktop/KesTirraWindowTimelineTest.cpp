@@ -116,9 +116,8 @@ std::optional<QPoint> kesKeyframePlate(const QImage &shown, const KesTimelineGeo
 }
 
 // The window below its toolbar (from the canvas area's top down) stands
-// still from one picture to the next: the split under the canvas is laid
-// out. The toolbar is left out: its record button pulses for as long as
-// recording is on.
+// still from one picture to the next. The toolbar is left out: its record
+// button pulses for as long as recording is on.
 bool kesStillBelowTheToolbar(const QImage &shown, const QImage &last)
 {
     if (last.isNull() || last.size() != shown.size()) return false;
@@ -126,6 +125,15 @@ bool kesStillBelowTheToolbar(const QImage &shown, const QImage &last)
     if (canvas.isEmpty()) return false;
     const QRect below(0, canvas.top(), shown.width(), shown.height() - canvas.top());
     return kesImageDifference(shown.copy(below), last.copy(below), 0).pixelsOver == 0;
+}
+
+// The timeline laid out under the canvas: the split opened at its place,
+// the timeline's ground showing, and the window below the toolbar standing
+// still since the last picture (the canvas painted for its new size).
+bool kesTimelineLaidOut(const QImage &shown, const QImage &last)
+{
+    return kesSplitOpened(shown) && kesStillBelowTheToolbar(shown, last) &&
+           kesNearColour(shown.pixelColor(kesSidebarColumn + 20, shown.height() - 60), kesTimelineGround, 3);
 }
 
 } // namespace
@@ -163,14 +171,15 @@ TEST_F(KesTirraWindowTimelineTest, EditAnimationShowsTheTimelineWhoseRulerMovesT
     for (int down = 0; down < 4; ++down) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Down")));
     grab(menu, QStringLiteral("timeline-1-play-menu-chosen"));
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
-    // The timeline under the canvas, once the split stands still.
+    // The timeline under the canvas, once the split is laid out.
     QImage last;
     const QImage timeline = grabUntil(QStringLiteral("timeline-1-edit-animation"), [&](const QImage &shown) {
-        const bool still = kesStillBelowTheToolbar(shown, last);
+        const bool laidOut = kesTimelineLaidOut(shown, last);
         last = shown;
-        return still && kesNearColour(shown.pixelColor(kesSidebarColumn + 20, shown.height() - 60), kesTimelineGround, 3);
+        return laidOut;
     });
     ASSERT_TRUE(kesNearColour(timeline.pixelColor(kesSidebarColumn + 20, timeline.height() - 60), kesTimelineGround, 3)) << tirra->output().toStdString();
+    ASSERT_TRUE(kesSplitOpened(timeline)) << "the canvas " << kesCanvasHeight(timeline) << " high above the timeline";
     const KesTimelineGeometry rows = kesTimelineGeometry(timeline);
     ASSERT_GT(rows.rowsWidth, 400);
     // The timeline inspector's dark column at the right of the rows, and the playhead's red at 0 s on the ruler.
@@ -218,14 +227,15 @@ TEST_F(KesTirraWindowTimelineTest, ARecordedMoveIsDraggedSavedAndUndone)
     ASSERT_TRUE(animations.has_value()) << "the strip's Edit Animations button";
     ASSERT_TRUE(desktop.focusWindow(window));
     ASSERT_TRUE(desktop.xdotool(clickAt(*animations)));
-    // The split opens animated: laid out once two pictures agree below the toolbar.
+    // The split opens animated: laid out once it stands at its place and two pictures agree below the toolbar.
     QImage last;
     const QImage timeline = grabUntil(QStringLiteral("road-1-edit-animations"), [&](const QImage &shown) {
-        const bool still = kesStillBelowTheToolbar(shown, last);
+        const bool laidOut = kesTimelineLaidOut(shown, last);
         last = shown;
-        return still && kesNearColour(shown.pixelColor(kesSidebarColumn + 20, shown.height() - 60), kesTimelineGround, 3);
+        return laidOut;
     });
     ASSERT_TRUE(kesNearColour(timeline.pixelColor(kesSidebarColumn + 20, timeline.height() - 60), kesTimelineGround, 3)) << tirra->output().toStdString();
+    ASSERT_TRUE(kesSplitOpened(timeline)) << "the canvas " << kesCanvasHeight(timeline) << " high above the timeline";
     const KesTimelineGeometry rows = kesTimelineGeometry(timeline);
     ASSERT_GT(rows.rowsWidth, 400);
 
@@ -402,13 +412,14 @@ TEST_F(KesTirraWindowTimelineTest, DragsOnTheCanvasLeaveTheTimelineAsAFreshOneSh
         EXPECT_TRUE(desktop.xdotool(clickAt(*animations)));
         QImage last;
         return grabUntil(name, [&](const QImage &shown) {
-            const bool still = kesStillBelowTheToolbar(shown, last);
+            const bool laidOut = kesTimelineLaidOut(shown, last);
             last = shown;
-            return still && kesNearColour(shown.pixelColor(kesSidebarColumn + 20, shown.height() - 60), kesTimelineGround, 3);
+            return laidOut;
         });
     };
     const QImage timeline = openEditor(QStringLiteral("drags-1-edit-animations"));
     ASSERT_TRUE(kesNearColour(timeline.pixelColor(kesSidebarColumn + 20, timeline.height() - 60), kesTimelineGround, 3)) << tirra->output().toStdString();
+    ASSERT_TRUE(kesSplitOpened(timeline)) << "the canvas " << kesCanvasHeight(timeline) << " high above the timeline";
     const KesTimelineGeometry rows = kesTimelineGeometry(timeline);
     ASSERT_GT(rows.rowsWidth, 400);
     // The timeline: its rows and its inspector, from its top edge down, left of the canvas's inspector.

@@ -45,18 +45,42 @@ public:
             return true; // input the tracking loop does not read must not reach the views meanwhile
         default: return false; // paint, timers, sockets, queued calls …
         }
-        const std::optional<KesPlatformEvent> converted = KesInputConverter::shared().convert(event);
-        if (!converted) return true;
+        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        const quint64 stamp = static_cast<const QInputEvent *>(event)->timestamp();
         std::shared_ptr<QEvent> copy(event->clone());
         QPointer<QObject> receiver(watched);
-        m_source->postEvent(*converted, [copy, receiver] {
-            if (receiver) QCoreApplication::postEvent(receiver, copy->clone());
-        });
+        // A press handed back is read again by the view it reaches: as the
+        // same press, not as the next click of a series.
+        std::function<void()> redeliver = [copy, receiver, press, stamp] {
+            if (!receiver) return;
+            if (press) KesInputConverter::shared().expectPressReadAgain(stamp);
+            QCoreApplication::postEvent(receiver, copy->clone());
+        };
+        // Qt delivers the press of a double click twice, as a press and then
+        // as a double click of the same time, and widgets get only the
+        // second: the press is queued once, going back to its widget as the
+        // double click; when the tracking loop took it already, the double
+        // click is that press again.
+        if (event->type() == QEvent::MouseButtonDblClick && stamp != 0 && stamp == m_pressStamp) {
+            m_pressStamp = 0;
+            if (m_source->pendingEventCount() == m_pressQueuedAt) m_source->replaceLastRedelivery(std::move(redeliver));
+            return true;
+        }
+        const std::optional<KesPlatformEvent> converted = KesInputConverter::shared().convert(event);
+        if (!converted) return true;
+        m_source->postEvent(*converted, std::move(redeliver));
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_pressStamp = stamp;
+            m_pressQueuedAt = m_source->pendingEventCount();
+        }
         return true;
     }
 
 private:
     KesApplicationEventSource *m_source;
+    // The window-system time of the last press queued, and the queue's length just after.
+    quint64 m_pressStamp = 0;
+    std::size_t m_pressQueuedAt = 0;
 };
 
 KesApplicationEventSource::KesApplicationEventSource() : m_filter(new Filter(this)) {}

@@ -6,7 +6,10 @@
 // timers fire (the run loop's in its event-tracking mode) and network
 // replies arrive during a drag. The loop ends as soon as something was
 // queued. Input that no caller takes goes back to its window with
-// redeliverPendingEvents. Needs a GUI application.
+// redeliverPendingEvents, its presses read there as the same presses (with
+// their click counts) again. The press of a double click, which Qt delivers
+// as a press and again as a double click, is queued once. Needs a GUI
+// application.
 
 #include "platform/ui/KesEventSource.h"
 

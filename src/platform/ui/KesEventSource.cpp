@@ -34,6 +34,11 @@ void KesEventSource::postEvent(const KesPlatformEvent &event, std::function<void
     eventWasPosted();
 }
 
+void KesEventSource::replaceLastRedelivery(std::function<void()> redeliver)
+{
+    if (!m_queue.empty()) m_queue.back().redeliver = std::move(redeliver);
+}
+
 void KesEventSource::startPeriodicEvents(double delay, double period)
 {
     stopPeriodicEvents();

@@ -61,6 +61,9 @@ protected:
     virtual void waitForEvents(KesPlatformEventMask mask) = 0;
     // Called when an event was queued, so that a wait can end.
     virtual void eventWasPosted() {}
+    // How the last queued event goes back to the window system, when no
+    // caller takes it, from now on.
+    void replaceLastRedelivery(std::function<void()> redeliver);
 
 private:
     struct Pending {

@@ -9,6 +9,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QStyleHints>
 #include <QtGui/QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -161,14 +162,46 @@ double KesInputConverter::secondsSinceLastPress(double time, quint64 stamp) cons
     return time - m_lastPress.time;
 }
 
+namespace {
+// How many stamped presses the converter remembers: more than a tracking loop queues before it hands them back.
+constexpr std::size_t kRecentPresses = 16;
+} // namespace
+
 long KesInputConverter::countPress(int button, cg::Point location, quint64 stamp, bool reportedDouble)
 {
+    if (stamp != 0) {
+        // Handed back in the order they were read: the first of this time.
+        const auto seen = std::find_if(m_recentPresses.begin(), m_recentPresses.end(), [&](const Press &press) {
+            return press.readAgain && press.stamp == stamp && press.button == button && press.location.x == location.x &&
+                   press.location.y == location.y;
+        });
+        if (seen != m_recentPresses.end()) {
+            seen->readAgain = false;
+            m_lastPress = *seen;
+            return m_lastPress.count;
+        }
+    }
     const double time = now();
     // A press Qt reports as a double click was timed by the window system already.
     const bool continues = m_lastPress.count > 0 && m_lastPress.button == button &&
                            (reportedDouble || secondsSinceLastPress(time, stamp) <= m_clickInterval) && withinClickDistance(location);
     m_lastPress = {button, time, stamp, location, continues ? m_lastPress.count + 1 : 1, false};
+    if (stamp != 0) {
+        m_recentPresses.push_back(m_lastPress);
+        if (m_recentPresses.size() > kRecentPresses) m_recentPresses.pop_front();
+    }
     return m_lastPress.count;
+}
+
+void KesInputConverter::expectPressReadAgain(quint64 stamp)
+{
+    if (stamp == 0) return;
+    // Two presses may share a time (synthesised ones): the first not yet expected.
+    for (Press &press : m_recentPresses)
+        if (press.stamp == stamp && !press.readAgain) {
+            press.readAgain = true;
+            return;
+        }
 }
 
 long KesInputConverter::releaseCount(cg::Point location, quint64 stamp) const

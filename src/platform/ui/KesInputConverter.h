@@ -8,12 +8,15 @@
 // timed by the events' own window-system times where they carry them. A
 // release carries its press's count, or 0 when it ends a drag (the pointer
 // left the click distance while the button was held) or comes after the
-// multiple-click interval: only a click that stays a click counts.
+// multiple-click interval: only a click that stays a click counts. A press
+// that a tracking loop read and handed back to its window is read again as
+// the same press, keeping its count.
 
 #include "platform/runloop/KesTimeSource.h"
 #include "platform/ui/KesPlatformEvent.h"
 
 #include <QtCore/Qt>
+#include <deque>
 #include <optional>
 
 class QEvent;
@@ -50,8 +53,15 @@ public:
     void setMultipleClickDistance(double points) { m_clickDistance = points; }
     double multipleClickInterval() const { return m_clickInterval; }
     double multipleClickDistance() const { return m_clickDistance; }
+    // The stamped press (its window-system time) that was read goes back to
+    // its window: its next reading is the same press, with the same count.
+    void expectPressReadAgain(quint64 stamp);
     // Forgets the last press, so the next press starts a new series.
-    void resetClickCount() { m_lastPress = {}; }
+    void resetClickCount()
+    {
+        m_lastPress = {};
+        m_recentPresses.clear();
+    }
 
     // The platform character of a Qt key that types no text (arrows, F1 to
     // F35, insert, forward delete, home, end, page up and down), else 0.
@@ -79,9 +89,12 @@ private:
         cg::Point location;
         long count = 0;
         bool leftClickDistance = false; // dragged beyond the click distance
+        bool readAgain = false;         // handed back to its window, to be read once more
     };
     KesTimeSourcePtr m_clock;
     double m_clickInterval = 0.4;
     double m_clickDistance = 5;
     Press m_lastPress;
+    // The last stamped presses counted, the latest last, for those read again.
+    std::deque<Press> m_recentPresses;
 };

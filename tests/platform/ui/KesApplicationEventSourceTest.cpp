@@ -1,6 +1,7 @@
 #include "KesUiTestSupport.h"
 
 #include "platform/ui/KesApplicationEventSource.h"
+#include "platform/ui/KesInputConverter.h"
 #include "platform/ui/KesActionRoad.h"
 #include "platform/ui/KesPlatformButton.h"
 
@@ -10,6 +11,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QWidget>
+
+#include <vector>
 
 namespace {
 
@@ -32,6 +35,16 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent *) override { ++moves; }
+};
+
+// Keeps the click count of every press that reaches it, as a view reads it.
+class ClickCountingWidget final : public QWidget {
+public:
+    std::vector<long> counts;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { counts.push_back(KesInputConverter::shared().convertMouse(event).clickCount); }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { counts.push_back(KesInputConverter::shared().convertMouse(event).clickCount); }
 };
 
 QMouseEvent *press(QPointF global)
@@ -130,4 +143,49 @@ TEST_F(KesApplicationEventSourceTest, AfterATrackedClickTheMovesGoToTheViewUnder
     QTest::mouseMove(handle, QPoint(200, 50));
     QTest::mouseMove(handle, QPoint(220, 60));
     EXPECT_GT(canvas.moves, before) << "the moves went to the button clicked before";
+}
+
+// Clicks that come while a tracking loop waits for something else (a busy
+// program reads them in one go) are queued, and go back to the view, as
+// they came: a click counts one, and a double click, which Qt delivers as a
+// press and again as a double click, is queued as two presses and reaches
+// the view as a click and a double click of two.
+TEST_F(KesApplicationEventSourceTest, ClicksQueuedOrHandedBackKeepTheirCounts)
+{
+    struct Case {
+        const char *name;
+        bool doubleClick;
+        std::vector<long> expected;
+    };
+    const Case cases[] = {{"a click", false, {1}}, {"a double click", true, {1, 2}}};
+    for (const Case &c : cases)
+        for (const bool handedBack : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (handedBack ? ", handed back" : ", queued"));
+            ClickCountingWidget window;
+            window.resize(200, 100);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            QWindow *handle = window.windowHandle();
+            KesInputConverter::shared().resetClickCount();
+            QTimer::singleShot(0, &window, [&] {
+                if (c.doubleClick) QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+                else QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+                QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+            });
+            // The loop waits for the key; the clicks stay queued.
+            EXPECT_EQ(source.nextEventMatchingMask(KesPlatformEventMaskFromType(KesPlatformEventType_KeyDown)).type, KesPlatformEventType_KeyDown);
+            if (handedBack) {
+                source.redeliverPendingEvents();
+                QCoreApplication::sendPostedEvents();
+                EXPECT_EQ(window.counts, c.expected);
+                continue;
+            }
+            std::vector<long> queued;
+            while (source.pendingEventCount() > 0) {
+                const KesPlatformEvent event = source.nextEventMatchingMask(KesPlatformEventMaskAny);
+                if (event.type == KesPlatformEventType_LeftMouseDown) queued.push_back(event.clickCount);
+            }
+            EXPECT_EQ(queued, c.expected);
+            EXPECT_TRUE(window.counts.empty());
+        }
 }

@@ -8,6 +8,7 @@
 #include <QtGui/QWheelEvent>
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -351,5 +352,53 @@ TEST_F(KesInputConverterTest, TheKeyboardLayoutSaysWhatAKeyTypesWithoutModifiers
         KesInstalled<KesKeyboardLayout>::Override layout(c.layout);
         QKeyEvent event(QEvent::KeyPress, c.qtKey, c.modifiers, c.scanCode, 0, 0, QString());
         EXPECT_EQ(converter.convertKey(&event).characterIgnoringAllModifiers, c.expected);
+    }
+}
+
+// A press a tracking loop read and handed back to its window is read again
+// as the same press: it keeps its count, and the next press continues the
+// series from it. A press of the same time that was not handed back is the
+// next click (Qt's tests stamp both presses of a double click alike).
+TEST_F(KesInputConverterTest, APressHandedBackKeepsItsCount)
+{
+    converter.setMultipleClickInterval(0.5);
+    struct Read {
+        QEvent::Type type;
+        quint64 stamp;
+        QPointF where;
+        long expected;
+        bool handedBackBefore = false;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Read> reads;
+    };
+    const Case cases[] = {
+        {"a press handed back",
+         {{QEvent::MouseButtonPress, 5000, {10, 10}, 1},
+          {QEvent::MouseButtonPress, 5000, {10, 10}, 1, true},
+          {QEvent::MouseButtonPress, 5080, {10, 10}, 2}}},
+        {"a double click handed back",
+         {{QEvent::MouseButtonPress, 5000, {10, 10}, 1},
+          {QEvent::MouseButtonPress, 5080, {10, 10}, 2},
+          {QEvent::MouseButtonDblClick, 5080, {10, 10}, 2, true}}},
+        {"two presses handed back in order",
+         {{QEvent::MouseButtonPress, 5000, {10, 10}, 1},
+          {QEvent::MouseButtonPress, 5300, {200, 50}, 1},
+          {QEvent::MouseButtonPress, 5000, {10, 10}, 1, true},
+          {QEvent::MouseButtonPress, 5300, {200, 50}, 1, true},
+          {QEvent::MouseButtonPress, 5380, {200, 50}, 2}}},
+        {"a press of the same time not handed back", {{QEvent::MouseButtonPress, 5000, {10, 10}, 1}, {QEvent::MouseButtonPress, 5000, {10, 10}, 2}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        converter.resetClickCount();
+        clock->advance(10);
+        for (const Read &read : c.reads) {
+            if (read.handedBackBefore) converter.expectPressReadAgain(read.stamp);
+            EXPECT_EQ(mouse(read.type, Qt::LeftButton, Qt::LeftButton, read.where, Qt::NoModifier, read.stamp).clickCount, read.expected)
+                << read.stamp << " at " << read.where.x();
+            mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, read.where, Qt::NoModifier, read.stamp + 20);
+        }
     }
 }
