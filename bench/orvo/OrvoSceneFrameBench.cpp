@@ -14,7 +14,8 @@
 // its figure). Wall-clock times: the device works on threads of its own.
 // Each benchmark also counts what its last frame asked of the device
 // (mtl::commandCounts): command buffers, encoders, compute dispatches, draws,
-// blits (copies and transfers) and pipeline barriers; after a move also the
+// blits (copies and transfers) and pipeline barriers, cold also the
+// renderer-sized buffers its lender made (buffers); after a move also the
 // CPU time of all the process's threads per frame (processCPU_ms, the
 // device's threads among them: steadier than the wall clock on a shared
 // machine) and a composition's share (once_compose_ms). With
@@ -157,6 +158,7 @@ void BM_OrvoSceneFrameCold(benchmark::State &state)
         last = mtl::commandCounts() - before;
     }
     state.counters["layers"] = double(state.range(0));
+    state.counters["buffers"] = double(renderer->bufferLender()->numberOfAllocatedBuffers());
     orvoFrameCountCommands(state, last);
     orvoFrameSavePicture(g_orvoFrameLastPicture, state.range(0), "cold");
     g_orvoFrameLastPicture = nullptr;
