@@ -46,19 +46,24 @@ vec4 orvoSourcePixel(int index, ivec2 p)
 
 void main()
 {
+    // Every invocation of a group reads the same entries: they are read once
+    // for the subgroup, and the loop over them stays the same for all its
+    // invocations (a pixel outside a blend's rect skips its step, it does not
+    // leave the loop), so the reads are not made lane by lane.
     uint group = gl_WorkGroupID.y * orvoList.across + gl_WorkGroupID.x;
     if (group >= orvoList.count) return;
-    uint tile = orvoTiles[2u * group];
-    uint start = orvoTiles[2u * group + 1u];
+    uint tile = subgroupBroadcastFirst(orvoTiles[2u * group]);
+    uint start = subgroupBroadcastFirst(orvoTiles[2u * group + 1u]);
     ivec2 p = ivec2(uvec2(tile & 0xffffu, tile >> 16) * gl_WorkGroupSize.xy + gl_LocalInvocationID.xy);
-    uint layers = orvoTiles[start];
+    uint layers = subgroupBroadcastFirst(orvoTiles[start]);
     for (uint k = 0u; k < layers; ++k) {
-        OrvoLayer layer = orvoLayers[orvoTiles[start + 1u + k]];
-        if (!orvoRectContains(ivec4(layer.rectMinX, layer.rectMinY, layer.rectMaxX, layer.rectMaxY), p)) continue;
-        vec4 old = imageLoad(target, p);
-        vec4 color = orvoRectContains(ivec4(layer.sourceUsedMinX, layer.sourceUsedMinY, layer.sourceUsedMaxX, layer.sourceUsedMaxY), p)
-                         ? orvoSourcePixel(layer.source, p)
-                         : vec4(0.0);
-        imageStore(target, p, orvoSourceOver(layer.scaled != 0 ? color * layer.opacity : color, old));
+        OrvoLayer layer = orvoLayers[subgroupBroadcastFirst(orvoTiles[start + 1u + k])];
+        if (orvoRectContains(ivec4(layer.rectMinX, layer.rectMinY, layer.rectMaxX, layer.rectMaxY), p)) {
+            vec4 old = imageLoad(target, p);
+            vec4 color = orvoRectContains(ivec4(layer.sourceUsedMinX, layer.sourceUsedMinY, layer.sourceUsedMaxX, layer.sourceUsedMaxY), p)
+                             ? orvoSourcePixel(layer.source, p)
+                             : vec4(0.0);
+            imageStore(target, p, orvoSourceOver(layer.scaled != 0 ? color * layer.opacity : color, old));
+        }
     }
 }
