@@ -14,10 +14,11 @@
 // its figure). Wall-clock times: the device works on threads of its own.
 // Each benchmark also counts what its last frame asked of the device
 // (mtl::commandCounts): command buffers, encoders, compute dispatches, draws,
-// blits (copies and transfers) and pipeline barriers; after a move also the
-// CPU time of all the process's threads per frame (processCPU_ms, the
-// device's threads among them: steadier than the wall clock on a shared
-// machine) and a composition's share (once_compose_ms). With
+// blits (copies and transfers) and pipeline barriers, cold also the
+// renderer-sized buffers its lender made (buffers); both the CPU time of all
+// the process's threads per frame (processCPU_ms, the device's threads among
+// them: steadier than the wall clock on a shared machine), after a move also
+// a composition's share (once_compose_ms). With
 // TIRRA_BENCH_FRAME_PICTURES set to a folder, the frame after a move and a
 // new renderer's frame of the same scene are saved there as PNGs and the
 // pixels in which they differ counted (picturesDifferingPixels).
@@ -149,14 +150,19 @@ void BM_OrvoSceneFrameCold(benchmark::State &state)
     orvoFrameChooseBatching();
     const KesContextPtr context = KesContext::emptyContext()->replacingModel(kesBenchModelOfLayers(int(state.range(0))));
     mtl::CommandCounts last;
+    double cpu = 0;
     for (auto _ : state) {
         orvoFrameEmptyCaches(*renderer);
         const OrvoRasterizerPtr rasterizer = OrvoRasterizer::rasterizerWithRenderer(renderer, 1);
         const mtl::CommandCounts before = mtl::commandCounts();
+        const double cpuBefore = orvoFrameProcessCPU();
         if (!orvoFrameRender(state, *rasterizer, *context)) return;
+        cpu += orvoFrameProcessCPU() - cpuBefore;
         last = mtl::commandCounts() - before;
     }
+    state.counters["processCPU_ms"] = cpu / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["layers"] = double(state.range(0));
+    state.counters["buffers"] = double(renderer->bufferLender()->numberOfAllocatedBuffers());
     orvoFrameCountCommands(state, last);
     orvoFrameSavePicture(g_orvoFrameLastPicture, state.range(0), "cold");
     g_orvoFrameLastPicture = nullptr;

@@ -134,7 +134,8 @@ void OrvoBufferLender::borrowLocked(const OrvoBufferPtr &buffer, const OrvoBuffe
 }
 
 OrvoBufferPtr OrvoBufferLender::borrowBufferWithClass(OrvoBufferClass bufferClass, OrvoSize size, std::uint32_t sampleCount, bool renderTarget,
-                                                      bool preferDirty, const OrvoBufferLenderClientPtr &client)
+                                                      bool preferDirty, const OrvoBufferLenderClientPtr &client,
+                                                      const std::vector<const OrvoBuffer *> &passedBy)
 {
     std::lock_guard guard(m_lock);
     const ClientEntry *held = entryFor(client.get());
@@ -144,6 +145,7 @@ OrvoBufferPtr OrvoBufferLender::borrowBufferWithClass(OrvoBufferClass bufferClas
     };
     OrvoBufferPtr chosen;
     std::int64_t chosenArea = 0;
+    bool chosenPassed = false;
     const auto &bySize = m_buffers[bufferClass];
     const auto candidates = bySize.find({size.width, size.height});
     if (candidates != bySize.end()) {
@@ -151,6 +153,12 @@ OrvoBufferPtr OrvoBufferLender::borrowBufferWithClass(OrvoBufferClass bufferClas
             const mtl::Texture &texture = *buffer->texture();
             const bool isRenderTarget = (texture.usage() & mtl::TextureUsageRenderTarget) != 0;
             if (texture.sampleCount() != sampleCount || isRenderTarget != renderTarget || holds(buffer)) continue;
+            const bool passed = std::find(passedBy.begin(), passedBy.end(), buffer.get()) != passedBy.end();
+            if (chosen && passed != chosenPassed) {
+                // One passed by loses to one that is not.
+                if (passed) continue;
+                chosen = nullptr;
+            }
             const std::int64_t area = OrvoIntegralRectArea(buffer->usedRect());
             if (!preferDirty) {
                 // The borrower clears the used rect: a wholly used buffer
@@ -169,31 +177,37 @@ OrvoBufferPtr OrvoBufferLender::borrowBufferWithClass(OrvoBufferClass bufferClas
                     || (!whole && !chosenWhole && (chosenLast ? !last || madeBefore(buffer, chosen) : !last && madeBefore(buffer, chosen)))) {
                     chosen = buffer;
                     chosenArea = area;
+                    chosenPassed = passed;
                 }
             } else {
                 // The borrower does not care: keep clean buffers for those who do.
                 if (!chosen || area > chosenArea || (area == chosenArea && madeBefore(buffer, chosen))) {
                     chosen = buffer;
                     chosenArea = area;
+                    chosenPassed = passed;
                 }
             }
         }
     }
-    if (!chosen) chosen = addBufferLocked(bufferClass, size, sampleCount, renderTarget);
+    // A buffer passed by is made anew once: the pool then holds a set for
+    // each of the two.
+    if (!chosen || chosenPassed) chosen = addBufferLocked(bufferClass, size, sampleCount, renderTarget);
     if (!chosen) return nullptr;
     borrowLocked(chosen, client);
     return chosen;
 }
 
 OrvoBuffer_ColorPtr OrvoBufferLender::borrowColorBufferWithSize(OrvoSize size, std::uint32_t sampleCount, bool renderTarget, bool preferDirty,
-                                                                const OrvoBufferLenderClientPtr &client)
+                                                                const OrvoBufferLenderClientPtr &client, const std::vector<const OrvoBuffer *> &passedBy)
 {
-    return std::static_pointer_cast<OrvoBuffer_Color>(borrowBufferWithClass(OrvoBufferClass::Color, size, sampleCount, renderTarget, preferDirty, client));
+    return std::static_pointer_cast<OrvoBuffer_Color>(
+        borrowBufferWithClass(OrvoBufferClass::Color, size, sampleCount, renderTarget, preferDirty, client, passedBy));
 }
 
-OrvoBuffer_DepthPtr OrvoBufferLender::borrowDepthBufferWithSize(OrvoSize size, bool preferDirty, const OrvoBufferLenderClientPtr &client)
+OrvoBuffer_DepthPtr OrvoBufferLender::borrowDepthBufferWithSize(OrvoSize size, bool preferDirty, const OrvoBufferLenderClientPtr &client,
+                                                                const std::vector<const OrvoBuffer *> &passedBy)
 {
-    return std::static_pointer_cast<OrvoBuffer_Depth>(borrowBufferWithClass(OrvoBufferClass::Depth, size, 1, false, preferDirty, client));
+    return std::static_pointer_cast<OrvoBuffer_Depth>(borrowBufferWithClass(OrvoBufferClass::Depth, size, 1, false, preferDirty, client, passedBy));
 }
 
 void OrvoBufferLender::returnBuffer(const OrvoBufferPtr &buffer, const OrvoBufferLenderClientPtr &client)

@@ -41,11 +41,13 @@ public:
     mtl::DevicePtr device() const;
     std::uint64_t numberOfAllocatedBuffers() const;
 
+    // A borrow passes by the buffers named in passedBy while another fits.
     OrvoBuffer_ColorPtr borrowColorBufferWithSize(OrvoSize size, std::uint32_t sampleCount, bool renderTarget, bool preferDirty,
-                                                  const OrvoBufferLenderClientPtr &client);
-    OrvoBuffer_DepthPtr borrowDepthBufferWithSize(OrvoSize size, bool preferDirty, const OrvoBufferLenderClientPtr &client);
+                                                  const OrvoBufferLenderClientPtr &client, const std::vector<const OrvoBuffer *> &passedBy = {});
+    OrvoBuffer_DepthPtr borrowDepthBufferWithSize(OrvoSize size, bool preferDirty, const OrvoBufferLenderClientPtr &client,
+                                                  const std::vector<const OrvoBuffer *> &passedBy = {});
     OrvoBufferPtr borrowBufferWithClass(OrvoBufferClass bufferClass, OrvoSize size, std::uint32_t sampleCount, bool renderTarget, bool preferDirty,
-                                        const OrvoBufferLenderClientPtr &client);
+                                        const OrvoBufferLenderClientPtr &client, const std::vector<const OrvoBuffer *> &passedBy = {});
     void returnBuffer(const OrvoBufferPtr &buffer, const OrvoBufferLenderClientPtr &client);
     std::int64_t numberOfBorrowedBuffersForClient(const OrvoBufferLenderClientPtr &client) const;
     bool isBufferBorrowedToClient(const OrvoBufferPtr &buffer, const OrvoBufferLenderClientPtr &client) const;

@@ -7,9 +7,11 @@
 #include "platform/gpu/MTLLibrary.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 bool OrvoContext::s_batchesWork = true;
@@ -92,6 +94,9 @@ struct OrvoContext::PendingWork {
     QString label;
     OrvoKernelArguments arguments;
     bool list = false;
+    // Blends in place into one target (the last texture), in order where
+    // they overlap (blendInOrder).
+    bool ordered = false;
     std::vector<PendingEntry> entries;
     std::vector<PendingCopy> copies;
     std::vector<OrvoContext_Touch> touches;
@@ -205,17 +210,42 @@ void OrvoKernelArguments::setBytes(const void *source, std::size_t count, std::u
 
 OrvoBuffer_ColorPtr OrvoContext::borrowColorBuffer()
 {
-    OrvoBuffer_ColorPtr buffer = m_renderer->bufferLender()->borrowColorBufferWithSize(m_renderer->size(), 1, false, false, m_renderer);
+    OrvoBuffer_ColorPtr buffer = m_renderer->bufferLender()->borrowColorBufferWithSize(m_renderer->size(), 1, false, false, m_renderer, passedBy());
     if (!buffer) return nullptr;
+    didBorrow(buffer.get());
     FILL_RECT(buffer, buffer->usedRect(), OrvoFloat4Make(0, 0, 0, 0), *this);
     buffer->setUsedRect(OrvoIntegralRectNull());
     return buffer;
 }
 
+void OrvoContext::beginSiblings() { m_siblings.emplace_back(); }
+
+void OrvoContext::nextSibling()
+{
+    SiblingBorrows &siblings = m_siblings.back();
+    siblings.before.swap(siblings.now);
+    siblings.now.clear();
+}
+
+void OrvoContext::endSiblings() { m_siblings.pop_back(); }
+
+const std::vector<const OrvoBuffer *> &OrvoContext::passedBy()
+{
+    m_passedBy.clear();
+    for (const SiblingBorrows &siblings : m_siblings) m_passedBy.insert(m_passedBy.end(), siblings.before.begin(), siblings.before.end());
+    return m_passedBy;
+}
+
+void OrvoContext::didBorrow(const OrvoBuffer *buffer)
+{
+    for (SiblingBorrows &siblings : m_siblings) siblings.now.push_back(buffer);
+}
+
 OrvoBuffer_DepthPtr OrvoContext::borrowDepthBuffer()
 {
-    OrvoBuffer_DepthPtr buffer = m_renderer->bufferLender()->borrowDepthBufferWithSize(m_renderer->size(), false, m_renderer);
+    OrvoBuffer_DepthPtr buffer = m_renderer->bufferLender()->borrowDepthBufferWithSize(m_renderer->size(), false, m_renderer, passedBy());
     if (!buffer) return nullptr;
+    didBorrow(buffer.get());
     FILL_DEPTH_RECT(buffer, buffer->usedRect(), -std::numeric_limits<float>::infinity(), *this);
     buffer->setUsedRect(OrvoIntegralRectNull());
     return buffer;
@@ -223,8 +253,10 @@ OrvoBuffer_DepthPtr OrvoContext::borrowDepthBuffer()
 
 OrvoBuffer_ColorPtr OrvoContext::borrowDirtyColor(std::uint32_t sampleCount, bool renderTarget)
 {
-    OrvoBuffer_ColorPtr buffer = m_renderer->bufferLender()->borrowColorBufferWithSize(m_renderer->size(), sampleCount, renderTarget, true, m_renderer);
+    OrvoBuffer_ColorPtr buffer =
+        m_renderer->bufferLender()->borrowColorBufferWithSize(m_renderer->size(), sampleCount, renderTarget, true, m_renderer, passedBy());
     if (!buffer) return nullptr;
+    didBorrow(buffer.get());
     buffer->setUsedRect(OrvoIntegralRectNull());
     m_borrowedDirtyBuffers.insert(buffer);
     return buffer;
@@ -243,8 +275,9 @@ OrvoBuffer_ColorPtr OrvoContext::borrowDirtyColorMultisampledBuffer()
 
 OrvoBuffer_DepthPtr OrvoContext::borrowDirtyDepthBuffer()
 {
-    OrvoBuffer_DepthPtr buffer = m_renderer->bufferLender()->borrowDepthBufferWithSize(m_renderer->size(), true, m_renderer);
+    OrvoBuffer_DepthPtr buffer = m_renderer->bufferLender()->borrowDepthBufferWithSize(m_renderer->size(), true, m_renderer, passedBy());
     if (!buffer) return nullptr;
+    didBorrow(buffer.get());
     buffer->setUsedRect(OrvoIntegralRectNull());
     m_borrowedDirtyBuffers.insert(buffer);
     return buffer;
@@ -377,6 +410,61 @@ void OrvoContext::copyTexture(const mtl::TexturePtr &targetTexture, OrvoIntegral
 
 namespace {
 
+// A blend in order as its kernel reads it (operationBlendInOrder): its rect,
+// its source's used rect, the source's texture index, whether it is scaled
+// and by what.
+struct OrvoContext_OrderedLayer {
+    std::int32_t rect[4];
+    std::int32_t sourceUsed[4];
+    std::int32_t source;
+    std::int32_t scaled;
+    float opacity;
+};
+constexpr std::uint32_t kOrvoContextOrderedSources = OrvoKernelArguments::kTextures - 1;
+
+// The texture index of the source among a blend in order's, added where
+// there is room; kOrvoContextOrderedSources when there is none.
+std::uint32_t orvoContextOrderedSource(OrvoKernelArguments &arguments, const mtl::TexturePtr &source, bool adds)
+{
+    for (std::uint32_t index = 0; index < kOrvoContextOrderedSources; ++index) {
+        if (arguments.textures[index] == source) return index;
+        if (!arguments.textures[index]) {
+            if (adds) arguments.textures[index] = source;
+            return index;
+        }
+    }
+    return kOrvoContextOrderedSources;
+}
+
+} // namespace
+
+void OrvoContext::blendInOrder(const OrvoBufferPtr &target, OrvoIntegralRect computeRect, const OrvoBufferPtr &source, bool scaled, float opacity)
+{
+    const OrvoIntegralRect rect = OrvoIntegralRectIntersection(target->totalRect(), computeRect);
+    if (OrvoIntegralRectIsEmpty(rect)) return;
+    KES_ASSERT_TEXT(source->texture() != target->texture(), "source.texture != target.texture");
+    std::unique_ptr<PendingWork> work = newPendingWork();
+    work->pipeline = m_renderer->computePipelineStateForOperation(QStringLiteral("operationBlendInOrder"));
+    work->label = QStringLiteral("operationBlendInOrder");
+    work->ordered = true;
+    work->arguments.textures[0] = source->texture();
+    work->arguments.textures[kOrvoContextOrderedSources] = target->texture();
+    target->addToUsedRect(rect);
+    ++m_kernelsHanded;
+    work->touches.push_back({source->texture().get(), rect, false});
+    work->touches.push_back({target->texture().get(), rect, true});
+    const OrvoIntegralRect used = source->usedRect();
+    const OrvoContext_OrderedLayer layer{{rect.minX, rect.minY, rect.maxX, rect.maxY}, {used.minX, used.minY, used.maxX, used.maxY}, 0, scaled ? 1 : 0, opacity};
+    PendingEntry entry;
+    entry.rect = rect;
+    entry.length = sizeof layer;
+    std::memcpy(entry.bytes, &layer, sizeof layer);
+    work->entries.push_back(entry);
+    addPendingWork(std::move(work));
+}
+
+namespace {
+
 void orvoContextAddTouches(std::vector<OrvoContext_TextureTouches> &byTexture, const std::vector<OrvoContext_Touch> &touches)
 {
     for (const OrvoContext_Touch &touch : touches) {
@@ -436,33 +524,77 @@ bool orvoContextSameKernel(const OrvoKernelArguments &a, const OrvoKernelArgumen
 
 } // namespace
 
+std::uint64_t OrvoContext::textureBit(const mtl::Texture *texture)
+{
+    const auto found = m_textureBits.find(texture);
+    if (found != m_textureBits.end()) return found->second;
+    const std::uint64_t bit = std::uint64_t(1) << (m_textureBits.size() % 64);
+    m_textureBits.emplace(texture, bit);
+    return bit;
+}
+
 void OrvoContext::addPendingWork(std::unique_ptr<PendingWork> work)
 {
     // Back through the list while nothing there has a hazard with the new
     // work; the earliest work of its kind on the way takes it in (the
     // further back work goes, the further back what follows it can go).
-    // Past the bound the walk costs more than a dispatch would save.
+    // Past the bound the walk costs more than a dispatch would save. Each
+    // step first looks at the work's summary (a bit per texture it touches
+    // and writes, its kind), so that the rects are looked at only where
+    // the two share a texture one of them writes.
     constexpr std::size_t kBound = 1024;
-    const bool isCopy = !work->copies.empty();
-    std::size_t steps = 0;
-    PendingWork *joined = nullptr;
-    for (std::size_t i = m_pending.size(); s_batchesWork && i-- > 0 && steps < kBound; ++steps) {
-        PendingWork &earlier = *m_pending[i];
-        if (orvoContextTouchesConflict(work->touches, earlier.byTexture)) break;
-        const bool sameKind = isCopy ? !earlier.copies.empty()
-                                     : (earlier.copies.empty() && earlier.list && work->list && earlier.pipeline == work->pipeline
-                                        && orvoContextSameKernel(earlier.arguments, work->arguments));
-        if (sameKind) joined = &earlier;
+    PendingSummary summary;
+    summary.copy = !work->copies.empty();
+    summary.list = work->list;
+    summary.pipeline = work->pipeline.get();
+    summary.ordered = work->ordered;
+    if (work->ordered) summary.target = work->arguments.textures[kOrvoContextOrderedSources].get();
+    for (const OrvoContext_Touch &touch : work->touches) {
+        const std::uint64_t bit = textureBit(touch.texture);
+        summary.touched |= bit;
+        if (touch.writes) summary.written |= bit;
     }
-    if (joined) {
-        orvoContextAddTouches(joined->byTexture, work->touches);
-        joined->entries.insert(joined->entries.end(), work->entries.begin(), work->entries.end());
-        joined->copies.insert(joined->copies.end(), work->copies.begin(), work->copies.end());
+    std::size_t steps = 0;
+    std::size_t joined = m_pending.size();
+    // Blends in order into one target take each other in even where they
+    // overlap (the only hazard between them, as their sources are not the
+    // target): the kernel keeps their order at each pixel.
+    const auto takesInOrder = [&](std::size_t i) {
+        const PendingSummary &earlier = m_summaries[i];
+        return summary.ordered && earlier.ordered && earlier.target == summary.target
+               && orvoContextOrderedSource(m_pending[i]->arguments, work->arguments.textures[0], false) < kOrvoContextOrderedSources;
+    };
+    for (std::size_t i = m_pending.size(); s_batchesWork && i-- > 0 && steps < kBound; ++steps) {
+        const PendingSummary &earlier = m_summaries[i];
+        if (((summary.touched & earlier.written) | (summary.written & earlier.touched)) != 0
+            && orvoContextTouchesConflict(work->touches, m_pending[i]->byTexture)) {
+            if (takesInOrder(i)) joined = i;
+            break;
+        }
+        const bool sameKind = summary.copy      ? earlier.copy
+                              : summary.ordered ? takesInOrder(i)
+                                                : (!earlier.copy && earlier.list && summary.list && earlier.pipeline == summary.pipeline
+                                                   && orvoContextSameKernel(m_pending[i]->arguments, work->arguments));
+        if (sameKind) joined = i;
+    }
+    if (joined < m_pending.size()) {
+        PendingWork &into = *m_pending[joined];
+        if (work->ordered) {
+            // Its source's index among the blends' textures.
+            const std::int32_t index = std::int32_t(orvoContextOrderedSource(into.arguments, work->arguments.textures[0], true));
+            std::memcpy(work->entries.front().bytes + offsetof(OrvoContext_OrderedLayer, source), &index, sizeof index);
+        }
+        m_summaries[joined].touched |= summary.touched;
+        m_summaries[joined].written |= summary.written;
+        orvoContextAddTouches(into.byTexture, work->touches);
+        into.entries.insert(into.entries.end(), work->entries.begin(), work->entries.end());
+        into.copies.insert(into.copies.end(), work->copies.begin(), work->copies.end());
         recyclePendingWork(std::move(work));
         return;
     }
     orvoContextAddTouches(work->byTexture, work->touches);
     m_pending.push_back(std::move(work));
+    m_summaries.push_back(summary);
 }
 
 void OrvoContext::flushPendingWork()
@@ -475,6 +607,7 @@ void OrvoContext::recordPendingWork()
 {
     std::vector<std::unique_ptr<PendingWork>> pending;
     pending.swap(m_pending);
+    m_summaries.clear();
     for (std::unique_ptr<PendingWork> &item : pending) {
         PendingWork &work = *item;
         if (!work.copies.empty()) {
@@ -491,6 +624,11 @@ void OrvoContext::recordPendingWork()
                 }
                 recordBlitEncoder()->copyFromTexture(work.copies[c].source, work.copies[c].target, m_copyRegions);
             }
+            continue;
+        }
+        if (work.ordered) {
+            recordBlendsInOrder(work);
+            ++m_dispatchesRecorded;
             continue;
         }
         const mtl::ComputeCommandEncoderPtr encoder = recordComputeEncoder();
@@ -546,6 +684,61 @@ void OrvoContext::recordPendingWork()
     for (std::unique_ptr<PendingWork> &item : pending) recyclePendingWork(std::move(item));
 }
 
+// One dispatch over the 8 × 8 tiles the blends meet, each tile with the list
+// of the blends meeting it, in the order they were handed.
+void OrvoContext::recordBlendsInOrder(PendingWork &work)
+{
+    const std::uint32_t w = work.pipeline->threadExecutionWidth();
+    const std::uint32_t h = work.pipeline->threadgroupHeight();
+    OrvoIntegralRect bounds = OrvoIntegralRectNull();
+    for (const PendingEntry &entry : work.entries) bounds = OrvoIntegralRectUnion(bounds, entry.rect);
+    const std::uint32_t x0 = std::uint32_t(bounds.minX) / w, y0 = std::uint32_t(bounds.minY) / h;
+    const std::uint32_t across = (std::uint32_t(bounds.maxX) + w - 1) / w - x0, down = (std::uint32_t(bounds.maxY) + h - 1) / h - y0;
+    const auto visit = [&](const OrvoIntegralRect &rect, const auto &visitor) {
+        for (std::uint32_t y = std::uint32_t(rect.minY) / h; y < (std::uint32_t(rect.maxY) + h - 1) / h; ++y)
+            for (std::uint32_t x = std::uint32_t(rect.minX) / w; x < (std::uint32_t(rect.maxX) + w - 1) / w; ++x)
+                visitor(std::size_t(y - y0) * across + (x - x0));
+    };
+    // Per tile its count of blends, then where its list goes next.
+    std::vector<std::uint32_t> &tiles = m_tileTable;
+    tiles.assign(std::size_t(across) * down, 0);
+    for (const PendingEntry &entry : work.entries) visit(entry.rect, [&](std::size_t t) { ++tiles[t]; });
+    std::uint32_t used = 0;
+    for (const std::uint32_t count : tiles) used += count > 0;
+    constexpr std::uint32_t kMostGroupsAcross = 65535;
+    const std::uint32_t groupsAcross = std::min(used, kMostGroupsAcross);
+    const std::uint32_t rows = (used + groupsAcross - 1) / groupsAcross;
+    std::vector<std::uint32_t> &groups = m_groupTable;
+    groups.assign(std::size_t(groupsAcross) * rows * 2, 0);
+    std::uint32_t group = 0;
+    for (std::uint32_t t = 0; t < tiles.size(); ++t) {
+        if (tiles[t] == 0) continue;
+        const std::uint32_t x = x0 + t % across, y = y0 + t / across;
+        groups[2 * group] = y << 16 | x;
+        groups[2 * group + 1] = std::uint32_t(groups.size());
+        groups.push_back(tiles[t]);
+        tiles[t] = std::uint32_t(groups.size());
+        groups.resize(groups.size() + groups.back(), 0);
+        ++group;
+    }
+    for (std::uint32_t e = 0; e < work.entries.size(); ++e) visit(work.entries[e].rect, [&](std::size_t t) { groups[tiles[t]++] = e; });
+    constexpr std::size_t stride = sizeof(OrvoContext_OrderedLayer);
+    m_settingsTable.assign(stride * work.entries.size(), 0);
+    for (std::size_t e = 0; e < work.entries.size(); ++e) std::memcpy(m_settingsTable.data() + e * stride, work.entries[e].bytes, stride);
+
+    const mtl::ComputeCommandEncoderPtr encoder = recordComputeEncoder();
+    encoder->setComputePipelineState(work.pipeline);
+    encoder->setLabel(work.label);
+    // Every source binding names a texture; those past the blends' own name the first.
+    for (std::uint32_t index = 0; index < OrvoKernelArguments::kTextures; ++index)
+        encoder->setTexture(work.arguments.textures[index] ? work.arguments.textures[index] : work.arguments.textures[0], index);
+    encoder->setBufferBytes(groups.data(), groups.size() * sizeof(std::uint32_t), 0);
+    encoder->setBufferBytes(m_settingsTable.data(), m_settingsTable.size(), 1);
+    const std::uint32_t list[2] = {used, groupsAcross};
+    encoder->setBytes(list, sizeof list, 0);
+    encoder->dispatchThreads(mtl::Size{groupsAcross * w, rows * h, 1});
+}
+
 // A pass hands thousands of kernels: their records are kept and reused, so
 // that each does not allocate its lists anew.
 std::unique_ptr<OrvoContext::PendingWork> OrvoContext::newPendingWork()
@@ -564,6 +757,7 @@ void OrvoContext::recyclePendingWork(std::unique_ptr<PendingWork> work)
     work->label.clear();
     work->arguments = OrvoKernelArguments();
     work->list = false;
+    work->ordered = false;
     work->entries.clear();
     work->copies.clear();
     work->touches.clear();

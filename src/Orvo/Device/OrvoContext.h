@@ -16,7 +16,9 @@
 // and joins the earliest of them that is a kernel of the same function and
 // textures, or a group of copies: the regions of a kernel then run in one
 // dispatch, and the copies between two textures in one command. So work into
-// disjoint regions of a texture waits on nothing.
+// disjoint regions of a texture waits on nothing. Blends in place into one
+// target also join where they overlap (blendInOrder), kept in order per
+// pixel by their kernel.
 
 #include "Orvo/Pipelines/OrvoRenderer.h"
 #include "platform/gpu/MTLCommandBuffer.h"
@@ -98,6 +100,15 @@ public:
     OrvoBuffer_ColorPtr borrowColorBuffer();
     OrvoBuffer_DepthPtr borrowDepthBuffer();
     OrvoBuffer_ColorPtr borrowDirtyColorBuffer();
+    // Siblings drawn one after another: what each borrows (its subtree's
+    // buffers too) passes by what the sibling before it borrowed, where
+    // another buffer is free, so that neighbours, whose pixels and reaches
+    // often meet, draw into other textures and do not wait on each other;
+    // every second sibling gets the same textures, so their kernels run as
+    // one. Nested: the siblings of every level being drawn count.
+    void beginSiblings();
+    void nextSibling();
+    void endSiblings();
     OrvoBuffer_ColorPtr borrowDirtyColorBufferCapableOfBeingRenderTarget();
     OrvoBuffer_DepthPtr borrowDirtyDepthBuffer();
     OrvoBuffer_ColorPtr borrowDirtyColorMultisampledBuffer();
@@ -122,6 +133,12 @@ public:
     // their textures, copyable by mtl::BlitCommandEncoder).
     void copyTexture(const mtl::TexturePtr &targetTexture, OrvoIntegralRect targetRect, const mtl::TexturePtr &sourceTexture,
                      OrvoIntegralRect sourceRect);
+    // The source over the target in place (the target's old pixels read
+    // from itself, as BLEND does when it can; scaled by the opacity when
+    // asked), clipped to the target. Such blends into one target run
+    // together even where they overlap, each pixel taking them in the order
+    // they were handed, with a few sources a dispatch.
+    void blendInOrder(const OrvoBufferPtr &target, OrvoIntegralRect computeRect, const OrvoBufferPtr &source, bool scaled, float opacity);
     // Records what waits in the list, in its order.
     void flushPendingWork();
     // Off, work is recorded in the order it was handed, each kernel alone
@@ -155,14 +172,31 @@ private:
     bool hasItsBuffers() const;
     void commit(bool waitUntilCompleted);
     OrvoBuffer_ColorPtr borrowDirtyColor(std::uint32_t sampleCount, bool renderTarget);
+    // What the siblings being drawn borrowed before, and noting a borrow.
+    const std::vector<const OrvoBuffer *> &passedBy();
+    void didBorrow(const OrvoBuffer *buffer);
 
     struct PendingEntry;
     struct PendingCopy;
     struct PendingWork;
+    // What the walk back through the waiting work looks at first: a bit
+    // per texture (shared by every 64th) the work touches and writes, and
+    // its kind.
+    struct PendingSummary {
+        std::uint64_t touched = 0;
+        std::uint64_t written = 0;
+        const void *pipeline = nullptr;
+        bool copy = false;
+        bool list = false;
+        bool ordered = false;
+        const void *target = nullptr;
+    };
     void addPendingWork(std::unique_ptr<PendingWork> work);
+    std::uint64_t textureBit(const mtl::Texture *texture);
     std::unique_ptr<PendingWork> newPendingWork();
     void recyclePendingWork(std::unique_ptr<PendingWork> work);
     void recordPendingWork();
+    void recordBlendsInOrder(PendingWork &work);
     mtl::ComputeCommandEncoderPtr recordComputeEncoder();
     mtl::BlitCommandEncoderPtr recordBlitEncoder();
 
@@ -180,6 +214,12 @@ private:
     std::uint64_t m_pathStandInsDrawn = 0;
     OrvoBuffer_ColorPtr m_colorScratchBuffer;
     OrvoBuffer_DepthPtr m_depthScratchBuffer;
+    struct SiblingBorrows {
+        std::vector<const OrvoBuffer *> before;
+        std::vector<const OrvoBuffer *> now;
+    };
+    std::vector<SiblingBorrows> m_siblings;
+    std::vector<const OrvoBuffer *> m_passedBy;
     std::set<KesVideoPlayerPtr> m_usedVideoPlayers;
     std::vector<OrvoIntegralRect> m_rectsUsedFromCache;
     std::vector<OrvoIntegralRect> m_rectsNotUsedFromCache;
@@ -194,9 +234,12 @@ private:
     std::set<OrvoBufferPtr> m_borrowedDirtyBuffers;
     OrvoMatrix m_transformToViewFromModel;
     std::vector<std::unique_ptr<PendingWork>> m_pending;
+    std::vector<PendingSummary> m_summaries;
+    std::unordered_map<const mtl::Texture *, std::uint64_t> m_textureBits;
     // Scratch of the recording, kept so that each flush allocates nothing.
     std::vector<std::uint32_t> m_groupTable;
     std::vector<std::uint8_t> m_settingsTable;
+    std::vector<std::uint32_t> m_tileTable;
     std::vector<mtl::BlitCommandEncoder::TextureCopyRegion> m_copyRegions;
     std::vector<std::unique_ptr<PendingWork>> m_spareWork;
     static bool s_batchesWork;

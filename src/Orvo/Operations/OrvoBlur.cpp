@@ -206,17 +206,23 @@ void RENDER_SHADOW(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr 
     // and a dispatch fewer.
     float sigma = radius * OrvoMatrixGetScale(camera);
     if (!(sigma > 0)) sigma = 0;
-    const OrvoBuffer_ColorPtr &scratch = context.colorScratchBuffer();
+    const OrvoBuffer_ColorPtr &colorScratch = context.colorScratchBuffer();
     const mtl::TexturePtr &t = target->texture();
-    const mtl::TexturePtr &s = scratch->texture();
+    const mtl::TexturePtr &s = colorScratch->texture();
     if (sigma < kOrvoBoxBlurSigma && target != source && context.renderer()->shouldCopyWithComputeShadersInsteadOfBlitting()
-        && OrvoIntegralRectEqual(target->totalRect(), scratch->totalRect()) && t->pixelFormat() == s->pixelFormat()
+        && OrvoIntegralRectEqual(target->totalRect(), colorScratch->totalRect()) && t->pixelFormat() == s->pixelFormat()
         && t->sampleCount() == s->sampleCount()) {
+        // The rows go to a buffer borrowed for them rather than the pass's
+        // one scratch buffer: the rows of neighbours' shadows overlap, and
+        // siblings borrow in turn from two sets of buffers, so one shadow
+        // does not wait on the other's reads.
         const OrvoIntegralRect sourceTotal = source->totalRect();
         const std::int32_t reach = std::min(orvoBlurPixels(OrvoBlurExtent(sigma)), sourceTotal.maxX + sourceTotal.maxY);
         const OrvoIntegralRect r = OrvoIntegralRectIntersection(
             OrvoIntegralRectIntersection(OrvoIntegralRectExpand(source->usedRect(), reach), rect), target->totalRect());
         if (OrvoIntegralRectIsEmpty(r)) return;
+        const OrvoBuffer_ColorPtr borrowed = context.borrowDirtyColorBuffer();
+        const OrvoBuffer_ColorPtr &scratch = borrowed ? borrowed : colorScratch;
         const OrvoIntegralRect rows = OrvoIntegralRectIntersection(
             OrvoIntegralRectMake(r.minX, r.minY - reach, r.maxX, r.maxY + reach), OrvoIntegralRectIntersection(sourceTotal, scratch->totalRect()));
         scratch->setUsedRect(OrvoIntegralRectNull());
@@ -232,6 +238,7 @@ void RENDER_SHADOW(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr 
             encoder.setTexture(target->texture(), 2);
             OrvoKernelBytes().rect(r).rect(rows).rect(r).color(premultiplied).scalar(sigma).integer(reach).setOn(encoder);
         }, {{0, rows}});
+        if (borrowed) context.returnBuffer(borrowed);
         return;
     }
     const OrvoBuffer_ColorPtr blurred = context.borrowColorBuffer();

@@ -19,18 +19,31 @@ struct OrvoOldPixels {
     OrvoIntegralRect used;
 };
 
-OrvoOldPixels orvoCompositingOldPixels(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect rect, OrvoContext &context)
+bool orvoCompositingReadsInPlace(const OrvoBuffer_ColorPtr &target, OrvoContext &context)
 {
     const OrvoBuffer_ColorPtr &scratch = context.colorScratchBuffer();
     const mtl::TexturePtr &t = target->texture();
     const mtl::TexturePtr &s = scratch->texture();
-    if (context.renderer()->shouldCopyWithComputeShadersInsteadOfBlitting() && OrvoIntegralRectEqual(target->totalRect(), scratch->totalRect())
-        && t->pixelFormat() == s->pixelFormat() && t->sampleCount() == s->sampleCount() && t->width() == s->width() && t->height() == s->height()) {
-        return {target, OrvoIntegralRectIntersection(rect, target->totalRect())};
-    }
+    return context.renderer()->shouldCopyWithComputeShadersInsteadOfBlitting() && OrvoIntegralRectEqual(target->totalRect(), scratch->totalRect())
+           && t->pixelFormat() == s->pixelFormat() && t->sampleCount() == s->sampleCount() && t->width() == s->width() && t->height() == s->height();
+}
+
+OrvoOldPixels orvoCompositingOldPixels(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect rect, OrvoContext &context)
+{
+    if (orvoCompositingReadsInPlace(target, context)) return {target, OrvoIntegralRectIntersection(rect, target->totalRect())};
+    const OrvoBuffer_ColorPtr &scratch = context.colorScratchBuffer();
     scratch->setUsedRect(OrvoIntegralRectNull());
     COPY_RECT(scratch, rect, target, rect, context);
     return {scratch, scratch->usedRect()};
+}
+
+// Whether a blend of the source over the rect goes with the others into the
+// target in order (OrvoContext::blendInOrder): where its old pixels are read
+// from the target itself and the work is batched (recorded alone, each
+// blend is its own kernel).
+bool orvoCompositingBlendsInOrder(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &source, OrvoContext &context)
+{
+    return OrvoContext::batchesWork() && source->texture() != target->texture() && orvoCompositingReadsInPlace(target, context);
 }
 
 // The target's old pixels over the rect in the pass's colour scratch buffer,
@@ -68,6 +81,10 @@ void BLEND(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &source,
         COPY_RECT(target, r, source, r, context);
         return;
     }
+    if (orvoCompositingBlendsInOrder(target, source, context)) {
+        context.blendInOrder(target, r, source, false, 1);
+        return;
+    }
     const OrvoOldPixels old = orvoCompositingOldPixels(target, r, context);
     context.compute(QStringLiteral("operationBlend"), target, r, [&](OrvoKernelArguments &encoder) {
         encoder.setTexture(old.buffer->texture(), 0);
@@ -84,6 +101,10 @@ void BLEND_WITH_OPACITY(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_Colo
     const OrvoIntegralRect r = OrvoIntegralRectIntersection(rect, target->totalRect());
     if (OrvoFloatEqual(opacity, 1)) {
         BLEND(target, source, r, context);
+        return;
+    }
+    if (orvoCompositingBlendsInOrder(target, source, context)) {
+        context.blendInOrder(target, r, source, true, opacity);
         return;
     }
     const OrvoOldPixels old = orvoCompositingOldPixels(target, r, context);

@@ -422,10 +422,12 @@ void RENDER_SUBSURFACES(const OrvoBuffer_ColorPtr &target, const OrvoSurfaceArra
     }
     const OrvoBuffer_ColorPtr &destination = accumulation ? accumulation->get() : target;
 
+    context.beginSiblings();
     for (const OrvoSurfacePtr &surface : ordered) {
         const OrvoMatrix surfaceMatrix = surfaceTreeChildMatrix(M, transformToSurfaceFromSubsurfaces, *surface);
         if (OrvoBoundsIsNull(surface->contentBounds())) continue;
         if (!OrvoIntegralRectIntersects(surfaceTreeViewRect(surface->contentBounds(), surfaceMatrix, context), clipRect)) continue;
+        context.nextSibling();
         const OrvoSurfaceTreeColor rendered(context, context.borrowColorBuffer());
         if (!rendered) continue;
         RENDER_SURFACE(rendered.get(), surface, surfaceMatrix, clipRect, store, context);
@@ -449,6 +451,7 @@ void RENDER_SUBSURFACES(const OrvoBuffer_ColorPtr &target, const OrvoSurfaceArra
             BLEND_WITH_OPACITY(destination, rendered.get(), surface->opacity(), rendered.get()->usedRect(), context);
         }
     }
+    context.endSiblings();
 
     if (accumulation) {
         if (mask)

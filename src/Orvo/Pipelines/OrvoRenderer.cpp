@@ -47,6 +47,8 @@ const QStringList &OrvoRenderer::computeKernelNames()
         QStringLiteral("operationMaskBlend"),          QStringLiteral("operationBlendContent"),
         QStringLiteral("operationBlendContentWithMask"), QStringLiteral("operationResolveMultisample"),
         QStringLiteral("operationMotionBlur"),
+        // Blends in place into one target, in order where they overlap.
+        QStringLiteral("operationBlendInOrder"),
         // The Gaussian blur's two directions.
         QStringLiteral("operationGaussianBlurHorizontal"), QStringLiteral("operationGaussianBlurVertical"),
         // Its columns with the colour put behind the target: a shadow.

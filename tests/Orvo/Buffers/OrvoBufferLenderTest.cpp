@@ -5,6 +5,8 @@
 #include "KesTestSupport.h"
 #include "OrvoBuffersTestSupport.h"
 
+#include <algorithm>
+
 namespace {
 
 class OrvoBufferLenderTest : public KesGPUTest {
@@ -76,6 +78,50 @@ TEST_F(OrvoBufferLenderTest, TheBufferReturnedLastGoesToTheBorrowerAfterNext)
     EXPECT_EQ(lender->borrowColorBufferWithSize(size, 1, false, false, client), other);
     EXPECT_EQ(lender->numberOfAllocatedBuffers(), 2u);
     lender->returnBuffer(held, client);
+}
+
+// A borrow passes by the buffers it is told to while another of the kind is
+// free, clean or dirty, and makes a new one when every free one is passed
+// by; the usual choice holds among the others.
+TEST_F(OrvoBufferLenderTest, BorrowsPassByTheBuffersNamedWhileAnotherFits)
+{
+    // Clean, used over 100 pixels, clean; returned in that order.
+    const auto buffers = freeBuffers({OrvoIntegralRectNull(), OrvoIntegralRectMake(0, 0, 10, 10), OrvoIntegralRectNull()});
+    struct Case {
+        const char *name;
+        bool dirty;
+        std::vector<std::size_t> passedBy;
+        int expected; // an index into buffers, or -1 for a new buffer
+    };
+    const Case cases[] = {
+        {"clean, the first made passed by", false, {0}, 1},
+        {"clean, the first two passed by", false, {0, 1}, 2},
+        {"dirty, the dirtiest passed by", true, {1}, 0},
+        {"clean, all passed by", false, {0, 1, 2}, -1},
+        {"dirty, all passed by", true, {0, 1, 2}, -1},
+    };
+    std::vector<OrvoBufferPtr> madeAnew;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<const OrvoBuffer *> passedBy;
+        for (const std::size_t index : c.passedBy) passedBy.push_back(buffers[index].get());
+        // All passed by: the ones made anew before too.
+        if (c.expected < 0)
+            for (const OrvoBufferPtr &buffer : madeAnew) passedBy.push_back(buffer.get());
+        const std::uint64_t made = lender->numberOfAllocatedBuffers();
+        const OrvoBufferPtr borrowed = lender->borrowColorBufferWithSize(size, 1, false, c.dirty, client, passedBy);
+        ASSERT_NE(borrowed, nullptr);
+        if (c.expected >= 0) {
+            EXPECT_EQ(borrowed, buffers[std::size_t(c.expected)]);
+            EXPECT_EQ(lender->numberOfAllocatedBuffers(), made);
+        } else {
+            EXPECT_TRUE(std::find(buffers.begin(), buffers.end(), borrowed) == buffers.end());
+            EXPECT_EQ(lender->numberOfAllocatedBuffers(), made + 1);
+            madeAnew.push_back(borrowed);
+        }
+        borrowed->setUsedRect(c.expected >= 0 ? buffers[std::size_t(c.expected)]->usedRect() : OrvoIntegralRectMake(0, 0, 20, 10));
+        lender->returnBuffer(borrowed, client);
+    }
 }
 
 TEST_F(OrvoBufferLenderTest, ARequestNeverGetsAnotherKindOfTexture)

@@ -241,14 +241,29 @@ TEST_F(OrvoContextTest, KernelsIntoDisjointRegionsRunAsOneDispatchAndOverlapsKee
              FILL_RECT(b.u, OrvoIntegralRectMake(0, 50, 10, 60), green, c);
          },
          4},
-        {"blends of a source side by side and over each other",
+        {"blends of a source side by side and over each other, in order in one dispatch",
          [&](const Buffers &b, OrvoContext &c) {
              FILL_RECT(b.t, b.t->totalRect(), OrvoFloat4Make(0, 0, 0.5f, 0.5f), c);
              for (int i = 0; i < 3; ++i) BLEND(b.t, b.source, OrvoIntegralRectMake(i * 20, 0, i * 20 + 16, 16), c);
              BLEND(b.t, b.source, OrvoIntegralRectMake(8, 8, 48, 24), c);
              BLEND(b.t, b.source, OrvoIntegralRectMake(0, 40, 16, 60), c);
          },
-         3},
+         2},
+        {"blends of two sources over each other in turn, scaled and not",
+         [&](const Buffers &b, OrvoContext &c) {
+             FILL_RECT(b.t, b.t->totalRect(), OrvoFloat4Make(0, 0, 0.5f, 0.5f), c);
+             FILL_RECT(b.u, OrvoIntegralRectMake(0, 0, 64, 32), OrvoFloat4Make(0, 0.4f, 0, 0.4f), c);
+             for (int i = 0; i < 4; ++i) {
+                 const OrvoIntegralRect r = OrvoIntegralRectMake(i * 10, i * 6, i * 10 + 30, i * 6 + 30);
+                 if (i % 2) BLEND_WITH_OPACITY(b.t, b.u, 0.6f, r, c);
+                 else BLEND(b.t, b.source, r, c);
+             }
+             // Overwrites what a blend read: after it, and the blends after
+             // it wait as well.
+             FILL_RECT(b.u, OrvoIntegralRectMake(20, 20, 30, 30), blue, c);
+             BLEND(b.t, b.u, OrvoIntegralRectMake(16, 16, 40, 40), c);
+         },
+         5},
     };
     const QImage half = picture({{QRect(0, 0, 64, 64), qRgba(100, 40, 0, 128)}});
     for (const Case &c : cases) {

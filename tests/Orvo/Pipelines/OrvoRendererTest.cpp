@@ -7,7 +7,7 @@
 
 TEST_F(OrvoRendererTest, MakesEveryKernelAndPipelineByNameAndNoMultisampledOnes)
 {
-    ASSERT_EQ(OrvoRenderer::computeKernelNames().size(), 24);
+    ASSERT_EQ(OrvoRenderer::computeKernelNames().size(), 25);
     for (const QString &name : OrvoRenderer::computeKernelNames()) {
         const mtl::ComputePipelineStatePtr pipeline = renderer->computePipelineStateForOperation(name);
         ASSERT_NE(pipeline, nullptr) << name.toStdString();

@@ -336,6 +336,59 @@ TEST_F(OrvoSurfaceTreeTest, ShortcutsOfShadowsAndBoundsClipsDrawWhatDrawingAnewD
     }
 }
 
+// Siblings whose pixels and shadows overlap, see-through and at opacities
+// below one, drawn over a background: their blends into the parent run
+// together, each pixel taking them in paint order, and the picture is the
+// one drawing each blend as a kernel of its own gives, to the bit. The
+// cards' order shows in the picture (drawn the other way round it differs),
+// and the batched pass records fewer dispatches than the kernels handed.
+TEST_F(OrvoSurfaceTreeTest, OverlappingSeeThroughSiblingsBlendInPaintOrder)
+{
+    const auto card = [](int i, float opacity, OrvoColor fill) {
+        // Each meets the cards beside it, shadows and all, and no other.
+        const float x = 4.0f + 20.0f * float(i), y = 8.0f + 5.0f * float(i % 3);
+        OrvoSurface::Parts parts = treeParts(QStringLiteral("Card"), treeBounds(x, y, 24, 30), OrvoPaint_Color::paintWithColor(fill));
+        parts.opacity = opacity;
+        parts.shadowColor = OrvoFloat4Make(0, 0, 0, 0.5f);
+        parts.shadowOffset = OrvoFloat2Make(0, 2);
+        parts.shadowBlurRadius = 2;
+        parts.subsurfaces = {treeSurface(treeParts(QStringLiteral("Dot"), treeBounds(x + 4, y + 4, 10, 10), OrvoPaint_Color::paintWithColor({0, 0, 1, 0.6f})))};
+        return treeSurface(std::move(parts));
+    };
+    const OrvoColor fills[] = {{1, 0, 0, 0.7f}, {0, 1, 0, 0.5f}, {1, 1, 0, 1}, {0, 1, 1, 0.4f}, {1, 0, 1, 0.8f}, {0.5f, 0.5f, 0.5f, 0.6f}};
+    const float opacities[] = {1, 0.5f, 0.75f, 1, 0.3f, 1};
+    OrvoSurfaceArray cards, reversed;
+    for (int i = 0; i < 6; ++i) cards.push_back(card(i, opacities[i], fills[i]));
+    reversed.assign(cards.rbegin(), cards.rend());
+    const auto group = [](const OrvoSurfaceArray &children) {
+        OrvoSurface::Parts parts = treeParts(QStringLiteral("Root"), treeBounds(0, 0, 0, 0), nullptr);
+        parts.subsurfaces = children;
+        return treeSurface(std::move(parts));
+    };
+    const auto drawn = [&](const OrvoSurfacePtr &root, bool batched, std::int64_t antialiasing, std::uint64_t *dispatches = nullptr,
+                           std::uint64_t *kernels = nullptr) {
+        OrvoContext::setBatchesWork(batched);
+        const OrvoBuffer_ColorPtr target = colorBufferHolding(treePicture({{QRect(0, 0, kTreeWidth, kTreeHeight), qRgba(20, 40, 60, 255)}}));
+        target->setUsedRect(kAll);
+        OrvoContext::useWithRenderer(renderer, OrvoMatrixIdentity(), antialiasing, 1, 0, true, [&](OrvoContext &context) {
+            RENDER_SURFACE(target, root, OrvoMatrixIdentity(), kAll, false, context);
+            context.flushPendingWork();
+            if (dispatches) *dispatches = context.numberOfDispatchesRecorded();
+            if (kernels) *kernels = context.numberOfKernelsHanded();
+        });
+        OrvoContext::setBatchesWork(true);
+        return kesReadTexture(target->texture());
+    };
+    for (const std::int64_t antialiasing : {std::int64_t(OrvoAntialiasingNone), std::int64_t(OrvoAntialiasingJitter)}) {
+        SCOPED_TRACE(antialiasing == OrvoAntialiasingNone ? "aliased" : "antialiased");
+        std::uint64_t dispatches = 0, kernels = 0;
+        const QImage batched = drawn(group(cards), true, antialiasing, &dispatches, &kernels);
+        EXPECT_TRUE(kesImagesMatch(batched, drawn(group(cards), false, antialiasing)));
+        EXPECT_FALSE(kesImagesMatch(drawn(group(reversed), true, antialiasing), batched));
+        EXPECT_LT(dispatches, kernels);
+    }
+}
+
 // A background-blurred child sees what its earlier siblings drew, blurred,
 // through its own shape; first in its list it blurs an empty backdrop and
 // only its own content is composited.
