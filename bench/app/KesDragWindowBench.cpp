@@ -62,7 +62,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -197,8 +199,21 @@ KesTestDesktop &dragWindowDesktop()
     return desktop;
 }
 
-// The card document of the layer count, written once into a folder of the run.
+// The card document of the layer count, written once into a folder of the
+// run, and a copy of it for each case: the application saves the moves it
+// was sent, so a case given the file a case before it edited would find the
+// card moved and the canvas scrolled.
+QString dragWindowDocumentWritten(int layers);
 QString dragWindowDocument(int layers)
+{
+    static int copies = 0;
+    const QString written = dragWindowDocumentWritten(layers);
+    if (written.isEmpty()) return written;
+    const QString copy = QFileInfo(written).dir().filePath(QStringLiteral("Cards %1 (%2).tirra").arg(layers).arg(++copies));
+    return QFile::copy(written, copy) ? copy : QString();
+}
+
+QString dragWindowDocumentWritten(int layers)
 {
     static QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Cards %1.tirra").arg(layers));

@@ -175,7 +175,7 @@ void KesContextCacheBuild::evaluateProviderDependencyTree()
     // The stack holds them in the order they were given, as the pairs do;
     // plain values are their own values and never wait, so they stay out.
     std::vector<Waiting> stack = std::move(m_waiting);
-    const auto hasValue = [](const SceneTables &tables, const KesValueProvider *provider) { return tables.values.count(provider) > 0; };
+    const auto hasValue = [](const SceneTables &tables, const KesValueProvider *provider) { return tables.valueOf(provider) != nullptr; };
     std::unordered_set<const KesValueProvider *> leftOnce;
     std::vector<const KesValueProvider *> pending;
     while (!stack.empty()) {

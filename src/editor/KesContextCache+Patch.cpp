@@ -3,10 +3,13 @@
 // ancestors) takes the old scene's tables with the replaced layers' entries
 // changed, instead of indexing every layer again, and keeps the render
 // identities of every other layer without comparing it. Only scenes whose
-// answers cannot depend on more than the replaced layers are patched: plain
-// values only (nothing to evaluate, no references), no variables, no symbol
-// or self-playing video layer, no override, the same symbol provider, the
-// same edited text and equivalent time. Anything else is indexed in full.
+// answers cannot depend on more than the replaced layers are patched: no
+// references (so no value waits for another's), no variables, no symbol or
+// self-playing video layer, no override, the same symbol provider, the same
+// edited text and equivalent time. A provider other than a plain value (an
+// animation recorded by a move) then depends on itself and the scene's time
+// alone: the providers the replaced layers bring are evaluated, the others
+// keep their values. Anything else is indexed in full.
 
 #include "editor/KesContextCacheBuild.h"
 
@@ -29,18 +32,33 @@ bool holdsPlainValuesOnly(const kes_context_cache::AttributeList &list)
     return true;
 }
 
+// The list's providers other than plain values, nested ones included, in
+// the order indexing gives them; false when one of them refers to another
+// provider (its value would wait for that one's).
+bool addSelfContainedProviders(const kes_context_cache::AttributeList &list, std::vector<const KesValueProvider *> &into)
+{
+    if (holdsPlainValuesOnly(list)) return true;
+    for (const KesValueProvider *value : list.providers) {
+        if (!value || value->isKesValue()) continue;
+        if (KesIsValueProviderReference(value) || !value->allTransitiveReferencesAndSelf().empty()) return false;
+        for (const KesValueProviderPtr &nested : value->allTransitiveValueProvidersAndSelf())
+            if (!nested->isKesValue()) into.push_back(nested.get());
+    }
+    return true;
+}
+
 } // namespace
 
 bool KesContextCacheBuild::canPatchScene(const KesScene &scene, Patch &patch) const
 {
-    if (X.override() || X.symbolProvider() != C.symbolProvider() || editedTextLayer(C) != editedTextLayer(X)) return false;
+    if (X.override() || C.override() || X.symbolProvider() != C.symbolProvider() || editedTextLayer(C) != editedTextLayer(X)) return false;
     const KesScenePtr *old = OS.names.find(scene.name());
     if (!old || !*old || old->get() == &scene) return false;
     const SceneEntry *entry = OS.entryForScene(old->get());
     if (!entry || !entry->ids || entry->tables->scene != *old) return false;
     const SceneTables &tables = *entry->tables;
-    if (!tables.values.empty() || !tables.plainOverrides.empty() || !tables.dependencies.empty() || !tables.plainDependencies.empty() || tables.variables
-        || !tables.symbolSceneNames.empty() || tables.specialLayers)
+    if (tables.overridesProviders || (tables.base && tables.base->overridesProviders) || !tables.plainOverrides.empty() || !tables.dependencies.empty()
+        || !tables.plainDependencies.empty() || tables.variables || !tables.symbolSceneNames.empty() || tables.specialLayers)
         return false;
     if (scene.library())
         for (const KesVariablePtr &variable : scene.library()->variables())
@@ -54,6 +72,9 @@ bool KesContextCacheBuild::canPatchScene(const KesScene &scene, Patch &patch) co
     const std::size_t limit = std::max<std::size_t>(32, tables.layerCount / 16);
     patch.old = entry;
     patch.replaced.clear();
+    patch.added.clear();
+    patch.removed.clear();
+    std::vector<const KesValueProvider *> held;
     struct Walk {
         const KesLayerPtr *old;
         const KesLayerPtr *layer;
@@ -68,11 +89,13 @@ bool KesContextCacheBuild::canPatchScene(const KesScene &scene, Patch &patch) co
         const KesLayer::Parts &a = o.parts(), &b = n.parts();
         if (!b.redovovID || !KesIDEqual{}(a.redovovID->id(), b.redovovID->id()) || a.sublayers.size() != b.sublayers.size()) return false;
         if (patch.replaced.size() + tables.patchedLayers >= limit) return false;
-        // The new layer must be new to the model, hold plain values only and
+        // The new layer must be new to the model, hold no reference and
         // neither a symbol nor a video that plays by itself.
         if (S.objects.find(static_cast<const KesObject *>(&n)) || b.symbol || n.hasAutomaticVideoPaint()) return false;
         kes_context_cache::AttributeListPtr list = kes_context_cache::AttributeList::ofLayer(*next.layer);
-        if (!holdsPlainValuesOnly(*list)) return false;
+        if (!addSelfContainedProviders(*list, patch.added)) return false;
+        const kes_context_cache::AttributeList *oldList = tables.attributesOf(&o);
+        if (!oldList || !addSelfContainedProviders(*oldList, held)) return false;
         // Its axis layouts: its own, or those of the layer it replaces.
         if (const KesGeometryPtr &geometry = b.geometry)
             for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
@@ -87,7 +110,17 @@ bool KesContextCacheBuild::canPatchScene(const KesScene &scene, Patch &patch) co
             walk.push_back({&a.sublayers[i], &b.sublayers[i], &n});
         }
     }
-    return !patch.replaced.empty();
+    if (patch.replaced.empty()) return false;
+    if (patch.added.empty() && held.empty()) return true;
+    // A provider kept by a replaced layer keeps its value; one brought anew
+    // must be new to the model, as a layer must; one left leaves.
+    const std::unordered_set<const KesValueProvider *> before(held.begin(), held.end()), after(patch.added.begin(), patch.added.end());
+    for (const KesValueProvider *provider : held)
+        if (!after.count(provider)) patch.removed.push_back(provider);
+    std::erase_if(patch.added, [&](const KesValueProvider *provider) { return before.count(provider) > 0; });
+    for (const KesValueProvider *provider : patch.added)
+        if (S.objects.find(provider)) return false;
+    return true;
 }
 
 void KesContextCacheBuild::patchScene(const KesScenePtr &scene, std::uint32_t slot, const Patch &patch)
@@ -123,6 +156,11 @@ void KesContextCacheBuild::patchScene(const KesScenePtr &scene, std::uint32_t sl
             if (!replacing.count(layer)) tables->layersForAxisLayouts[layout] = layer;
         tables->layersByRedovovID = old.layersByRedovovID;
         for (const auto &[before, current] : old.replacedBy) tables->replacedBy[before] = now(current);
+        if (!old.values.empty()) {
+            const std::unordered_set<const KesValueProvider *> left(patch.removed.begin(), patch.removed.end());
+            for (const auto &[provider, value] : old.values)
+                if (!left.count(provider)) tables->values[provider] = value;
+        }
     }
     for (const auto &[before, current] : replacing)
         if (base.parents.count(before)) tables->replacedBy[before] = current;
@@ -162,6 +200,14 @@ void KesContextCacheBuild::patchScene(const KesScenePtr &scene, std::uint32_t sl
                 if (const std::uint32_t *at = S.objects.find(layout.get()); at && *at == slot) S.objects.erase(layout.get(), m_token);
             }
     }
+    // The providers brought are evaluated with the other fresh scenes'
+    // (nothing they wait for); those left leave the index.
+    for (const KesValueProvider *provider : patch.added) {
+        S.objects.assign(provider, slot, m_token);
+        m_waiting.push_back({provider, tables.get()});
+    }
+    for (const KesValueProvider *provider : patch.removed)
+        if (const std::uint32_t *at = S.objects.find(provider); at && *at == slot) S.objects.erase(provider, m_token);
     tables->patchedLayers = tables->attributes.size();
 }
 

@@ -194,11 +194,19 @@ const std::vector<const KesValueProvider *> &SceneTables::providerList() const
 {
     if (providersListedLater)
         std::call_once(m_providersListed, [&] {
-            // A patched scene holds plain values only, each given in layer
-            // and attribute order.
-            for (const KesLayerPtr &layer : layerList())
-                for (const KesValueProvider *value : attributesOf(layer.get())->providers)
-                    if (value) providers.push_back(value);
+            // In layer and attribute order, as indexing gives them: a plain
+            // value itself, any other provider with its nested ones.
+            for (const KesLayerPtr &layer : layerList()) {
+                const AttributeList &list = *attributesOf(layer.get());
+                for (const KesValueProvider *value : list.providers) {
+                    if (!value) continue;
+                    if (list.allPlainValues || value->isKesValue()) {
+                        providers.push_back(value);
+                        continue;
+                    }
+                    for (const KesValueProviderPtr &nested : value->allTransitiveValueProvidersAndSelf()) providers.push_back(nested.get());
+                }
+            }
         });
     return providers;
 }
@@ -371,7 +379,7 @@ std::shared_ptr<const KesValue> KesContextCache::valueForProvider(const KesValue
         return std::static_pointer_cast<const KesValue>(provider->self());
     }
     if (const SceneTables *tables = m_state->tablesForObject(provider))
-        if (const KesValuePtr *value = entryIn(tables->values, provider)) return *value;
+        if (const KesValuePtr *value = tables->valueOf(provider)) return *value;
     if (m_building) return nullptr;
     KES_FAIL("This context doesn’t have KesValue for this provider: %@", static_cast<const KesObject *>(provider));
     return nullptr;

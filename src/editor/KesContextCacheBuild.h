@@ -265,6 +265,7 @@ private:
             tables.plainOverrides[provider] = value;
         } else {
             tables.values[provider] = value;
+            tables.overridesProviders = true;
         }
     }
     void addDependencies(SceneTables &tables, const std::vector<const KesValueProvider *> &dependencies, const KesValueProvider *provider)
@@ -342,6 +343,10 @@ private:
         // Every layer of the new tree that is not the old tree's layer at its
         // place, parents before their sublayers.
         std::vector<Replaced> replaced;
+        // The providers other than plain values (nested ones included) that
+        // the replaced layers brought, and those the layers they replaced
+        // held and nothing holds now.
+        std::vector<const KesValueProvider *> added, removed;
     };
     bool canPatchScene(const KesScene &scene, Patch &patch) const;
     void patchScene(const KesScenePtr &scene, std::uint32_t slot, const Patch &patch);

@@ -201,7 +201,20 @@ struct SceneTables {
     bool hasPlainValue(const KesValueProvider *provider) const;
     // Evaluated values and overrides of the scene's providers; overrides of
     // plain values apart, since those answer for the value wherever it is.
+    // A patched scene's hold the values of the providers its patches brought
+    // over the base's: read them through valueOf.
     Map<const KesValueProvider *, KesValuePtr> values;
+    const KesValuePtr *valueOf(const KesValueProvider *provider) const
+    {
+        const auto own = values.find(provider);
+        if (own != values.end()) return &own->second;
+        if (!base) return nullptr;
+        const auto below = base->values.find(provider);
+        return below == base->values.end() ? nullptr : &below->second;
+    }
+    // Whether an override replaced the value of a provider other than a
+    // plain value (such values are no evaluation of the provider alone).
+    bool overridesProviders = false;
     Map<const KesValueProvider *, KesValuePtr> plainOverrides;
     Map<const KesValueProvider *, std::vector<const KesValueProvider *>> dependencies;
     // Dependencies recorded for plain values (a nested plain value of a

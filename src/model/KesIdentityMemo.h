@@ -106,6 +106,15 @@ public:
         return found ? std::optional<Value>(*found) : std::nullopt;
     }
 
+    // Runs `visit` with the memo locked, handing it a finder of the kept
+    // answers (pointers valid during the visit only): many look-ups at one lock.
+    template <class Visit>
+    void findUnderOneLock(Visit &&visit) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        visit([this](const KesObject &object) { return m_table.find(object); });
+    }
+
     void store(const KesObject &object, Value value)
     {
         if (object.weak_from_this().expired()) return;

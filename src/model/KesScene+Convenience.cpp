@@ -11,8 +11,8 @@
 
 #include <QtCore/QSet>
 #include <algorithm>
+#include <limits>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 // ---- layers
@@ -78,43 +78,48 @@ KesIdentityMemo<KesTimeInterval> &subtreeAnimationIntervals()
 KesTimeInterval subtreeAnimationTimeInterval(const KesLayer &top)
 {
     KesIdentityMemo<KesTimeInterval> &memo = subtreeAnimationIntervals();
-    if (const std::optional<KesTimeInterval> kept = memo.find(top)) return *kept;
-    // Each layer without an answer unites its own interval with its
-    // sublayers' answers once they are known: a loop, not a recursion,
-    // however deep the tree. The union has no order (a null operand makes it
+    // The layers without a kept answer, parents before their sublayers, each
+    // with the union of its sublayers' kept answers, all read at one lock of
+    // the memo: after an edit the new root alone has thousands of sublayers
+    // with answers, and a lock and a copy for each of them cost more than
+    // the union itself. The union has no order (a null operand makes it
     // null, otherwise it is the least minimum and the greatest maximum), so
     // the answer is the one of a walk over every layer below.
-    std::unordered_map<const KesLayer *, KesTimeInterval> answers;
-    const auto known = [&](const KesLayer &layer) {
-        if (answers.count(&layer)) return true;
-        const std::optional<KesTimeInterval> kept = memo.find(layer);
-        if (kept) answers.emplace(&layer, *kept);
-        return kept.has_value();
-    };
-    struct Visit {
+    struct Pending {
         const KesLayer *layer;
-        bool sublayersAsked;
+        std::size_t parent;
+        KesTimeInterval below;
     };
-    std::vector<Visit> stack{{&top, false}};
-    while (!stack.empty()) {
-        if (!stack.back().sublayersAsked) {
-            stack.back().sublayersAsked = true;
-            const KesLayer *parent = stack.back().layer;
-            for (const KesLayerPtr &sublayer : parent->sublayers())
-                if (!known(*sublayer)) stack.push_back({sublayer.get(), false});
-            continue;
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::optional<KesTimeInterval> kept;
+    std::vector<Pending> pending;
+    memo.findUnderOneLock([&](const auto &find) {
+        if (const KesTimeInterval *answer = find(top)) {
+            kept = *answer;
+            return;
         }
-        const KesLayer &layer = *stack.back().layer;
-        stack.pop_back();
-        if (answers.count(&layer)) continue;
+        pending.push_back({&top, none, KesTimeIntervalEmptySeed});
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            KesTimeInterval below = KesTimeIntervalEmptySeed;
+            for (const KesLayerPtr &sublayer : pending[i].layer->sublayers()) {
+                if (const KesTimeInterval *answer = find(*sublayer)) below = KesTimeIntervalUnion(below, *answer);
+                else pending.push_back({sublayer.get(), i, KesTimeIntervalEmptySeed});
+            }
+            pending[i].below = below;
+        }
+    });
+    if (kept) return *kept;
+    // Sublayers before their parents: each answer goes into its parent's.
+    for (std::size_t i = pending.size(); i-- > 0;) {
+        const KesLayer &layer = *pending[i].layer;
         const KesTimeInterval own = layer.animationTimeInterval();
         KES_ASSERT(own.min >= 0);
-        KesTimeInterval interval = KesTimeIntervalUnion(KesTimeIntervalEmptySeed, own);
-        for (const KesLayerPtr &sublayer : layer.sublayers()) interval = KesTimeIntervalUnion(interval, answers.at(sublayer.get()));
-        answers.emplace(&layer, interval);
+        const KesTimeInterval interval = KesTimeIntervalUnion(KesTimeIntervalUnion(KesTimeIntervalEmptySeed, own), pending[i].below);
+        pending[i].below = interval;
+        if (pending[i].parent != none) pending[pending[i].parent].below = KesTimeIntervalUnion(pending[pending[i].parent].below, interval);
         memo.store(layer, interval);
     }
-    return answers.at(&top);
+    return pending.front().below;
 }
 } // namespace
 

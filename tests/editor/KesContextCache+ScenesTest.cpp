@@ -4,8 +4,11 @@
 #include "KesContextCacheTestSupport.h"
 #include "KesTestSupport.h"
 
+#include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProviderReference.h"
+#include "animation/KesValueProvider_Keyframed.h"
 #include "animation/KesValueProvider_SceneTime.h"
+#include "model/KesModelSettings.h"
 #include "geometry/KesAxisLayout.h"
 #include "geometry/KesGeometry.h"
 #include "animation/KesAttribute.h"
@@ -150,6 +153,71 @@ TEST(KesContextCacheScenes, NamesGroupsAndSymbolLinksFollowEachRebuild)
     again->cache()->validateInContext(again.get());
 }
 
+// After an edit from `before` (of `model`) to `edited`: the rebuilt cache
+// answers as a cache built from nothing, and its render identities are kept
+// or renewed as by a rebuild that indexes every scene in full (`full`).
+void expectAnswersAsBuiltFromNothing(const KesContext &before, const KesModelPtr &model, const KesModelPtr &edited, const KesContext &built,
+                                     const KesContext &full)
+{
+    const KesContextPtr scratch = KesContext::emptyContext()->replacingModel(edited, built.settings(), nullptr);
+    const KesContextCache &n = *built.cache(), &f = *full.cache(), &s = *scratch->cache(), &p = *before.cache();
+    n.validateInContext(&built);
+    const KesScenePtr &edited0 = edited->scenes()[0];
+    ASSERT_EQ(n.layersForScene(edited0.get()), edited0->allTransitiveLayers());
+    for (const KesScenePtr &each : edited->scenes())
+        for (const KesLayerPtr &layer : each->allTransitiveLayers()) {
+            SCOPED_TRACE(layer->name().toStdString());
+            const KesObject *l = layer.get();
+            ASSERT_TRUE(n.hasLayer(l));
+            EXPECT_EQ(n.layerForRedovovID(*layer->redovovID()), s.layerForRedovovID(*layer->redovovID()));
+            EXPECT_EQ(n.sceneForLayer(l), s.sceneForLayer(l));
+            EXPECT_EQ(n.parentLayerForLayer(l), s.parentLayerForLayer(l));
+            for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
+                if (const KesAxisLayoutPtr layout = layer->geometry()->axisLayoutForAxis(axis)) {
+                    EXPECT_TRUE(n.hasAxisLayout(layout.get()));
+                }
+            }
+            const std::vector<KesAttributePtr> &na = n.attributesForLayer(l), &sa = s.attributesForLayer(l);
+            ASSERT_EQ(na.size(), sa.size());
+            for (std::size_t i = 0; i < na.size(); ++i) {
+                EXPECT_EQ(na[i]->name(), sa[i]->name());
+                if (const auto *provider = dynamic_cast<const KesValueProvider *>(na[i]->value().get())) {
+                    // An evaluated value is made by each build: equal, not the same object.
+                    const KesValuePtr nv = n.valueForProvider(provider), sv = s.valueForProvider(provider);
+                    EXPECT_TRUE(nv == sv || (nv && sv && nv->isEqualForAnimationTo(sv.get())));
+                    EXPECT_EQ(n.sceneForProvider(provider), s.sceneForProvider(provider));
+                }
+            }
+            // Kept or renewed as by the full rebuild, against the previous context.
+            const KesLayerPtr before = p.layerForRedovovID(*layer->redovovID());
+            const auto kept = [&](const KesContextCache &c) {
+                return std::array<bool, 3>{KesIsEqual(c.visualIDForObject(l), p.visualIDForObject(l)),
+                                           before && KesIsEqual(c.pathIDForLayer(l), p.pathIDForLayer(before.get())),
+                                           before && KesIsEqual(c.geometryIDForLayer(l), p.geometryIDForLayer(before.get()))};
+            };
+            EXPECT_EQ(kept(n), kept(f));
+        }
+    // Every layer of the model before that is gone is gone from the cache
+    // too, and so are its layouts, though the new ones were just found, and
+    // its providers.
+    for (const KesLayerPtr &layer : model->scenes()[0]->allTransitiveLayers()) {
+        EXPECT_EQ(n.hasLayer(layer.get()), s.hasLayer(layer.get())) << layer->name().toStdString();
+        for (const KesAttributePtr &attribute : p.attributesForLayer(layer.get()))
+            if (const auto *provider = dynamic_cast<const KesValueProvider *>(attribute->value().get()))
+                EXPECT_EQ(n.hasSceneForProvider(provider), s.hasSceneForProvider(provider)) << layer->name().toStdString() << " " << attribute->name().toStdString();
+        for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
+            if (const KesAxisLayoutPtr layout = layer->geometry()->axisLayoutForAxis(axis)) {
+                EXPECT_EQ(n.hasAxisLayout(layout.get()), s.hasAxisLayout(layout.get())) << layer->name().toStdString() << " axis " << axis;
+            }
+        }
+    }
+    EXPECT_EQ(n.scenesForProviders()->allKeysMutable(), f.scenesForProviders()->allKeysMutable());
+    EXPECT_EQ(n.refreshedScenes(), f.refreshedScenes());
+    for (const KesScenePtr &each : edited->scenes())
+        EXPECT_EQ(KesIsEqual(n.visualIDForObject(each.get()), p.visualIDForObject(each.get())),
+                  KesIsEqual(f.visualIDForObject(each.get()), p.visualIDForObject(each.get())));
+}
+
 // One large scene edited at random, mostly by layers replaced where they
 // stand (the scene's tables are then patched rather than indexed again),
 // now and then by a resize, a rename, a layer added, removed or given a new
@@ -255,58 +323,96 @@ TEST(KesContextCacheLargeScene, RandomEditsAnswerAsABuildFromNothingAndKeepIdent
         const KesModelPtr edited = newRoot == root ? model : kesReplacing(model, scene, scene->replacingRootLayer(newRoot));
         const KesContextPtr built = context->replacingModel(edited);
         const KesContextPtr full = context->replacingModel(edited, context->settings(), context->interfaces(), nothing);
-        const KesContextPtr scratch = contextOf(edited);
-        const KesContextCache &n = *built->cache(), &f = *full->cache(), &s = *scratch->cache(), &p = *context->cache();
-        n.validateInContext(built.get());
-        const KesScenePtr &edited0 = edited->scenes()[0];
-        ASSERT_EQ(n.layersForScene(edited0.get()), edited0->allTransitiveLayers());
-        for (const KesScenePtr &each : edited->scenes())
-            for (const KesLayerPtr &layer : each->allTransitiveLayers()) {
-                SCOPED_TRACE(layer->name().toStdString());
-                const KesObject *l = layer.get();
-                ASSERT_TRUE(n.hasLayer(l));
-                EXPECT_EQ(n.layerForRedovovID(*layer->redovovID()), s.layerForRedovovID(*layer->redovovID()));
-                EXPECT_EQ(n.sceneForLayer(l), s.sceneForLayer(l));
-                EXPECT_EQ(n.parentLayerForLayer(l), s.parentLayerForLayer(l));
-                for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
-                    if (const KesAxisLayoutPtr layout = layer->geometry()->axisLayoutForAxis(axis)) {
-                        EXPECT_TRUE(n.hasAxisLayout(layout.get()));
-                    }
-                }
-                const std::vector<KesAttributePtr> &na = n.attributesForLayer(l), &sa = s.attributesForLayer(l);
-                ASSERT_EQ(na.size(), sa.size());
-                for (std::size_t i = 0; i < na.size(); ++i) {
-                    EXPECT_EQ(na[i]->name(), sa[i]->name());
-                    if (const auto *provider = dynamic_cast<const KesValueProvider *>(na[i]->value().get())) {
-                        EXPECT_TRUE(KesIsEqual(n.valueForProvider(provider), s.valueForProvider(provider)));
-                        EXPECT_EQ(n.sceneForProvider(provider), s.sceneForProvider(provider));
-                    }
-                }
-                // Kept or renewed as by the full rebuild, against the previous context.
-                const KesLayerPtr before = p.layerForRedovovID(*layer->redovovID());
-                const auto kept = [&](const KesContextCache &c) {
-                    return std::array<bool, 3>{KesIsEqual(c.visualIDForObject(l), p.visualIDForObject(l)),
-                                               before && KesIsEqual(c.pathIDForLayer(l), p.pathIDForLayer(before.get())),
-                                               before && KesIsEqual(c.geometryIDForLayer(l), p.geometryIDForLayer(before.get()))};
-                };
-                EXPECT_EQ(kept(n), kept(f));
-            }
-        // Every layer of the model before that is gone is gone from the cache
-        // too, and so are its layouts, though the new ones were just found.
-        for (const KesLayerPtr &layer : model->scenes()[0]->allTransitiveLayers()) {
-            EXPECT_EQ(n.hasLayer(layer.get()), s.hasLayer(layer.get())) << layer->name().toStdString();
-            for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
-                if (const KesAxisLayoutPtr layout = layer->geometry()->axisLayoutForAxis(axis)) {
-                    EXPECT_EQ(n.hasAxisLayout(layout.get()), s.hasAxisLayout(layout.get())) << layer->name().toStdString() << " axis " << axis;
-                }
-            }
-        }
-        EXPECT_EQ(n.scenesForProviders()->allKeysMutable(), f.scenesForProviders()->allKeysMutable());
-        EXPECT_EQ(n.refreshedScenes(), f.refreshedScenes());
-        for (const KesScenePtr &each : edited->scenes())
-            EXPECT_EQ(KesIsEqual(n.visualIDForObject(each.get()), p.visualIDForObject(each.get())),
-                      KesIsEqual(f.visualIDForObject(each.get()), p.visualIDForObject(each.get())));
+        expectAnswersAsBuiltFromNothing(*context, model, edited, *built, *full);
         model = edited;
+        context = built;
+    }
+}
+
+// A card moved while keyframes are recorded takes a new animation of its
+// attribute at every step; the edits around such moves (the same keyframe
+// set again, one added or removed, another card recorded, undo and redo,
+// a recorded card removed, an animation back to a plain value, a group's
+// animation kept while a card inside it moves): after each the rebuilt
+// cache answers as one built from nothing, with the scene's time between
+// two keyframes, and keeps or renews render identities as a full rebuild.
+TEST(KesContextCacheLargeScene, RecordedMovesAndTheirUndoAnswerAsABuildFromNothing)
+{
+    KesLayerArray groups;
+    for (int g = 0; g < 4; ++g) {
+        KesLayerArray cards;
+        for (int i = 0; i < 6; ++i) cards.push_back(kesLayer(KesLayerKind_Rectangle, qPrintable(QStringLiteral("L%1.%2").arg(g).arg(i))));
+        groups.push_back(kes_test_document::group(qPrintable(QStringLiteral("G%1").arg(g)), cards));
+    }
+    const KesModelPtr first = kesModel({kesScene("Big", groups, {400, 800}), kesScene("Small", {kesLayer(KesLayerKind_Oval, "Alone")})});
+    const auto keys = [](std::vector<std::pair<double, double>> frames) -> KesValueProviderPtr {
+        KesValueProvider_Keyframed::Values values;
+        KesValueProvider_Keyframed::Times times;
+        KesValueProvider_Keyframed::TimingFunctions functions;
+        for (const auto &[time, value] : frames) {
+            if (!times.empty()) functions.push_back(KesTimingFunction_Linear::timingFunction());
+            times.push_back(time);
+            values.push_back(number(value));
+        }
+        return KesValueProvider_Keyframed::keyframeProviderWithValueProviders(values, times, functions);
+    };
+    // The model with the named layer of the first scene edited, its ancestors made anew.
+    const std::function<KesLayerPtr(const KesLayerPtr &, const QString &, const std::function<KesLayerPtr(const KesLayerPtr &)> &)> replacing =
+        [&](const KesLayerPtr &layer, const QString &name, const std::function<KesLayerPtr(const KesLayerPtr &)> &edit) -> KesLayerPtr {
+        if (layer->name() == name) return edit(layer);
+        KesLayerArray sublayers = layer->sublayers();
+        bool found = false;
+        for (KesLayerPtr &sublayer : sublayers) {
+            KesLayerPtr next = replacing(sublayer, name, edit);
+            found = found || next != sublayer;
+            sublayer = std::move(next);
+        }
+        return found ? layer->replacingSublayers(sublayers) : layer;
+    };
+    const auto edit = [&](const KesModelPtr &model, const char *name, const std::function<KesLayerPtr(const KesLayerPtr &)> &change) {
+        const KesScenePtr &scene = model->scenes()[0];
+        return kesReplacing(model, scene, scene->replacingRootLayer(replacing(scene->rootLayer(), QString::fromUtf8(name), change)));
+    };
+    const auto opacity = [&](const KesModelPtr &model, const char *name, const KesValueProviderPtr &value) {
+        return edit(model, name, [&](const KesLayerPtr &l) { return kesWithOpacity(l, value); });
+    };
+    using History = std::vector<KesModelPtr>;
+    const struct {
+        const char *what;
+        std::function<KesModelPtr(const History &)> next;
+    } steps[] = {
+        {"a move recorded", [&](const History &h) { return opacity(h.back(), "L1.2", keys({{0, 0.2}, {1, 0.8}})); }},
+        {"the keyframe set again", [&](const History &h) { return opacity(h.back(), "L1.2", keys({{0, 0.2}, {1, 0.6}})); }},
+        {"a keyframe added", [&](const History &h) { return opacity(h.back(), "L1.2", keys({{0, 0.2}, {0.5, 0.4}, {1, 0.6}})); }},
+        {"a keyframe removed", [&](const History &h) { return opacity(h.back(), "L1.2", keys({{0, 0.2}, {1, 0.6}})); }},
+        {"another card recorded", [&](const History &h) { return opacity(h.back(), "L2.3", keys({{0, 1}, {1, 0}})); }},
+        {"undo", [&](const History &h) { return h[h.size() - 2]; }},
+        {"redo", [&](const History &h) { return h[h.size() - 2]; }},
+        {"the same card recorded again", [&](const History &h) { return opacity(h.back(), "L2.3", keys({{0, 1}, {1, 0.5}})); }},
+        {"a group recorded", [&](const History &h) { return opacity(h.back(), "G2", keys({{0, 0.5}, {1, 1}})); }},
+        {"a card moved in the recorded group", [&](const History &h) { return opacity(h.back(), "L2.0", number(0.25)); }},
+        {"the group's card recorded again", [&](const History &h) { return opacity(h.back(), "L2.3", keys({{0, 0.9}, {1, 0.5}})); }},
+        {"back to a plain value", [&](const History &h) { return opacity(h.back(), "L2.3", number(0.3)); }},
+        {"undo to the animation", [&](const History &h) { return h[h.size() - 2]; }},
+        {"a recorded card removed", [&](const History &h) {
+             return edit(h.back(), "G1", [](const KesLayerPtr &l) {
+                 KesLayerArray cards = l->sublayers();
+                 cards.erase(cards.begin() + 2);
+                 return l->replacingSublayers(cards);
+             });
+         }},
+        {"a card recorded after the rebuild", [&](const History &h) { return opacity(h.back(), "L3.1", keys({{0, 0}, {1, 1}})); }},
+    };
+    const auto nothing = std::make_shared<const OpacityOverride>("No scene", "No layer", 0);
+    KesContextPtr context = KesContext::emptyContext()->replacingModel(first, KesModelSettings::modelSettings()->replacingTime(0.25, "Big"), nullptr);
+    History history{first};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        const KesModelPtr edited = step.next(history);
+        const KesContextPtr built = context->replacingModel(edited);
+        const KesContextPtr full = context->replacingModel(edited, context->settings(), context->interfaces(), nothing);
+        expectAnswersAsBuiltFromNothing(*context, history.back(), edited, *built, *full);
+        history.push_back(edited);
         context = built;
     }
 }

@@ -117,9 +117,11 @@ KesAnimationTimelineGizmoBuilder::NodePtr KesAnimationTimelineGizmoBuilder::node
     node->subtreeInterval = node->interval;
 
     // The sublayers: the old one at the same index when it is the same
-    // object (an edit of one layer leaves its siblings in their places),
-    // else the old one of that object wherever it stood, else the old one
-    // at the index to compare with below.
+    // object or the same layer made anew (an edit of one layer leaves its
+    // siblings in their places, and no two layers share an identity), else
+    // the old one of that object wherever it stood, else the old one at the
+    // index to compare with below. Only a sublayer of another identity at
+    // its index looks among the old ones: the common edit reads no sibling.
     const KesLayerArray &sublayers = layer->sublayers();
     const std::vector<NodePtr> *oldSublayers = old ? &old->sublayers : nullptr;
     std::unordered_map<const KesLayer *, NodePtr> oldByLayer;
@@ -128,7 +130,9 @@ KesAnimationTimelineGizmoBuilder::NodePtr KesAnimationTimelineGizmoBuilder::node
     for (std::size_t i = 0; i < sublayers.size(); ++i) {
         const KesLayerPtr &sublayer = sublayers[i];
         NodePtr previous = oldSublayers && i < oldSublayers->size() ? (*oldSublayers)[i] : nullptr;
-        if (oldSublayers && (!previous || previous->layer != sublayer)) {
+        const bool madeAnewInPlace = previous && previous->layer != sublayer && oldSublayers->size() == sublayers.size() &&
+                                     KesIsEqual(previous->layer->redovovID(), sublayer->redovovID());
+        if (oldSublayers && !madeAnewInPlace && (!previous || previous->layer != sublayer)) {
             if (!indexed) {
                 for (const NodePtr &child : *oldSublayers) oldByLayer.emplace(child->layer.get(), child);
                 indexed = true;
