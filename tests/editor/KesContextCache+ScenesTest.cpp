@@ -202,9 +202,11 @@ void expectAnswersAsBuiltFromNothing(const KesContext &before, const KesModelPtr
     // its providers.
     for (const KesLayerPtr &layer : model->scenes()[0]->allTransitiveLayers()) {
         EXPECT_EQ(n.hasLayer(layer.get()), s.hasLayer(layer.get())) << layer->name().toStdString();
-        for (const KesAttributePtr &attribute : p.attributesForLayer(layer.get()))
-            if (const auto *provider = dynamic_cast<const KesValueProvider *>(attribute->value().get()))
+        for (const KesAttributePtr &attribute : p.attributesForLayer(layer.get())) {
+            if (const auto *provider = dynamic_cast<const KesValueProvider *>(attribute->value().get())) {
                 EXPECT_EQ(n.hasSceneForProvider(provider), s.hasSceneForProvider(provider)) << layer->name().toStdString() << " " << attribute->name().toStdString();
+            }
+        }
         for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
             if (const KesAxisLayoutPtr layout = layer->geometry()->axisLayoutForAxis(axis)) {
                 EXPECT_EQ(n.hasAxisLayout(layout.get()), s.hasAxisLayout(layout.get())) << layer->name().toStdString() << " axis " << axis;

@@ -4,6 +4,8 @@
 #include "OrvoComposerTestScenes.h"
 #include "KesTestSupport.h"
 
+#include "animation/KesTimingFunction_SimpleCurve.h"
+#include "animation/KesValueProvider_Keyframed.h"
 #include "animation/KesValueProvider_SceneTime.h"
 #include "model/KesSymbol.h"
 #include "values/KesContextOverride.h"
@@ -499,6 +501,10 @@ TEST(OrvoSurfaceComposer, SublayersHandedOnByPlaceFollowEveryEdit)
     const KesLayerPtr movedAgain = cards[2]->changingAttributes(numbers({{"left", 97}}));
     const KesLayerPtr hidden = cards[4]->changingAttributes(changes({{"isVisible", ns::Number::numberWithBool(false)}}));
     const KesLayerPtr mask = cards[1]->changingAttributes(changes({{"isMask", ns::Number::numberWithBool(true)}}));
+    // A card given keyframes as a recorded move gives them: its opacity from 0.2 at 0 s to 1 at 1 s.
+    const KesLayerPtr keyframed = kesWithOpacity(cards[3], KesValueProvider_Keyframed::keyframeProviderWithValueProviders(
+                                                               {KesNumber::numberWithValue(0.2), KesNumber::numberWithValue(1)}, {0, 1},
+                                                               {KesTimingFunction_Linear::timingFunction()}));
     KesLayerArray removed = cards, inserted = cards;
     removed.erase(removed.begin() + 1);
     inserted.insert(inserted.begin() + 3, box("New", 0, 80, 10, 10));
@@ -529,6 +535,14 @@ TEST(OrvoSurfaceComposer, SublayersHandedOnByPlaceFollowEveryEdit)
          {0, 1, 2, 5}},
         {"a card moved under it", [&](const KesContextPtr &c) { return c->replacingModel(withHome(start, replaced(2, moved))); }, {0, 1, 3, 5}},
         {"that override gone", [&](const KesContextPtr &c) { return c->replacingOverride(nullptr); }, {0, 1, 2, 3, 5}},
+        {"a card's opacity keyframed", [&](const KesContextPtr &c) { return c->replacingModel(withHome(start, replaced(3, keyframed))); }, {0, 1, 5}},
+        {"the time moved over its keyframes",
+         [&](const KesContextPtr &c) { return c->replacingSettings(c->settings()->replacingTime(0.75, QStringLiteral("Home"))); }, {}},
+        {"a card moved beside the keyframed one", [&](const KesContextPtr &c) {
+             KesLayerArray layers = replaced(3, keyframed);
+             layers[2] = moved;
+             return c->replacingModel(withHome(start, layers));
+         }, {0, 1, 4, 5}},
         {"a card of the time's opacity added", [&](const KesContextPtr &c) { return c->replacingModel(withTimed); }, {}},
         {"the time changed", [&](const KesContextPtr &c) { return c->replacingSettings(c->settings()->replacingTime(0.5, QStringLiteral("Home"))); }, {}},
         {"a card moved beside it", [&](const KesContextPtr &c) {
