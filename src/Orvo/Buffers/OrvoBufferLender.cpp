@@ -190,8 +190,11 @@ OrvoBufferPtr OrvoBufferLender::borrowBufferWithClass(OrvoBufferClass bufferClas
         }
     }
     // A buffer passed by is made anew once: the pool then holds a set for
-    // each of the two.
-    if (!chosen || chosenPassed) chosen = addBufferLocked(bufferClass, size, sampleCount, renderTarget);
+    // each of the two. Where the device cannot make one, the free buffer
+    // passed by serves (the work then waits on its neighbour's).
+    if (!chosen || chosenPassed) {
+        if (OrvoBufferPtr made = addBufferLocked(bufferClass, size, sampleCount, renderTarget)) chosen = std::move(made);
+    }
     if (!chosen) return nullptr;
     borrowLocked(chosen, client);
     return chosen;

@@ -143,10 +143,16 @@ void OrvoContext::nextSibling()
 
 void OrvoContext::endSiblings() { m_siblings.pop_back(); }
 
+// Only the innermost siblings pass by what the one before them borrowed:
+// passing by the earlier siblings of every enclosing level as well would
+// need disjoint sets at each level, a pool doubling with every level of
+// nesting. A sibling's own borrows still pass by its neighbour's whole
+// subtree (every borrow is counted at each level), so neighbours' blends
+// stay apart where they meet.
 const std::vector<const OrvoBuffer *> &OrvoContext::passedBy()
 {
     m_passedBy.clear();
-    for (const SiblingBorrows &siblings : m_siblings) m_passedBy.insert(m_passedBy.end(), siblings.before.begin(), siblings.before.end());
+    if (!m_siblings.empty()) m_passedBy = m_siblings.back().before;
     return m_passedBy;
 }
 

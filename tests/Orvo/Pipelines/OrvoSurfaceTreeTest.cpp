@@ -389,6 +389,43 @@ TEST_F(OrvoSurfaceTreeTest, OverlappingSeeThroughSiblingsBlendInPaintOrder)
     }
 }
 
+// Siblings nested level in level, each meeting its neighbour: the pool of
+// buffers grows by a few for each level of nesting, not twice over for each
+// (a document six levels deep is common), and the picture is that of each
+// kernel recorded alone.
+TEST_F(OrvoSurfaceTreeTest, NestedNeighboursGrowThePoolByLevelNotTwofold)
+{
+    const std::function<OrvoSurfacePtr(int, float, float, float)> bush = [&](int depth, float x, float y, float size) {
+        OrvoSurface::Parts parts = treeParts(QStringLiteral("Level %1").arg(depth), treeBounds(x, y, size, size), OrvoPaint_Color::paintWithColor({0.2f * float(depth % 5), 0.5f, 1, 0.6f}));
+        parts.opacity = 0.9f;
+        if (depth > 0) {
+            // Two children that meet by a few pixels, each a bush of its own.
+            const float half = size * 0.5f + 2;
+            parts.subsurfaces = {bush(depth - 1, x + 1, y + 1, half), bush(depth - 1, x + size - half - 1, y + size - half - 1, half)};
+        }
+        return treeSurface(std::move(parts));
+    };
+    const auto drawn = [&](const OrvoSurfacePtr &root, bool batched) {
+        OrvoContext::setBatchesWork(batched);
+        const OrvoBuffer_ColorPtr target = colorBufferHolding(treePicture({{QRect(0, 0, kTreeWidth, kTreeHeight), qRgba(20, 40, 60, 255)}}));
+        target->setUsedRect(kAll);
+        OrvoContext::useWithRenderer(renderer, OrvoMatrixIdentity(), OrvoAntialiasingNone, 1, 0, true,
+                                     [&](OrvoContext &context) { RENDER_SURFACE(target, root, OrvoMatrixIdentity(), kAll, false, context); });
+        OrvoContext::setBatchesWork(true);
+        return kesReadTexture(target->texture());
+    };
+    std::vector<std::int64_t> pool;
+    for (const int depth : {2, 4, 6}) {
+        SCOPED_TRACE(depth);
+        const OrvoSurfacePtr root = bush(depth, 2, 2, 120);
+        const QImage batched = drawn(root, true);
+        pool.push_back(renderer->bufferLender()->numberOfAllocatedBuffers());
+        EXPECT_TRUE(kesImagesMatch(batched, drawn(root, false)));
+    }
+    // Two levels more add about as many buffers each time.
+    EXPECT_LE(pool[2] - pool[1], 2 * (pool[1] - pool[0]) + 2) << pool[0] << ", " << pool[1] << ", " << pool[2];
+}
+
 // A background-blurred child sees what its earlier siblings drew, blurred,
 // through its own shape; first in its list it blurs an empty backdrop and
 // only its own content is composited.
