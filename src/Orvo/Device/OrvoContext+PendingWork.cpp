@@ -367,24 +367,31 @@ void OrvoContext::recyclePendingWork(std::unique_ptr<PendingWork> work)
     m_spareWork.push_back(std::move(work));
 }
 
+namespace {
+
 // The current encoder when it is of the kind, else a new one after it (the
 // list is being recorded, or was flushed by the caller).
+template <typename Encoder, typename Make>
+std::shared_ptr<Encoder> orvoContextRecordEncoder(std::shared_ptr<mtl::CommandEncoder> &current, bool &hasRenderPassDescriptor, Make make)
+{
+    if (auto same = std::dynamic_pointer_cast<Encoder>(current)) return same;
+    if (current) current->endEncoding();
+    std::shared_ptr<Encoder> encoder = make();
+    current = encoder;
+    hasRenderPassDescriptor = false;
+    return encoder;
+}
+
+} // namespace
+
 mtl::ComputeCommandEncoderPtr OrvoContext::recordComputeEncoder()
 {
-    if (auto compute = std::dynamic_pointer_cast<mtl::ComputeCommandEncoder>(m_currentCommandEncoder)) return compute;
-    if (m_currentCommandEncoder) m_currentCommandEncoder->endEncoding();
-    mtl::ComputeCommandEncoderPtr encoder = m_commandBuffer->computeCommandEncoder();
-    m_currentCommandEncoder = encoder;
-    m_hasCurrentRenderPassDescriptor = false;
-    return encoder;
+    return orvoContextRecordEncoder<mtl::ComputeCommandEncoder>(m_currentCommandEncoder, m_hasCurrentRenderPassDescriptor,
+                                                                [&] { return m_commandBuffer->computeCommandEncoder(); });
 }
 
 mtl::BlitCommandEncoderPtr OrvoContext::recordBlitEncoder()
 {
-    if (auto blit = std::dynamic_pointer_cast<mtl::BlitCommandEncoder>(m_currentCommandEncoder)) return blit;
-    if (m_currentCommandEncoder) m_currentCommandEncoder->endEncoding();
-    mtl::BlitCommandEncoderPtr encoder = m_commandBuffer->blitCommandEncoder();
-    m_currentCommandEncoder = encoder;
-    m_hasCurrentRenderPassDescriptor = false;
-    return encoder;
+    return orvoContextRecordEncoder<mtl::BlitCommandEncoder>(m_currentCommandEncoder, m_hasCurrentRenderPassDescriptor,
+                                                             [&] { return m_commandBuffer->blitCommandEncoder(); });
 }

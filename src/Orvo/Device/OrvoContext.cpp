@@ -151,9 +151,8 @@ void OrvoContext::endSiblings() { m_siblings.pop_back(); }
 // stay apart where they meet.
 const std::vector<const OrvoBuffer *> &OrvoContext::passedBy()
 {
-    m_passedBy.clear();
-    if (!m_siblings.empty()) m_passedBy = m_siblings.back().before;
-    return m_passedBy;
+    static const std::vector<const OrvoBuffer *> none;
+    return m_siblings.empty() ? none : m_siblings.back().before;
 }
 
 void OrvoContext::didBorrow(const OrvoBuffer *buffer)

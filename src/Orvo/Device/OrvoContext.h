@@ -219,7 +219,6 @@ private:
         std::vector<const OrvoBuffer *> now;
     };
     std::vector<SiblingBorrows> m_siblings;
-    std::vector<const OrvoBuffer *> m_passedBy;
     std::set<KesVideoPlayerPtr> m_usedVideoPlayers;
     std::vector<OrvoIntegralRect> m_rectsUsedFromCache;
     std::vector<OrvoIntegralRect> m_rectsNotUsedFromCache;
