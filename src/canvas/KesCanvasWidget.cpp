@@ -407,8 +407,11 @@ void KesCanvasWidget::dropEvent(QDropEvent *event)
 
 // ---- painting
 
-void KesCanvasWidget::paintEvent(QPaintEvent *)
+void KesCanvasWidget::paintEvent(QPaintEvent *event)
 {
+    // A new frame repaints only where it changed: the layers over the
+    // scenes elsewhere are not drawn at all.
+    const QRectF area(event->rect());
     syncBackingScale();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -427,7 +430,7 @@ void KesCanvasWidget::paintEvent(QPaintEvent *)
         // The GPU renderer's layer lies above the layer renderer's scenes, which
         // are hidden while it draws; the overlay lies above both.
         paintScenes(1);
-        ca::LayerRenderInPainter(*m_view->layer(), painter);
+        ca::LayerRenderInPainter(*m_view->layer(), painter, area);
     } else {
         // A view over the canvas has its backdrop in its own layer's
         // background, under the three sublayers: the layer renderer's
@@ -441,7 +444,7 @@ void KesCanvasWidget::paintEvent(QPaintEvent *)
         }
         for (const ca::LayerRef &sublayer : m_view->layer()->sublayers()) {
             if (sublayer == m_view->orvoLayerPlaceholder()) paintScenes(sublayer->presentationOpacity());
-            else ca::LayerRenderInPainter(*sublayer, painter);
+            else ca::LayerRenderInPainter(*sublayer, painter, area);
         }
     }
     // Build-ins and build-outs run on the layers' clock: keep painting while one does.

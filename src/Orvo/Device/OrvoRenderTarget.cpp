@@ -116,16 +116,28 @@ private:
     std::thread m_thread; // last: it starts once the rest is made
 };
 
-// The result texture as a drawable: presenting it marks the frame as one to read back.
+// The result texture as a drawable: presenting it marks the frame as one to
+// read back, and presented with the frame's context it queues that readback
+// at the end of the frame's own command buffer.
 class OrvoRenderTargetDrawable final : public OrvoRendererDrawable {
 public:
-    explicit OrvoRenderTargetDrawable(mtl::TexturePtr texture) : m_texture(std::move(texture)) {}
+    using QueueReadback = std::function<void(OrvoContext &context, const mtl::TexturePtr &texture)>;
+    OrvoRenderTargetDrawable(mtl::TexturePtr texture, QueueReadback queueReadback)
+        : m_texture(std::move(texture)), m_queueReadback(std::move(queueReadback))
+    {
+    }
     mtl::TexturePtr texture() const override { return m_texture; }
     void presentWithCommandBuffer(const mtl::CommandBufferPtr &) override { m_presented = true; }
+    void presentInContext(OrvoContext &context) override
+    {
+        m_presented = true;
+        if (m_queueReadback) m_queueReadback(context, m_texture);
+    }
     bool isPresented() const { return m_presented; }
 
 private:
     mtl::TexturePtr m_texture;
+    QueueReadback m_queueReadback;
     bool m_presented = false;
 };
 
@@ -143,7 +155,8 @@ OrvoRendererDrawablePtr OrvoRenderTarget::nextDrawable()
 {
     mtl::TexturePtr texture = resultTexture();
     if (!texture) return nullptr;
-    m_drawables.push_back(std::make_shared<OrvoRenderTargetDrawable>(std::move(texture)));
+    m_drawables.push_back(std::make_shared<OrvoRenderTargetDrawable>(
+        std::move(texture), [this](OrvoContext &context, const mtl::TexturePtr &drawn) { queueReadbackInFrame(context, drawn); }));
     return m_drawables.back();
 }
 
@@ -181,6 +194,28 @@ mtl::BufferPtr OrvoRenderTarget::readbackBuffer(std::size_t length)
     return buffer;
 }
 
+void OrvoRenderTarget::queueReadbackInFrame(OrvoContext &context, const mtl::TexturePtr &texture)
+{
+    if (!m_frame || m_frame->queued || texture != m_resultTexture) return;
+    // Only the renderer's frames present in their context: a frame drawn
+    // over the last one in place, with every frame before it read back,
+    // reads back only what it changed.
+    const OrvoSize size = m_frame->size;
+    m_frame->changed = m_readbacksFollowTheTexture ? m_renderer->lastFrameChangedRectOfTexture(texture) : std::nullopt;
+    m_frame->read = m_frame->changed ? OrvoIntegralRectIntersection(*m_frame->changed, OrvoIntegralRectMake(0, 0, size.width, size.height))
+                                     : OrvoIntegralRectMake(0, 0, size.width, size.height);
+    if (!OrvoIntegralRectIsEmpty(m_frame->read)) {
+        const std::size_t rowBytes = std::size_t(size.width) * 4;
+        const OrvoIntegralRect &read = m_frame->read;
+        // The context's encoder records the frame's waiting work first, so the copy sees all of it.
+        context.blitCommandEncoder()->copyFromTexture(texture, {std::uint32_t(read.minX), std::uint32_t(read.minY), 0},
+                                                      {std::uint32_t(OrvoIntegralRectWidth(read)), std::uint32_t(OrvoIntegralRectHeight(read)), 1},
+                                                      m_frame->buffer, std::size_t(read.minY) * rowBytes + std::size_t(read.minX) * 4, rowBytes);
+    }
+    m_frame->commandBuffer = context.commandBuffer();
+    m_frame->queued = true;
+}
+
 std::optional<std::int64_t> OrvoRenderTarget::renderFrame(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, double pixelRatio)
 {
     const std::int64_t began = orvoRenderTargetNow();
@@ -190,8 +225,12 @@ std::optional<std::int64_t> OrvoRenderTarget::renderFrame(const OrvoSurfaceArray
     mtl::BufferPtr buffer = readbackBuffer(std::size_t(size.width) * std::size_t(size.height) * 4);
     if (!buffer) return std::nullopt;
     m_drawables.clear();
+    m_frame.emplace();
+    m_frame->buffer = buffer;
+    m_frame->size = size;
     const std::uint64_t framesBefore = m_renderer->frameCount();
     const std::int64_t quality = m_frameRendering(*m_renderer, surfaces, settings, *this);
+    const FrameInProgress frame = *std::exchange(m_frame, std::nullopt);
     const bool byRenderer = m_renderer->frameCount() == framesBefore + 1;
     bool presented = false;
     for (const auto &drawable : m_drawables) presented = presented || drawable->isPresented();
@@ -202,26 +241,34 @@ std::optional<std::int64_t> OrvoRenderTarget::renderFrame(const OrvoSurfaceArray
         m_readbacksFollowTheTexture = false;
         return std::nullopt;
     }
-    // A frame the renderer drew over the last one in place, with every frame
-    // before it read back, reads back only what it changed.
-    const std::optional<OrvoIntegralRect> changed =
-        byRenderer && m_readbacksFollowTheTexture ? m_renderer->lastFrameChangedRectOfTexture(texture) : std::nullopt;
-    m_readbacksFollowTheTexture = true;
-    // The frame's command buffers are committed: the copy queued after them
-    // sees what they drew (and a readback of nothing completes behind them).
-    const mtl::CommandBufferPtr commandBuffer = m_renderer->commandQueue()->commandBuffer();
-    commandBuffer->setLabel(QStringLiteral("OrvoRenderTargetReadback"));
-    const std::size_t rowBytes = std::size_t(size.width) * 4;
-    const OrvoIntegralRect read = changed ? OrvoIntegralRectIntersection(*changed, OrvoIntegralRectMake(0, 0, size.width, size.height))
-                                          : OrvoIntegralRectMake(0, 0, size.width, size.height);
-    if (!OrvoIntegralRectIsEmpty(read)) {
-        const mtl::BlitCommandEncoderPtr blit = commandBuffer->blitCommandEncoder();
-        blit->copyFromTexture(texture, {std::uint32_t(read.minX), std::uint32_t(read.minY), 0},
-                              {std::uint32_t(OrvoIntegralRectWidth(read)), std::uint32_t(OrvoIntegralRectHeight(read)), 1}, buffer,
-                              std::size_t(read.minY) * rowBytes + std::size_t(read.minX) * 4, rowBytes);
-        blit->endEncoding();
+    mtl::CommandBufferPtr commandBuffer;
+    std::optional<OrvoIntegralRect> changed;
+    OrvoIntegralRect read = OrvoIntegralRectMake(0, 0, size.width, size.height);
+    if (frame.queued && byRenderer && frame.commandBuffer && frame.commandBuffer->status() != mtl::CommandBufferStatus::NotEnqueued) {
+        // Read back by the frame's own command buffer, committed with it.
+        commandBuffer = frame.commandBuffer;
+        changed = frame.changed;
+        read = frame.read;
+    } else {
+        // A frame presented otherwise (a double of the renderer) is read
+        // back by a command buffer of its own, committed after the frame's:
+        // the copy sees what they drew (and a readback of nothing completes
+        // behind them).
+        changed = byRenderer && m_readbacksFollowTheTexture ? m_renderer->lastFrameChangedRectOfTexture(texture) : std::nullopt;
+        commandBuffer = m_renderer->commandQueue()->commandBuffer();
+        commandBuffer->setLabel(QStringLiteral("OrvoRenderTargetReadback"));
+        const std::size_t rowBytes = std::size_t(size.width) * 4;
+        if (changed) read = OrvoIntegralRectIntersection(*changed, read);
+        if (!OrvoIntegralRectIsEmpty(read)) {
+            const mtl::BlitCommandEncoderPtr blit = commandBuffer->blitCommandEncoder();
+            blit->copyFromTexture(texture, {std::uint32_t(read.minX), std::uint32_t(read.minY), 0},
+                                  {std::uint32_t(OrvoIntegralRectWidth(read)), std::uint32_t(OrvoIntegralRectHeight(read)), 1}, buffer,
+                                  std::size_t(read.minY) * rowBytes + std::size_t(read.minX) * 4, rowBytes);
+            blit->endEncoding();
+        }
+        commandBuffer->commit();
     }
-    commandBuffer->commit();
+    m_readbacksFollowTheTexture = true;
     m_inFlight.push_back({commandBuffer, std::move(buffer), size, pixelRatio, began, orvoRenderTargetNow(),
                           changed ? std::optional<OrvoIntegralRect>(read) : std::nullopt});
     // A manual clock turns the loop by hand: completions come at its turns.

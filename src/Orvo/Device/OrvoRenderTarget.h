@@ -3,8 +3,10 @@
 // OrvoMTKView) share: their renderer, the result texture every frame is
 // rendered into, and the readback of each frame into a picture the widgets
 // paint. Frames do not wait for the GPU: a frame's readback is a copy into a
-// buffer the CPU can read, committed after the frame on the renderer's queue,
-// and it completes behind that command buffer's fence. A thread shared by the
+// buffer the CPU can read at the end of the frame's own command buffer (or,
+// for a frame the renderer did not present in its context, in one committed
+// after it on the renderer's queue), and it completes behind that command
+// buffer's fence. A thread shared by the
 // targets waits on those fences and wakes the main loop as each signals (in
 // every mode, so frames show during drags), so a frame is taken as soon as
 // the GPU is done; under a manual clock (tests) a run-loop timer polls them
@@ -104,7 +106,19 @@ private:
         std::optional<OrvoIntegralRect> changed;
         std::int64_t signalled = 0; // when the GPU was done; 0 while not known
     };
+    // The frame being rendered: its readback's buffer, and once queued in
+    // the frame's command buffer, that buffer, the rect read and what the
+    // frame changed (nullopt: all of it).
+    struct FrameInProgress {
+        mtl::BufferPtr buffer;
+        OrvoSize size;
+        bool queued = false;
+        mtl::CommandBufferPtr commandBuffer;
+        OrvoIntegralRect read{};
+        std::optional<OrvoIntegralRect> changed;
+    };
     mtl::BufferPtr readbackBuffer(std::size_t length);
+    void queueReadbackInFrame(OrvoContext &context, const mtl::TexturePtr &texture);
     void finishReadback(Readback &readback, bool *newer, bool *failed, std::optional<OrvoIntegralRect> *change);
     void schedulePolling();
     // The waiting thread saw the readback's fence signalled.
@@ -116,6 +130,7 @@ private:
     // The drawables handed out during the current frame, whether presented.
     std::vector<std::shared_ptr<class OrvoRenderTargetDrawable>> m_drawables;
     std::deque<Readback> m_inFlight;
+    std::optional<FrameInProgress> m_frame;
     // Buffers of finished readbacks, reused while the size stays.
     std::vector<mtl::BufferPtr> m_spareBuffers;
     QImage m_newestFrame;

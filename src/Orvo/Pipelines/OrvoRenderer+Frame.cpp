@@ -350,6 +350,8 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
     return quality;
 }
 
+void OrvoRendererDrawable::presentInContext(OrvoContext &context) { presentWithCommandBuffer(context.commandBuffer()); }
+
 std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings,
                                           OrvoRendererDrawableProvider &drawableProvider)
 {
@@ -363,7 +365,7 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
         },
         [&](OrvoContext &context, const OrvoBuffer_ColorPtr &) {
             if (drawable)
-                drawable->presentWithCommandBuffer(context.commandBuffer());
+                drawable->presentInContext(context);
             else
                 KesLog("Drawable is nil in OrvoRenderer");
         },

@@ -61,6 +61,11 @@ public:
     // Called once the frame is encoded, before its command buffer is
     // committed: the drawable shows the frame when that buffer has completed.
     virtual void presentWithCommandBuffer(const mtl::CommandBufferPtr &commandBuffer) = 0;
+    // What the renderer's frames call instead, with the frame's context:
+    // a drawable may queue work of its own behind the frame's in the same
+    // command buffer through the context's encoders (a readback, so that
+    // the frame needs no submission of its own after it).
+    virtual void presentInContext(OrvoContext &context);
 };
 
 using OrvoRendererDrawablePtr = std::shared_ptr<OrvoRendererDrawable>;

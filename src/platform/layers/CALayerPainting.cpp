@@ -342,14 +342,26 @@ void renderLayerInPainter(const Layer &layer, QPainter &painter, PaintPass &pass
 
 } // namespace painting
 
-void LayerRenderInPainter(const Layer &layer, QPainter &painter)
+namespace {
+
+void layerRenderInPainter(const Layer &layer, QPainter &painter, const QRectF *area)
 {
     // Every property is read as shown at one moment.
     painting::PaintPass pass;
     pass.time = CurrentMediaTime();
     pass.upright = painting::spaceIsMirrored(painter);
+    if (area && painter.worldTransform().isAffine()) {
+        pass.culledPainter = &painter;
+        pass.culledArea = painter.worldTransform().mapRect(*area);
+    }
     painting::renderLayerInPainter(layer, painter, pass, Transform3D::identity());
     painting::sweepPaintingCaches();
 }
+
+} // namespace
+
+void LayerRenderInPainter(const Layer &layer, QPainter &painter) { layerRenderInPainter(layer, painter, nullptr); }
+
+void LayerRenderInPainter(const Layer &layer, QPainter &painter, const QRectF &area) { layerRenderInPainter(layer, painter, &area); }
 
 } // namespace ca

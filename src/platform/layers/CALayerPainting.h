@@ -16,11 +16,16 @@
 // index order, without depth sorting or intersection.
 
 class QPainter;
+class QRectF;
 
 namespace ca {
 
 class Layer;
 
 void LayerRenderInPainter(const Layer &layer, QPainter &painter);
+// The same for a repaint of part of the painter's device (a widget's
+// update region): layers whose drawing lies wholly outside the area (in the
+// painter's coordinates as they are when called) are skipped.
+void LayerRenderInPainter(const Layer &layer, QPainter &painter, const QRectF &area);
 
 } // namespace ca

@@ -83,7 +83,7 @@ private:
     std::size_t m_pressQueuedAt = 0;
 };
 
-KesApplicationEventSource::KesApplicationEventSource() : m_filter(new Filter(this)) {}
+KesApplicationEventSource::KesApplicationEventSource() : m_filter(new Filter(this)) { setCoalescesPointerMoves(true); }
 
 KesApplicationEventSource::~KesApplicationEventSource() { delete m_filter; }
 

@@ -8,8 +8,9 @@
 // queued. Input that no caller takes goes back to its window with
 // redeliverPendingEvents, its presses read there as the same presses (with
 // their click counts) again. The press of a double click, which Qt delivers
-// as a press and again as a double click, is queued once. Needs a GUI
-// application.
+// as a press and again as a double click, is queued once. Pointer moves
+// queued behind one another are taken as the newest (coalescing). Needs a
+// GUI application.
 
 #include "platform/ui/KesEventSource.h"
 

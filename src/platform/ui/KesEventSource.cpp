@@ -5,6 +5,21 @@
 
 #include <algorithm>
 
+namespace {
+
+bool kesEventSourceIsPointerMove(KesPlatformEventType type)
+{
+    switch (type) {
+    case KesPlatformEventType_MouseMoved:
+    case KesPlatformEventType_LeftMouseDragged:
+    case KesPlatformEventType_RightMouseDragged:
+    case KesPlatformEventType_OtherMouseDragged: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 KesEventSource::~KesEventSource()
 {
     if (m_periodicTimer) m_periodicTimer->invalidate();
@@ -17,8 +32,15 @@ KesPlatformEvent KesEventSource::nextEventMatchingMask(KesPlatformEventMask mask
     KES_ASSERT(KesIsMainThread(), "Events are tracked on the main thread only.");
     KesRunLoopModeScope tracking(KesRunLoopMode::EventTracking);
     for (;;) {
-        const auto found = std::find_if(m_queue.begin(), m_queue.end(),
-                                        [&](const Pending &p) { return (KesPlatformEventMaskFromType(p.event.type) & mask) != 0; });
+        auto found = std::find_if(m_queue.begin(), m_queue.end(),
+                                  [&](const Pending &p) { return (KesPlatformEventMaskFromType(p.event.type) & mask) != 0; });
+        if (found != m_queue.end() && m_coalescesPointerMoves && kesEventSourceIsPointerMove(found->event.type)) {
+            // Only the moves right behind it: whatever lies between keeps its place and order.
+            for (auto next = std::next(found); next != m_queue.end() && next->event.type == found->event.type
+                                               && next->event.modifierFlags == found->event.modifierFlags;
+                 next = std::next(found))
+                found = m_queue.erase(found);
+        }
         if (found != m_queue.end()) {
             KesPlatformEvent event = found->event;
             m_queue.erase(found);

@@ -44,6 +44,15 @@ public:
     void postEvent(const KesPlatformEvent &event, std::function<void()> redeliver = nullptr);
     std::size_t pendingEventCount() const { return m_queue.size(); }
 
+    // Whether a pointer move taken stands for the moves of its kind (with
+    // the same modifier flags) queued right behind it, as the platform
+    // coalesces the moves a busy loop has not read yet: the newest is
+    // answered and the others are dropped, so a drag that fell behind
+    // shows the newest place with its next step instead of every place
+    // in between. Off unless set; the application's source sets it.
+    bool coalescesPointerMoves() const { return m_coalescesPointerMoves; }
+    void setCoalescesPointerMoves(bool coalesces) { m_coalescesPointerMoves = coalesces; }
+
     // Periodic events every `period` seconds after a first `delay`, stamped
     // with the clock; stopping removes a waiting periodic event too.
     void startPeriodicEvents(double delay, double period = KesPeriodicEventPeriod);
@@ -72,4 +81,5 @@ private:
     };
     std::deque<Pending> m_queue;
     KesRunLoopTimerPtr m_periodicTimer;
+    bool m_coalescesPointerMoves = false;
 };

@@ -478,6 +478,80 @@ TEST_F(OrvoOnScreenTargetsTest, FramesDrawnInPlaceAreReadBackWhereTheyChanged)
     target.newestFrame().save(QDir::temp().filePath(QStringLiteral("OrvoOnScreenTargetsTest-inPlace.png")));
 }
 
+// The renderer's frames queue their readback at the end of their own
+// command buffer: a move costs no command buffer more than the frame, and
+// shows what a frame presented without its context shows, whose readback
+// is committed after it on its own.
+TEST_F(OrvoOnScreenTargetsTest, TheRenderersFramesAreReadBackByTheirOwnCommandBuffer)
+{
+    if (!device) return;
+    constexpr int width = 40, height = 32;
+    const OrvoSurfaceIDPtr rootID = OrvoSurfaceID::empty()->addingRandom();
+    const OrvoSurfaceIDPtr movingID = rootID->addingRandom();
+    const auto root = [&](float x) {
+        const OrvoBounds box{{0, 0}, {9, 7}}, all{{0, 0}, {float(width), float(height)}};
+        const OrvoSurfacePtr moving = OrvoSurface::surfaceWithParts({.name = QStringLiteral("Box"),
+                                                                     .surfaceID = movingID,
+                                                                     .bounds = box,
+                                                                     .transformToParentSurfaceFromSurface = OrvoMatrixTranslate(OrvoMatrixIdentity(), x, 6, 0),
+                                                                     .fillPaths = OrvoPathArray{OrvoPath::pathFromRect(OrvoBoundsToCGRect(box))},
+                                                                     .fill = OrvoPaint_Color::green()});
+        return OrvoSurface::surfaceWithParts({.name = QStringLiteral("Root"),
+                                              .surfaceID = rootID,
+                                              .bounds = all,
+                                              .subsurfaces = {moving},
+                                              .fillPaths = OrvoPathArray{OrvoPath::pathFromRect(OrvoBoundsToCGRect(all))},
+                                              .fill = OrvoPaint_Color::white(),
+                                              .shouldAntialias = false});
+    };
+    const OrvoFrameSettings settings{.fillBackground = true, .backgroundColor = OrvoFloat4Make(0.25f, 0.5f, 0.75f, 1), .antialiasing = OrvoAntialiasingJitter};
+    // The renderer's frame with a drawable that hides its context: presented by command buffer alone.
+    class WithoutContext final : public OrvoRendererDrawableProvider {
+    public:
+        explicit WithoutContext(OrvoRendererDrawableProvider &target) : m_target(target) {}
+        OrvoRendererDrawablePtr nextDrawable() override
+        {
+            class Drawable final : public OrvoRendererDrawable {
+            public:
+                explicit Drawable(OrvoRendererDrawablePtr shown) : m_shown(std::move(shown)) {}
+                mtl::TexturePtr texture() const override { return m_shown->texture(); }
+                void presentWithCommandBuffer(const mtl::CommandBufferPtr &commandBuffer) override { m_shown->presentWithCommandBuffer(commandBuffer); }
+
+            private:
+                OrvoRendererDrawablePtr m_shown;
+            };
+            const OrvoRendererDrawablePtr shown = m_target.nextDrawable();
+            return shown ? std::make_shared<Drawable>(shown) : nullptr;
+        }
+        bool drawablesKeepTheirPixels() const override { return m_target.drawablesKeepTheirPixels(); }
+
+    private:
+        OrvoRendererDrawableProvider &m_target;
+    };
+    OrvoRenderTarget inFrame(OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(width, height)));
+    OrvoRenderTarget afterFrame(OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(width, height)));
+    afterFrame.setFrameRendering([](OrvoRenderer &renderer, const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &frame, OrvoRendererDrawableProvider &provider) {
+        WithoutContext hidden(provider);
+        return renderer.renderSurfaces(surfaces, frame, hidden);
+    });
+    const auto commandBuffersOf = [&](OrvoRenderTarget &target, float x) {
+        const mtl::CommandCounts before = mtl::commandCounts();
+        EXPECT_TRUE(target.renderFrame({root(x)}, settings, 1));
+        return (mtl::commandCounts() - before).commandBuffers;
+    };
+    for (const float x : {3.0f, 11.5f, 24.0f, 30.5f}) {
+        SCOPED_TRACE(x);
+        const std::uint64_t own = commandBuffersOf(inFrame, x), after = commandBuffersOf(afterFrame, x);
+        EXPECT_EQ(own + 1, after) << "the readback has a command buffer of its own";
+        inFrame.waitForReadbacks();
+        afterFrame.waitForReadbacks();
+        EXPECT_FALSE(inFrame.newestFrame().isNull());
+        EXPECT_TRUE(inFrame.newestFrame() == afterFrame.newestFrame());
+        EXPECT_EQ(inFrame.newestFrameChange().has_value(), x != 3.0f) << "after the first frame, only the moved box is read back";
+    }
+    inFrame.newestFrame().save(QDir::temp().filePath(QStringLiteral("OrvoOnScreenTargetsTest-ownCommandBuffer.png")));
+}
+
 TEST_F(OrvoOnScreenTargetsTest, TheRenderersFrameShowsTheSurfacesOverTheWorkspaceColour)
 {
     if (!device) return;

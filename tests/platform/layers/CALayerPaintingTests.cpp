@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -108,6 +109,48 @@ TEST(CALayerPainting, MasksToBoundsClipsSublayersAndShadow)
         EXPECT_EQ(qRed(image.pixel(7, 7)), 255);
         EXPECT_EQ(qAlpha(image.pixel(12, 12)), masks ? 0 : 255);
         EXPECT_EQ(qAlpha(image.pixel(22, 8)), masks ? 0 : 255);
+    }
+}
+
+// A repaint of part of the device (a widget's update region) skips the
+// layers whose drawing lies wholly outside it; one reaching in by its
+// bounds, its shape's path past its bounds or a sublayer is painted whole.
+TEST(CALayerPainting, ARepaintOfAnAreaSkipsOnlyTheLayersWhollyOutsideIt)
+{
+    auto root = ca::Layer::make();
+    root->setFrame(cg::Rect(0, 0, 60, 40));
+    root->addSublayer(filled(cg::Rect(2, 2, 10, 10), 1, 0, 0));   // inside
+    root->addSublayer(filled(cg::Rect(40, 2, 10, 10), 1, 0, 0));  // wholly outside
+    root->addSublayer(filled(cg::Rect(15, 20, 20, 8), 1, 0, 0));  // reaching in by its bounds
+    auto shape = ca::ShapeLayer::make();                          // by its path, past its empty bounds
+    shape->setFrame(cg::Rect(40, 30, 0, 0));
+    shape->setPath(cg::Path::makeRect(cg::Rect(-30, 0, 35, 5)));
+    shape->setFillColor(ca::ColorMakeSRGB(1, 0, 0, 1));
+    root->addSublayer(shape);
+    auto holder = ca::Layer::make();                              // by a sublayer
+    holder->setFrame(cg::Rect(40, 14, 4, 4));
+    holder->addSublayer(filled(cg::Rect(-30, 0, 5, 5), 1, 0, 0));
+    root->addSublayer(holder);
+    const auto paint = [&](std::optional<QRectF> area) {
+        QImage image(60, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        if (area) ca::LayerRenderInPainter(*root, painter, *area);
+        else ca::LayerRenderInPainter(*root, painter);
+        painter.end();
+        return image;
+    };
+    const QImage whole = paint(std::nullopt), left = paint(QRectF(0, 0, 20, 40));
+    struct Probe {
+        const char *name;
+        QPoint at;
+        bool inTheRepaint;
+    };
+    for (const Probe &p : {Probe{"inside", {6, 6}, true}, Probe{"wholly outside", {45, 6}, false}, Probe{"by its bounds", {30, 24}, true},
+                           Probe{"by its path", {35, 32}, true}, Probe{"by a sublayer", {12, 16}, true}}) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(qAlpha(whole.pixel(p.at)), 255);
+        EXPECT_EQ(qAlpha(left.pixel(p.at)), p.inTheRepaint ? 255 : 0);
     }
 }
 

@@ -189,3 +189,93 @@ TEST_F(KesApplicationEventSourceTest, ClicksQueuedOrHandedBackKeepTheirCounts)
             EXPECT_TRUE(window.counts.empty());
         }
 }
+
+namespace {
+
+// A source whose queue the test fills: a wait means the caller asked for
+// more than was queued, which ends the read with a release nobody sent.
+class QueuedEventSource final : public KesEventSource {
+protected:
+    void waitForEvents(KesPlatformEventMask) override
+    {
+        ADD_FAILURE() << "waited with nothing matching queued";
+        KesPlatformEvent none;
+        none.type = KesPlatformEventType_LeftMouseUp;
+        none.locationOnScreen = cg::Point(-1, -1);
+        postEvent(none);
+    }
+};
+
+KesPlatformEvent queuedEvent(KesPlatformEventType type, double x, std::uint64_t flags = 0)
+{
+    KesPlatformEvent event;
+    event.type = type;
+    event.locationOnScreen = cg::Point(x, 10);
+    event.modifierFlags = flags;
+    return event;
+}
+
+} // namespace
+
+// Pointer moves queued behind one another are read as the newest of them;
+// moves of another kind or with other modifier flags, and anything between,
+// keep their place and order. A source that does not coalesce answers each.
+TEST(KesEventSourceCoalescing, TheNewestOfTheMovesQueuedBehindOneAnotherIsTaken)
+{
+    constexpr auto D = KesPlatformEventType_LeftMouseDragged, R = KesPlatformEventType_RightMouseDragged, M = KesPlatformEventType_MouseMoved,
+                   U = KesPlatformEventType_LeftMouseUp, K = KesPlatformEventType_KeyDown;
+    constexpr std::uint64_t shift = KesPlatformModifierFlag_Shift;
+    struct Taken {
+        KesPlatformEventType type;
+        double x;
+        bool operator==(const Taken &) const = default;
+    };
+    struct Case {
+        const char *name;
+        bool coalesces;
+        std::vector<KesPlatformEvent> queued;
+        std::vector<Taken> taken;
+        std::size_t left; // events not in the mask, still queued
+    };
+    const KesPlatformEventMask mask = KesPlatformEventMaskFromType(D) | KesPlatformEventMaskFromType(R) | KesPlatformEventMaskFromType(M)
+                                      | KesPlatformEventMaskFromType(U);
+    const Case cases[] = {
+        {"three drags", true, {queuedEvent(D, 1), queuedEvent(D, 2), queuedEvent(D, 3)}, {{D, 3}}, 0},
+        {"drags on each side of a release", true,
+         {queuedEvent(D, 1), queuedEvent(D, 2), queuedEvent(U, 3), queuedEvent(D, 4), queuedEvent(D, 5)}, {{D, 2}, {U, 3}, {D, 5}}, 0},
+        {"a modifier pressed during the drag", true, {queuedEvent(D, 1), queuedEvent(D, 2, shift), queuedEvent(D, 3, shift)}, {{D, 1}, {D, 3}}, 0},
+        {"hovers, then a right drag", true, {queuedEvent(M, 1), queuedEvent(M, 2), queuedEvent(R, 3), queuedEvent(R, 4)}, {{M, 2}, {R, 4}}, 0},
+        {"a key between two drags", true, {queuedEvent(D, 1), queuedEvent(K, 2), queuedEvent(D, 3)}, {{D, 1}, {D, 3}}, 1},
+        {"a source that does not coalesce", false, {queuedEvent(D, 1), queuedEvent(D, 2)}, {{D, 1}, {D, 2}}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QueuedEventSource source;
+        source.setCoalescesPointerMoves(c.coalesces);
+        for (const KesPlatformEvent &event : c.queued) source.postEvent(event);
+        std::vector<Taken> taken;
+        while (taken.size() < c.taken.size()) {
+            const KesPlatformEvent event = source.nextEventMatchingMask(mask);
+            taken.push_back({event.type, event.locationOnScreen.x});
+        }
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(source.pendingEventCount(), c.left);
+    }
+}
+
+// The application's source coalesces: drags a busy loop has not read come
+// as the newest place, and the queue holds nothing older.
+TEST_F(KesApplicationEventSourceTest, DragsQueuedWhileTheLoopWasBusyComeAsTheNewest)
+{
+    EXPECT_TRUE(source.coalescesPointerMoves());
+    for (const double x : {10.0, 20.0, 30.0})
+        QCoreApplication::postEvent(&widget, new QMouseEvent(QEvent::MouseMove, QPointF(x, 5), QPointF(x, 5), Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(&widget, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(30, 5), QPointF(30, 5), Qt::LeftButton, Qt::NoButton,
+                                                         Qt::NoModifier));
+    const KesPlatformEvent drag = source.nextEventMatchingMask(KesPlatformEventMaskFromType(KesPlatformEventType_LeftMouseDragged));
+    EXPECT_EQ(drag.type, KesPlatformEventType_LeftMouseDragged);
+    EXPECT_EQ(drag.locationOnScreen.x, 30);
+    // The release stays, after the moves.
+    EXPECT_EQ(source.pendingEventCount(), 1u);
+    EXPECT_EQ(source.nextEventMatchingMask(KesPlatformEventMaskAny).type, KesPlatformEventType_LeftMouseUp);
+}
