@@ -7,6 +7,9 @@
 // (the one version added), with one layer selected in a document of 1,000 or
 // 10,000 layers (scenes of 100 rectangles side by side). The landed edit
 // step, BM_DocumentEditStep, runs in the same program as the pipeline's floor.
+// The press of a move on the card scene of the window's drag benchmark and
+// its first step (the snapping field gathered while the press waits), in a
+// new document each time and after earlier presses of one document.
 //
 // Rubber band: one drag step of KesAction_SelectLayer's selection rectangle
 // over the edited root of a scene of 10,000 rectangles.
