@@ -7,6 +7,9 @@
 // (the one version added), with one layer selected in a document of 1,000 or
 // 10,000 layers (scenes of 100 rectangles side by side). The landed edit
 // step, BM_DocumentEditStep, runs in the same program as the pipeline's floor.
+// The press of a move on the card scene of the window's drag benchmark and
+// its first step (the snapping field gathered while the press waits), in a
+// new document each time and after earlier presses of one document.
 //
 // Rubber band: one drag step of KesAction_SelectLayer's selection rectangle
 // over the edited root of a scene of 10,000 rectangles.
@@ -39,6 +42,7 @@
 #include "timelines/core/layout/KesTimelineTransformer.h"
 #include "values/KesNumber.h"
 
+#include "KesBenchCardScene.h"
 #include "KesBenchEditSteps.h"
 #include "KesEditorTestSupport.h"
 #include "KesTestDocument.h"
@@ -236,6 +240,66 @@ BENCHMARK(BM_MoveLayerSelectionRelease)->Name("BM_MoveLayerSelectionRelease300")
 
 // The pipeline's floor: the landed edit step, one opacity change in S scenes
 // of 100 layers.
+// The press of a move on the card scene of the window's benchmark (cards of
+// six layers in rows, all in one scene), in a view as large as the window's
+// canvas around the middle card, and its first drag step: the snapping
+// field gathered while the press waits (every layer's transform and bounds
+// asked), then the step. Each iteration is a whole gesture with its release
+// untimed, the card going 20 units right and back by turns. Cold: a new
+// document each iteration, whose layers no press met before; later: the
+// presses after the first, in one document, where a walk may answer the
+// cards a move left as they were from the last press.
+void benchTimeCardPresses(benchmark::State &state, bool cold)
+{
+    const int layers = static_cast<int>(state.range(0));
+    const KesModelPtr cards = kesBenchModelOfLayers(layers);
+    const int card = std::min(kKesBenchCardsPerRow * ((1080 - 2) / int(kKesBenchCardHeight)) / 2, layers / 12);
+    const auto selecting = [&](const KesModelPtr &model) {
+        const KesModelNavigatorPtr scenes = KesModelNavigator::navigatorWithModel(model);
+        const KesModelPtr edited = scenes->selectAndEditScene(model->scenes().front(), false);
+        const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(edited)->navigatorToSceneWithIndex(0)->navigatorToRootLayer();
+        return kes_cast<KesModel>(root->editAllParentsAndSelectSublayers({root->layer()->sublayers()[static_cast<std::size_t>(card)]}));
+    };
+    const double x = kesBenchCardX(card) + (kKesBenchCardWidth - 4) / 2, y = kesBenchCardY(card) + (kKesBenchCardHeight - 4) / 2;
+    const auto view = std::make_shared<KesTestTransformer>(1, KesVector2D{0, 0}, cg::Rect(x - 423, y - 349, 846, 698));
+    std::unique_ptr<BenchCanvas> canvas;
+    std::size_t gestures = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (cold || !canvas) {
+            canvas.reset();
+            // A document of its own: its context names every layer anew.
+            canvas = std::make_unique<BenchCanvas>(selecting(cards), std::make_shared<KesTestOrigin>(), view);
+            if (!cold) {
+                // The first press of the document, untimed.
+                int step = 0;
+                canvas->source->next = [&] { canvas->post(++step == 1 ? KesPlatformEventType_LeftMouseDragged : KesPlatformEventType_LeftMouseUp, x + 20, y, step == 1 ? 0 : 1); };
+                canvas->press(x, y);
+                ++gestures;
+            }
+        }
+        const double from = x + (gestures % 2 ? 20 : 0), to = x + (gestures % 2 ? 0 : 20);
+        int step = 0;
+        canvas->source->next = [&] {
+            if (++step == 1) {
+                canvas->post(KesPlatformEventType_LeftMouseDragged, to, y);
+                return;
+            }
+            state.PauseTiming();
+            canvas->post(KesPlatformEventType_LeftMouseUp, to, y, 1);
+        };
+        state.ResumeTiming();
+        canvas->press(from, y);
+        state.ResumeTiming();
+        ++gestures;
+    }
+    state.counters["layers"] = static_cast<double>(layers);
+}
+void BM_MoveLayerSelectionPressOnCards(benchmark::State &state) { benchTimeCardPresses(state, false); }
+void BM_MoveLayerSelectionPressOnCardsCold(benchmark::State &state) { benchTimeCardPresses(state, true); }
+BENCHMARK(BM_MoveLayerSelectionPressOnCards)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveLayerSelectionPressOnCardsCold)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 void BM_DocumentEditStep(benchmark::State &state)
 {
     KesBenchDocumentEditStep(state, {&KesActionClassOf<KesBenchOpacityCommand>()});

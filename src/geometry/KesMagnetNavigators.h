@@ -122,6 +122,12 @@ public:
         virtual const KesMagnetLayer &layer() const = 0;
         virtual const ca::Transform3D &transformToRootParent() const = 0;
         virtual KesMagnetLayerNavigatorPtr navigator() const = 0;
+        // In root parent space: the layer's content bounds, and the bounding
+        // box of its outline (the null rectangle without one), both at
+        // flatness 1. A walk may answer them from what it kept of an earlier
+        // walk over the same layers in the same state.
+        virtual cg::Rect contentBoundsInRootParent(const KesEvaluationContext *context) const;
+        virtual cg::Rect outlineBoundsInRootParent(const KesEvaluationContext *context) const;
 
     protected:
         ~WalkedSublayer() = default;

@@ -95,6 +95,17 @@ bool KesMagnetSources::layerOffersMagnetsInVisibleRect(const KesMagnetLayer &lay
     return layer.isVisible() && KesCGRectApplyTransform3D(layer.contentBoundsInContext(context, 1), T).intersects(visibleRect);
 }
 
+cg::Rect KesMagnetLayerNavigator::WalkedSublayer::contentBoundsInRootParent(const KesEvaluationContext *context) const
+{
+    return KesCGRectApplyTransform3D(layer().contentBoundsInContext(context, 1), transformToRootParent());
+}
+
+cg::Rect KesMagnetLayerNavigator::WalkedSublayer::outlineBoundsInRootParent(const KesEvaluationContext *context) const
+{
+    const KesLinePathPtr outline = navigator()->outlinePathInRootParentSpaceInContext(context, 1);
+    return outline ? outline->boundingBox() : cg::Rect::null();
+}
+
 void KesMagnetLayerNavigator::visitTransitiveSublayers(const KesMagnetLayerSet &except, const KesEvaluationContext *context,
                                                        const std::function<void(const WalkedSublayer &)> &visit) const
 {
@@ -135,11 +146,15 @@ Magnets KesMagnetSources::magnetsForVisibleRect(const KesMagnetLayerNavigatorPtr
 
 Magnets KesMagnetSources::magnetsOfLayerInVisibleRect(const KesMagnetLayerNavigatorPtr &navigator, const KesMagnetLayer &layerInView,
                                                       const ca::Transform3D &T, const cg::Rect &visibleRect, KesLayerMagnetKind kind,
-                                                      const KesEvaluationContext *context)
+                                                      const KesEvaluationContext *context, const cg::Rect *outlineBounds)
 {
     const KesMagnetLayer *layer = &layerInView;
-    const KesLinePathPtr outline = navigator->outlinePathInRootParentSpaceInContext(context, 1);
-    cg::Rect B = outline ? outline->boundingBox() : cg::Rect::zero();
+    cg::Rect B = cg::Rect::zero();
+    if (outlineBounds) {
+        B = outlineBounds->isNull() ? cg::Rect::zero() : *outlineBounds;
+    } else if (const KesLinePathPtr outline = navigator->outlinePathInRootParentSpaceInContext(context, 1)) {
+        B = outline->boundingBox();
+    }
     if (!isUsableRect(B)) B = cg::Rect::zero();
 
     const KesMagnetOriginPtr origin = KesLayerNavigatorMagnetOrigin::originWithNavigator(navigator);

@@ -37,10 +37,12 @@ public:
     // Whether a layer with this transform into root parent space offers magnets in the rectangle
     // (its scene aside): visible, its content bounds meeting the rectangle.
     // The magnets magnetsForVisibleRect answers for a layer known to offer them in the rectangle,
-    // its scene meeting it too, with the navigator's transform into root parent space.
+    // its scene meeting it too, with the navigator's transform into root parent space; the bounding
+    // box of the navigator's outline there, when given, is not asked of the navigator again.
     static std::vector<KesMagnetPtr> magnetsOfLayerInVisibleRect(const KesMagnetLayerNavigatorPtr &navigator, const KesMagnetLayer &layer,
                                                                  const ca::Transform3D &toRootParent, const cg::Rect &visibleRect,
-                                                                 KesLayerMagnetKind kind, const KesEvaluationContext *context);
+                                                                 KesLayerMagnetKind kind, const KesEvaluationContext *context,
+                                                                 const cg::Rect *outlineBounds = nullptr);
     static bool layerOffersMagnetsInVisibleRect(const KesMagnetLayer &layer, const ca::Transform3D &toRootParent, const cg::Rect &visibleRect,
                                                 const KesEvaluationContext *context);
     // For a proportional resize: the diagonal (corner handle) or centre line (edge handle) through the

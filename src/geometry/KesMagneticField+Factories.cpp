@@ -110,11 +110,14 @@ Magnets KesMagneticField::magnetsOfAllTransitiveSublayersOfLayerNavigator(const 
     const KesMagnetSceneNavigatorPtr scene = navigator->magnetNavigatorToParentScene();
     if (!scene || !scene->magnetScene() || !scene->frameWithoutContext().intersects(reach.interactionRect)) return magnets;
     // A layer out of view is only tested, from its transform: no navigator is made for it.
+    // The walk may answer a layer's bounds from an earlier walk (the press of
+    // the last move): they are what layerOffersMagnetsInVisibleRect and the
+    // navigator's outline would answer.
     navigator->visitTransitiveSublayers(except, context, [&](const KesMagnetLayerNavigator::WalkedSublayer &sublayer) {
-        if (!KesMagnetSources::layerOffersMagnetsInVisibleRect(sublayer.layer(), sublayer.transformToRootParent(), reach.interactionRect, context))
-            return;
+        if (!sublayer.layer().isVisible() || !sublayer.contentBoundsInRootParent(context).intersects(reach.interactionRect)) return;
+        const cg::Rect outline = sublayer.outlineBoundsInRootParent(context);
         append(magnets, KesMagnetSources::magnetsOfLayerInVisibleRect(sublayer.navigator(), sublayer.layer(), sublayer.transformToRootParent(),
-                                                                      reach.interactionRect, kind, context));
+                                                                      reach.interactionRect, kind, context, &outline));
     });
     return magnets;
 }

@@ -648,7 +648,12 @@ std::vector<KesInterfacePtr> KesMagneticField::additionalInterfacesForIron(const
     const KesMagnet *neighbours[4] = {nullptr, nullptr, nullptr, nullptr};
     for (const KesMagnetPtr &magnet : attractedMagnets) {
         if (!magnet->producesMeasurementLines() || magnet->isMandatory()) continue;
-        const cg::Rect N = magnet->origin() ? magnet->origin()->magnetOriginBoundsInContext(m_context, flatness) : magnet->bounds();
+        cg::Rect N = magnet->bounds();
+        if (const KesMagnetOriginPtr &origin = magnet->origin()) {
+            const auto [kept, isNew] = m_originBounds.try_emplace(origin.get());
+            if (isNew) kept->second = {origin, origin->magnetOriginBoundsInContext(m_context, flatness)};
+            N = kept->second.second;
+        }
         const double side[4] = {I.minX() - N.maxX(), N.minX() - I.maxX(), I.minY() - N.maxY(), N.minY() - I.maxY()};
         for (int s = 0; s < 4; ++s)
             if (side[s] > 0 && side[s] < gaps[s]) {

@@ -17,6 +17,7 @@ class KesMagnetSceneNavigator;
 class KesScene;
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class KesMagneticField;
@@ -218,4 +219,9 @@ private:
     };
     std::vector<UnitLine> m_unitLines;
     std::vector<std::size_t> m_unindexed;
+    // The bounds of the magnets' origins in the field's context, as the
+    // measurement lines ask them step after step of a drag (the field's
+    // context and transformer stay, so an origin answers the same); each
+    // origin is held, so that its address names no other.
+    mutable std::unordered_map<const KesMagnetOrigin *, std::pair<KesMagnetOriginPtr, cg::Rect>> m_originBounds;
 };

@@ -271,7 +271,20 @@ Failure lateFailure(const KesLayer::Parts &parts, bool hasSelection)
     const char *selectionCondition = "[self.selectedSublayers isSubsetOfSet: [NSSet setWithArray: self.sublayers]]";
     const QString selectionMessage = QStringLiteral("Selected sublayers must only contain objects that are sublayers of this layer.");
     if (!hasSelection) return failure(selectionCondition, selectionMessage);
-    if (!parts.selectedSublayers.empty()) {
+    if (!parts.selectedSublayers.empty() && parts.selectedSublayers.size() <= 16) {
+        // A few selected among thousands (a move replaces the parent at
+        // every step): each looked for in one pass, with no set made.
+        const std::size_t count = parts.selectedSublayers.size();
+        bool found[16] = {};
+        std::size_t left = count;
+        for (std::size_t i = 0; i < parts.sublayers.size() && left; ++i)
+            for (std::size_t j = 0; j < count; ++j)
+                if (!found[j] && parts.selectedSublayers[j].get() == parts.sublayers[i].get()) {
+                    found[j] = true;
+                    --left;
+                }
+        if (left) return failure(selectionCondition, selectionMessage);
+    } else if (!parts.selectedSublayers.empty()) {
         std::unordered_set<const KesLayer *> members;
         for (const KesLayerPtr &layer : parts.sublayers) members.insert(layer.get());
         for (const KesLayerPtr &layer : parts.selectedSublayers)

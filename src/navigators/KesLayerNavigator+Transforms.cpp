@@ -6,9 +6,14 @@
 #include "navigators/KesLayerNavigator.h"
 
 #include "model/KesScene.h"
+#include "model/KesSceneRenderContext.h"
 #include "platform/core/KesAssert.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -57,20 +62,55 @@ ca::Transform3D KesLayerNavigator::transformToRootParentInContext(const KesNavig
     return transform;
 }
 
+namespace {
+
+// What a walk kept of one sublayer of the layer it started from: that
+// sublayer (first) and its transitive sublayers in the walk's order, each
+// with its transform into root parent space and the bounds asked of it. It
+// holds while the sublayer is the same object with the same visual identity
+// at the same transform: the context's render identities stay only while a
+// layer, the values it reads, what its parent offers and every sublayer's
+// identity stay, so the same sublayers then lie at the same transforms with
+// the same bounds (a press on one card of thousands walks them all again,
+// and a move replaces a few).
+struct KeptSublayer {
+    const KesLayer *layer;
+    long index;         // among its parent's sublayers
+    std::size_t depth;  // 0 for the kept sublayer itself
+    std::size_t end;    // one past its last transitive sublayer
+    ca::Transform3D transform;
+    std::optional<cg::Rect> contentBounds, outlineBounds;
+};
+struct KeptSubtree {
+    std::weak_ptr<const KesLayer> layer;
+    KesVisualIDPtr identity;
+    std::size_t depth = 0; // the deepest entry's
+    std::vector<KeptSublayer> layers;
+};
+using KeptSubtrees = std::unordered_map<const KesLayer *, std::shared_ptr<KeptSubtree>>;
+// This thread's subtrees from its last walk; each walk keeps those it met.
+thread_local KeptSubtrees tKeptSubtrees;
+
+} // namespace
+
 void KesLayerNavigator::visitTransitiveSublayers(const KesMagnetLayerSet &except, const KesEvaluationContext *evaluationContext,
                                                  const std::function<void(const WalkedSublayer &)> &visit) const
 {
     const KesNavigatorContext &context = KesNavigatorContextOf(evaluationContext);
     RootTransformMemo *memo = tRootTransformMemo && tRootTransformMemo->m_context == &context ? tRootTransformMemo : nullptr;
+    // Only a context that names the layers' visual identities lets a walk keep what it met.
+    const auto *identities = dynamic_cast<const KesSceneRenderContext *>(&context);
     // A sublayer's transform is the product transformToRootParentInContext
     // composes: its step into its parent layer, then the parent's transform.
     struct Walked final : WalkedSublayer {
         const Walked *up = nullptr;
         const KesLayerNavigator *top = nullptr;
         RootTransformMemo *memo = nullptr;
+        const KesEvaluationContext *context = nullptr;
         const KesLayer *sublayer = nullptr;
         long index = 0;
         ca::Transform3D transform;
+        KeptSublayer *kept = nullptr;
         mutable KesLayerNavigatorPtr made;
 
         const KesMagnetLayer &layer() const override { return *sublayer; }
@@ -87,38 +127,141 @@ void KesLayerNavigator::visitTransitiveSublayers(const KesMagnetLayerSet &except
             }
             return made;
         }
+        // Kept only when asked in the walk's own context.
+        cg::Rect contentBoundsInRootParent(const KesEvaluationContext *asked) const override
+        {
+            if (kept && asked == context && kept->contentBounds) return *kept->contentBounds;
+            const cg::Rect bounds = WalkedSublayer::contentBoundsInRootParent(asked);
+            if (kept && asked == context) kept->contentBounds = bounds;
+            return bounds;
+        }
+        cg::Rect outlineBoundsInRootParent(const KesEvaluationContext *asked) const override
+        {
+            if (kept && asked == context && kept->outlineBounds) return *kept->outlineBounds;
+            const cg::Rect bounds = WalkedSublayer::outlineBoundsInRootParent(asked);
+            if (kept && asked == context) kept->outlineBounds = bounds;
+            return bounds;
+        }
     };
     struct Walker {
         const KesLayerNavigator *top;
         RootTransformMemo *memo;
+        const KesEvaluationContext *evaluationContext;
         const KesMagnetLayerSet &except;
         const KesNavigatorContext &context;
         const std::function<void(const WalkedSublayer &)> &visit;
 
-        void below(const Walked *up, const KesLayer &parent, const ca::Transform3D &parentTransform) const
+        bool excluded(const KesLayer *layer) const
+        {
+            return std::find(except.begin(), except.end(), static_cast<const KesMagnetLayer *>(layer)) != except.end();
+        }
+        Walked walked(const Walked *up, const KesLayer *sublayer, long index, const ca::Transform3D &transform) const
+        {
+            Walked w;
+            w.up = up;
+            w.top = top;
+            w.memo = memo;
+            w.context = evaluationContext;
+            w.sublayer = sublayer;
+            w.index = index;
+            w.transform = transform;
+            return w;
+        }
+        // The layer's step (KesLayer::transformFromLayerToParent without
+        // its check of the context: the walk's root was checked, and the
+        // layers below it are the context's too).
+        ca::Transform3D stepped(const KesLayer &sublayer, const KesLayer &parent, const ca::Transform3D &parentTransform) const
+        {
+            return sublayer.geometry()->transformFromLayerToParent(*parent.geometry(), context.layoutContext()).concatenating(parentTransform);
+        }
+        // Walks below the parent; a subtree being kept is written into
+        // `keeping` (cleared where an excluded layer leaves it incomplete).
+        void below(const Walked *up, const KesLayer &parent, const ca::Transform3D &parentTransform, std::size_t depth,
+                   KeptSubtree *keeping) const
         {
             const KesLayerArray &sublayers = parent.sublayers();
             for (std::size_t i = 0; i < sublayers.size(); ++i) {
                 const KesLayer *sublayer = sublayers[i].get();
                 if (!sublayer) continue;
-                if (std::find(except.begin(), except.end(), static_cast<const KesMagnetLayer *>(sublayer)) != except.end()) continue;
-                Walked walked;
-                walked.up = up;
-                walked.top = top;
-                walked.memo = memo;
-                walked.sublayer = sublayer;
-                walked.index = long(i);
-                // The layer's step (KesLayer::transformFromLayerToParent without
-                // its check of the context: the walk's root was checked, and
-                // the layers below it are the context's too).
-                walked.transform = sublayer->geometry()->transformFromLayerToParent(*parent.geometry(), context.layoutContext()).concatenating(parentTransform);
-                visit(walked);
-                below(&walked, *sublayer, walked.transform);
+                if (excluded(sublayer)) {
+                    if (keeping) keeping->identity = nullptr;
+                    continue;
+                }
+                Walked w = walked(up, sublayer, long(i), stepped(*sublayer, parent, parentTransform));
+                std::size_t at = 0;
+                if (keeping && keeping->identity) {
+                    at = keeping->layers.size();
+                    keeping->layers.push_back({sublayer, long(i), depth, 0, w.transform, {}, {}});
+                    keeping->depth = std::max(keeping->depth, depth);
+                    w.kept = &keeping->layers.back();
+                }
+                visit(w);
+                // The list grows below: what is kept of this layer is found again by its place.
+                w.kept = nullptr;
+                below(&w, *sublayer, w.transform, depth + 1, keeping);
+                if (keeping && keeping->identity) keeping->layers[at].end = keeping->layers.size();
+            }
+        }
+        // What was kept of a sublayer, visited again with the transforms and
+        // bounds it holds; an excluded layer is skipped with its subtree.
+        void again(KeptSubtree &kept, const Walked &first) const
+        {
+            std::vector<Walked> path(kept.depth + 1);
+            path[0] = first;
+            path[0].kept = &kept.layers[0];
+            visit(path[0]);
+            for (std::size_t k = 1; k < kept.layers.size(); ++k) {
+                KeptSublayer &entry = kept.layers[k];
+                if (excluded(entry.layer)) {
+                    k = entry.end - 1;
+                    continue;
+                }
+                Walked &w = path[entry.depth];
+                w = walked(&path[entry.depth - 1], entry.layer, entry.index, entry.transform);
+                w.kept = &entry;
+                visit(w);
             }
         }
     };
-    const Walker walker{this, memo, except, context, visit};
-    walker.below(nullptr, *m_layer, transformToRootParentInContext(context));
+    const Walker walker{this, memo, evaluationContext, except, context, visit};
+    const ca::Transform3D transform = transformToRootParentInContext(context);
+    if (!identities) return walker.below(nullptr, *m_layer, transform, 0, nullptr);
+
+    // Each sublayer of this layer: what an earlier walk kept of it where it
+    // still holds, else walked and kept for the next.
+    KeptSubtrees met;
+    const KesLayerArray &sublayers = m_layer->sublayers();
+    for (std::size_t i = 0; i < sublayers.size(); ++i) {
+        const KesLayerPtr &sublayer = sublayers[i];
+        if (!sublayer || walker.excluded(sublayer.get())) continue;
+        Walked first = walker.walked(nullptr, sublayer.get(), long(i), walker.stepped(*sublayer, *m_layer, transform));
+        KesVisualIDPtr identity = identities->visualIDForLayer(sublayer.get());
+        if (const auto found = tKeptSubtrees.find(sublayer.get()); identity && found != tKeptSubtrees.end()) {
+            KeptSubtree &kept = *found->second;
+            if (kept.identity == identity && kept.layer.lock() == sublayer && kept.layers[0].transform == first.transform) {
+                walker.again(kept, first);
+                met.emplace(sublayer.get(), found->second);
+                continue;
+            }
+        }
+        if (!identity) {
+            visit(first);
+            walker.below(&first, *sublayer, first.transform, 1, nullptr);
+            continue;
+        }
+        auto keeping = std::make_shared<KeptSubtree>();
+        keeping->layer = sublayer;
+        keeping->identity = std::move(identity);
+        keeping->layers.push_back({sublayer.get(), long(i), 0, 0, first.transform, {}, {}});
+        first.kept = &keeping->layers[0];
+        visit(first);
+        first.kept = nullptr;
+        walker.below(&first, *sublayer, first.transform, 1, keeping.get());
+        if (!keeping->identity) continue;
+        keeping->layers[0].end = keeping->layers.size();
+        met.emplace(sublayer.get(), std::move(keeping));
+    }
+    tKeptSubtrees = std::move(met);
 }
 
 ca::Transform3D KesLayerNavigator::invertableTransformToRootParentInContext(const KesNavigatorContext &context) const

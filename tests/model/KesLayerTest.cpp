@@ -66,6 +66,45 @@ TEST(KesLayer, ValidityMessages)
     EXPECT_KES_ASSERTION(KesLayer::layerWithParts(parts), "Required for Transform3D layers.");
 }
 
+// The selection is checked against the sublayers for a few selected (each
+// looked for) as for many (a set): a member repeated passes, one stranger
+// anywhere in the selection fails.
+TEST(KesLayer, ASelectionHoldsOnlySublayers)
+{
+    KesLayerArray sublayers;
+    for (int i = 0; i < 40; ++i) sublayers.push_back(rect(qPrintable(QStringLiteral("S%1").arg(i))));
+    const KesLayerPtr stranger = rect("Stranger");
+    const auto members = [&](int from, int count) { return KesLayerArray(sublayers.begin() + from, sublayers.begin() + from + count); };
+    const auto with = [](KesLayerArray list, const KesLayerPtr &layer) {
+        list.push_back(layer);
+        return list;
+    };
+    const struct {
+        const char *what;
+        KesLayerArray selected;
+        bool valid;
+    } cases[] = {
+        {"the last sublayer", {sublayers.back()}, true},
+        {"a few, one repeated", {sublayers[3], sublayers[39], sublayers[3]}, true},
+        {"sixteen", members(10, 16), true},
+        {"many", members(2, 30), true},
+        {"a stranger alone", {stranger}, false},
+        {"a stranger after a few", with(members(0, 5), stranger), false},
+        {"a stranger among sixteen", with(members(0, 15), stranger), false},
+        {"a stranger after many", with(members(5, 30), stranger), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        KesLayer::Parts parts = rect("P", sublayers)->parts();
+        parts.selectedSublayers = c.selected;
+        if (c.valid) {
+            EXPECT_EQ(KesLayer::layerWithParts(parts)->selectedSublayers().size(), c.selected.size());
+        } else {
+            EXPECT_KES_ASSERTION(KesLayer::layerWithParts(parts), "Selected sublayers must only contain objects that are sublayers of this layer.");
+        }
+    }
+}
+
 TEST(KesLayer, ReplacingSublayersCarriesSelectionByIdentity)
 {
     const KesLayerPtr a = rect("A"), b = rect("B");
