@@ -187,7 +187,15 @@ protected:
         ASSERT_TRUE(desktop.xdotool(screenMove(submenuFrame->topLeft() + QPoint(60, 37)) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
         // Home grows to 768 points wide at 100 %, over Detail's place: its
         // selection outline's right edge moves along the row below its title.
-        const QImage tall = grabUntil(pictures + QStringLiteral("-ipad"), [&](const QImage &shown) { return outlineWidth(shown) > scene.width() + 300; });
+        // Measured once two grabs in a row agree: a grab taken while the
+        // canvas still paints the change can show the outline short of it.
+        int previous = -1;
+        const QImage tall = grabUntil(pictures + QStringLiteral("-ipad"), [&](const QImage &shown) {
+            const int width = outlineWidth(shown);
+            const bool settled = width > scene.width() + 300 && width == previous;
+            previous = width;
+            return settled;
+        });
         // The outline's right edge, give or take its handles' half width.
         EXPECT_NEAR(outlineWidth(tall), 768, 8) << "the scene is 768 points wide at 100 %";
     }
