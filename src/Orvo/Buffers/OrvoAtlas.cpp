@@ -4,6 +4,8 @@
 
 #include <QtCore/QStringList>
 
+#include <algorithm>
+
 std::shared_ptr<OrvoAtlas> OrvoAtlas::atlasWithRenderer(const std::shared_ptr<OrvoAtlasOwner> &renderer, std::uint64_t maxBufferCount)
 {
     return std::make_shared<OrvoAtlas>(renderer, maxBufferCount);
@@ -31,7 +33,8 @@ void OrvoAtlas::addRect(OrvoIntegralRect requestedRect, OrvoBuffer_ColorPtr *out
     const OrvoSize size = owner->size();
     KES_ASSERT_TEXT(newRectSize.width <= size.width && newRectSize.height <= size.height,
                     "newRectSize.width <= self.renderer.size.width && newRectSize.height <= self.renderer.size.height");
-    for (const auto &[buffer, container] : m_nodeForBuffer) {
+    for (std::size_t i = m_closedBufferCount; i < m_nodeForBuffer.size(); ++i) {
+        const auto &[buffer, container] = m_nodeForBuffer[i];
         const std::int64_t index = container->insert(newRectSize);
         if (index != -1) {
             *outBuffer = buffer;
@@ -56,6 +59,13 @@ void OrvoAtlas::removeAllRects()
     const std::shared_ptr<OrvoAtlasOwner> owner = m_renderer.lock();
     const OrvoSize size = owner ? owner->size() : OrvoSizeMake(0, 0);
     for (auto &entry : m_nodeForBuffer) entry.second = std::make_shared<OrvoAtlasNodeContainer>(size);
+    m_closedBufferCount = 0;
+}
+
+void OrvoAtlas::closeBuffersBefore(const OrvoBuffer_ColorPtr &buffer)
+{
+    const auto found = std::find_if(m_nodeForBuffer.begin(), m_nodeForBuffer.end(), [&](const auto &entry) { return entry.first == buffer; });
+    if (found != m_nodeForBuffer.end()) m_closedBufferCount = std::max(m_closedBufferCount, std::size_t(found - m_nodeForBuffer.begin()));
 }
 
 void OrvoAtlas::removeUnusedBuffers()
@@ -64,6 +74,7 @@ void OrvoAtlas::removeUnusedBuffers()
     for (auto it = m_nodeForBuffer.begin(); it != m_nodeForBuffer.end();) {
         if (it->second->isEmpty()) {
             if (owner) owner->bufferLender()->returnBuffer(it->first, owner);
+            if (std::size_t(it - m_nodeForBuffer.begin()) < m_closedBufferCount) --m_closedBufferCount;
             it = m_nodeForBuffer.erase(it);
         } else {
             ++it;

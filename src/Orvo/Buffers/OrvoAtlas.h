@@ -30,8 +30,12 @@ public:
     // rect, or nullptr and the null rect when the atlas is full (or the
     // device could not make a texture).
     void addRect(OrvoIntegralRect requestedRect, OrvoBuffer_ColorPtr *outBuffer, OrvoIntegralRect *outBufferRect);
-    // Frees every rect; the textures stay borrowed.
+    // Frees every rect; the textures stay borrowed (and open again).
     void removeAllRects();
+    // Places no more rects in the textures before the buffer until the
+    // rects are freed (their passes were handed to the device).
+    void closeBuffersBefore(const OrvoBuffer_ColorPtr &buffer);
+    std::uint64_t closedBufferCount() const { return m_closedBufferCount; }
     // Returns the textures that hold no rect to the lender.
     void removeUnusedBuffers();
 
@@ -47,6 +51,8 @@ private:
     std::weak_ptr<OrvoAtlasOwner> m_renderer;
     // In the order the textures were borrowed, which is the order they are tried.
     std::vector<std::pair<OrvoBuffer_ColorPtr, OrvoAtlasNodeContainerPtr>> m_nodeForBuffer;
+    // The first textures, which take no more rects.
+    std::size_t m_closedBufferCount = 0;
 };
 
 using OrvoAtlasPtr = std::shared_ptr<OrvoAtlas>;

@@ -81,6 +81,26 @@ void OrvoContext::useWithRenderer(const OrvoRendererPtr &renderer, const OrvoMat
                     "oldAtlasBufferCount - oldCacheBufferCount");
 }
 
+void OrvoContext::commitFullAtlasPasses(const OrvoBuffer_ColorPtr &next)
+{
+    if (m_triangleBlitCommandBuffer) {
+        m_triangleBlitCommandEncoder->endEncoding();
+        m_triangleBlitCommandBuffer->commit();
+        m_triangleBlitCommandBuffer = nullptr;
+        m_triangleBlitCommandEncoder = nullptr;
+    }
+    for (const mtl::RenderPassDescriptor &descriptor : m_prefixOrder) {
+        PrefixPass &prefix = m_prefixRenderCommandBuffers.at(descriptor);
+        prefix.encoder->endEncoding();
+        prefix.commandBuffer->commit();
+    }
+    m_prefixOrder.clear();
+    m_prefixRenderCommandBuffers.clear();
+    // A pass on one of them again would clear its regions before the main
+    // command buffer has read them.
+    m_renderer->atlas()->closeBuffersBefore(next);
+}
+
 void OrvoContext::commit(bool waitUntilCompleted)
 {
     if (m_triangleBlitCommandBuffer) {
@@ -338,6 +358,10 @@ void OrvoContext::render(const QString &operation, const OrvoBuffer_ColorPtr &ta
     OrvoIntegralRect scratchRect = OrvoIntegralRectNull();
     m_renderer->atlas()->addRect(rect, &scratch, &scratchRect);
     const bool fromAtlas = scratch != nullptr;
+    if (fromAtlas && scratch.get() != m_lastAtlasBuffer) {
+        if (m_lastAtlasBuffer) commitFullAtlasPasses(scratch);
+        m_lastAtlasBuffer = scratch.get();
+    }
     if (!fromAtlas) {
         scratch = borrowDirtyColorBufferCapableOfBeingRenderTarget();
         if (!scratch) return; // logged by the lender: this render draws nothing

@@ -171,6 +171,13 @@ private:
     // Whether every buffer the pass needs from the start could be made.
     bool hasItsBuffers() const;
     void commit(bool waitUntilCompleted);
+    // Hands the device the triangle uploads and the prefix passes recorded
+    // so far, once the atlas has gone on to a later texture: the earlier
+    // ones take no more regions, so the device draws them while the rest of the frame is
+    // recorded (the main command buffer, which reads them, comes after).
+    void commitFullAtlasPasses(const OrvoBuffer_ColorPtr &next);
+    // The atlas texture the last render drew into.
+    const OrvoBuffer *m_lastAtlasBuffer = nullptr;
     OrvoBuffer_ColorPtr borrowDirtyColor(std::uint32_t sampleCount, bool renderTarget);
     // What the siblings being drawn borrowed before, and noting a borrow.
     const std::vector<const OrvoBuffer *> &passedBy();

@@ -46,6 +46,29 @@ TEST_F(OrvoAtlasTest, AFullAtlasAnswersNothingUntilItsRectsAreFreed)
     EXPECT_KES_ASSERTION(atlas->addRect(OrvoIntegralRectMake(0, 0, 101, 1), &none, &rect), "newRectSize.width <= self.renderer.size.width");
 }
 
+// Textures closed for the pass take no more rects, though they have room;
+// freeing the rects opens them again.
+TEST_F(OrvoAtlasTest, ClosedTexturesTakeNoRectsUntilTheRectsAreFreed)
+{
+    const OrvoAtlasPtr atlas = OrvoAtlas::atlasWithRenderer(renderer, 3);
+    OrvoBuffer_ColorPtr first, second, small;
+    OrvoIntegralRect rect;
+    atlas->addRect(OrvoIntegralRectMake(0, 0, 60, 60), &first, &rect);
+    atlas->addRect(OrvoIntegralRectMake(0, 0, 60, 60), &second, &rect);
+    ASSERT_TRUE(first && second);
+    atlas->closeBuffersBefore(second);
+    EXPECT_EQ(atlas->closedBufferCount(), 1u);
+    atlas->addRect(OrvoIntegralRectMake(0, 0, 10, 10), &small, &rect);
+    EXPECT_EQ(small, second);
+    // Closing never reopens: a texture further back leaves the count.
+    atlas->closeBuffersBefore(first);
+    EXPECT_EQ(atlas->closedBufferCount(), 1u);
+    atlas->removeAllRects();
+    EXPECT_EQ(atlas->closedBufferCount(), 0u);
+    atlas->addRect(OrvoIntegralRectMake(0, 0, 10, 10), &small, &rect);
+    EXPECT_EQ(small, first);
+}
+
 TEST_F(OrvoAtlasTest, TexturesWithoutRectsGoBackAfterThePass)
 {
     const OrvoAtlasPtr atlas = OrvoAtlas::atlasWithRenderer(renderer, 10);

@@ -62,6 +62,47 @@ TEST_F(OrvoContextTest, TwoRendersIntoOneAtlasTextureShareOnePrefixEncoder)
                                {.channelTolerance = 1}));
 }
 
+// Once the atlas goes on to another texture, the pass of the one before is
+// handed to the device while the frame goes on, and that texture takes no
+// more regions in this pass: a second pass on it would clear the bounds of
+// its new regions, here spanning the first region, before the main command
+// buffer had copied it out.
+TEST_F(OrvoContextTest, AnAtlasTextureLeftBehindIsCommittedAndTakesNoMoreRegions)
+{
+    struct Render {
+        OrvoIntegralRect rect;
+        OrvoFloat4 color;
+        QRgb rgb;
+    };
+    const Render renders[] = {
+        {OrvoIntegralRectMake(0, 0, 40, 40), OrvoFloat4Make(1, 0, 0, 1), qRgba(255, 0, 0, 255)},
+        {OrvoIntegralRectMake(10, 10, 50, 50), OrvoFloat4Make(0, 1, 0, 1), qRgba(0, 255, 0, 255)},
+        {OrvoIntegralRectMake(0, 0, 20, 20), OrvoFloat4Make(0, 0, 1, 1), qRgba(0, 0, 255, 255)},
+        {OrvoIntegralRectMake(30, 40, 60, 60), OrvoFloat4Make(1, 1, 0, 1), qRgba(255, 255, 0, 255)},
+    };
+    std::vector<OrvoBuffer_ColorPtr> targets;
+    for (std::size_t i = 0; i < std::size(renders); ++i) targets.push_back(colorBufferHolding(picture({})));
+    pass([&](OrvoContext &context) {
+        for (std::size_t i = 0; i < std::size(renders); ++i) {
+            const Render &r = renders[i];
+            context.render(QStringLiteral("operationRenderColor"), targets[i], r.rect,
+                           [&](mtl::RenderCommandEncoder &encoder) { orvoTestDrawRect(encoder, r.rect, r.color, renderer->size()); });
+            // The first fills most of one texture; the second goes on to another.
+            EXPECT_EQ(renderer->atlas()->bufferCount(), i == 0 ? 1u : 2u);
+            EXPECT_EQ(renderer->atlas()->closedBufferCount(), i == 0 ? 0u : 1u);
+            EXPECT_EQ(context.numberOfPrefixRenderCommandBuffers(), 1u);
+        }
+    });
+    // The next pass starts with every texture open.
+    pass([&](OrvoContext &) { EXPECT_EQ(renderer->atlas()->closedBufferCount(), 0u); });
+    for (std::size_t i = 0; i < std::size(renders); ++i) {
+        SCOPED_TRACE(i);
+        const OrvoIntegralRect r = renders[i].rect;
+        EXPECT_TRUE(kesImagesMatch(kesReadTexture(targets[i]->texture()),
+                                   picture({{QRect(r.minX, r.minY, OrvoIntegralRectWidth(r), OrvoIntegralRectHeight(r)), renders[i].rgb}})));
+    }
+}
+
 // A pass clears every atlas region it renders into before its renders, so
 // what an earlier pass left in the atlas never shows: here the whole atlas
 // texture was red, and then 90 small renders (more regions than one clearing
