@@ -2,9 +2,14 @@
 // The layer browser's 16 × 16 point picture of each layer, drawn by the layer
 // itself and kept, as the same image object, while the layer looks the same:
 // a new context drops the pictures of layers it does not know or whose visual
-// ID changed, so only those are drawn again when next asked for.
+// ID changed, so only those are drawn again when next asked for. A layer drawn
+// again with the very pixels its picture had before that context (a card
+// moved, a scene's root whose sublayers changed: the visual ID covers the
+// sublayers, the picture only the layer's own outline and paints) is handed
+// its old image object, so a row showing it sees no change.
 
 #include "editor/KesContext.h"
+#include "foundation/KesIDHasher.h"
 #include "platform/graphics/NSImage.h"
 
 #include <unordered_map>
@@ -34,6 +39,8 @@ public:
     // A new picture, not cached; none for a layer the context does not hold.
     ns::ImagePtr renderedThumbnailImageOfLayer(const KesLayer &layer) const;
     std::size_t cachedThumbnailCount() const { return m_thumbnailImagesForLayers.size(); }
+    // Whether two pictures have the same size and pixels at the cache's scale.
+    bool isSamePicture(const ns::ImagePtr &a, const ns::ImagePtr &b) const;
 
 private:
     struct Entry {
@@ -43,4 +50,6 @@ private:
     KesContextPtr m_context;
     double m_scale = defaultScale;
     std::unordered_map<const KesLayer *, Entry> m_thumbnailImagesForLayers;
+    // The pictures the last context dropped, by their layers' identities.
+    std::unordered_map<KesID, ns::ImagePtr, KesIDHasher, KesIDEqual> m_droppedImagesForIDs;
 };

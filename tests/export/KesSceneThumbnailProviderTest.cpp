@@ -342,6 +342,59 @@ TEST(LayerThumbnailCache, PicturesStayWhileTheirLayerLooksTheSame)
     EXPECT_NE(again, picture);
 }
 
+// A layer made anew (each edit makes one) is drawn again, and handed the
+// picture it had a context before when the pixels are the same: a row showing
+// it then sees no change. Only the last context's pictures are offered.
+TEST(LayerThumbnailCache, ALayerDrawnAgainWithTheSamePixelsKeepsItsPicture)
+{
+    const KesScenePtr home = kesScene("Home", {layer(KesLayerKind_Oval, "Dot", {{"left", 10}, {"top", 10}, {"width", 30}, {"height", 30}})
+                                                   ->changingAttributes(changes({{"fill_color", KesColor::red()}}))});
+    KesContextPtr context = KesContext::emptyContext()->replacingModel(kesModel({home}));
+    KesLayerThumbnailCache cache;
+    cache.setContext(context);
+    const auto dotOf = [](const KesContextPtr &in) { return in->model()->scenes().front()->rootLayer()->sublayers().front(); };
+    // The context with the dot's attributes changed.
+    const auto editing = [&dotOf](const KesContextPtr &in, const ns::DictionaryPtr &change) {
+        const KesScenePtr scene = in->model()->scenes().front();
+        const KesScenePtr edited = scene->replacingRootLayer(scene->rootLayer()->replacingSublayers({dotOf(in)->changingAttributes(change)}));
+        return in->replacingModel(kesReplacing(in->model(), scene, edited));
+    };
+    const ns::ImagePtr first = cache.thumbnailForLayer(dotOf(context));
+    ASSERT_TRUE(first);
+    ns::ImagePtr last = first;
+
+    struct Case {
+        const char *name;
+        ns::DictionaryPtr change;
+        bool sameObject; // as the picture before the edit
+        bool likeFirst;  // the pixels of the first picture
+    };
+    const Case cases[] = {
+        {"moved", numbers({{"left", 50}, {"top", 5}}), true, true},
+        {"recoloured", changes({{"fill_color", KesColor::blue()}}), false, false},
+        {"red again, two contexts after its red picture", changes({{"fill_color", KesColor::red()}}), false, true},
+        {"made wider", numbers({{"width", 90}}), false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        context = editing(context, c.change);
+        cache.setContext(context);
+        const ns::ImagePtr picture = cache.thumbnailForLayer(dotOf(context));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture == last, c.sameObject);
+        EXPECT_EQ(cache.isSamePicture(picture, first), c.likeFirst);
+        EXPECT_EQ(cache.thumbnailForLayer(dotOf(context)), picture) << "cached";
+        last = picture;
+    }
+    // Another scale draws every picture again: none is offered from before.
+    cache.setScale(3);
+    cache.setContext(editing(context, numbers({{"left", 0}})));
+    const ns::ImagePtr atThree = cache.thumbnailForLayer(dotOf(cache.context()));
+    ASSERT_TRUE(atThree);
+    EXPECT_NE(atThree, last);
+    EXPECT_EQ(atThree->CGImageForScale(3)->width(), 48u);
+}
+
 } // namespace kes_thumbnail_test
 
 namespace kes_thumbnail_test {

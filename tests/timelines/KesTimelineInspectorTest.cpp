@@ -88,6 +88,65 @@ TEST_F(KesTimelineInspectorTest, TheBoxesFollowTheSelectionAndStackFromTheTop)
     EXPECT_FALSE(shown(inspector().timeBox()) || shown(inspector().timeIntervalBox()) || shown(inspector().timingFunctionBox()));
 }
 
+// Every reload hands the inspector new handles (each step of a drag makes
+// them anew); it shows them again only when its fields would show something
+// else, and then shows what they stand for.
+TEST_F(KesTimelineInspectorTest, AReloadRefreshesTheFieldsOnlyWhenWhatTheyShowChanged)
+{
+    // "L" keyframed at the times with the keyframes and segments selected, beside "M" at its left.
+    const auto document = [](std::vector<double> times, std::vector<std::uint64_t> keyframes, std::vector<std::uint64_t> segments, double mLeft) {
+        return contextOf(edited(kes_test_document::model(
+            {scene("S", {kes_timeline::with(rect("L"), "left", kes_timeline::keys(times, {0, 10, 20}, keyframes, segments)),
+                         kes_test_document::layer(KesLayerKind_Rectangle, "M", {{"left", mLeft}})})})));
+    };
+    open(document({1, 3, 4}, {1}, {}, 0));
+    int changes = 0;
+    inspector().setChangeObserver([&changes](const QString &) { ++changes; });
+    struct Case {
+        const char *name;
+        KesContextPtr context;
+        bool refreshed;
+        const char *time; // the time field's text while its box shows
+        bool timeShown, intervalShown;
+    };
+    const Case cases[] = {
+        {"another layer moved", document({1, 3, 4}, {1}, {}, 5), false, "3", true, false},
+        {"the selected keyframe moved", document({1, 2, 4}, {1}, {}, 5), true, "2", true, false},
+        {"the same document made again", document({1, 2, 4}, {1}, {}, 5), false, "2", true, false},
+        {"a second keyframe selected", document({1, 2, 4}, {0, 1}, {}, 5), true, nullptr, true, false},
+        {"nothing selected", document({1, 2, 4}, {}, {}, 5), true, nullptr, false, false},
+        {"another layer moved with nothing selected", document({1, 2, 4}, {}, {}, 9), false, nullptr, false, false},
+        {"a segment selected", document({1, 2, 4}, {}, {1}, 9), true, nullptr, false, true},
+        {"the segment's end moved", document({1, 2, 5}, {}, {1}, 9), true, nullptr, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        changes = 0;
+        bridge->setContext(c.context);
+        advance(KesAnimationTimelineController::kReloadInterval);
+        EXPECT_EQ(changes > 0, c.refreshed);
+        EXPECT_EQ(shown(inspector().timeBox()), c.timeShown);
+        EXPECT_EQ(shown(inspector().timeIntervalBox()), c.intervalShown);
+        EXPECT_EQ(shown(inspector().timingFunctionBox()), c.intervalShown);
+        if (c.time) {
+            EXPECT_EQ(inspector().timeField()->stringValue(), QString::fromUtf8(c.time));
+        }
+        // What the fields show is the handles' selection as a fresh reading gives it.
+        KesTimelineInspectorSelection fresh;
+        fresh.classifyGizmos(inspector().gizmos());
+        for (const char *key : {"time", "startTime", "duration"})
+            if (shown(std::string(key) == "time" ? inspector().timeBox() : inspector().timeIntervalBox())) {
+                const KesMultivaluePtr &multi = std::string(key) == "time" ? fresh.multiTime : std::string(key) == "startTime" ? fresh.multiStartTime : fresh.multiDuration;
+                const auto *expected = dynamic_cast<const ns::Number *>(multi->value().get());
+                ASSERT_TRUE(expected) << key;
+                EXPECT_EQ(numberFor(key), expected->doubleValue()) << key;
+            }
+        if (c.intervalShown) {
+            EXPECT_EQ(inspector().timingFunctionEditorController()->duration(), numberFor("duration"));
+        }
+    }
+}
+
 TEST_F(KesTimelineInspectorTest, ASelectionWithoutAPositiveDurationGivesTheEditorOneSecond)
 {
     // Keyframes give no duration: the editor, which takes only a positive one, gets 1.

@@ -110,13 +110,21 @@ void KesTimelineInspectorController::setGizmos(const std::vector<KesInterfacePtr
 {
     if (gizmos == m_gizmos) return;
     m_gizmos = gizmos;
+    const KesTimelineInspectorSelection shown = m_selection;
     m_selection.classifyGizmos(m_gizmos);
-    if (m_needsStoring) storeAllCustomTimingFunctionsFromModel();
+    // Storing may add saved curves, which the editor's menu lists.
+    const bool stores = m_needsStoring;
+    if (stores) storeAllCustomTimingFunctionsFromModel();
+    // The timeline's handles are new at every reload (each step of a drag):
+    // fields that would show what they show are left as they are, which
+    // spares the boxes' layout and the editor's cursor checks.
+    if (!stores && m_hasShownSelection && m_selection.showsTheSameAs(shown)) return;
     updateUI();
 }
 
 void KesTimelineInspectorController::updateUI()
 {
+    m_hasShownSelection = true;
     QWidget *panel = view();
     const auto shows = [](long mode) { return mode != 0 && mode != -1; };
     const std::pair<QWidget *, bool> boxes[] = {{m_timeIntervalBox, shows(m_selection.startTimeEditingMode)},

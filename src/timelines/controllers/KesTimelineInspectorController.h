@@ -83,6 +83,7 @@ private:
     std::vector<KesInterfacePtr> m_gizmos;
     std::weak_ptr<KesTimelineController> m_timelineController;
     KesTimelineInspectorSelection m_selection;
+    bool m_hasShownSelection = false; // updateUI has run once
     std::shared_ptr<KesTimingFunctionEditorController> m_editor;
     std::shared_ptr<const KesModel> m_lastModelWhichStoredCustomTimingFunctions;
     QPointer<QWidget> m_timeIntervalBox, m_timeBox, m_timingFunctionBox;

@@ -29,7 +29,7 @@
 #include "platform/core/NSCollections.h"
 #include "platform/imageio/CGImage.h"
 #include "platform/core/NSScalars.h"
-#include <map>
+#include "values/KesColor.h"
 
 #include <gtest/gtest.h>
 
@@ -129,16 +129,26 @@ TEST_F(KesBrowserControllerTest, ARebuildReloadsOnlyForStructuralChanges)
         QStringList rows;
     };
     const auto edited = [this](const KesObjectPtr &model) { publish(kes_navigators::modelOf(model)); };
+    const auto rootOfHome = [this] {
+        return KesModelNavigator::navigatorWithModel(currentModel())->navigatorToSceneWithName(QStringLiteral("Home"))->navigatorToRootLayer();
+    };
+    KesTestSceneContext moveContext;
     const Case cases[] = {
         // The scene row shows its root layer's picture, and every edit inside
-        // the scene makes a new root layer: that row is refreshed as well.
-        {"one layer renamed", [&] { edited(navigatorTo(currentModel(), "Oval")->renameTo("Ring", false)); }, 0, {"Home", "Ring"},
+        // the scene makes a new root layer; that layer's own outline and paint
+        // are what the picture shows, so the row is refreshed only when they change.
+        {"one layer renamed", [&] { edited(navigatorTo(currentModel(), "Oval")->renameTo("Ring", false)); }, 0, {"Ring"},
          {"Home", "Ring", "Group", "B", "A"}},
         {"a layer hidden", [&] {
              process(KesCommand_ChangeIsVisible, ns::Dictionary::dictionaryWithPairs({{ns::str("navigator"), navigatorTo(currentModel(), "B")},
                                                                                       {ns::str("isVisible"), ns::num(false)}}));
          },
-         0, {"B", "Home"}, {"Home", "Oval", "Group", "B", "A"}},
+         0, {"B"}, {"Home", "Oval", "Group", "B", "A"}},
+        // Moved, every layer draws the picture it drew.
+        {"the layers moved", [&] { edited(rootOfHome()->moveSublayersByOffset({5, 7, 0}, moveContext)); }, 0, {}, {"Home", "Oval", "Group", "B", "A"}},
+        {"the scene's ground recoloured",
+         [&] { edited(rootOfHome()->replaceWith(rootOfHome()->layer()->changingAttributes(kes_test_document::changes({{"fill_color", KesColor::red()}})))); }, 0,
+         {"Home"}, {"Home", "Oval", "Group", "B", "A"}},
         {"a layer added", [&] { edited(navigatorTo(currentModel(), "Oval")->navigatorToParentLayer()->addNewSublayer(rect("New"))); }, 1, {},
          {"Home", "New", "Oval", "Group", "B", "A"}},
         {"a layer removed",
@@ -174,16 +184,28 @@ TEST_F(KesBrowserControllerTest, RowsKeepTheirPicturesWhileTheirLayersLookTheSam
     EXPECT_EQ(before["Group"], nullptr);
     for (const char *name : {"Home", "Oval", "B", "A"}) EXPECT_NE(before[QString::fromUtf8(name)], nullptr) << name;
 
+    const auto recolour = [this](const char *name, const KesColorPtr &color) {
+        const KesLayerNavigatorPtr navigator = navigatorTo(currentModel(), name);
+        publish(kes_navigators::modelOf(navigator->replaceWith(navigator->layer()->changingAttributes(kes_test_document::changes({{"fill_color", color}})))));
+    };
+    // Hidden, B draws what it drew (the picture leaves visibility out): every
+    // row keeps its image object, the scene's too, though its root layer is new.
     process(KesCommand_ChangeIsVisible, ns::Dictionary::dictionaryWithPairs({{ns::str("navigator"), navigatorTo(currentModel(), "B")},
                                                                              {ns::str("isVisible"), ns::num(false)}}));
-    // The same image objects for the untouched layers; new ones for the
-    // edited layer and for the scene, whose root layer is new.
+    for (const char *name : {"Home", "Oval", "B", "A"}) EXPECT_EQ(outline.rowNamed(name)->thumbnail(), before[QString::fromUtf8(name)]) << name;
+    const KesModelPtr hidden = currentModel();
+    // Recoloured, B alone gets a new picture.
+    recolour("B", KesColor::red());
     EXPECT_EQ(outline.rowNamed("Oval")->thumbnail(), before["Oval"]);
     EXPECT_EQ(outline.rowNamed("A")->thumbnail(), before["A"]);
     EXPECT_NE(outline.rowNamed("B")->thumbnail(), before["B"]);
-    EXPECT_NE(outline.rowNamed("Home")->thumbnail(), before["Home"]);
+    EXPECT_FALSE(controller.thumbnailCache().isSamePicture(outline.rowNamed("B")->thumbnail(), before["B"]));
+    EXPECT_EQ(outline.rowNamed("Home")->thumbnail(), before["Home"]);
     EXPECT_EQ(controller.thumbnailCache().cachedThumbnailCount(), 4u);
-
+    // Undone: the look of its first picture, in a new image object.
+    publish(hidden);
+    EXPECT_NE(outline.rowNamed("B")->thumbnail(), before["B"]);
+    EXPECT_TRUE(controller.thumbnailCache().isSamePicture(outline.rowNamed("B")->thumbnail(), before["B"]));
     // Shown at another backing scale, every picture is drawn again at it and
     // only the rows with pictures are refreshed; the same scale again changes nothing.
     const auto pixelsWide = [&](const char *name) { return outline.rowNamed(name)->thumbnail()->CGImageForScale(4)->width(); };
@@ -221,10 +243,10 @@ TEST_F(KesBrowserControllerTest, OnlyDrawnRowsCostAPicture)
     EXPECT_EQ(controller.thumbnailForItem(outline.rowNamed("Group")), nullptr);
     EXPECT_EQ(controller.thumbnailCache().cachedThumbnailCount(), 1u);
     outline.updated.clear();
-    process(KesCommand_ChangeIsVisible, ns::Dictionary::dictionaryWithPairs({{ns::str("navigator"), navigatorTo(currentModel(), "A")},
-                                                                             {ns::str("isVisible"), ns::num(false)}}));
+    const KesLayerNavigatorPtr navigatorToA = navigatorTo(currentModel(), "A");
+    publish(kes_navigators::modelOf(navigatorToA->replaceWith(navigatorToA->layer()->changingAttributes(kes_test_document::changes({{"fill_color", KesColor::red()}})))));
     EXPECT_NE(outline.rowNamed("A")->thumbnail(), nullptr);
-    EXPECT_NE(outline.rowNamed("A")->thumbnail(), a) << "a hidden layer looks different";
+    EXPECT_NE(outline.rowNamed("A")->thumbnail(), a) << "a recoloured layer looks different";
     EXPECT_TRUE(outline.updated.contains(QStringLiteral("A")));
     EXPECT_EQ(outline.rowNamed("Oval")->thumbnail(), nullptr);
     EXPECT_EQ(controller.thumbnailCache().cachedThumbnailCount(), 1u);

@@ -119,6 +119,20 @@ KesTimelineInspectorSelection::KesTimelineInspectorSelection()
 {
 }
 
+bool KesTimelineInspectorSelection::showsTheSameAs(const KesTimelineInspectorSelection &other) const
+{
+    const auto same = [](const KesMultivaluePtr &a, const KesMultivaluePtr &b) {
+        if (a == b) return true;
+        if (!a || !b || a->kind() != b->kind()) return false;
+        const KesObjectPtr &x = a->value(), &y = b->value();
+        return x == y || (x && y && x->isEqual(y.get()));
+    };
+    return durationEditingMode == other.durationEditingMode && startTimeEditingMode == other.startTimeEditingMode
+           && timeEditingMode == other.timeEditingMode && timingFunctionEditingMode == other.timingFunctionEditingMode
+           && same(multiStartTime, other.multiStartTime) && same(multiDuration, other.multiDuration) && same(multiTime, other.multiTime)
+           && same(multiTimingFunction, other.multiTimingFunction);
+}
+
 void KesTimelineInspectorSelection::classifyGizmos(const std::vector<KesInterfacePtr> &gizmos)
 {
     const Categories c = categorise(gizmos);

@@ -31,6 +31,10 @@ struct KesTimelineInspectorSelection {
     // Recomputes the modes from the handles. A mode that finds nothing keeps
     // its multivalue from before, as the fields it hides never read it.
     void classifyGizmos(const std::vector<KesInterfacePtr> &gizmos);
+    // Whether the fields would show the same: the same modes and, field by
+    // field, multivalues of the same kind with equal values (numbers exactly,
+    // not within the tolerance, as the fields print them).
+    bool showsTheSameAs(const KesTimelineInspectorSelection &other) const;
 
     static KesMultivaluePtr emptyNumberMultivalue();
     static KesMultivaluePtr emptyTimingFunctionMultivalue();
