@@ -411,7 +411,10 @@ void paintBackgroundAndBorder(const Layer &layer, QPainter &painter, double time
     }
 }
 
-void paintText(const TextLayer &text, QPainter &painter, bool upright)
+namespace {
+
+// The string a text layer shows, in its font, colour, alignment and truncation.
+ct::AttributedString shownTextString(const TextLayer &text)
 {
     ct::AttributedString string;
     if (text.attributedString()) {
@@ -437,6 +440,40 @@ void paintText(const TextLayer &text, QPainter &painter, bool upright)
     if (text.truncationMode() == TextTruncation::End) paragraph.lineBreakMode = ct::LineBreakMode::TruncatingTail;
     if (text.truncationMode() == TextTruncation::Start) paragraph.lineBreakMode = ct::LineBreakMode::TruncatingHead;
     string.addParagraphStyle(paragraph);
+    return string;
+}
+
+// Whether a line laid from the top of the bounds is drawn: the first always,
+// the others while they fit.
+bool textLineIsDrawn(double top, double height, const cg::Rect &bounds)
+{
+    return !(top - bounds.origin.y + height > bounds.size.height + 1e-6 && top > bounds.origin.y);
+}
+
+} // namespace
+
+QRectF textExtent(const TextLayer &text)
+{
+    // The first line is drawn even where it is taller than the bounds, and a
+    // word wider than them runs past their edge: the drawn lines, each with a
+    // line's height of room for glyphs reaching past it (italics, accents),
+    // and mirrored within the bounds as an upright painter turns them over.
+    const cg::Rect b = text.bounds();
+    QRectF area;
+    double top = b.origin.y;
+    for (const ct::AttributedLine &line : ct::AttributedStringLayout(shownTextString(text), b.size.width)) {
+        if (!textLineIsDrawn(top, line.height, b)) break;
+        const double baseline = b.origin.y - line.origin.y, room = line.height;
+        const QRectF drawn(b.origin.x + line.origin.x - room, baseline - 2 * room, line.width + 2 * room, 3 * room);
+        area = area.united(drawn).united(QRectF(drawn.x(), 2 * b.origin.y + b.size.height - drawn.bottom(), drawn.width(), drawn.height()));
+        top += line.height;
+    }
+    return area;
+}
+
+void paintText(const TextLayer &text, QPainter &painter, bool upright)
+{
+    const ct::AttributedString string = shownTextString(text);
     const cg::Rect b = text.bounds();
     // Lines run from the top of the bounds as the screen shows it.
     painter.save();
@@ -444,7 +481,7 @@ void paintText(const TextLayer &text, QPainter &painter, bool upright)
     // Glyph outlines are y-up on the baseline; the layer's own space is y-down from the top.
     double top = b.origin.y;
     for (const ct::AttributedLine &line : ct::AttributedStringLayout(string, b.size.width)) {
-        if (top - b.origin.y + line.height > b.size.height + 1e-6 && top > b.origin.y) break;
+        if (!textLineIsDrawn(top, line.height, b)) break;
         for (const ct::AttributedGlyphRun &run : line.runs) {
             if (!run.font) continue;
             const QColor colour = toQColor(run.color);

@@ -142,6 +142,8 @@ void paintShape(const ShapeLayer &shape, QPainter &painter, double time);
 // far; a shape drawn again as it was is blended from its picture.
 std::uint64_t shapePicturesDrawn();
 void paintText(const TextLayer &text, QPainter &painter, bool upright);
+// Where paintText can draw, in the layer's own space.
+QRectF textExtent(const TextLayer &text);
 
 // ---- What painting keeps between paints (CALayerPainting+Caches.cpp)
 

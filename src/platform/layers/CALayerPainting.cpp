@@ -25,10 +25,17 @@ Transform3D sublayerPlacement(const Layer &layer, double time)
     return Transform3D::makeTranslation(-ax, -ay, 0).concatenating(sublayer).concatenating(Transform3D::makeTranslation(ax, ay, 0));
 }
 
-// The area the layer's own drawing covers in its own space: its bounds and a shape's stroked path.
+// The area the layer's own drawing covers in its own space: its bounds, a
+// shape's stroked path, a text's lines and contents placed past the bounds.
 QRectF ownExtent(const Layer &layer, double time)
 {
     QRectF area = shownBounds(layer, time);
+    if (layer.contents()) {
+        // A centred or filling gravity places a picture larger than the bounds.
+        const cg::Rect into = layer.contentsFrameInBounds(*layer.presentationValueForKeyPath(QStringLiteral("bounds"), time).get<cg::Rect>());
+        area = area.united(QRectF(into.origin.x, into.origin.y, into.size.width, into.size.height));
+    }
+    if (const auto *text = dynamic_cast<const TextLayer *>(&layer)) area = area.united(textExtent(*text));
     if (const auto *shape = dynamic_cast<const ShapeLayer *>(&layer)) {
         if (const cg::PathRef shown = shape->presentationPath(); shown && !shown->isEmpty()) {
             const cg::Rect r = shown->boundingBox();

@@ -154,6 +154,49 @@ TEST(CALayerPainting, ARepaintOfAnAreaSkipsOnlyTheLayersWhollyOutsideIt)
     }
 }
 
+// A text's first line taller than its bounds and a picture centred on
+// bounds smaller than itself draw past those bounds: a repaint of an area
+// that meets only what they draw there paints it as a whole paint does.
+TEST(CALayerPainting, ARepaintOfAnAreaPaintsWhatReachesPastTheBounds)
+{
+    auto text = ca::TextLayer::make();
+    text->setFrame(cg::Rect(4, 4, 24, 3));
+    text->setString(QStringLiteral("HHH"));
+    text->setFontSize(12);
+    text->setForegroundColor(ca::ColorMakeSRGB(0, 0, 0, 1));
+    QImage red(20, 20, QImage::Format_ARGB32_Premultiplied);
+    red.fill(Qt::red);
+    auto picture = ca::Layer::make();
+    picture->setFrame(cg::Rect(44, 4, 2, 2));
+    picture->setContents(std::make_shared<cg::Image>(red));
+    picture->setContentsGravity(ca::GravityCenter);
+    const QRect area(0, 12, 60, 28); // below both layers' bounds and their margin
+    for (const ca::LayerRef &layer : {ca::LayerRef(text), picture}) {
+        auto root = ca::Layer::make();
+        root->setFrame(cg::Rect(0, 0, 60, 40));
+        root->addSublayer(layer);
+        const auto paint = [&](std::optional<QRectF> within) {
+            QImage image(60, 40, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            if (within) ca::LayerRenderInPainter(*root, painter, *within);
+            else ca::LayerRenderInPainter(*root, painter);
+            painter.end();
+            return image;
+        };
+        const QImage whole = paint(std::nullopt), part = paint(QRectF(area));
+        SCOPED_TRACE(layer == picture ? "a centred picture" : "a text's first line");
+        int inked = 0, differing = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                inked += qAlpha(whole.pixel(x, y)) > 0;
+                differing += whole.pixel(x, y) != part.pixel(x, y);
+            }
+        EXPECT_GT(inked, 0) << "the layer draws into the area";
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // A shadow whose picture would be larger than painting keeps (a radius, a
 // layer or a path of ±1e9 or ±3.4e38) is left out before its size becomes
 // whole pixels; the layer itself is painted.
