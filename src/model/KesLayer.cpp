@@ -271,11 +271,12 @@ Failure lateFailure(const KesLayer::Parts &parts, bool hasSelection)
     const char *selectionCondition = "[self.selectedSublayers isSubsetOfSet: [NSSet setWithArray: self.sublayers]]";
     const QString selectionMessage = QStringLiteral("Selected sublayers must only contain objects that are sublayers of this layer.");
     if (!hasSelection) return failure(selectionCondition, selectionMessage);
-    if (!parts.selectedSublayers.empty() && parts.selectedSublayers.size() <= 16) {
+    constexpr std::size_t kFewSelected = 16;
+    if (!parts.selectedSublayers.empty() && parts.selectedSublayers.size() <= kFewSelected) {
         // A few selected among thousands (a move replaces the parent at
         // every step): each looked for in one pass, with no set made.
         const std::size_t count = parts.selectedSublayers.size();
-        bool found[16] = {};
+        bool found[kFewSelected] = {};
         std::size_t left = count;
         for (std::size_t i = 0; i < parts.sublayers.size() && left; ++i)
             for (std::size_t j = 0; j < count; ++j)

@@ -90,6 +90,9 @@ struct KeptSubtree {
 using KeptSubtrees = std::unordered_map<const KesLayer *, std::shared_ptr<KeptSubtree>>;
 // This thread's subtrees from its last walk; each walk keeps those it met.
 thread_local KeptSubtrees tKeptSubtrees;
+// Walks under way on this thread: one begun inside another's visit walks
+// plainly, so that the outer walk's kept subtrees stay while it replays them.
+thread_local int tWalksUnderWay = 0;
 
 } // namespace
 
@@ -225,7 +228,11 @@ void KesLayerNavigator::visitTransitiveSublayers(const KesMagnetLayerSet &except
     };
     const Walker walker{this, memo, evaluationContext, except, context, visit};
     const ca::Transform3D transform = transformToRootParentInContext(context);
-    if (!identities) return walker.below(nullptr, *m_layer, transform, 0, nullptr);
+    if (!identities || tWalksUnderWay > 0) return walker.below(nullptr, *m_layer, transform, 0, nullptr);
+    struct UnderWay {
+        UnderWay() { ++tWalksUnderWay; }
+        ~UnderWay() { --tWalksUnderWay; }
+    } underWay;
 
     // Each sublayer of this layer: what an earlier walk kept of it where it
     // still holds, else walked and kept for the next.
@@ -237,10 +244,11 @@ void KesLayerNavigator::visitTransitiveSublayers(const KesMagnetLayerSet &except
         Walked first = walker.walked(nullptr, sublayer.get(), long(i), walker.stepped(*sublayer, *m_layer, transform));
         KesVisualIDPtr identity = identities->visualIDForLayer(sublayer.get());
         if (const auto found = tKeptSubtrees.find(sublayer.get()); identity && found != tKeptSubtrees.end()) {
-            KeptSubtree &kept = *found->second;
+            const std::shared_ptr<KeptSubtree> held = found->second;
+            KeptSubtree &kept = *held;
             if (kept.identity == identity && kept.layer.lock() == sublayer && kept.layers[0].transform == first.transform) {
                 walker.again(kept, first);
-                met.emplace(sublayer.get(), found->second);
+                met.emplace(sublayer.get(), held);
                 continue;
             }
         }

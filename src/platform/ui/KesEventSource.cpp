@@ -37,7 +37,9 @@ KesPlatformEvent KesEventSource::nextEventMatchingMask(KesPlatformEventMask mask
         if (found != m_queue.end() && m_coalescesPointerMoves && kesEventSourceIsPointerMove(found->event.type)) {
             // Only the moves right behind it: whatever lies between keeps its place and order.
             for (auto next = std::next(found); next != m_queue.end() && next->event.type == found->event.type
-                                               && next->event.modifierFlags == found->event.modifierFlags;
+                                               && next->event.modifierFlags == found->event.modifierFlags
+                                               && next->event.buttonNumber == found->event.buttonNumber
+                                               && next->event.subtype == found->event.subtype;
                  next = std::next(found))
                 found = m_queue.erase(found);
         }

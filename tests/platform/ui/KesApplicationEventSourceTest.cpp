@@ -206,12 +206,15 @@ protected:
     }
 };
 
-KesPlatformEvent queuedEvent(KesPlatformEventType type, double x, std::uint64_t flags = 0)
+KesPlatformEvent queuedEvent(KesPlatformEventType type, double x, std::uint64_t flags = 0, int button = 0,
+                             short subtype = KesPlatformEventSubtype_Mouse)
 {
     KesPlatformEvent event;
     event.type = type;
     event.locationOnScreen = cg::Point(x, 10);
     event.modifierFlags = flags;
+    event.buttonNumber = button;
+    event.subtype = subtype;
     return event;
 }
 
@@ -223,7 +226,7 @@ KesPlatformEvent queuedEvent(KesPlatformEventType type, double x, std::uint64_t 
 TEST(KesEventSourceCoalescing, TheNewestOfTheMovesQueuedBehindOneAnotherIsTaken)
 {
     constexpr auto D = KesPlatformEventType_LeftMouseDragged, R = KesPlatformEventType_RightMouseDragged, M = KesPlatformEventType_MouseMoved,
-                   U = KesPlatformEventType_LeftMouseUp, K = KesPlatformEventType_KeyDown;
+                   U = KesPlatformEventType_LeftMouseUp, K = KesPlatformEventType_KeyDown, O = KesPlatformEventType_OtherMouseDragged;
     constexpr std::uint64_t shift = KesPlatformModifierFlag_Shift;
     struct Taken {
         KesPlatformEventType type;
@@ -238,7 +241,7 @@ TEST(KesEventSourceCoalescing, TheNewestOfTheMovesQueuedBehindOneAnotherIsTaken)
         std::size_t left; // events not in the mask, still queued
     };
     const KesPlatformEventMask mask = KesPlatformEventMaskFromType(D) | KesPlatformEventMaskFromType(R) | KesPlatformEventMaskFromType(M)
-                                      | KesPlatformEventMaskFromType(U);
+                                      | KesPlatformEventMaskFromType(U) | KesPlatformEventMaskFromType(O);
     const Case cases[] = {
         {"three drags", true, {queuedEvent(D, 1), queuedEvent(D, 2), queuedEvent(D, 3)}, {{D, 3}}, 0},
         {"drags on each side of a release", true,
@@ -246,6 +249,8 @@ TEST(KesEventSourceCoalescing, TheNewestOfTheMovesQueuedBehindOneAnotherIsTaken)
         {"a modifier pressed during the drag", true, {queuedEvent(D, 1), queuedEvent(D, 2, shift), queuedEvent(D, 3, shift)}, {{D, 1}, {D, 3}}, 0},
         {"hovers, then a right drag", true, {queuedEvent(M, 1), queuedEvent(M, 2), queuedEvent(R, 3), queuedEvent(R, 4)}, {{M, 2}, {R, 4}}, 0},
         {"a key between two drags", true, {queuedEvent(D, 1), queuedEvent(K, 2), queuedEvent(D, 3)}, {{D, 1}, {D, 3}}, 1},
+        {"drags of two other buttons", true, {queuedEvent(O, 1, 0, 2), queuedEvent(O, 2, 0, 3), queuedEvent(O, 3, 0, 3)}, {{O, 1}, {O, 3}}, 0},
+        {"a tablet's move behind a mouse's", true, {queuedEvent(D, 1), queuedEvent(D, 2, 0, 0, KesPlatformEventSubtype_Tablet)}, {{D, 1}, {D, 2}}, 0},
         {"a source that does not coalesce", false, {queuedEvent(D, 1), queuedEvent(D, 2)}, {{D, 1}, {D, 2}}, 0},
     };
     for (const Case &c : cases) {
