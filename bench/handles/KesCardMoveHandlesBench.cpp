@@ -1,9 +1,12 @@
 // The handle work of one drag step on the card scene of the window's drag
 // benchmark (bench/support: cards of six layers in rows, one scene, its
-// middle card selected): the step's model is the last one with the card
-// moved (made untimed), and the step builds the canvas's list from the last
-// one (the canvas's own source, which takes over the outlines of the cards
-// the move left alone) and hands the overlay the handles that draw.
+// middle card selected): the steps go by turns to two models made before,
+// the card 3 units right of where it is in the other, so each step's model
+// differs from the last as a drag step's does (the card and the root are
+// new objects, every other card the same), and the step builds the canvas's
+// list from the last one (the canvas's own source, which takes over the
+// outlines of the cards the move left alone) and hands the overlay the
+// handles that draw.
 //
 // The second argument is how the list reaches the overlay. 0, as main did
 // until this round: the canvas answered its cached list by copy, turned the
@@ -52,16 +55,13 @@ void BM_HandlesOfACardMoveStep(benchmark::State &state)
         const KesLayerNavigatorPtr root = kesCardBenchRoot(model);
         model = kes_cast<KesModel>(root->editAllParentsAndSelectSublayers({root->layer()->sublayers()[static_cast<std::size_t>(card)]}));
     }
+    const KesModelPtr moved = kes_cast<KesModel>(kesCardBenchRoot(model)->moveSublayersByOffset({3, 0, 0}, true, *kesCardBenchContext(model, settings)));
+    const KesModelPtr models[2] = {model, moved};
     const std::shared_ptr<const KesGizmoListSource> source = KesNavigatorGizmoLists().sourceForOneCanvas();
     source->gizmosWithSettings(model, settings);
     std::size_t step = 0, handles = 0, drawing = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        // Right and back by turns, as a hand holding the card near one place.
-        const double d = step++ % 2 ? -3 : 3;
-        model = kes_cast<KesModel>(kesCardBenchRoot(model)->moveSublayersByOffset({d, 0, 0}, true, *kesCardBenchContext(model, settings)));
-        state.ResumeTiming();
-        const KesGizmoList list = source->gizmosWithSettings(model, settings);
+        const KesGizmoList list = source->gizmosWithSettings(models[++step % 2], settings);
         std::vector<KesInterfacePtr> handed;
         if (pickedWithTheList) {
             std::vector<KesInterfacePtr> picked;
