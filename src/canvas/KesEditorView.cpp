@@ -322,7 +322,8 @@ bool KesEditorView::doesAnyOverlayHandleEvent(const KesPlatformEvent &event) con
 
 KesPointerTargetPtr KesEditorView::gizmoAtPoint(KesPoint3D point) const
 {
-    return KesGizmoUtilities::gizmoAtPoint(point, gizmosForContext(m_context.get()), this, m_context.get());
+    if (!m_context) return nullptr;
+    return KesGizmoUtilities::gizmoAtPoint(point, cachedGizmosForContext(*m_context), this, m_context.get());
 }
 
 void KesEditorView::eventStream(KesSystemEventStreamProtocol &, const KesPlatformEvent &) {}
@@ -330,10 +331,16 @@ void KesEditorView::eventStream(KesSystemEventStreamProtocol &, const KesPlatfor
 std::vector<KesPointerTargetPtr> KesEditorView::gizmosForContext(const KesContext *context) const
 {
     if (!context) return {};
-    if (context->model() == m_cachedModel && context->settings() == m_cachedSettings && (m_cachedModel || m_cachedSettings)) return m_cachedGizmos;
-    m_cachedModel = context->model();
-    m_cachedSettings = context->settings();
+    return cachedGizmosForContext(*context);
+}
+
+const std::vector<KesPointerTargetPtr> &KesEditorView::cachedGizmosForContext(const KesContext &context) const
+{
+    if (context.model() == m_cachedModel && context.settings() == m_cachedSettings && (m_cachedModel || m_cachedSettings)) return m_cachedGizmos;
+    m_cachedModel = context.model();
+    m_cachedSettings = context.settings();
     m_cachedGizmos.clear();
+    m_cachedDrawingGizmos.clear();
     if (m_cachedModel) {
         if (m_gizmoSource) {
             m_cachedGizmos = m_gizmoSource(m_cachedModel, m_cachedSettings);
@@ -348,13 +355,17 @@ std::vector<KesPointerTargetPtr> KesEditorView::gizmosForContext(const KesContex
             m_cachedGizmos = (m_ownGizmoLists ? m_ownGizmoLists : installed)->gizmosWithSettings(m_cachedModel, m_cachedSettings);
         }
     }
+    // Handles are immutable, so whether one draws is known with the list.
+    for (const KesPointerTargetPtr &gizmo : m_cachedGizmos)
+        if (!gizmo->drawsNothing()) m_cachedDrawingGizmos.push_back(gizmo);
     return m_cachedGizmos;
 }
 
 std::vector<KesInterfacePtr> KesEditorView::gizmos() const
 {
-    const std::vector<KesPointerTargetPtr> targets = gizmosForContext(m_context.get());
-    return std::vector<KesInterfacePtr>(targets.begin(), targets.end());
+    if (!m_context) return {};
+    cachedGizmosForContext(*m_context);
+    return m_cachedDrawingGizmos;
 }
 
 void KesEditorView::setCursor(const KesCursorPtr &cursor)

@@ -232,6 +232,8 @@ public:
     bool wantsInterface(const KesInterfacePtr &) const override { return true; }
     std::vector<KesInterfacePtr> additionalInterfacesForInterface(const KesInterfacePtr &) const override { return {}; }
     KesContextPtr context() const override { return m_context; }
+    // The handles that draw, in list order: the manager draws no other (the
+    // plain outline of every layer is left out with the list, not at each update).
     std::vector<KesInterfacePtr> gizmos() const override;
     KesCursorPtr cursor() const override { return m_cursor; }
     void setCursor(const KesCursorPtr &cursor) override;
@@ -249,6 +251,8 @@ protected:
 
 private:
     std::shared_ptr<const KesEditorView> selfConst() const { return shared_from_this(); }
+    // The handle list of the context's model and settings, built when they change.
+    const std::vector<KesPointerTargetPtr> &cachedGizmosForContext(const KesContext &context) const;
     void processWithPeriodicEvents(const KesSystemEventStreamPtr &stream);
     void process(const KesSystemEventStreamPtr &stream);
     void setNeedsDisplay() const
@@ -276,6 +280,8 @@ private:
     ca::LayerRef m_layer, m_modelCALayer, m_orvoPlaceholder;
     KesContextPtr m_context;
     mutable std::vector<KesPointerTargetPtr> m_cachedGizmos;
+    // Those of the list that draw (KesInterface::drawsNothing), in its order.
+    mutable std::vector<KesInterfacePtr> m_cachedDrawingGizmos;
     // The image data of the shown model, read again only where it changed.
     std::unique_ptr<KesCanvasImageData> m_imageData = std::make_unique<KesCanvasImageData>();
     mutable KesModelPtr m_cachedModel;

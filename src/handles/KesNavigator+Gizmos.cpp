@@ -285,11 +285,19 @@ void kesTakeOverSceneOutlines(KesOutlineTakeOver &takeOver, KesOutlineScene &sce
     kesTakeOverOutlines(takeOver, scene.outlines, old->outlines, node, was, 0);
 }
 
+// The run loop a list is built for: its handles hidden in it are left out.
+struct KesRunloopHiding {
+    long runloop = 0;
+    const KesModelSettings *settings = nullptr;
+    bool hides(const KesPointerTargetPtr &gizmo) const { return gizmo->isHiddenInRunloop(runloop, settings); }
+};
+
 // One scene's handles (as sceneGizmosWithTransitionGroup); with a `tree`,
 // its outlines taken over from the last list's tree `old` (or made on places
-// where there is none) and the scene's new tree left in it.
+// where there is none) and the scene's new tree left in it, and those hidden
+// in the run loop of `hiding` left out.
 KesGizmoList kesSceneGizmos(const KesSceneNavigator &sceneNavigator, const KesSceneArray &transitionGroup, KesOutlineTakeOver *takeOver,
-                            KesOutlineScene *old, KesOutlineScene *scene);
+                            KesOutlineScene *old, KesOutlineScene *scene, const KesRunloopHiding *hiding = nullptr);
 
 } // namespace
 
@@ -310,6 +318,8 @@ KesGizmoList gizmosWithSettings(const KesModelNavigator &modelNavigator, const K
     if (cache) kept = std::move(cache->state().scenes);
     if (cache) cache->state().scenes.clear();
     KesOutlineTakeOver takeOver;
+    const long runloop = settings.runloopType();
+    const KesRunloopHiding hiding{runloop, &settings};
     std::vector<KesOutlineScene> trees;
     const KesSceneArray scenes = model->prioritySceneList();
     if (cache) trees.reserve(scenes.size());
@@ -333,7 +343,7 @@ KesGizmoList gizmosWithSettings(const KesModelNavigator &modelNavigator, const K
             }
             trees.emplace_back();
             trees.back().id = scene->redovovID();
-            sceneList = kesSceneGizmos(*navigator, group, &takeOver, old, &trees.back());
+            sceneList = kesSceneGizmos(*navigator, group, &takeOver, old, &trees.back(), &hiding);
         } else {
             sceneList = kesSceneGizmos(*navigator, group, nullptr, nullptr, nullptr);
         }
@@ -346,9 +356,11 @@ KesGizmoList gizmosWithSettings(const KesModelNavigator &modelNavigator, const K
         cache->state().scenes = std::move(trees);
     }
     // The transition cables come after every scene's handles: a cable is hit only where nothing of a scene is.
+    // The scenes' lists taken over are filtered already.
+    const std::size_t filtered = cache ? list.size() : 0;
     appendGizmos(list, KesArcPathGizmosForModel(model, std::static_pointer_cast<const KesModelSettings>(settings.self())));
-    const long runloop = settings.runloopType();
-    std::erase_if(list, [&](const KesPointerTargetPtr &g) { return g->isHiddenInRunloop(runloop, &settings); });
+    list.erase(std::remove_if(list.begin() + static_cast<std::ptrdiff_t>(filtered), list.end(), [&](const KesPointerTargetPtr &g) { return hiding.hides(g); }),
+               list.end());
     return list;
 }
 
@@ -360,7 +372,7 @@ KesGizmoList sceneGizmosWithTransitionGroup(const KesSceneNavigator &sceneNaviga
 namespace {
 
 KesGizmoList kesSceneGizmos(const KesSceneNavigator &sceneNavigator, const KesSceneArray &transitionGroup, KesOutlineTakeOver *takeOver,
-                            KesOutlineScene *old, KesOutlineScene *tree)
+                            KesOutlineScene *old, KesOutlineScene *tree, const KesRunloopHiding *hiding)
 {
     const KesScenePtr &scene = sceneNavigator.scene();
     const KesModelNavigatorPtr model = sceneNavigator.navigatorToParentModel();
@@ -387,16 +399,27 @@ KesGizmoList kesSceneGizmos(const KesSceneNavigator &sceneNavigator, const KesSc
     }
     // The outlines are of no priority class: they stay last of the partition, so they join after it.
     moveGizmosOfPriorityClassesToFront(list);
+    const auto leaveOutHidden = [&](std::size_t from) {
+        if (hiding)
+            list.erase(std::remove_if(list.begin() + static_cast<std::ptrdiff_t>(from), list.end(), [&](const KesPointerTargetPtr &g) { return hiding->hides(g); }),
+                       list.end());
+    };
+    leaveOutHidden(0);
     if (root && tree) {
         kesTakeOverSceneOutlines(*takeOver, *tree, old, root, edited, edited);
-        list.insert(list.end(), tree->outlines.begin(), tree->outlines.end());
+        // The plain outlines are of one class, hidden in a run loop or not
+        // as a whole (by the run loop and the settings alone): one answers for all.
+        if (!hiding || tree->outlines.empty() || !hiding->hides(tree->outlines.front()))
+            list.insert(list.end(), tree->outlines.begin(), tree->outlines.end());
     } else if (root) {
         kesAppendOutlines(list, root, edited, edited);
     }
+    const std::size_t tail = list.size();
     appendGizmo(list, KesGizmo_SceneTitleArea::gizmoWithSceneNavigator(self, selected));
     if (!transition && selected && model && model->model()->selectedScenes().size() == 1)
         appendGizmos(list, KesGizmo_SceneResize::gizmosForAllRectPointsOfSceneNavigator(self));
     appendGizmo(list, KesGizmo_SceneOutline::gizmoWithSceneNavigator(self, selected));
+    leaveOutHidden(tail);
     return list;
 }
 

@@ -632,3 +632,59 @@ TEST_F(KesEditorViewTest, TheSymbolPreviewCarriesTheInterfacesOverToItsModel)
     EXPECT_EQ(kes_cast<KesTestModelInterface>(carried->front())->object(), QStringLiteral("A"));
     EXPECT_EQ(carried->back(), kept);
 }
+
+namespace {
+
+// A handle that draws or draws nothing, as the list made it.
+class KesDrawingOrQuietGizmo final : public KesPointerTarget {
+public:
+    explicit KesDrawingOrQuietGizmo(bool quiet) : m_quiet(quiet) {}
+    bool containsPoint(KesPoint3D, const KesContext *, const KesInteractionSpaceTransformer *) const override { return false; }
+    ca::LayerRef layerInContext(const KesEvaluationContext *, const KesInteractionSpaceTransformer *, const ca::LayerRef &) const override { return nullptr; }
+    bool drawsNothing() const override { return m_quiet; }
+    bool isValidForModel(const KesModel *) const override { return true; }
+    KesInterfacePtr equivalentInterfaceForModel(const KesModel *) const override { return std::static_pointer_cast<const KesInterface>(shared_from_this()); }
+
+private:
+    bool m_quiet;
+};
+
+} // namespace
+
+// The handles the canvas hands its overlay are those of the present list
+// that draw, in its order, whatever changed since the last list: each list
+// is made of new handles, so one kept from an earlier list shows.
+TEST_F(KesEditorViewTest, TheOverlayGetsTheHandlesThatDrawOfThePresentList)
+{
+    // Per scene a quiet handle, one that draws and another quiet one; a third of the run loop's.
+    view->setGizmoSource([](const KesModelPtr &m, const KesModelSettingsPtr &settings) {
+        std::vector<KesPointerTargetPtr> out;
+        for (std::size_t i = 0; i < m->scenes().size(); ++i)
+            for (const bool quiet : {true, false, true}) out.push_back(std::make_shared<KesDrawingOrQuietGizmo>(quiet));
+        if (settings && settings->runloopType() != 0) out.push_back(std::make_shared<KesDrawingOrQuietGizmo>(false));
+        return out;
+    });
+    const KesModelPtr three = kesModel({kesScene("A"), kesScene("B"), kesScene("C")});
+    struct Step {
+        const char *name;
+        KesContextPtr context;
+    };
+    const KesContextPtr first = contextWith(model);
+    const std::vector<Step> steps = {
+        {"the first model", first},
+        {"only the interfaces changed", std::dynamic_pointer_cast<const KesContext>(first->replacingModel(
+                                            model, first->settings(), kesInterfaces({KesInterface_Cursor::interfaceWithCursorOpenHand()})))},
+        {"a scene added", contextWith(three)},
+        {"the run loop running", contextWith(three, {}, KesModelSettings::modelSettings()->replacingRunloopType(1))},
+        {"undone to the first model", contextWith(model)},
+        {"an empty model", contextWith(kesModel({}))},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        bridge->publish(step.context);
+        std::vector<KesInterfacePtr> drawing;
+        for (const KesPointerTargetPtr &gizmo : view->gizmosForContext(step.context.get()))
+            if (!gizmo->drawsNothing()) drawing.push_back(gizmo);
+        EXPECT_EQ(view->gizmos(), drawing);
+    }
+}

@@ -398,6 +398,8 @@ TEST(KesNavigatorGizmos, TheListTakenOverFromTheLastOneEqualsAFullRebuild)
     struct Step {
         const char *name;
         std::function<KesModelPtr(const KesModelPtr &)> edit;
+        // The run loop the list is built for (its hidden handles left out).
+        long runloop = 0;
     };
     const std::vector<Step> steps = {
         {"the selected layer moved", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "S")->moveSublayersByOffset({5, 7, 0}, true, *contextFor(m))); }},
@@ -454,8 +456,12 @@ TEST(KesNavigatorGizmos, TheListTakenOverFromTheLastOneEqualsAFullRebuild)
         {"a layer of the other scene selected", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "T")->selectSublayers({layerOf(m, "X")})); }},
         {"undone to the start", [&](const KesModelPtr &) { return start; }},
         {"the same model again", [&](const KesModelPtr &m) { return m; }},
+        {"the run loop running", [&](const KesModelPtr &m) { return m; }, 1},
+        {"moved while the run loop runs", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "S")->moveSublayersByOffset({1, 2, 0}, true, *contextFor(m))); }, 1},
+        {"the run loop stopped", [&](const KesModelPtr &m) { return m; }},
+        {"moved once it stopped", [&](const KesModelPtr &m) { return modelOf(rootOf(m, "S")->moveSublayersByOffset({2, 1, 0}, true, *contextFor(m))); }},
     };
-    const KesModelSettingsPtr settings = KesModelSettings::modelSettings();
+    KesModelSettingsPtr settings = KesModelSettings::modelSettings();
     KesGizmoListCache cache;
     KesModelPtr model = start;
     KesGizmoList taken = gizmosWithSettings(*KesModelNavigator::navigatorWithModel(model), *settings, &cache);
@@ -466,9 +472,10 @@ TEST(KesNavigatorGizmos, TheListTakenOverFromTheLastOneEqualsAFullRebuild)
         const KesModelPtr last = model;
         model = step.edit(model);
         ASSERT_TRUE(model);
+        settings = KesModelSettings::modelSettings()->replacingRunloopType(step.runloop);
         const KesGizmoList lastTaken = std::move(taken), lastRebuilt = std::move(rebuilt);
         taken = gizmosWithSettings(*KesModelNavigator::navigatorWithModel(model), *settings, &cache);
-        rebuilt = listOf(model);
+        rebuilt = listOf(model, settings);
         expectEqualLists(taken, rebuilt, model);
         // A handle the new list took over answers the new model; each of the others the last one.
         KesGizmoList left, leftRebuilt;
@@ -482,5 +489,5 @@ TEST(KesNavigatorGizmos, TheListTakenOverFromTheLastOneEqualsAFullRebuild)
     // A canvas's own source builds each list from the one before and answers the same.
     const std::shared_ptr<const KesGizmoListSource> source = KesNavigatorGizmoLists().sourceForOneCanvas();
     ASSERT_TRUE(source);
-    for (const KesModelPtr &m : {start, model, start}) expectEqualLists(source->gizmosWithSettings(m, settings), listOf(m), m);
+    for (const KesModelPtr &m : {start, model, start}) expectEqualLists(source->gizmosWithSettings(m, settings), listOf(m, settings), m);
 }
