@@ -81,19 +81,25 @@ void OrvoContext::useWithRenderer(const OrvoRendererPtr &renderer, const OrvoMat
                     "oldAtlasBufferCount - oldCacheBufferCount");
 }
 
-void OrvoContext::commitFullAtlasPasses(const OrvoBuffer_ColorPtr &next)
+void OrvoContext::commitTriangleUploadsAndPrefixPasses()
 {
+    // The uploads first: the passes draw the triangles they bring.
     if (m_triangleBlitCommandBuffer) {
         m_triangleBlitCommandEncoder->endEncoding();
         m_triangleBlitCommandBuffer->commit();
-        m_triangleBlitCommandBuffer = nullptr;
-        m_triangleBlitCommandEncoder = nullptr;
     }
     for (const mtl::RenderPassDescriptor &descriptor : m_prefixOrder) {
         PrefixPass &prefix = m_prefixRenderCommandBuffers.at(descriptor);
         prefix.encoder->endEncoding();
         prefix.commandBuffer->commit();
     }
+}
+
+void OrvoContext::commitFullAtlasPasses(const OrvoBuffer_ColorPtr &next)
+{
+    commitTriangleUploadsAndPrefixPasses();
+    m_triangleBlitCommandBuffer = nullptr;
+    m_triangleBlitCommandEncoder = nullptr;
     m_prefixOrder.clear();
     m_prefixRenderCommandBuffers.clear();
     // A pass on one of them again would clear its regions before the main
@@ -103,15 +109,7 @@ void OrvoContext::commitFullAtlasPasses(const OrvoBuffer_ColorPtr &next)
 
 void OrvoContext::commit(bool waitUntilCompleted)
 {
-    if (m_triangleBlitCommandBuffer) {
-        m_triangleBlitCommandEncoder->endEncoding();
-        m_triangleBlitCommandBuffer->commit();
-    }
-    for (const mtl::RenderPassDescriptor &descriptor : m_prefixOrder) {
-        PrefixPass &prefix = m_prefixRenderCommandBuffers.at(descriptor);
-        prefix.encoder->endEncoding();
-        prefix.commandBuffer->commit();
-    }
+    commitTriangleUploadsAndPrefixPasses();
     flushPendingWork();
     endEncodingOfCurrentCommandEncoder();
     m_commandBuffer->commit();

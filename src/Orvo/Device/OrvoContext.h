@@ -176,8 +176,7 @@ private:
     // ones take no more regions, so the device draws them while the rest of the frame is
     // recorded (the main command buffer, which reads them, comes after).
     void commitFullAtlasPasses(const OrvoBuffer_ColorPtr &next);
-    // The atlas texture the last render drew into.
-    const OrvoBuffer *m_lastAtlasBuffer = nullptr;
+    void commitTriangleUploadsAndPrefixPasses();
     OrvoBuffer_ColorPtr borrowDirtyColor(std::uint32_t sampleCount, bool renderTarget);
     // What the siblings being drawn borrowed before, and noting a borrow.
     const std::vector<const OrvoBuffer *> &passedBy();
@@ -236,6 +235,8 @@ private:
     std::vector<mtl::RenderPassDescriptor> m_prefixOrder;
     std::unordered_map<mtl::RenderPassDescriptor, PrefixPass, mtl::RenderPassDescriptorHash> m_prefixRenderCommandBuffers;
     mtl::CommandBufferPtr m_triangleBlitCommandBuffer;
+    // The atlas texture the last render drew into.
+    const OrvoBuffer *m_lastAtlasBuffer = nullptr;
     mtl::BlitCommandEncoderPtr m_triangleBlitCommandEncoder;
     std::set<OrvoBufferPtr> m_borrowedDirtyBuffers;
     OrvoMatrix m_transformToViewFromModel;

@@ -194,6 +194,20 @@ mtl::BufferPtr OrvoRenderTarget::readbackBuffer(std::size_t length)
     return buffer;
 }
 
+namespace {
+
+// The rect of the texture into the same place of a buffer of its rows.
+void orvoRenderTargetCopyRect(mtl::BlitCommandEncoder &blit, const mtl::TexturePtr &texture, const OrvoIntegralRect &read,
+                              const mtl::BufferPtr &buffer, OrvoSize size)
+{
+    const std::size_t rowBytes = std::size_t(size.width) * 4;
+    blit.copyFromTexture(texture, {std::uint32_t(read.minX), std::uint32_t(read.minY), 0},
+                         {std::uint32_t(OrvoIntegralRectWidth(read)), std::uint32_t(OrvoIntegralRectHeight(read)), 1}, buffer,
+                         std::size_t(read.minY) * rowBytes + std::size_t(read.minX) * 4, rowBytes);
+}
+
+} // namespace
+
 void OrvoRenderTarget::queueReadbackInFrame(OrvoContext &context, const mtl::TexturePtr &texture)
 {
     if (!m_frame || m_frame->queued || texture != m_resultTexture) return;
@@ -205,12 +219,8 @@ void OrvoRenderTarget::queueReadbackInFrame(OrvoContext &context, const mtl::Tex
     m_frame->read = m_frame->changed ? OrvoIntegralRectIntersection(*m_frame->changed, OrvoIntegralRectMake(0, 0, size.width, size.height))
                                      : OrvoIntegralRectMake(0, 0, size.width, size.height);
     if (!OrvoIntegralRectIsEmpty(m_frame->read)) {
-        const std::size_t rowBytes = std::size_t(size.width) * 4;
-        const OrvoIntegralRect &read = m_frame->read;
         // The context's encoder records the frame's waiting work first, so the copy sees all of it.
-        context.blitCommandEncoder()->copyFromTexture(texture, {std::uint32_t(read.minX), std::uint32_t(read.minY), 0},
-                                                      {std::uint32_t(OrvoIntegralRectWidth(read)), std::uint32_t(OrvoIntegralRectHeight(read)), 1},
-                                                      m_frame->buffer, std::size_t(read.minY) * rowBytes + std::size_t(read.minX) * 4, rowBytes);
+        orvoRenderTargetCopyRect(*context.blitCommandEncoder(), texture, m_frame->read, m_frame->buffer, size);
     }
     m_frame->commandBuffer = context.commandBuffer();
     m_frame->queued = true;
@@ -257,13 +267,10 @@ std::optional<std::int64_t> OrvoRenderTarget::renderFrame(const OrvoSurfaceArray
         changed = byRenderer && m_readbacksFollowTheTexture ? m_renderer->lastFrameChangedRectOfTexture(texture) : std::nullopt;
         commandBuffer = m_renderer->commandQueue()->commandBuffer();
         commandBuffer->setLabel(QStringLiteral("OrvoRenderTargetReadback"));
-        const std::size_t rowBytes = std::size_t(size.width) * 4;
         if (changed) read = OrvoIntegralRectIntersection(*changed, read);
         if (!OrvoIntegralRectIsEmpty(read)) {
             const mtl::BlitCommandEncoderPtr blit = commandBuffer->blitCommandEncoder();
-            blit->copyFromTexture(texture, {std::uint32_t(read.minX), std::uint32_t(read.minY), 0},
-                                  {std::uint32_t(OrvoIntegralRectWidth(read)), std::uint32_t(OrvoIntegralRectHeight(read)), 1}, buffer,
-                                  std::size_t(read.minY) * rowBytes + std::size_t(read.minX) * 4, rowBytes);
+            orvoRenderTargetCopyRect(*blit, texture, read, buffer, size);
             blit->endEncoding();
         }
         commandBuffer->commit();
