@@ -358,25 +358,8 @@ TEST(KesContextCacheLargeScene, RecordedMovesAndTheirUndoAnswerAsABuildFromNothi
         }
         return KesValueProvider_Keyframed::keyframeProviderWithValueProviders(values, times, functions);
     };
-    // The model with the named layer of the first scene edited, its ancestors made anew.
-    const std::function<KesLayerPtr(const KesLayerPtr &, const QString &, const std::function<KesLayerPtr(const KesLayerPtr &)> &)> replacing =
-        [&](const KesLayerPtr &layer, const QString &name, const std::function<KesLayerPtr(const KesLayerPtr &)> &edit) -> KesLayerPtr {
-        if (layer->name() == name) return edit(layer);
-        KesLayerArray sublayers = layer->sublayers();
-        bool found = false;
-        for (KesLayerPtr &sublayer : sublayers) {
-            KesLayerPtr next = replacing(sublayer, name, edit);
-            found = found || next != sublayer;
-            sublayer = std::move(next);
-        }
-        return found ? layer->replacingSublayers(sublayers) : layer;
-    };
-    const auto edit = [&](const KesModelPtr &model, const char *name, const std::function<KesLayerPtr(const KesLayerPtr &)> &change) {
-        const KesScenePtr &scene = model->scenes()[0];
-        return kesReplacing(model, scene, scene->replacingRootLayer(replacing(scene->rootLayer(), QString::fromUtf8(name), change)));
-    };
     const auto opacity = [&](const KesModelPtr &model, const char *name, const KesValueProviderPtr &value) {
-        return edit(model, name, [&](const KesLayerPtr &l) { return kesWithOpacity(l, value); });
+        return kesEditingLayerOfFirstScene(model, name, [&](const KesLayerPtr &l) { return kesWithOpacity(l, value); });
     };
     using History = std::vector<KesModelPtr>;
     const struct {
@@ -397,7 +380,7 @@ TEST(KesContextCacheLargeScene, RecordedMovesAndTheirUndoAnswerAsABuildFromNothi
         {"back to a plain value", [&](const History &h) { return opacity(h.back(), "L2.3", number(0.3)); }},
         {"undo to the animation", [&](const History &h) { return h[h.size() - 2]; }},
         {"a recorded card removed", [&](const History &h) {
-             return edit(h.back(), "G1", [](const KesLayerPtr &l) {
+             return kesEditingLayerOfFirstScene(h.back(), "G1", [](const KesLayerPtr &l) {
                  KesLayerArray cards = l->sublayers();
                  cards.erase(cards.begin() + 2);
                  return l->replacingSublayers(cards);

@@ -44,26 +44,6 @@ KesObjectPtr leftKeys(double to)
                                                                           {KesTimingFunction_Linear::timingFunction()});
 }
 
-// The named layer of the first scene edited, its ancestors made anew.
-KesLayerPtr replacing(const KesLayerPtr &layer, const QString &name, const std::function<KesLayerPtr(const KesLayerPtr &)> &edit)
-{
-    if (layer->name() == name) return edit(layer);
-    KesLayerArray sublayers = layer->sublayers();
-    bool found = false;
-    for (KesLayerPtr &sublayer : sublayers) {
-        KesLayerPtr next = replacing(sublayer, name, edit);
-        found = found || next != sublayer;
-        sublayer = std::move(next);
-    }
-    return found ? layer->replacingSublayers(sublayers) : layer;
-}
-
-KesModelPtr edited(const KesModelPtr &model, const char *name, const std::function<KesLayerPtr(const KesLayerPtr &)> &edit)
-{
-    const KesScenePtr &scene = model->scenes()[0];
-    return kesReplacing(model, scene, scene->replacingRootLayer(replacing(scene->rootLayer(), QString::fromUtf8(name), edit)));
-}
-
 // Cards in a row, each a rectangle holding a child inside it and one that
 // pokes out below; Card 2's child Nest is a group holding Deep; Card 4's
 // Slider child slides along with the scene's time.
@@ -103,7 +83,7 @@ TEST(SnappingFieldAcrossEdits, EveryPressGathersWhatTheLayersAnswerInTheirState)
 {
     using Step = std::function<KesContextPtr(const std::vector<KesContextPtr> &)>;
     const auto editing = [](const char *name, std::function<KesLayerPtr(const KesLayerPtr &)> edit) -> Step {
-        return [name, edit](const std::vector<KesContextPtr> &h) { return h.back()->replacingModel(edited(h.back()->model(), name, edit)); };
+        return [name, edit](const std::vector<KesContextPtr> &h) { return h.back()->replacingModel(kesEditingLayerOfFirstScene(h.back()->model(), name, edit)); };
     };
     const auto removing = [](const char *name) -> Step {
         return [name](const std::vector<KesContextPtr> &h) {

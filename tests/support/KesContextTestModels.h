@@ -14,6 +14,8 @@
 #include "model/KesScene.h"
 #include "model/KesSymbol.h"
 
+#include <functional>
+
 inline KesLayerPtr kesLayer(KesLayerKind kind, const char *name, KesLayerArray sublayers = {})
 {
     return kes_test_document::layer(kind, name, std::move(sublayers));
@@ -52,6 +54,26 @@ inline KesModelPtr kesReplacing(const KesModelPtr &model, const KesScenePtr &old
     for (KesScenePtr &s : scenes)
         if (s == old) s = scene;
     return model->replacingScenes(scenes);
+}
+
+// The model with the layer of that name in its first scene edited, the
+// layer's ancestors made anew (the model as it was when no layer has the name).
+inline KesModelPtr kesEditingLayerOfFirstScene(const KesModelPtr &model, const char *name, const std::function<KesLayerPtr(const KesLayerPtr &)> &edit)
+{
+    const QString wanted = QString::fromUtf8(name);
+    const std::function<KesLayerPtr(const KesLayerPtr &)> replacing = [&](const KesLayerPtr &layer) -> KesLayerPtr {
+        if (layer->name() == wanted) return edit(layer);
+        KesLayerArray sublayers = layer->sublayers();
+        bool found = false;
+        for (KesLayerPtr &sublayer : sublayers) {
+            KesLayerPtr next = replacing(sublayer);
+            found = found || next != sublayer;
+            sublayer = std::move(next);
+        }
+        return found ? layer->replacingSublayers(sublayers) : layer;
+    };
+    const KesScenePtr &scene = model->scenes()[0];
+    return kesReplacing(model, scene, scene->replacingRootLayer(replacing(scene->rootLayer())));
 }
 
 inline KesInterfaceArrayPtr kesInterfaces(std::vector<KesInterfacePtr> interfaces)

@@ -15,14 +15,16 @@
 
 namespace {
 
-QImage paintTree(const ca::Layer &root, int w, int h, double scale = 1)
+// The tree painted into a clear picture: whole, or as a repaint of the area.
+QImage paintTree(const ca::Layer &root, int w, int h, double scale = 1, std::optional<QRectF> area = std::nullopt)
 {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(scale, scale);
-    ca::LayerRenderInPainter(root, painter);
+    if (area) ca::LayerRenderInPainter(root, painter, *area);
+    else ca::LayerRenderInPainter(root, painter);
     painter.end();
     return image;
 }
@@ -131,16 +133,7 @@ TEST(CALayerPainting, ARepaintOfAnAreaSkipsOnlyTheLayersWhollyOutsideIt)
     holder->setFrame(cg::Rect(40, 14, 4, 4));
     holder->addSublayer(filled(cg::Rect(-30, 0, 5, 5), 1, 0, 0));
     root->addSublayer(holder);
-    const auto paint = [&](std::optional<QRectF> area) {
-        QImage image(60, 40, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        if (area) ca::LayerRenderInPainter(*root, painter, *area);
-        else ca::LayerRenderInPainter(*root, painter);
-        painter.end();
-        return image;
-    };
-    const QImage whole = paint(std::nullopt), left = paint(QRectF(0, 0, 20, 40));
+    const QImage whole = paintTree(*root, 60, 40), left = paintTree(*root, 60, 40, 1, QRectF(0, 0, 20, 40));
     struct Probe {
         const char *name;
         QPoint at;
@@ -175,16 +168,7 @@ TEST(CALayerPainting, ARepaintOfAnAreaPaintsWhatReachesPastTheBounds)
         auto root = ca::Layer::make();
         root->setFrame(cg::Rect(0, 0, 60, 40));
         root->addSublayer(layer);
-        const auto paint = [&](std::optional<QRectF> within) {
-            QImage image(60, 40, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            if (within) ca::LayerRenderInPainter(*root, painter, *within);
-            else ca::LayerRenderInPainter(*root, painter);
-            painter.end();
-            return image;
-        };
-        const QImage whole = paint(std::nullopt), part = paint(QRectF(area));
+        const QImage whole = paintTree(*root, 60, 40), part = paintTree(*root, 60, 40, 1, QRectF(area));
         SCOPED_TRACE(layer == picture ? "a centred picture" : "a text's first line");
         int inked = 0, differing = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
