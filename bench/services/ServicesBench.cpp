@@ -63,11 +63,10 @@ void BM_RecordUsageEvent(benchmark::State &state)
             state.ResumeTiming();
         }
     }
-    state.PauseTiming();
-    defaults->synchronize();
-    state.counters["writes"] = benchmark::Counter(static_cast<double>(defaults->writesCompleted()));
+    defaults->synchronize(); // after the loop: not timed
+    state.counters["writes"] = benchmark::Counter(static_cast<double>(defaults->writesCompleted()) / static_cast<double>(recorded + 1),
+                                                  benchmark::Counter::kDefaults);
     WDMAnalytics::reset();
-    state.ResumeTiming();
 }
 BENCHMARK(BM_RecordUsageEvent)->Args({100, 0})->Args({100, 1})->Args({450, 0})->Args({450, 1})->Unit(benchmark::kMicrosecond);
 

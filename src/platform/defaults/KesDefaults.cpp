@@ -21,6 +21,7 @@
 #include <limits>
 #include <map>
 #include <thread>
+#include <typeinfo>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,28 +143,33 @@ KesObjectPtr fromFileForm(const KesObjectPtr &node, QString *problem)
 
 // Whether no collection in the value can change: such a value is kept as
 // it is, without copying (the usage queue grows by one event a change).
-bool isImmutableThroughout(const KesObjectPtr &value)
+// (The walks here go by the object's kind rather than casts: the queue holds
+// thousands of values.)
+bool isImmutableThroughout(const KesObject *value)
 {
-    if (auto a = kes_cast<ns::Array>(value)) {
-        if (a->isMutable()) return false;
-        for (const auto &o : *a)
-            if (!isImmutableThroughout(o)) return false;
+    switch (value->objectKind()) {
+    case KesObjectKind::Array: {
+        if (typeid(*value) == typeid(ns::MutableArray)) return false;
+        for (const auto &o : static_cast<const ns::Array &>(*value))
+            if (!isImmutableThroughout(o.get())) return false;
         return true;
     }
-    if (auto d = kes_cast<ns::Dictionary>(value)) {
-        if (d->isMutable()) return false;
+    case KesObjectKind::Dictionary: {
+        if (typeid(*value) == typeid(ns::MutableDictionary)) return false;
         bool immutable = true;
-        d->forEach([&](const KesObjectPtr &, const KesObjectPtr &v) { immutable = immutable && isImmutableThroughout(v); });
+        static_cast<const ns::Dictionary &>(*value).forEach(
+            [&](const KesObjectPtr &, const KesObjectPtr &v) { immutable = immutable && isImmutableThroughout(v.get()); });
         return immutable;
     }
-    return true; // numbers, strings and data never change
+    default: return true; // numbers, strings and data never change
+    }
 }
 
 // An immutable deep copy, so later changes to a caller's mutable collection
 // never reach the stored value.
 KesObjectPtr immutableCopy(const KesObjectPtr &value)
 {
-    if (isImmutableThroughout(value)) return value;
+    if (isImmutableThroughout(value.get())) return value;
     if (auto a = kes_cast<ns::Array>(value)) {
         ns::Array::Storage items;
         for (const auto &o : *a) items.push_back(immutableCopy(o));
@@ -258,20 +264,24 @@ private:
 bool KesDefaults::isPropertyList(const KesObject *value)
 {
     if (!value) return false;
-    if (kes_isKind<ns::Number>(value) || kes_isKind<ns::String>(value) || kes_isKind<ns::Data>(value)) return true;
-    if (auto *a = dynamic_cast<const ns::Array *>(value)) {
-        for (const auto &o : *a)
+    switch (value->objectKind()) {
+    case KesObjectKind::Number:
+    case KesObjectKind::String:
+    case KesObjectKind::Data: return true;
+    case KesObjectKind::Array: {
+        for (const auto &o : static_cast<const ns::Array &>(*value))
             if (!isPropertyList(o.get())) return false;
         return true;
     }
-    if (auto *d = dynamic_cast<const ns::Dictionary *>(value)) {
+    case KesObjectKind::Dictionary: {
         bool ok = true;
-        d->forEach([&](const KesObjectPtr &k, const KesObjectPtr &v) {
-            ok = ok && kes_isKind<ns::String>(k.get()) && isPropertyList(v.get());
+        static_cast<const ns::Dictionary &>(*value).forEach([&](const KesObjectPtr &k, const KesObjectPtr &v) {
+            ok = ok && k && k->objectKind() == KesObjectKind::String && isPropertyList(v.get());
         });
         return ok;
     }
-    return false;
+    default: return kes_isKind<ns::Number>(value) || kes_isKind<ns::String>(value) || kes_isKind<ns::Data>(value);
+    }
 }
 
 QByteArray KesDefaults::encodeValue(const KesObjectPtr &value)
@@ -283,15 +293,16 @@ QByteArray KesDefaults::encodeValue(const KesObjectPtr &value)
 int KesDefaults::depthOf(const KesObject *value)
 {
     int deepest = 0;
-    if (auto *a = dynamic_cast<const ns::Array *>(value)) {
-        for (const auto &o : *a) deepest = std::max(deepest, depthOf(o.get()));
+    switch (value->objectKind()) {
+    case KesObjectKind::Array:
+        for (const auto &o : static_cast<const ns::Array &>(*value)) deepest = std::max(deepest, depthOf(o.get()));
         return deepest + 1;
-    }
-    if (auto *d = dynamic_cast<const ns::Dictionary *>(value)) {
-        d->forEach([&](const KesObjectPtr &, const KesObjectPtr &v) { deepest = std::max(deepest, depthOf(v.get())); });
+    case KesObjectKind::Dictionary:
+        static_cast<const ns::Dictionary &>(*value).forEach(
+            [&](const KesObjectPtr &, const KesObjectPtr &v) { deepest = std::max(deepest, depthOf(v.get())); });
         return deepest + 1;
+    default: return 0;
     }
-    return 0;
 }
 
 KesObjectPtr KesDefaults::decodeValue(const QByteArray &text, KesError *error)
