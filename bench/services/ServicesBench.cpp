@@ -1,6 +1,7 @@
-// Costs of the shared services that run on every recorded usage event: the
-// atomic rewrite of the preferences with a queue of waiting events, and the
-// form body of one upload.
+// Costs of the shared services that run on every recorded usage event: a
+// change of the preferences holding a queue of waiting events (applied in
+// memory, written in the background), recording one event on the calling
+// thread, and the form body of one upload.
 
 #include "foundation/WDMAnalytics.h"
 #include "platform/core/NSScalars.h"
@@ -35,6 +36,39 @@ void BM_WritePreferencesWithQueue(benchmark::State &state)
     for (auto _ : state) defaults.setObject(queue, "WDMAnalyticsEvents");
 }
 BENCHMARK(BM_WritePreferencesWithQueue)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// Recording one usage event with the given number of events already waiting
+// (no endpoint: nothing leaves), as a press does on the main thread. With
+// the second argument 1 every event waits for its write, as when each change
+// was written before the call returned: the floor of the old behaviour.
+void BM_RecordUsageEvent(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const auto defaults = std::make_shared<KesDefaults>(dir.filePath("preferences.json"));
+    const KesInstalled<KesDefaults>::Override installed(defaults);
+    const auto waiting = static_cast<std::size_t>(state.range(0));
+    const bool waits = state.range(1) != 0;
+    WDMAnalytics::reset();
+    defaults->setObject(events(waiting), WDMAnalytics::kEventsKey);
+    defaults->synchronize();
+    std::size_t recorded = 0;
+    for (auto _ : state) {
+        WDMAnalytics::sendEventWithName(QStringLiteral("move_layers"));
+        if (waits) defaults->synchronize();
+        // The queue keeps its size: every event recorded beyond it goes.
+        if (++recorded % 64 == 0) {
+            state.PauseTiming();
+            defaults->setObject(events(waiting), WDMAnalytics::kEventsKey);
+            defaults->synchronize();
+            state.ResumeTiming();
+        }
+    }
+    defaults->synchronize(); // after the loop: not timed
+    state.counters["writes"] = benchmark::Counter(static_cast<double>(defaults->writesCompleted()) / static_cast<double>(recorded + 1),
+                                                  benchmark::Counter::kDefaults);
+    WDMAnalytics::reset();
+}
+BENCHMARK(BM_RecordUsageEvent)->Args({100, 0})->Args({100, 1})->Args({450, 0})->Args({450, 1})->Unit(benchmark::kMicrosecond);
 
 void BM_UploadBody(benchmark::State &state)
 {

@@ -11,6 +11,7 @@
 #include "app/KesUpdateController.h"
 #include "document/KesDocument.h"
 #include "foundation/KesStartUpMarks.h"
+#include "platform/defaults/KesDefaults.h"
 #include "platform/ui/KesActionRoad.h"
 #include "window/KesDocumentActions.h"
 
@@ -161,5 +162,8 @@ int main(int argc, char **argv)
     while (!controller.documents().empty()) controller.removeDocument(controller.documents().back().get());
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The preferences are written in the background: what was set lands
+    // before the process ends.
+    KesInstalled<KesDefaults>::current()->synchronize();
     return status;
 }

@@ -8,6 +8,7 @@
 #include "KesTestImageComparison.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QThread>
 #include <QtCore/QJsonObject>
 
 // ---- launching with ShowsWelcome on and off
@@ -93,8 +94,12 @@ TEST_F(KesTirraWindowTest, TheWelcomeWindowFloatsAboveTheUntitledWindowUntilItsC
         EXPECT_EQ(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}), QStringList{window});
         const QImage uncovered = grab(window, QStringLiteral("welcome-closed"));
         EXPECT_FALSE(kesImagesMatch(uncovered.copy(overlap.translated(-documentFrame->topLeft())), shown, {.channelTolerance = 2, .pixelBudget = 1000}));
-        // Every change of a preference is written at once: the box's is there
-        // while the application still runs.
+        // A change of a preference reaches the file in the background, while
+        // the application still runs.
+        guard.restart();
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds &&
+               !QJsonDocument::fromJson(preferences().toUtf8()).object().contains(QStringLiteral("ShowsWelcome")))
+            QThread::msleep(20);
         const QJsonObject stored = QJsonDocument::fromJson(preferences().toUtf8()).object();
         ASSERT_TRUE(stored.contains(QStringLiteral("ShowsWelcome"))) << preferences().toStdString();
         EXPECT_EQ(stored.value(QStringLiteral("ShowsWelcome")), QJsonValue(false));

@@ -179,6 +179,7 @@ TEST_F(PreferencesTest, DefaultsKeepTypesThroughTheFile)
 TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndReadsEmpty)
 {
     KesUserDefaults::setShowsWelcome(false);
+    KesInstalled<KesDefaults>::current()->synchronize(); // before the file is damaged
     QFile file(preferencesPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("{\"ShowsWelcome\": fal");

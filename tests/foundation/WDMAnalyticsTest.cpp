@@ -65,7 +65,10 @@ protected:
 TEST_F(AnalyticsTest, RecordsCarryTheSevenFieldsAndNumbersGoOnAcrossRestarts)
 {
     WDMAnalytics::sendEventWithName("app_launch", ns::Dictionary::dictionaryWithPairs({{ns::str("style"), ns::str("Dark")}}));
-    WDMAnalytics::reset(); // a restart
+    // A restart: the preferences are read again from their file while the
+    // first instance's writes may still be on their way.
+    WDMAnalytics::reset();
+    const KesInstalled<KesDefaults>::Override restarted(std::make_shared<KesDefaults>(preferencesPath()));
     WDMAnalytics::sendEventWithName("second");
     auto events = WDMAnalytics::eventsWaitingToBeSent();
     ASSERT_EQ(events->count(), 2u);

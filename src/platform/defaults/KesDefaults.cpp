@@ -15,8 +15,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
+#include <map>
+#include <thread>
+#include <typeinfo>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,10 +141,35 @@ KesObjectPtr fromFileForm(const KesObjectPtr &node, QString *problem)
     }
 }
 
+// Whether no collection in the value can change: such a value is kept as
+// it is, without copying (the usage queue grows by one event a change).
+// (The walks here go by the object's kind rather than casts: the queue holds
+// thousands of values.)
+bool isImmutableThroughout(const KesObject *value)
+{
+    switch (value->objectKind()) {
+    case KesObjectKind::Array: {
+        if (typeid(*value) == typeid(ns::MutableArray)) return false;
+        for (const auto &o : static_cast<const ns::Array &>(*value))
+            if (!isImmutableThroughout(o.get())) return false;
+        return true;
+    }
+    case KesObjectKind::Dictionary: {
+        if (typeid(*value) == typeid(ns::MutableDictionary)) return false;
+        bool immutable = true;
+        static_cast<const ns::Dictionary &>(*value).forEach(
+            [&](const KesObjectPtr &, const KesObjectPtr &v) { immutable = immutable && isImmutableThroughout(v.get()); });
+        return immutable;
+    }
+    default: return true; // numbers, strings and data never change
+    }
+}
+
 // An immutable deep copy, so later changes to a caller's mutable collection
 // never reach the stored value.
 KesObjectPtr immutableCopy(const KesObjectPtr &value)
 {
+    if (isImmutableThroughout(value.get())) return value;
     if (auto a = kes_cast<ns::Array>(value)) {
         ns::Array::Storage items;
         for (const auto &o : *a) items.push_back(immutableCopy(o));
@@ -153,25 +183,105 @@ KesObjectPtr immutableCopy(const KesObjectPtr &value)
     return value;
 }
 
+// The one thread that writes preferences files, in the order asked. Never
+// destroyed: instances that go at exit still flush through it.
+class KesDefaultsWriterThread {
+public:
+    static KesDefaultsWriterThread &shared()
+    {
+        static auto *const writer = new KesDefaultsWriterThread;
+        return *writer;
+    }
+    void post(std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_ready.notify_one();
+    }
+
+private:
+    KesDefaultsWriterThread()
+    {
+        std::thread([this] { run(); }).detach();
+    }
+    [[noreturn]] void run()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_ready.wait(lock, [this] { return !m_jobs.empty(); });
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<std::function<void()>> m_jobs;
+};
+
+// The paths with writes still to land, so that an instance made on one (a
+// restart within the process) reads what an earlier instance set.
+class KesDefaultsPendingPaths {
+public:
+    static KesDefaultsPendingPaths &shared()
+    {
+        static auto *const paths = new KesDefaultsPendingPaths;
+        return *paths;
+    }
+    void add(const QString &path)
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_pending[path];
+    }
+    void remove(const QString &path)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            auto found = m_pending.find(path);
+            if (found != m_pending.end() && --found->second == 0) m_pending.erase(found);
+        }
+        m_landed.notify_all();
+    }
+    void waitUntilWritten(const QString &path)
+    {
+        std::unique_lock lock(m_mutex);
+        m_landed.wait(lock, [&] { return m_pending.find(path) == m_pending.end(); });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_landed;
+    std::map<QString, int> m_pending;
+};
+
 } // namespace
 
 bool KesDefaults::isPropertyList(const KesObject *value)
 {
     if (!value) return false;
-    if (kes_isKind<ns::Number>(value) || kes_isKind<ns::String>(value) || kes_isKind<ns::Data>(value)) return true;
-    if (auto *a = dynamic_cast<const ns::Array *>(value)) {
-        for (const auto &o : *a)
+    switch (value->objectKind()) {
+    case KesObjectKind::Number:
+    case KesObjectKind::String:
+    case KesObjectKind::Data: return true;
+    case KesObjectKind::Array: {
+        for (const auto &o : static_cast<const ns::Array &>(*value))
             if (!isPropertyList(o.get())) return false;
         return true;
     }
-    if (auto *d = dynamic_cast<const ns::Dictionary *>(value)) {
+    case KesObjectKind::Dictionary: {
         bool ok = true;
-        d->forEach([&](const KesObjectPtr &k, const KesObjectPtr &v) {
-            ok = ok && kes_isKind<ns::String>(k.get()) && isPropertyList(v.get());
+        static_cast<const ns::Dictionary &>(*value).forEach([&](const KesObjectPtr &k, const KesObjectPtr &v) {
+            ok = ok && k && k->objectKind() == KesObjectKind::String && isPropertyList(v.get());
         });
         return ok;
     }
-    return false;
+    default: return kes_isKind<ns::Number>(value) || kes_isKind<ns::String>(value) || kes_isKind<ns::Data>(value);
+    }
 }
 
 QByteArray KesDefaults::encodeValue(const KesObjectPtr &value)
@@ -183,15 +293,16 @@ QByteArray KesDefaults::encodeValue(const KesObjectPtr &value)
 int KesDefaults::depthOf(const KesObject *value)
 {
     int deepest = 0;
-    if (auto *a = dynamic_cast<const ns::Array *>(value)) {
-        for (const auto &o : *a) deepest = std::max(deepest, depthOf(o.get()));
+    switch (value->objectKind()) {
+    case KesObjectKind::Array:
+        for (const auto &o : static_cast<const ns::Array &>(*value)) deepest = std::max(deepest, depthOf(o.get()));
         return deepest + 1;
-    }
-    if (auto *d = dynamic_cast<const ns::Dictionary *>(value)) {
-        d->forEach([&](const KesObjectPtr &, const KesObjectPtr &v) { deepest = std::max(deepest, depthOf(v.get())); });
+    case KesObjectKind::Dictionary:
+        static_cast<const ns::Dictionary &>(*value).forEach(
+            [&](const KesObjectPtr &, const KesObjectPtr &v) { deepest = std::max(deepest, depthOf(v.get())); });
         return deepest + 1;
+    default: return 0;
     }
-    return 0;
 }
 
 KesObjectPtr KesDefaults::decodeValue(const QByteArray &text, KesError *error)
@@ -225,9 +336,70 @@ QString KesDefaults::standardFilePath()
 KesDefaultsPtr KesDefaults::builtIn() { return std::make_shared<KesDefaults>(standardFilePath()); }
 
 KesDefaults::KesDefaults(QString filePath)
-    : m_filePath(std::move(filePath)), m_persistent(ns::MutableDictionary::dictionary()), m_registered(ns::MutableDictionary::dictionary())
+    : m_filePath(std::move(filePath)), m_pathKey(QFileInfo(m_filePath).absoluteFilePath()), m_persistent(ns::MutableDictionary::dictionary()),
+      m_registered(ns::MutableDictionary::dictionary())
 {
+    KesDefaultsPendingPaths::shared().waitUntilWritten(m_pathKey);
     load();
+}
+
+KesDefaults::~KesDefaults()
+{
+    // The writer holds this instance until it has written every change.
+    std::unique_lock lock(m_mutex);
+    m_writeLanded.wait(lock, [this] { return !m_writerQueued; });
+}
+
+KesError KesDefaults::synchronize()
+{
+    std::unique_lock lock(m_mutex);
+    const std::uint64_t made = m_changes;
+    m_writeLanded.wait(lock, [&] { return m_written >= made; });
+    return m_lastWriteError;
+}
+
+std::uint64_t KesDefaults::writesCompleted() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_writesCompleted;
+}
+
+void KesDefaults::scheduleWriteLocked()
+{
+    ++m_changes;
+    if (m_writerQueued) return; // the write under way or queued takes this change too
+    m_writerQueued = true;
+    KesDefaultsPendingPaths::shared().add(m_pathKey);
+    KesDefaultsWriterThread::shared().post([this] { runWrites(); });
+}
+
+void KesDefaults::runWrites()
+{
+    std::unique_lock lock(m_mutex);
+    while (m_written < m_changes) {
+        // The domain as it is now: its values are immutable, so a shallow
+        // copy lets changes go on while the file is written.
+        const std::uint64_t held = m_changes;
+        const ns::DictionaryPtr persistent = m_persistent->copy();
+        lock.unlock();
+        KesError error;
+        if (!write(persistent, &error)) KesLog("%@", error.message);
+        lock.lock();
+        m_written = held;
+        // A refusal stays the news until a write that holds a later change,
+        // or a failure, comes.
+        if (!m_refusedAt || held > *m_refusedAt || !error.message.isEmpty()) {
+            m_lastWriteError = error;
+            m_refusedAt.reset();
+        }
+        ++m_writesCompleted;
+        m_writeLanded.notify_all();
+    }
+    const QString path = m_pathKey;
+    m_writerQueued = false;
+    m_writeLanded.notify_all();
+    lock.unlock(); // from here on the instance may be gone
+    KesDefaultsPendingPaths::shared().remove(path);
 }
 
 namespace {
@@ -328,7 +500,7 @@ void KesDefaults::load()
     m_keepsFile = aside.isEmpty();
 }
 
-bool KesDefaults::write(KesError *error)
+bool KesDefaults::write(const ns::DictionaryPtr &persistent, KesError *error) const
 {
     if (m_keepsFile)
         return KesSetError(error, QStringLiteral("KesDefaults"), 6,
@@ -341,7 +513,7 @@ bool KesDefaults::write(KesError *error)
     if (!file.open(QIODevice::WriteOnly))
         return KesSetError(error, QStringLiteral("KesDefaults"), 4, QStringLiteral("Cannot write the preferences: %1").arg(file.errorString()));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray text = fileText(m_persistent, 1);
+    const QByteArray text = fileText(persistent, 1);
     // A short write (a full disk, a size limit) must not become the file:
     // the old file stays as it was.
     const qint64 written = file.write(text.constData(), text.size());
@@ -376,14 +548,13 @@ void KesDefaults::setObject(KesObjectPtr value, const QString &key)
         // Stored, it would make the file unreadable at the next start.
         m_lastWriteError = KesError{QStringLiteral("KesDefaults"), 5, QStringLiteral("The value for %1 nests deeper than %2 levels and is not kept.").arg(key).arg(kMaximumDepth), {}};
         KesLog("%@", m_lastWriteError.message);
+        m_refusedAt = m_changes;
         return;
     }
     const auto keyObject = ns::String::string(key);
     if (value) m_persistent->setObject(immutableCopy(value), keyObject);
     else m_persistent->removeObjectForKey(keyObject.get());
-    KesError error;
-    if (!write(&error)) KesLog("%@", error.message);
-    m_lastWriteError = error;
+    scheduleWriteLocked();
 }
 
 void KesDefaults::registerDefaults(const ns::DictionaryPtr &defaults)

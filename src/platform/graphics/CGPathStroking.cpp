@@ -290,9 +290,12 @@ PathRef PathCreateCopyByStrokingPath(const Path &path, const AffineTransform *tr
     stroker.setWidth(lineWidth);
     stroker.setCapStyle(cap == LineCap::Round ? Qt::RoundCap : cap == LineCap::Square ? Qt::SquareCap : Qt::FlatCap);
     // Qt's plain miter join never bevels; the SVG one does past the limit,
-    // as the platform's does, and its limit is the same ratio.
+    // as the platform's does, and its limit is the same ratio. The limit is
+    // the drawing pen's, whatever its value: a limit below 1 bevels every
+    // corner there, so the outline (hit tests, gradient and image clips)
+    // bevels them too.
     stroker.setJoinStyle(join == LineJoin::Round ? Qt::RoundJoin : join == LineJoin::Bevel ? Qt::BevelJoin : Qt::SvgMiterJoin);
-    stroker.setMiterLimit(std::isfinite(miterLimit) && miterLimit > 0 ? miterLimit : 10);
+    stroker.setMiterLimit(miterLimit);
     stroker.setCurveThreshold(0.05);
     const PathRef outline = PathFromQPainterPath(stroker.createStroke(QPainterPathFromPath(path)), true);
     return transform ? outline->copyByTransforming(*transform) : outline;

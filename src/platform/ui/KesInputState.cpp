@@ -3,8 +3,15 @@
 #include "platform/ui/KesKeyboardLayout.h"
 #include "platform/ui/KesPlatformEvent.h"
 
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QThread>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
+#include <mutex>
 
 KesInputStateSource::~KesInputStateSource() = default;
 
@@ -19,14 +26,152 @@ std::uint64_t KesModifierFlagsFromQt(Qt::KeyboardModifiers modifiers)
     return flags;
 }
 
+namespace {
+
+// The modifier a key event's own key changes: window systems differ on
+// whether the event's modifiers hold it, so the state it leaves is made here.
+Qt::KeyboardModifiers kesInputStateModifierOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift: return Qt::ShiftModifier;
+    case Qt::Key_Control: return Qt::ControlModifier;
+    case Qt::Key_Alt: return Qt::AltModifier;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R: return Qt::MetaModifier;
+    default: return Qt::NoModifier;
+    }
+}
+
+class KesInputStateFilter final : public QObject {
+public:
+    explicit KesInputStateFilter(KesWindowSystemInputState *state) : m_state(state) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_state->noteEvent(event);
+        return false; // it only watches
+    }
+
+private:
+    KesWindowSystemInputState *m_state;
+};
+
+} // namespace
+
+struct KesWindowSystemInputState::Following {
+    Queries queries;
+    std::mutex mutex;
+    std::unique_ptr<KesInputStateFilter> filter; // made on the application's thread
+    QPointer<QCoreApplication> filtered;
+    bool modifiersKnown = false; // told by an event (or asked) since the application became active
+    Qt::KeyboardModifiers modifiers;
+    bool capsLockKnown = false;
+    bool capsLock = false;
+};
+
+KesWindowSystemInputState::KesWindowSystemInputState()
+    : KesWindowSystemInputState(Queries{
+          [] { return QGuiApplication::queryKeyboardModifiers(); },
+          [] {
+              // Qt reports no caps lock; the keyboard layout's state does.
+              const KesKeyboardLayoutPtr keyboard = KesInstalled<KesKeyboardLayout>::current();
+              return keyboard && keyboard->isCapsLockOn();
+          },
+          [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
+      })
+{
+}
+
+KesWindowSystemInputState::KesWindowSystemInputState(Queries queries) : m_following(std::make_unique<Following>())
+{
+    m_following->queries = std::move(queries);
+}
+
+KesWindowSystemInputState::~KesWindowSystemInputState()
+{
+    if (m_following->filter && m_following->filtered) m_following->filtered->removeEventFilter(m_following->filter.get());
+}
+
+void KesWindowSystemInputState::noteEvent(const QEvent *event)
+{
+    Following &f = *m_following;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease: {
+        std::lock_guard lock(f.mutex);
+        f.modifiers = static_cast<const QSinglePointEvent *>(event)->modifiers();
+        f.modifiersKnown = true;
+        break;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        std::lock_guard lock(f.mutex);
+        f.modifiers = static_cast<const QDropEvent *>(event)->modifiers();
+        f.modifiersKnown = true;
+        break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        Qt::KeyboardModifiers held = key->modifiers();
+        if (const Qt::KeyboardModifiers own = kesInputStateModifierOfKey(key->key()))
+            held = event->type() == QEvent::KeyPress ? (held | own) : (held & ~own);
+        std::lock_guard lock(f.mutex);
+        f.modifiers = held;
+        f.modifiersKnown = true;
+        f.capsLockKnown = false; // any key may be the caps lock or change the layout
+        break;
+    }
+    case QEvent::ApplicationStateChange:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate: {
+        // Keys pressed while another application had the keyboard were
+        // never told: ask again.
+        std::lock_guard lock(f.mutex);
+        f.modifiersKnown = false;
+        f.capsLockKnown = false;
+        break;
+    }
+    default: break;
+    }
+}
+
 std::uint64_t KesWindowSystemInputState::modifierFlags() const
 {
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return 0;
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app) return 0;
+    Following &f = *m_following;
+    bool following = false;
+    if (QThread::currentThread() == app->thread()) {
+        if (f.filtered != app) {
+            // The filter starts following now; until an event tells, ask.
+            if (!f.filter) f.filter = std::make_unique<KesInputStateFilter>(const_cast<KesWindowSystemInputState *>(this));
+            app->installEventFilter(f.filter.get());
+            f.filtered = app;
+            std::lock_guard lock(f.mutex);
+            f.modifiersKnown = f.capsLockKnown = false;
+        }
+        following = f.queries.isApplicationActive();
+    }
+    std::lock_guard lock(f.mutex);
+    if (!following || !f.modifiersKnown) {
+        f.modifiers = f.queries.keyboardModifiers();
+        f.modifiersKnown = following;
+    }
+    if (!following || !f.capsLockKnown) {
+        f.capsLock = f.queries.isCapsLockOn();
+        f.capsLockKnown = following;
+    }
     // The keypad flag belongs to key events, not to the keyboard's state.
-    std::uint64_t flags = KesModifierFlagsFromQt(QGuiApplication::queryKeyboardModifiers() & ~Qt::KeypadModifier);
-    // Qt reports no caps lock; the keyboard layout's state does.
-    if (const KesKeyboardLayoutPtr keyboard = KesInstalled<KesKeyboardLayout>::current(); keyboard && keyboard->isCapsLockOn())
-        flags |= KesPlatformModifierFlag_CapsLock;
+    std::uint64_t flags = KesModifierFlagsFromQt(f.modifiers & ~Qt::KeypadModifier);
+    if (f.capsLock) flags |= KesPlatformModifierFlag_CapsLock;
     return flags;
 }
 

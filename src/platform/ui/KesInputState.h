@@ -12,7 +12,10 @@
 
 #include <QtCore/Qt>
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+class QEvent;
 
 class KesInputStateSource;
 using KesInputStateSourcePtr = std::shared_ptr<KesInputStateSource>;
@@ -32,16 +35,40 @@ public:
     static KesInputStateSourcePtr builtIn();
 };
 
-// Reads the window system: the keyboard modifiers it reports now (with the
+// Reads the window system: the keyboard modifiers held now (with the
 // conventions' key table) and the cursor position. Without a GUI application
 // no key is held and the pointer is at the origin. Qt reports no caps-lock
 // state: that bit comes from the keyboard layout (KesKeyboardLayout), where
 // there is one.
+//
+// Asking the window system is a round trip to its server, and the pointer's
+// moves ask at every step: while the application is active, the modifiers
+// are followed through the input events it receives (each carries the keys
+// held), and the server is asked only when no event has told them since the
+// application became active. The caps lock is asked again after a key event.
 class KesWindowSystemInputState final : public KesInputStateSource {
 public:
+    // The questions to the window system (replaceable to count them).
+    struct Queries {
+        std::function<Qt::KeyboardModifiers()> keyboardModifiers;
+        std::function<bool()> isCapsLockOn;
+        std::function<bool()> isApplicationActive;
+    };
+    KesWindowSystemInputState();
+    explicit KesWindowSystemInputState(Queries queries);
+    ~KesWindowSystemInputState() override;
+
     std::uint64_t modifierFlags() const override;
     cg::Point pointerLocation() const override;
     unsigned pressedMouseButtons() const override;
+
+    // What an input event says of the keys held (the application's event
+    // filter passes every event here).
+    void noteEvent(const QEvent *event);
+
+private:
+    struct Following;
+    std::unique_ptr<Following> m_following;
 };
 
 // A state for tests: holds what it is told.

@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <future>
 #include <limits>
+#include <map>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +79,7 @@ TEST_F(DefaultsTest, AShortWriteKeepsTheOldFileAndIsReported)
 {
     auto defaults = std::make_shared<KesDefaults>(path());
     defaults->setString(QStringLiteral("kept"), QStringLiteral("name"));
+    ASSERT_TRUE(defaults->synchronize().message.isEmpty());
     const QByteArray before = contents(path());
     ASSERT_FALSE(before.isEmpty());
 
@@ -88,16 +91,18 @@ TEST_F(DefaultsTest, AShortWriteKeepsTheOldFileAndIsReported)
     limited.rlim_cur = 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     defaults->setString(QString(100000, QLatin1Char('x')), QStringLiteral("long"));
+    const KesError failure = defaults->synchronize(); // written under the limit
     ::setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_FALSE(defaults->lastWriteError().message.isEmpty());
+    EXPECT_FALSE(failure.message.isEmpty());
+    EXPECT_EQ(defaults->lastWriteError().message, failure.message);
     EXPECT_EQ(contents(path()), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"preferences.json"}) << "no partial copy is left";
     EXPECT_EQ(std::make_shared<KesDefaults>(path())->stringForKey(QStringLiteral("name")), QStringLiteral("kept"));
     // The next write that fits succeeds again.
     defaults->setString(QStringLiteral("short"), QStringLiteral("long"));
-    EXPECT_TRUE(defaults->lastWriteError().message.isEmpty());
+    EXPECT_TRUE(defaults->synchronize().message.isEmpty());
 }
 
 // Whatever is at the path and cannot be used is set aside under a name of its
@@ -148,6 +153,7 @@ TEST_F(DefaultsTest, UnusableFilesAreSetAsideUnderTheirOwnNames)
             defaults = openBounded();
             EXPECT_EQ(defaults->objectForKey(QStringLiteral("a")), nullptr);
             defaults->setInteger(7, QStringLiteral("fresh"));
+            defaults->synchronize(); // written with the same rights
         };
         if (c.unprivileged) asUnprivileged(openAndChange);
         else openAndChange();
@@ -177,7 +183,7 @@ TEST_F(DefaultsTest, AFileThatCannotBeSetAsideIsNeverWrittenOver)
     asUnprivileged([&] {
         auto defaults = openBounded();
         defaults->setBool(true, QStringLiteral("ShowsWelcome"));
-        EXPECT_FALSE(defaults->lastWriteError().message.isEmpty());
+        EXPECT_FALSE(defaults->synchronize().message.isEmpty());
         EXPECT_TRUE(defaults->boolForKey(QStringLiteral("ShowsWelcome"))); // kept in memory
     });
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -193,7 +199,7 @@ TEST_F(DefaultsTest, ValuesDeeperThanTheReaderGoesAreNotKept)
     KesObjectPtr value = ns::num(1);
     for (int i = 0; i < 511; ++i) value = ns::Array::arrayWithObjects({value});
     defaults->setObject(value, QStringLiteral("deepest")); // with the file's own dictionary: 512 levels
-    EXPECT_TRUE(defaults->lastWriteError().message.isEmpty());
+    EXPECT_TRUE(defaults->synchronize().message.isEmpty());
     defaults->setObject(ns::Array::arrayWithObjects({value}), QStringLiteral("deeper"));
     EXPECT_FALSE(defaults->lastWriteError().message.isEmpty());
     auto reread = std::make_shared<KesDefaults>(path());
@@ -206,7 +212,11 @@ TEST_F(DefaultsTest, NewFoldersArePrivateWhateverTheUmask)
 {
     const QString nested = dir.filePath(QStringLiteral("config/Tirra/preferences.json"));
     const mode_t previous = ::umask(0);
-    std::make_shared<KesDefaults>(nested)->setInteger(1, QStringLiteral("x"));
+    {
+        KesDefaults defaults(nested);
+        defaults.setInteger(1, QStringLiteral("x"));
+        defaults.synchronize(); // the folders are made while the umask is 0
+    }
     ::umask(previous);
     for (const char *folder : {"config", "config/Tirra"}) {
         struct stat info {};
@@ -263,7 +273,7 @@ TEST_F(DefaultsTest, TheFileKeepsItsExactBytes)
     defaults->setObject(nested, QStringLiteral("nested"));
     defaults->setObject(str(text), QStringLiteral("text"));
     defaults->setObject(ns::Data::data(QByteArray("\0\xff" "ab", 4)), QString::fromUtf8("ünï"));
-    ASSERT_TRUE(defaults->lastWriteError().message.isEmpty());
+    ASSERT_TRUE(defaults->synchronize().message.isEmpty());
 
     const QByteArray textJSON = "\"q\\\" b\\\\ n\\n t\\t b\\b f\\f r\\r 1\\u0001 1f\\u001f del\x7f /\xc3\xa9\xe6\xbc\xa2\xf0\x9f\x98\x80\"";
     const QByteArray file = "{\n"
@@ -296,6 +306,7 @@ TEST_F(DefaultsTest, TheFileKeepsItsExactBytes)
     EXPECT_TRUE(reread->objectForKey(QStringLiteral("nested"))->isEqual(nested.get()));
     EXPECT_EQ(reread->stringForKey(QStringLiteral("text")), text);
     reread->setObject(num(42), QStringLiteral("zeta"));
+    reread->synchronize();
     EXPECT_EQ(contents(path()), file);
 }
 
@@ -378,6 +389,126 @@ TEST_F(DefaultsTest, DecodingKeepsKindsOrderAndTheFirstProblem)
     ASSERT_TRUE(escaped);
     EXPECT_EQ(escaped->objectAtIndex(0)->description(), QString::fromUtf8("é😀\n\"/"));
     EXPECT_EQ(KesDefaults::decodeValue(rows[4].text, &error)->description(), KesDefaults::decodeValue("[1]", &error)->description());
+}
+
+// Changes apply in memory at once and reach the file in the background: after
+// synchronize(), a fresh instance reads exactly what the sequence left, and
+// synchronize() answers how the write went.
+TEST_F(DefaultsTest, WhatWasSetIsWhatAFreshInstanceReadsAfterSynchronizing)
+{
+    using ns::num;
+    using ns::str;
+    KesObjectPtr tooDeep = num(1);
+    for (int i = 0; i < 512; ++i) tooDeep = ns::Array::arrayWithObjects({tooDeep});
+    struct Case {
+        const char *name;
+        std::function<void()> prepare;          // before the instance is made
+        std::function<void(KesDefaults &)> run; // the sequence of changes
+        std::map<QString, QString> expected;    // key → description in a fresh instance ("" for missing)
+        bool fails = false;                     // synchronize() reports a failure
+        QByteArray fileAfter = {};              // the file's bytes when they must stay as they were
+        bool unprivileged = false;
+        bool inReadOnlyFolder = false;
+        std::map<QString, QString> inMemory = {}; // before synchronizing, when not the same
+    };
+    const QString readOnly = QStringLiteral("read-only");
+    const Case cases[] = {
+        {"set twice", {}, [](KesDefaults &d) { d.setInteger(1, "a"); d.setInteger(2, "a"); d.setString("x", "b"); }, {{"a", "2"}, {"b", "x"}}},
+        {"set then removed", {}, [](KesDefaults &d) { d.setInteger(1, "a"); d.setInteger(3, "c"); d.removeObjectForKey("a"); }, {{"a", ""}, {"c", "3"}}},
+        {"a nested value its caller changes afterwards", {},
+         [](KesDefaults &d) {
+             auto inner = ns::MutableDictionary::dictionary();
+             inner->setObject(num(1), QStringLiteral("k"));
+             auto outer = ns::MutableArray::array();
+             outer->addObject(inner);
+             d.setObject(outer, "nested");
+             inner->setObject(num(2), QStringLiteral("k"));
+             outer->addObject(num(9));
+         },
+         {{"nested", ns::Array::arrayWithObjects({ns::Dictionary::dictionaryWithPairs({{str("k"), num(1)}})})->description()}}},
+        {"a value too deep, refused after a change", {},
+         [&](KesDefaults &d) { d.setInteger(1, "a"); d.setObject(tooDeep, "deep"); },
+         {{"a", "1"}, {"deep", ""}}, true},
+        {"a value too deep, then a change", {},
+         [&](KesDefaults &d) { d.setObject(tooDeep, "deep"); d.setInteger(1, "a"); },
+         {{"a", "1"}, {"deep", ""}}},
+        {"a folder that cannot be written", [&] {
+             ASSERT_TRUE(QDir(dir.path()).mkdir(readOnly));
+             const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
+             ASSERT_TRUE(QFile::setPermissions(dir.filePath(readOnly), readable));
+             ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | QFileDevice::WriteOwner));
+         },
+         [](KesDefaults &d) { d.setInteger(1, "a"); }, {{"a", ""}}, true, {}, true, true, {{"a", "1"}}},
+        {"a damaged file set aside", [&] { writeFile("[1, "); }, [](KesDefaults &d) { d.setInteger(1, "a"); }, {{"a", "1"}}},
+        {"a damaged file that cannot be set aside", [&] {
+             writeFile("[1, ");
+             ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::WriteOther));
+             ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther));
+         },
+         [](KesDefaults &d) { d.setInteger(1, "a"); }, {{"a", ""}}, true, "[1, ", true, false, {{"a", "1"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        if (c.prepare) c.prepare();
+        const QString file = c.inReadOnlyFolder ? dir.filePath(readOnly + QStringLiteral("/preferences.json")) : path();
+        KesError result;
+        const auto sequence = [&] {
+            KesDefaults defaults(file);
+            c.run(defaults);
+            for (const auto &[key, description] : c.inMemory.empty() ? c.expected : c.inMemory) {
+                // Readers in the process see the change before it is written.
+                EXPECT_EQ(defaults.objectForKey(key) ? defaults.objectForKey(key)->description() : QString(), description) << key.toStdString();
+            }
+            result = defaults.synchronize();
+            EXPECT_EQ(defaults.lastWriteError().message, result.message);
+        };
+        if (c.unprivileged) asUnprivileged(sequence);
+        else sequence();
+        EXPECT_EQ(result.message.isEmpty(), !c.fails) << result.message.toStdString();
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (!c.fileAfter.isEmpty()) {
+            EXPECT_EQ(contents(file), c.fileAfter);
+            continue; // a fresh instance would set it aside now that it can
+        }
+        KesDefaults fresh(file);
+        for (const auto &[key, description] : c.expected) {
+            const KesObjectPtr value = fresh.objectForKey(key);
+            EXPECT_EQ(value ? value->description() : QString(), description) << key.toStdString();
+        }
+    }
+}
+
+// Changes from several threads at once end in fewer writes than changes,
+// with every key's last value in the file; an instance made on the same path
+// while writes are pending reads them.
+TEST_F(DefaultsTest, ChangesFromSeveralThreadsAreWrittenTogether)
+{
+    constexpr int kThreads = 4, kChanges = 250;
+    auto defaults = std::make_shared<KesDefaults>(path());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kChanges; ++i) {
+                defaults->setInteger(i, QStringLiteral("thread %1").arg(t));
+                EXPECT_EQ(defaults->integerForKey(QStringLiteral("thread %1").arg(t)), i);
+            }
+        });
+    for (auto &thread : threads) thread.join();
+    defaults->setString(QStringLiteral("last"), QStringLiteral("marker"));
+    // A restart in the process, without synchronizing first.
+    KesDefaults restarted(path());
+    EXPECT_EQ(restarted.stringForKey(QStringLiteral("marker")), QStringLiteral("last"));
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(restarted.integerForKey(QStringLiteral("thread %1").arg(t)), kChanges - 1) << t;
+    EXPECT_TRUE(defaults->synchronize().message.isEmpty());
+    EXPECT_GE(defaults->writesCompleted(), 1u);
+    EXPECT_LT(defaults->writesCompleted(), static_cast<std::uint64_t>(kThreads * kChanges));
+    // Nothing is written once everything is.
+    const std::uint64_t written = defaults->writesCompleted();
+    defaults->synchronize();
+    EXPECT_EQ(defaults->writesCompleted(), written);
 }
 
 } // namespace

@@ -120,7 +120,9 @@ TEST(CGContext, MiterLimitIsTheRatioOfMiterLengthToLineWidth)
     p.lineTo(Point(20, 10));
     p.lineTo(Point(20 - 20 * std::cos(a), 10 + 20 * std::sin(a)));
     const PathRef corner = p.copy();
-    for (double limit : {1.9, 2.1}) {
+    // Drawing and the outline copy agree at every limit: one at or below 0
+    // bevels every corner, as any below the corner's ratio does.
+    for (double limit : {-1.0, 0.0, 0.5, 1.9, 2.1, 10.0, double(INFINITY)}) {
         auto c = bitmap(60, 60);
         c->translateCTM(10, 10);
         c->setLineWidth(6);
