@@ -121,9 +121,49 @@ KesTimeInterval subtreeAnimationTimeInterval(const KesLayer &top)
     }
     return pending.front().below;
 }
+
+// The last root each thread answered for, with its sublayers' answers. An
+// edit's new root holds the old one's sublayers but for the few it replaced:
+// compared place by place with the old root's (both alive, so one address is
+// one layer), only the replaced ones are asked for, where the walk above
+// would look every sublayer up in the memo (thousands of look-ups a drag step
+// for an answer that did not change).
+struct LastRootAnswers {
+    std::weak_ptr<const KesObject> root;
+    KesTimeInterval answer;
+    std::vector<KesTimeInterval> sublayers;
+};
+
+KesTimeInterval rootAnimationTimeInterval(const KesLayer &root)
+{
+    thread_local LastRootAnswers last;
+    const std::shared_ptr<const KesObject> lastRoot = last.root.lock();
+    if (lastRoot.get() == &root) return last.answer;
+    const auto *old = dynamic_cast<const KesLayer *>(lastRoot.get());
+    const KesLayerArray &sublayers = root.sublayers();
+    std::vector<KesTimeInterval> answers(sublayers.size(), KesTimeIntervalEmptySeed);
+    KesTimeInterval interval = KesTimeIntervalEmptySeed;
+    if (old && old->sublayers().size() == sublayers.size() && last.sublayers.size() == sublayers.size()) {
+        const KesTimeInterval own = root.animationTimeInterval();
+        KES_ASSERT(own.min >= 0);
+        interval = KesTimeIntervalUnion(interval, own);
+        const KesLayerArray &oldSublayers = old->sublayers();
+        for (std::size_t i = 0; i < sublayers.size(); ++i) {
+            answers[i] = sublayers[i] == oldSublayers[i] ? last.sublayers[i] : subtreeAnimationTimeInterval(*sublayers[i]);
+            interval = KesTimeIntervalUnion(interval, answers[i]);
+        }
+        subtreeAnimationIntervals().store(root, interval);
+    } else {
+        interval = subtreeAnimationTimeInterval(root);
+        for (std::size_t i = 0; i < sublayers.size(); ++i) answers[i] = subtreeAnimationTimeInterval(*sublayers[i]);
+    }
+    if (root.weak_from_this().expired()) return interval;
+    last = LastRootAnswers{root.weak_from_this(), interval, std::move(answers)};
+    return interval;
+}
 } // namespace
 
-KesTimeInterval KesScene::animationTimeInterval() const { return subtreeAnimationTimeInterval(*m_parts.rootLayer); }
+KesTimeInterval KesScene::animationTimeInterval() const { return rootAnimationTimeInterval(*m_parts.rootLayer); }
 
 double KesScene::animationEndTime() const
 {
