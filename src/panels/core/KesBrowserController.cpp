@@ -209,7 +209,21 @@ void KesBrowserController::takeChildrenKeepingTheSame(const KesBrowserItemPtr &i
     };
     if (layer) {
         const KesLayerArray &sublayers = layer->sublayers();
-        for (auto sublayer = sublayers.rbegin(); sublayer != sublayers.rend(); ++sublayer) take(*sublayer, sublayers.size());
+        // The items' list was built from the layer the item still holds, top-most
+        // first: a sublayer that is the one at its place there has its item at
+        // its place, built from it. Comparing the two lists of layers place by
+        // place leaves the thousands of items an edit kept unread (a drag step
+        // replaces one of a scene's cards).
+        const auto *before = dynamic_cast<const KesLayer *>(item->object().get());
+        const KesLayerArray *built =
+            before && before->sublayers().size() == sublayers.size() && previous.size() == sublayers.size() ? &before->sublayers() : nullptr;
+        for (std::size_t i = sublayers.size(); i-- > 0;) {
+            if (same && built && (*built)[i] == sublayers[i]) {
+                ++index;
+                continue;
+            }
+            take(sublayers[i], sublayers.size());
+        }
     } else {
         const std::vector<KesObjectPtr> objects = childrenOfModelObject(object);
         for (const KesObjectPtr &childObject : objects) take(childObject, objects.size());
