@@ -141,24 +141,25 @@ KesTimeInterval rootAnimationTimeInterval(const KesLayer &root)
     if (lastRoot.get() == &root) return last.answer;
     const auto *old = dynamic_cast<const KesLayer *>(lastRoot.get());
     const KesLayerArray &sublayers = root.sublayers();
-    std::vector<KesTimeInterval> answers(sublayers.size(), KesTimeIntervalEmptySeed);
     KesTimeInterval interval = KesTimeIntervalEmptySeed;
     if (old && old->sublayers().size() == sublayers.size() && last.sublayers.size() == sublayers.size()) {
         const KesTimeInterval own = root.animationTimeInterval();
         KES_ASSERT(own.min >= 0);
         interval = KesTimeIntervalUnion(interval, own);
+        // The answers become the new root's in place.
         const KesLayerArray &oldSublayers = old->sublayers();
         for (std::size_t i = 0; i < sublayers.size(); ++i) {
-            answers[i] = sublayers[i] == oldSublayers[i] ? last.sublayers[i] : subtreeAnimationTimeInterval(*sublayers[i]);
-            interval = KesTimeIntervalUnion(interval, answers[i]);
+            if (sublayers[i] != oldSublayers[i]) last.sublayers[i] = subtreeAnimationTimeInterval(*sublayers[i]);
+            interval = KesTimeIntervalUnion(interval, last.sublayers[i]);
         }
         subtreeAnimationIntervals().store(root, interval);
     } else {
         interval = subtreeAnimationTimeInterval(root);
-        for (std::size_t i = 0; i < sublayers.size(); ++i) answers[i] = subtreeAnimationTimeInterval(*sublayers[i]);
+        last.sublayers.resize(sublayers.size());
+        for (std::size_t i = 0; i < sublayers.size(); ++i) last.sublayers[i] = subtreeAnimationTimeInterval(*sublayers[i]);
     }
-    if (root.weak_from_this().expired()) return interval;
-    last = LastRootAnswers{root.weak_from_this(), interval, std::move(answers)};
+    last.root = root.weak_from_this();
+    last.answer = interval;
     return interval;
 }
 } // namespace
