@@ -121,9 +121,50 @@ KesTimeInterval subtreeAnimationTimeInterval(const KesLayer &top)
     }
     return pending.front().below;
 }
+
+// The last root each thread answered for, with its sublayers' answers. An
+// edit's new root holds the old one's sublayers but for the few it replaced:
+// compared place by place with the old root's (both alive, so one address is
+// one layer), only the replaced ones are asked for, where the walk above
+// would look every sublayer up in the memo (thousands of look-ups a drag step
+// for an answer that did not change).
+struct LastRootAnswers {
+    std::weak_ptr<const KesObject> root;
+    KesTimeInterval answer;
+    std::vector<KesTimeInterval> sublayers;
+};
+
+KesTimeInterval rootAnimationTimeInterval(const KesLayer &root)
+{
+    thread_local LastRootAnswers last;
+    const std::shared_ptr<const KesObject> lastRoot = last.root.lock();
+    if (lastRoot.get() == &root) return last.answer;
+    const auto *old = dynamic_cast<const KesLayer *>(lastRoot.get());
+    const KesLayerArray &sublayers = root.sublayers();
+    KesTimeInterval interval = KesTimeIntervalEmptySeed;
+    if (old && old->sublayers().size() == sublayers.size() && last.sublayers.size() == sublayers.size()) {
+        const KesTimeInterval own = root.animationTimeInterval();
+        KES_ASSERT(own.min >= 0);
+        interval = KesTimeIntervalUnion(interval, own);
+        // The answers become the new root's in place.
+        const KesLayerArray &oldSublayers = old->sublayers();
+        for (std::size_t i = 0; i < sublayers.size(); ++i) {
+            if (sublayers[i] != oldSublayers[i]) last.sublayers[i] = subtreeAnimationTimeInterval(*sublayers[i]);
+            interval = KesTimeIntervalUnion(interval, last.sublayers[i]);
+        }
+        subtreeAnimationIntervals().store(root, interval);
+    } else {
+        interval = subtreeAnimationTimeInterval(root);
+        last.sublayers.resize(sublayers.size());
+        for (std::size_t i = 0; i < sublayers.size(); ++i) last.sublayers[i] = subtreeAnimationTimeInterval(*sublayers[i]);
+    }
+    last.root = root.weak_from_this();
+    last.answer = interval;
+    return interval;
+}
 } // namespace
 
-KesTimeInterval KesScene::animationTimeInterval() const { return subtreeAnimationTimeInterval(*m_parts.rootLayer); }
+KesTimeInterval KesScene::animationTimeInterval() const { return rootAnimationTimeInterval(*m_parts.rootLayer); }
 
 double KesScene::animationEndTime() const
 {

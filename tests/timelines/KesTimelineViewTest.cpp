@@ -24,6 +24,8 @@
 #include "values/KesNumber.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPaintEvent>
 #include <gtest/gtest.h>
 
 using namespace kes_timeline_widgets;
@@ -330,6 +332,118 @@ TEST_F(KesTimelineViewTest, AnEditThatChangesNothingTheTimelineShowsPaintsNothin
         settle();
         ASSERT_EQ(fresh->timelineView()->timelineGizmos().size(), view()->timelineGizmos().size());
         EXPECT_TRUE(kesImagesMatch(view()->grab().toImage(), fresh->timelineView()->grab().toImage()));
+    }
+}
+
+// A new keyframe value of one layer (a recorded move) paints that layer's
+// rows again and no other's: the window then shows, where it painted the new
+// value and elsewhere what it showed before, what a timeline opened on the
+// result shows. An edit that reaches beyond the rows (the playhead moved)
+// paints all of the timeline in view.
+TEST_F(KesTimelineViewTest, ANewKeyframeValuePaintsItsLayersRowsAloneAndTheWindowShowsAFreshTimeline)
+{
+    using kes_timeline::keys;
+    using kes_timeline::with;
+    // Rows from the top: "B", "M", "A", each keyframed on left.
+    const KesModelPtr start = edited(kes_test_document::model({scene(
+        "S", {with(rect("A"), "left", keys({0, 0.5, 1}, {0, 10, 20})), with(rect("M", 30), "left", keys({0, 1}, {3, 4})),
+              with(rect("B", 60), "left", keys({0, 1}, {5, 6}))})}));
+    open(contextOf(start));
+    KesModelPtr current = start;
+    KesModelSettingsPtr settings = view()->timelineContext()->settings();
+    const auto replaced = [&](const char *name, const std::function<KesLayerPtr(const KesLayerPtr &)> &edit) {
+        const KesLayerNavigatorPtr navigator = kes_navigators::navigatorTo(current, "S", name);
+        current = kes_navigators::modelOf(navigator->replaceWith(edit(navigator->layer())));
+    };
+    // The keyframe plates of a layer, in the view.
+    const auto platesOf = [&](const QString &name) {
+        QRegion plates;
+        for (const KesInterfacePtr &gizmo : view()->timelineGizmos())
+            if (const auto *keyframe = dynamic_cast<const KesGizmo_AnimationKeyframe *>(gizmo.get()))
+                if (keyframe->layerNavigator()->layer()->name() == name) {
+                    const cg::Rect r = keyframe->keyframeRectInViewSpaceInContext(view()->timelineContext().get(), view());
+                    plates += QRect(int(r.origin.x), int(r.origin.y), int(std::ceil(r.size.width)), int(std::ceil(r.size.height)));
+                }
+        return plates;
+    };
+    // The paints' regions while it lives.
+    struct PaintedRegion final : QObject {
+        explicit PaintedRegion(QWidget &widget) : widget(&widget) { widget.installEventFilter(this); }
+        ~PaintedRegion() override { widget->removeEventFilter(this); }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+        QWidget *widget;
+        QRegion region;
+    };
+    const struct Case {
+        const char *name;
+        std::function<void()> edit;
+        bool wholly;
+    } cases[] = {
+        {"A's middle keyframe given a new value", [&] { replaced("A", [](const KesLayerPtr &l) { return with(l, "left", keys({0, 0.5, 1}, {0, 77, 20})); }); },
+         false},
+        {"B's last keyframe given a new value", [&] { replaced("B", [](const KesLayerPtr &l) { return with(l, "left", keys({0, 1}, {5, 9})); }); }, false},
+        {"the playhead moved", [&] { settings = settings->replacingTime(0.25, QStringLiteral("S")); }, true},
+    };
+    for (int turn = 0; turn < 50; ++turn) {
+        KesPaintCounter quiet(*view());
+        advance(1);
+        settle();
+        if (quiet.paints == 0) break;
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        advance(1);
+        settle();
+        const QImage before = view()->grab().toImage();
+        const QRegion platesOfB = platesOf(QStringLiteral("B")), platesOfA = platesOf(QStringLiteral("A"));
+        QRegion painted;
+        {
+            PaintedRegion recorder(*view());
+            c.edit();
+            publish(contextOf(current, settings));
+            settle();
+            advance(1);
+            settle();
+            painted = recorder.region;
+        }
+        const QRegion inView = view()->visibleRegion();
+        if (c.wholly) {
+            EXPECT_EQ(painted.intersected(inView), inView);
+        } else {
+            const QRegion otherPlates = (c.name[0] == 'A' ? platesOfB : platesOfA).intersected(inView);
+            const QRegion ownPlates = (c.name[0] == 'A' ? platesOfA : platesOfB).intersected(inView);
+            EXPECT_FALSE(ownPlates.isEmpty());
+            EXPECT_FALSE(painted.isEmpty());
+            EXPECT_TRUE(painted.intersected(otherPlates).isEmpty()) << "another layer's row painted again";
+            EXPECT_EQ(painted.intersected(ownPlates), ownPlates) << "the edited layer's keyframes not all painted";
+        }
+        // What the window shows: the new paints over what it showed before.
+        QImage shown = before;
+        {
+            QPainter painter(&shown);
+            painter.setClipRegion(painted);
+            painter.drawImage(0, 0, view()->grab().toImage());
+        }
+        auto freshBridge = std::make_shared<KesTestRecordingBridge>(view()->timelineContext());
+        QWidget freshWindow;
+        freshWindow.resize(window->size());
+        const auto fresh = KesAnimationTimelineController::timelineControllerWithContextBridge(freshBridge, nullptr);
+        fresh->view()->setParent(&freshWindow);
+        fresh->view()->setGeometry(0, 0, freshWindow.width(), freshWindow.height());
+        freshWindow.show();
+        settle();
+        advance(1);
+        settle();
+        // In view: below it nothing is painted.
+        const QRect seen = inView.boundingRect();
+        const QImage expected = fresh->timelineView()->grab().toImage().copy(seen);
+        shown = shown.copy(seen);
+        EXPECT_FALSE(kesImagesMatch(before.copy(seen), expected)) << "the edit shows nothing new";
+        EXPECT_TRUE(kesImagesMatch(shown, expected));
     }
 }
 

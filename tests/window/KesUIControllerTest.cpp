@@ -4,6 +4,7 @@
 // requests a context carries.
 
 #include "KesLogCapture.h"
+#include "KesNavigatorFixtures.h"
 #include "KesUIControllerFixture.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,43 @@ TEST_F(KesUIControllerTest, ToolbarModes)
         EXPECT_EQ(controller().toolbarMode(), c.toolbarMode);
         EXPECT_EQ(w.modeStrip->modes.back(), c.toolbarMode);
         window.reset();
+    }
+}
+
+// The animation modes follow the edited scene's interval from edit to edit
+// of one layer among still ones: keyframes given, another layer moved, the
+// keyframes gone, given to another, gone again.
+TEST_F(KesUIControllerTest, TheToolbarModeFollowsTheScenesIntervalFromEditToEdit)
+{
+    using namespace kes_test_document;
+    KesModelPtr current = selecting(model({scene("Home", {rect("A"), rect("B"), rect("C")})}), {0});
+    Window &w = open(contextOf(current, {.uiMode = KesUIMode_Animation}));
+    EXPECT_EQ(controller().toolbarMode(), 6);
+    KesValueProvider_Keyframed::Values values{KesNumber::numberWithValue(0), KesNumber::numberWithValue(100)};
+    const KesObjectPtr keys = KesValueProvider_Keyframed::keyFrameValueProviderWithType(
+        KesTypeNumber, nullptr, values, {0.0, 1.0}, {KesTimingFunction_Linear::timingFunction()}, ns::IndexSet::indexSet(), ns::IndexSet::indexSet());
+    const struct {
+        const char *edit;
+        const char *layer;
+        KesObjectPtr left;
+        qint64 toolbarMode;
+    } cases[] = {
+        {"B given keyframes", "B", keys, 4},
+        {"A moved", "A", KesNumber::numberWithValue(50), 4},
+        {"B's keyframes gone", "B", KesNumber::numberWithValue(10), 6},
+        {"C given keyframes", "C", keys, 4},
+        {"C's keyframes gone", "C", KesNumber::numberWithValue(20), 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.edit);
+        auto changes = ns::MutableDictionary::dictionary();
+        changes->setObject(c.left, QStringLiteral("left"));
+        const KesLayerNavigatorPtr navigator = kes_navigators::navigatorTo(current, "Home", c.layer);
+        current = kes_navigators::modelOf(navigator->replaceWith(navigator->layer()->changingAttributes(changes)));
+        publish(contextOf(current, {.uiMode = KesUIMode_Animation}));
+        turn();
+        EXPECT_EQ(controller().toolbarMode(), c.toolbarMode);
+        EXPECT_EQ(w.modeStrip->modes.back(), c.toolbarMode);
     }
 }
 

@@ -207,9 +207,28 @@ void KesBrowserController::takeChildrenKeepingTheSame(const KesBrowserItemPtr &i
         child->setParent(item.get());
         children.push_back(std::move(child));
     };
-    if (layer) {
-        const KesLayerArray &sublayers = layer->sublayers();
-        for (auto sublayer = sublayers.rbegin(); sublayer != sublayers.rend(); ++sublayer) take(*sublayer, sublayers.size());
+    // A layer's or a scene's rows are its (root's) sublayers, top-most first.
+    const auto sublayersShown = [](const KesObject *shown) -> const KesLayerArray * {
+        if (const auto *asLayer = dynamic_cast<const KesLayer *>(shown)) return &asLayer->sublayers();
+        if (const auto *asScene = dynamic_cast<const KesScene *>(shown)) return asScene->rootLayer() ? &asScene->rootLayer()->sublayers() : nullptr;
+        return nullptr;
+    };
+    if (const KesLayerArray *shown = sublayersShown(layer ? layer : object.get())) {
+        const KesLayerArray &sublayers = *shown;
+        // The items' list was built from the layer or scene the item still
+        // holds: a sublayer that is the one at its place there has its item at
+        // its place, built from it. Comparing the two lists of layers place by
+        // place leaves the thousands of items an edit kept unread (a drag step
+        // replaces one of a scene's cards).
+        const KesLayerArray *built = sublayersShown(item->object().get());
+        if (built && (built->size() != sublayers.size() || previous.size() != sublayers.size())) built = nullptr;
+        for (std::size_t i = sublayers.size(); i-- > 0;) {
+            if (same && built && (*built)[i] == sublayers[i]) {
+                ++index;
+                continue;
+            }
+            take(sublayers[i], sublayers.size());
+        }
     } else {
         const std::vector<KesObjectPtr> objects = childrenOfModelObject(object);
         for (const KesObjectPtr &childObject : objects) take(childObject, objects.size());

@@ -149,6 +149,8 @@ Transform3D TransformRecompose(const TransformDecomposition &p)
 
 AnimationValue AnimationValueMix(const AnimationValue &from, const AnimationValue &to, double t)
 {
+    // A value mixed with itself is that value, in its own colour space.
+    if (from == to) return from;
     if (const double *a = from.get<double>(); a && to.isNumber()) return animationMix(*a, to.number(), t);
     if (const cg::Point *a = from.get<cg::Point>(); a && to.get<cg::Point>()) {
         const cg::Point &b = *to.get<cg::Point>();

@@ -76,8 +76,8 @@ private:
 // about z and translation (so a turning layer keeps its size half-way;
 // transforms with perspective or a turn out of the plane mix their
 // matrices), paths point by point when both have the same elements. Values
-// that cannot be mixed show the end value. t may leave 0 … 1 (a spring
-// overshoots).
+// that cannot be mixed show the end value; a value mixed with itself is
+// that value as it is. t may leave 0 … 1 (a spring overshoots).
 AnimationValue AnimationValueMix(const AnimationValue &from, const AnimationValue &to, double t);
 
 // A transform's planar parts: it is the scale, then the turn about z, then the translation.

@@ -104,13 +104,30 @@ const Animation *Layer::activeAnimationForKeyPath(const QString &keyPath, double
     return nullptr;
 }
 
+namespace {
+// An animation from the layer's model value to that very value (a label
+// faded to the colour it has) shows that value before, during and after it:
+// it changes no picture. Numbers, points, rectangles and colours mix
+// component by component, so the mix of a value with itself is that value;
+// transforms and paths are left counted.
+bool showsTheModelValueThroughout(const Layer &layer, const Animation &animation)
+{
+    if (animation.fromValue.isNil() || !animation.byValue.isNil() || !(animation.fromValue == animation.toValue)) return false;
+    if (!animation.fromValue.isNumber() && !animation.fromValue.get<cg::Point>() && !animation.fromValue.get<cg::Rect>() &&
+        !animation.fromValue.get<cg::Color>())
+        return false;
+    return animation.toValue == layer.valueForKeyPath(animation.keyPath);
+}
+} // namespace
+
 bool LayerTreeIsAnimatingVisibly(Layer &layer, double now)
 {
     if (layer.isHidden()) return false;
     layer.animationKeys(); // removes the finished ones
     // Animations added without a key count too: a pulse or a fade is often
     // added so, and a tree that showed them only once would stand still.
-    const std::vector<const Animation *> running = layer.runningAnimationsAt(now);
+    std::vector<const Animation *> running = layer.runningAnimationsAt(now);
+    std::erase_if(running, [&](const Animation *animation) { return showsTheModelValueThroughout(layer, *animation); });
     const bool opacityAnimates =
         std::any_of(running.begin(), running.end(), [](const Animation *animation) { return animation->keyPath == QLatin1String("opacity"); });
     if (!opacityAnimates && !(layer.presentationValueForKeyPath(QStringLiteral("opacity"), now).number() > 0)) return false;

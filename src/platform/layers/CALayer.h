@@ -593,7 +593,10 @@ template <class LayerClass = Layer> auto NewWithName(const QString &name)
 // contents draws nothing itself, so its path, paint and stroke animations
 // show nothing (a repeating dash phase on a cable that has no path yet,
 // even over a drawn sublayer), and its other animations show only through
-// its sublayers. Finished animations are removed on the way.
+// its sublayers. An animation from a number, point, rectangle or colour to
+// the same value, the layer's model value, shows nothing changing and is not
+// counted. Finished
+// animations are removed on the way.
 bool LayerTreeIsAnimatingVisibly(Layer &layer, double now);
 
 // The colour's red, green, blue and alpha in sRGB (grey spread to the three).

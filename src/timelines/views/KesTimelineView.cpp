@@ -94,6 +94,7 @@ std::vector<KesInterfacePtr> KesTimelineView::shownGizmosForContext(const KesCon
     }
     std::vector<KesInterfacePtr> gizmos = d->shownBuilder.gizmosForScene(scene);
     *drawsAsBefore = d->shownBuilder.drawsAsBefore();
+    d->shownChangedRowSpans = d->shownBuilder.changedRowSpans();
     return gizmos;
 }
 
@@ -175,6 +176,24 @@ bool sameIdentity(const KesModelPtr &a, const KesModelPtr &b)
 
 } // namespace
 
+namespace {
+// The view's rect of the rows of the spans, across the view's width.
+QRect rectOfRowSpans(const std::vector<KesAnimationTimelineGizmoBuilder::RowSpan> &spans, const KesTimelineTransformer &transformer, int width)
+{
+    // The rows' handles reach a little beyond them (a colour keyframe's plate
+    // is 23 high in a row of 19): a row more above and below.
+    constexpr double margin = 19;
+    QRect rows;
+    for (const KesAnimationTimelineGizmoBuilder::RowSpan &span : spans) {
+        const double top = KesTimelinePositionGetY(span.position), bottom = top + KesTimelinePositionGetY(KesTimelinePositionMake(span.rows, 0));
+        const double viewTop = transformer.viewPointForModelPoint({0, top, 0}).y - margin;
+        const double viewBottom = transformer.viewPointForModelPoint({0, bottom, 0}).y + margin;
+        rows |= QRect(0, int(std::floor(viewTop)), width, int(std::ceil(viewBottom) - std::floor(viewTop)));
+    }
+    return rows;
+}
+} // namespace
+
 void KesTimelineView::setContext(const KesContextPtr &context)
 {
     const KesContextPtr old = d->context;
@@ -198,13 +217,19 @@ void KesTimelineView::setContext(const KesContextPtr &context)
     // building kept; they are shown after.
     bool gizmosDrawAsBefore = true;
     std::vector<KesInterfacePtr> shown;
+    d->shownChangedRowSpans.reset();
     if (modelChanged || settingsChanged) shown = shownGizmosForContext(context.get(), &gizmosDrawAsBefore);
     if (modelChanged) updateCamera();
     if (modelChanged || settingsChanged) setGizmos(std::move(shown));
     const bool drawsContextInterfaces = drawsInterfacesOfContext(context.get());
-    const bool drawsAsBefore = wasInitialized && gizmosDrawAsBefore && old && context && settingsShowTheSame(old->settings(), context->settings()) &&
-                               old->override() == context->override() &&
-                               old->symbolProvider() == context->symbolProvider() && !drawsContextInterfaces && !d->drewContextInterfaces;
+    const bool restDrawsAsBefore = wasInitialized && old && context && settingsShowTheSame(old->settings(), context->settings()) &&
+                                   old->override() == context->override() && old->symbolProvider() == context->symbolProvider() &&
+                                   !drawsContextInterfaces && !d->drewContextInterfaces;
+    const bool drawsAsBefore = restDrawsAsBefore && gizmosDrawAsBefore;
+    // Where only some layers' rows may draw otherwise (a recorded keyframe's
+    // new value), only their rows are painted again.
+    std::optional<QRect> changedRows;
+    if (!drawsAsBefore && restDrawsAsBefore && d->shownChangedRowSpans) changedRows = rectOfRowSpans(*d->shownChangedRowSpans, *d->transformer, width());
 
     if ((modelChanged || playheadTimeChanged) && d->editValueInterface) {
         std::shared_ptr<const KesInterface_EditValueInTimeline> equivalent;
@@ -227,8 +252,11 @@ void KesTimelineView::setContext(const KesContextPtr &context)
         openPopoversForInterfaces();
     }
     if (modelChanged) updateFrameSize();
-    if (!drawsAsBefore) setNeedsDisplay();
+    if (drawsAsBefore) return;
+    if (changedRows) update(*changedRows);
+    else setNeedsDisplay();
 }
+
 
 void KesTimelineView::updateOverlay()
 {
@@ -389,16 +417,18 @@ void KesTimelineView::resizeEvent(QResizeEvent *event)
 
 // ---- drawing
 
-void KesTimelineView::paintEvent(QPaintEvent *)
+void KesTimelineView::paintEvent(QPaintEvent *event)
 {
     updateBackingScale();
     QPainter painter(this);
     const cg::RGBA background = KesArtSheetEditor::timelineBackgroundColor()->rgba();
     QColor fill;
     fill.setRgbF(float(background.r), float(background.g), float(background.b), 1);
-    painter.fillRect(rect(), fill);
+    // A repaint of some rows draws the layers over them only.
+    const QRectF area(event->rect());
+    painter.fillRect(area, fill);
     painter.setRenderHint(QPainter::Antialiasing);
-    ca::LayerRenderInPainter(*d->layer, painter);
+    ca::LayerRenderInPainter(*d->layer, painter, area);
     // Build-ins and fades run on the layers' clock: keep painting while one does.
     if (!d->animationRepaintPending && ca::LayerTreeIsAnimatingVisibly(*d->layer, ca::CurrentMediaTime())) {
         d->animationRepaintPending = true;

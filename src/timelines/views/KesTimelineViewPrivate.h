@@ -99,6 +99,8 @@ struct KesTimelineView::Private {
     std::unique_ptr<KesAnimationTimelineGizmoBuilder> originBuilder = std::make_unique<KesAnimationTimelineGizmoBuilder>();
     // Whether the last update of the overlay drew an interface of the context.
     bool drewContextInterfaces = true;
+    // The shown builder's changed rows of the last list (none from another builder).
+    std::optional<std::vector<KesAnimationTimelineGizmoBuilder::RowSpan>> shownChangedRowSpans;
     bool animationRepaintPending = false;
     bool syncingScroller = false;
 };

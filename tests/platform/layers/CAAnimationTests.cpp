@@ -478,7 +478,33 @@ TEST_F(CAAnimationClock, OnlyAnimationsThatShowKeepTheViewPainting)
         {"inside a root fading in",
          [](ca::Layer &r, ca::ShapeLayer &c) {
              c.setPath(cg::Path::makeRect(cg::Rect(0, 0, 10, 1)));
+             ca::AddAnimationForKeyPath(r, QStringLiteral("opacity"), 0, 1, 0.2, ca::MediaTimingFunction::linear());
+         },
+         true},
+        // An animation from the value a layer has to that value shows nothing changing.
+        {"inside a root faded to the opacity 0 it has",
+         [](ca::Layer &r, ca::ShapeLayer &c) {
+             c.setPath(cg::Path::makeRect(cg::Rect(0, 0, 10, 1)));
              ca::AddAnimationForKeyPath(r, QStringLiteral("opacity"), 0, 0, 0.2, ca::MediaTimingFunction::linear());
+         },
+         false},
+        {"a pathless cable over a track faded to the colour it has",
+         [](ca::Layer &, ca::ShapeLayer &c) {
+             auto track = ca::ShapeLayer::make();
+             track->setPath(cg::Path::makeRect(cg::Rect(0, 0, 10, 1)));
+             c.addSublayer(track);
+             track->setBackgroundColor(ca::ColorMakeSRGB(1, 0, 0));
+             ca::AddAnimationForKeyPath(*track, QStringLiteral("backgroundColor"), ca::ColorMakeSRGB(1, 0, 0), ca::ColorMakeSRGB(1, 0, 0), 0.2,
+                                        ca::MediaTimingFunction::linear());
+         },
+         false},
+        {"a pathless cable over a track fading to another colour",
+         [](ca::Layer &, ca::ShapeLayer &c) {
+             auto track = ca::ShapeLayer::make();
+             track->setPath(cg::Path::makeRect(cg::Rect(0, 0, 10, 1)));
+             c.addSublayer(track);
+             ca::AddAnimationForKeyPath(*track, QStringLiteral("backgroundColor"), ca::ColorMakeSRGB(1, 0, 0), ca::ColorMakeSRGB(0, 0, 1), 0.2,
+                                        ca::MediaTimingFunction::linear());
          },
          true},
     };

@@ -246,7 +246,8 @@ QString listDifference(const std::vector<KesInterfacePtr> &followed, const std::
 // result, handle for handle and on the new model's navigators, while it
 // reads only the layers the edit made new and tells whether the list draws
 // as before: only where no layer with rows, nothing scene-wide, and no
-// place changed.
+// place changed; and, where nothing scene-wide and no place changed, the
+// rows of the layers that alone may draw otherwise.
 TEST_F(KesTimelineBuildersTest, ABuilderThatFollowedTheEditsListsWhatAFreshOneLists)
 {
     using kes_test_document::group;
@@ -267,41 +268,58 @@ TEST_F(KesTimelineBuildersTest, ABuilderThatFollowedTheEditsListsWhatAFreshOneLi
         std::function<void()> edit;
         std::size_t layersRead;
         bool drawsAsBefore;
+        // The layers whose rows alone may draw otherwise, "*" when more may.
+        const char *changedRows;
     } cases[] = {
-        {"the same model again", [] {}, 0, true},
-        {"a plain layer moved", [&] { replaced("Plain", [](const KesLayerPtr &l) { return with(l, "left", KesNumber::numberWithValue(70)); }); }, 2, true},
+        {"the same model again", [] {}, 0, true, ""},
+        {"a plain layer moved", [&] { replaced("Plain", [](const KesLayerPtr &l) { return with(l, "left", KesNumber::numberWithValue(70)); }); }, 2, true, ""},
         {"a plain layer in a group moved", [&] { replaced("Deep", [](const KesLayerPtr &l) { return with(l, "left", KesNumber::numberWithValue(9)); }); },
-         3, true},
+         3, true, ""},
         {"a keyframed layer moved without a new keyframe time", [&] { replaced("L", [](const KesLayerPtr &l) { return with(l, "top", KesNumber::numberWithValue(4)); }); },
-         2, false},
-        {"a keyframe value changed", [&] { replaced("Inner", [](const KesLayerPtr &l) { return with(l, "top", keys({0, 2}, {0, 8})); }); }, 3, false},
-        {"a keyframe added later", [&] { replaced("Inner", [](const KesLayerPtr &l) { return with(l, "top", keys({0, 2, 3}, {0, 8, 1})); }); }, 3, false},
+         2, false, "L"},
+        {"a keyframe value changed", [&] { replaced("Inner", [](const KesLayerPtr &l) { return with(l, "top", keys({0, 2}, {0, 8})); }); }, 3, false, "Inner"},
+        {"a keyframe added later", [&] { replaced("Inner", [](const KesLayerPtr &l) { return with(l, "top", keys({0, 2, 3}, {0, 8, 1})); }); }, 3, false, "*"},
         {"a keyframe and a segment selected", [&] { replaced("L", [](const KesLayerPtr &l) { return with(l, "left", keys({0, 1}, {0, 10}, {1}, {0})); }); },
-         2, false},
-        {"a layer's rows collapsed", [&] { replaced("L", [](const KesLayerPtr &l) { return closed(l); }); }, 2, false},
+         2, false, "L"},
+        {"a layer's rows collapsed", [&] { replaced("L", [](const KesLayerPtr &l) { return closed(l); }); }, 2, false, "*"},
         {"a plain layer given keyframes", [&] { replaced("Plain", [](const KesLayerPtr &l) { return with(l, "opacity", keys({0, 4}, {1, 0})); }); }, 2,
-         false},
-        {"a plain layer added", [&] { sublayersOf("G", [](KesLayerArray l) { l.push_back(rect("New")); return l; }); }, 3, false},
+         false, "*"},
+        {"a plain layer added", [&] { sublayersOf("G", [](KesLayerArray l) { l.push_back(rect("New")); return l; }); }, 3, false, "*"},
         {"a keyframed layer added in front", [&] {
              const KesLayerNavigatorPtr root = kes_timeline::sceneNavigator(current)->navigatorToRootLayer();
              KesLayerArray layers = root->layer()->sublayers();
              layers.insert(layers.begin(), with(rect("First"), "width", keys({1}, {20})));
              current = modelOf(root->replaceWith(root->layer()->replacingSublayers(layers)));
-         }, 2, false},
+         }, 2, false, "*"},
         // Only the order of rows shows: one keyframed layer among plain ones keeps its place.
-        {"the group's layers reordered", [&] { sublayersOf("G", [](KesLayerArray l) { std::reverse(l.begin(), l.end()); return l; }); }, 2, true},
+        {"the group's layers reordered", [&] { sublayersOf("G", [](KesLayerArray l) { std::reverse(l.begin(), l.end()); return l; }); }, 2, true, ""},
         {"a group holding a keyframed layer moved", [&] { replaced("G", [](const KesLayerPtr &l) { return with(l, "left", KesNumber::numberWithValue(3)); }); },
-         2, true},
+         2, true, ""},
         {"a keyframed layer deleted", [&] {
              const KesLayerNavigatorPtr root = kes_timeline::sceneNavigator(current)->navigatorToRootLayer();
              KesLayerArray layers = root->layer()->sublayers();
              layers.erase(layers.begin() + 1);
              current = modelOf(root->replaceWith(root->layer()->replacingSublayers(layers)));
-         }, 1, false},
-        {"a plain layer renamed", [&] { replaced("Deep", [](const KesLayerPtr &l) { return l->replacingName(QStringLiteral("Deeper")); }); }, 3, true},
-        {"the scene collapsed", [&] { current = withSceneGroup(current, false); }, 0, false},
-        {"the scene expanded", [&] { current = modelOf(kes_timeline::sceneNavigator(current)->navigatorToAnimationGroup()->toggleIsExpanded()); }, 0, false},
-        {"back to the start", [&] { current = start; }, 6, false},
+         }, 1, false, "*"},
+        {"a plain layer renamed", [&] { replaced("Deep", [](const KesLayerPtr &l) { return l->replacingName(QStringLiteral("Deeper")); }); }, 3, true, ""},
+        {"the scene collapsed", [&] { current = withSceneGroup(current, false); }, 0, false, "*"},
+        {"the scene expanded", [&] { current = modelOf(kes_timeline::sceneNavigator(current)->navigatorToAnimationGroup()->toggleIsExpanded()); }, 0, false, "*"},
+        {"back to the start", [&] { current = start; }, 6, false, "*"},
+    };
+    // The layers whose attribute rows lie in the spans (each span a layer's
+    // bar and its rows below), in the list's order; "*" for none.
+    const auto changedRowsText = [](const std::optional<std::vector<KesAnimationTimelineGizmoBuilder::RowSpan>> &spans,
+                                    const std::vector<KesInterfacePtr> &list) {
+        if (!spans) return QStringLiteral("*");
+        QStringList names;
+        for (const auto &span : *spans)
+            for (const KesInterfacePtr &gizmo : list)
+                if (const auto *label = dynamic_cast<const KesGizmo_AttributeLabel *>(gizmo.get())) {
+                    const std::int64_t row = label->position().timelinesAbove;
+                    const QString name = label->layerNavigator()->layer()->name();
+                    if (row > span.position.timelinesAbove && row < span.position.timelinesAbove + span.rows && !names.contains(name)) names << name;
+                }
+        return names.join(QLatin1Char(' '));
     };
     // It answers the scene's interval too.
     KesAnimationTimelineGizmoBuilder followed;
@@ -314,6 +332,7 @@ TEST_F(KesTimelineBuildersTest, ABuilderThatFollowedTheEditsListsWhatAFreshOneLi
     EXPECT_EQ(listDifference(firstList, animationTimelineGizmos(kes_timeline::sceneNavigator(current)), current), QString());
     EXPECT_EQ(followed.layersReadInLastBuild(), 6u);
     EXPECT_FALSE(followed.drawsAsBefore());
+    EXPECT_FALSE(followed.changedRowSpans().has_value());
     EXPECT_TRUE(sceneIntervalKept());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,6 +341,7 @@ TEST_F(KesTimelineBuildersTest, ABuilderThatFollowedTheEditsListsWhatAFreshOneLi
         EXPECT_EQ(listDifference(list, animationTimelineGizmos(kes_timeline::sceneNavigator(current)), current), QString());
         EXPECT_EQ(followed.layersReadInLastBuild(), c.layersRead);
         EXPECT_EQ(followed.drawsAsBefore(), c.drawsAsBefore);
+        EXPECT_EQ(changedRowsText(followed.changedRowSpans(), list), QString::fromUtf8(c.changedRows));
         EXPECT_TRUE(sceneIntervalKept());
     }
 }

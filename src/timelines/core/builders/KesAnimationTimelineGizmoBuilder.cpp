@@ -66,6 +66,7 @@ struct KesAnimationTimelineGizmoBuilder::Node {
 struct KesAnimationTimelineGizmoBuilder::Block {
     const KesLayer *layer;
     KesTimelinePosition position;
+    std::int64_t rows;
     bool plainValues;
 };
 
@@ -95,6 +96,7 @@ void KesAnimationTimelineGizmoBuilder::reset()
     m_blocks.clear();
     m_scene.reset();
     m_drawsAsBefore = false;
+    m_changedRowSpans.reset();
 }
 
 KesAnimationTimelineGizmoBuilder::NodePtr KesAnimationTimelineGizmoBuilder::nodeForLayer(const KesLayerPtr &layer, const NodePtr &old)
@@ -166,7 +168,7 @@ std::vector<KesInterfacePtr> KesAnimationTimelineGizmoBuilder::gizmosForScene(co
         sceneExpanded ? KesTimelinePositionMake(1 + root.subtreeRows, 1 + root.layersWithKeyframes) : KesTimelinePositionMake(1, 0);
     auto sceneKey = std::make_unique<SceneKey>(SceneKey{scene->name(), scene->animationGroup(), sceneInterval, sceneSpan, root.layers,
                                                         dynamic_cast<const KesSceneTransition *>(scene.get()) != nullptr});
-    bool drawsAsBefore = m_scene && m_scene->name == sceneKey->name && m_scene->animationGroup == sceneKey->animationGroup &&
+    const bool sceneDrawsAsBefore = m_scene && m_scene->name == sceneKey->name && m_scene->animationGroup == sceneKey->animationGroup &&
                          sameInterval(m_scene->interval, sceneInterval) && samePosition(m_scene->span, sceneSpan) && m_scene->layers == root.layers &&
                          m_scene->isTransition == sceneKey->isTransition;
     m_scene = std::move(sceneKey);
@@ -186,7 +188,7 @@ std::vector<KesInterfacePtr> KesAnimationTimelineGizmoBuilder::gizmosForScene(co
         const auto addBlock = [&](const Node &node, const KesLayerNavigatorPtr &navigator) {
             const KesLayerPtr &layer = node.layer;
             p.dividersAbove += 1;
-            blocks.push_back(Block{layer.get(), p, node.plainValues});
+            blocks.push_back(Block{layer.get(), p, node.rows, node.plainValues});
             const KesTimelinePosition span = KesTimelinePositionMake(node.rows, 0);
             const KesAnimationGroupNavigatorPtr group = navigator->navigatorToAnimationGroup();
             const std::vector<KesAttributePtr> attributes = layer->attributes();
@@ -230,11 +232,19 @@ std::vector<KesInterfacePtr> KesAnimationTimelineGizmoBuilder::gizmosForScene(co
         };
         if (root.layersWithKeyframes > 0) visit(visit, root, rootNavigator);
     }
-    drawsAsBefore = drawsAsBefore && blocks.size() == m_blocks.size();
-    for (std::size_t i = 0; drawsAsBefore && i < blocks.size(); ++i)
-        drawsAsBefore = blocks[i].layer == m_blocks[i].layer && samePosition(blocks[i].position, m_blocks[i].position) && blocks[i].plainValues;
+    // The blocks in the same places with as many rows: only those read anew,
+    // or holding a value that reads other parts of the model, may draw otherwise.
+    bool inPlace = sceneDrawsAsBefore && blocks.size() == m_blocks.size();
+    std::vector<RowSpan> changed;
+    for (std::size_t i = 0; inPlace && i < blocks.size(); ++i) {
+        const Block &now = blocks[i], &before = m_blocks[i];
+        inPlace = samePosition(now.position, before.position) && now.rows == before.rows;
+        if (inPlace && (now.layer != before.layer || !now.plainValues || !before.plainValues)) changed.push_back(RowSpan{now.position, now.rows});
+    }
     m_blocks = std::move(blocks);
-    m_drawsAsBefore = drawsAsBefore;
+    m_drawsAsBefore = inPlace && changed.empty();
+    if (inPlace) m_changedRowSpans = std::move(changed);
+    else m_changedRowSpans.reset();
 
     main.insert(main.end(), edges.begin(), edges.end());
     main.push_back(KesGizmo_TimelinePlayheadLine::gizmoWithSceneNavigator(sceneNavigator));

@@ -18,13 +18,19 @@
 // name, animation group, interval, spans and layer count) and every layer's
 // rows made from the very layer object at the same place, where every
 // keyframe value is a plain value (one that reads no other part of the
-// model). Main thread only, one builder per view.
+// model). Where it does not, changedRowSpans may still say that only some
+// layers' rows may draw otherwise: the same scene and the same blocks of rows
+// in the same places, of which only those listed were read anew (or hold a
+// value that reads other parts of the model). Main thread only, one builder
+// per view.
 
 #include "animation/KesTimeInterval.h"
+#include "foundation/KesValueBoxing.h"
 #include "navigators/KesSceneNavigator.h"
 #include "geometry/KesInterface.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class KesAnimationTimelineGizmoBuilder {
@@ -38,6 +44,16 @@ public:
     std::vector<KesInterfacePtr> gizmosForScene(const KesSceneNavigatorPtr &sceneNavigator);
     // Whether the last list draws what the list before it drew (no after the first).
     bool drawsAsBefore() const { return m_drawsAsBefore; }
+    // One layer's rows: where its block begins and how many rows it has.
+    struct RowSpan {
+        KesTimelinePosition position;
+        std::int64_t rows;
+    };
+    // When the last list draws as the one before it but within these rows'
+    // spans (empty when it draws as before), the spans; nothing when more
+    // may draw otherwise (another scene, rows added, removed or moved) or
+    // after the first list.
+    const std::optional<std::vector<RowSpan>> &changedRowSpans() const { return m_changedRowSpans; }
     // The layers whose attributes the last list read (those new to the builder).
     std::size_t layersReadInLastBuild() const { return m_layersRead; }
     // The scene of the last list (null before the first), and what its
@@ -59,5 +75,6 @@ private:
     std::vector<Block> m_blocks;
     std::unique_ptr<SceneKey> m_scene;
     bool m_drawsAsBefore = false;
+    std::optional<std::vector<RowSpan>> m_changedRowSpans;
     std::size_t m_layersRead = 0;
 };
