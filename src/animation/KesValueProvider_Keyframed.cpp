@@ -21,6 +21,7 @@
 
 #include <QtCore/QStringList>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <set>
 #include <typeinfo>
@@ -37,7 +38,22 @@ KesValuePtr duplicateValue(const KesValuePtr &value)
 
 // ---- Construction
 
+namespace {
+
+// The hooked animations alive: each counts from make() until it is destroyed
+// (its time provider is set there once, and never changes).
+std::atomic<long> kesHookedKeyframedAlive{0};
+
+} // namespace
+
 KesValueProvider_Keyframed::KesValueProvider_Keyframed(KesConstructionKey<KesValueProvider_Keyframed>) {}
+
+KesValueProvider_Keyframed::~KesValueProvider_Keyframed()
+{
+    if (m_timeProvider) kesHookedKeyframedAlive.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool KesValueProvider_Keyframed::anyHookedAlive() { return kesHookedKeyframedAlive.load(std::memory_order_relaxed) > 0; }
 
 KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::make(KesType type, TimeProvider timeProvider, Values values, Times times,
                                                                TimingFunctions timingFunctions, ns::IndexSetPtr selectedKeyframeIndexes,
@@ -63,6 +79,7 @@ KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::make(KesType type, Tim
                                                               KesConstructionKey<KesValueProvider_Keyframed>());
     p->m_type = type;
     p->m_timeProvider = std::move(timeProvider);
+    if (p->m_timeProvider) kesHookedKeyframedAlive.fetch_add(1, std::memory_order_relaxed);
     p->m_values = std::move(values);
     p->m_times = std::move(times);
     p->m_timingFunctions = std::move(timingFunctions);

@@ -62,6 +62,9 @@ public:
 
     // ---- Queries
     bool isHooked() const { return m_timeProvider != nullptr; }
+    // Whether a hooked animation lives anywhere in the process: without one,
+    // no tree holds a hook, and none need be looked for.
+    static bool anyHookedAlive();
     bool hooksToLayerWithName(const QString &layerName, const QString &attributeName) const;
     KesTimingFunctionPtr defaultTimingFunction() const;
     KesTime timeInContext(const KesEvaluationContext *context) const;
@@ -147,6 +150,7 @@ public:
 
     // Only make() holds the key, so every animation passes its invariant checks.
     explicit KesValueProvider_Keyframed(KesConstructionKey<KesValueProvider_Keyframed>);
+    ~KesValueProvider_Keyframed() override;
 
 private:
     KesValueProvider_KeyframedPtr selfKeyframed() const { return std::static_pointer_cast<const KesValueProvider_Keyframed>(self()); }

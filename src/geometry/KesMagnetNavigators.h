@@ -136,9 +136,12 @@ public:
     // children, in sublayer order; an excluded layer is skipped with its whole
     // subtree. A navigator may make no navigator for a sublayer not asked for
     // one: a field gathered from thousands of layers, most out of view, makes
-    // only those in view.
+    // only those in view. With `meeting`, the visitor promises to pass over
+    // every hidden layer and every layer whose content bounds in `context` do
+    // not meet that rect: the walk may then leave out a subtree of only such
+    // layers without visiting it.
     virtual void visitTransitiveSublayers(const KesMagnetLayerSet &except, const KesEvaluationContext *context,
-                                          const std::function<void(const WalkedSublayer &)> &visit) const;
+                                          const std::function<void(const WalkedSublayer &)> &visit, const cg::Rect *meeting = nullptr) const;
 };
 
 // The path navigator of a bezier layer implements this.

@@ -107,7 +107,7 @@ cg::Rect KesMagnetLayerNavigator::WalkedSublayer::outlineBoundsInRootParent(cons
 }
 
 void KesMagnetLayerNavigator::visitTransitiveSublayers(const KesMagnetLayerSet &except, const KesEvaluationContext *context,
-                                                       const std::function<void(const WalkedSublayer &)> &visit) const
+                                                       const std::function<void(const WalkedSublayer &)> &visit, const cg::Rect *) const
 {
     // Through the navigators and their own answers.
     struct Made final : WalkedSublayer {

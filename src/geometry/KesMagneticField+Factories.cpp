@@ -118,7 +118,7 @@ Magnets KesMagneticField::magnetsOfAllTransitiveSublayersOfLayerNavigator(const 
         const cg::Rect outline = sublayer.outlineBoundsInRootParent(context);
         append(magnets, KesMagnetSources::magnetsOfLayerInVisibleRect(sublayer.navigator(), sublayer.layer(), sublayer.transformToRootParent(),
                                                                       reach.interactionRect, kind, context, &outline));
-    });
+    }, &reach.interactionRect);
     return magnets;
 }
 

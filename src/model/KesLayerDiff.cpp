@@ -206,6 +206,7 @@ bool ownPartsHoldHook(const KesLayer &layer)
 // sublayers' answers, so an edit asks only the new layers on its path.
 bool holdsHookInSubtree(const KesLayer &layer)
 {
+    if (!KesValueProvider_Keyframed::anyHookedAlive()) return false;
     if (const std::optional<bool> answer = hookMemo().find(layer)) return *answer;
     const KesLayerArray &sublayers = layer.sublayers();
     const bool holds = std::any_of(sublayers.begin(), sublayers.end(), [](const KesLayerPtr &sublayer) { return holdsHookInSubtree(*sublayer); })
@@ -321,6 +322,9 @@ bool KesLayerDiff::subtreeHoldsHooks(const KesLayer &layer) { return holdsHookIn
 
 bool KesLayerDiff::treeHoldsHooks(const KesLayer &oldRoot, const KesLayer &newRoot)
 {
+    // No hooked value alive, none in any tree (the first edit of an opened
+    // file would walk it whole for nothing).
+    if (!KesValueProvider_Keyframed::anyHookedAlive()) return false;
     // The old tree's answer is worked out (and remembered) when unknown: a
     // tree read from a file is replaced again and again (each undo to its
     // version personalises it anew), and with its answer known the new

@@ -10,6 +10,8 @@
 #include "platform/core/KesAssert.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -81,12 +83,57 @@ struct KeptSublayer {
     ca::Transform3D transform;
     std::optional<cg::Rect> contentBounds, outlineBounds;
 };
+// Where a kept subtree's visible layers lie: the least and greatest edges of
+// their content bounds (kept as edges, not as a rect, so that a rect that
+// meets none of them never meets these either).
+struct Reach {
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    bool meets(const cg::Rect &rect) const
+    {
+        if (!any || rect.isNull()) return false;
+        return std::min(maxX, rect.maxX()) >= std::max(minX, rect.minX()) && std::min(maxY, rect.maxY()) >= std::max(minY, rect.minY());
+    }
+};
 struct KeptSubtree {
     std::weak_ptr<const KesLayer> layer;
     KesVisualIDPtr identity;
     std::size_t depth = 0; // the deepest entry's
     std::vector<KeptSublayer> layers;
+    // The kept sublayer's step into the walk's layer, and what the walk's
+    // layer offered it then: its subgeometry transform and whether it
+    // flattens. The identity holds the sublayer's own values and its parent's
+    // size; with these two the same step follows.
+    ca::Transform3D step, offered;
+    bool flattened = false;
+    // Known once every visible layer's content bounds are kept; a layer
+    // whose edges are not numbers leaves it unknown.
+    std::optional<Reach> reach;
+    bool reachTried = false;
 };
+
+// Where the subtree's visible layers lie, when every one's bounds are kept.
+std::optional<Reach> reachOf(const KeptSubtree &kept)
+{
+    Reach reach;
+    for (const KeptSublayer &entry : kept.layers) {
+        if (!entry.layer->isVisible()) continue;
+        if (!entry.contentBounds) return std::nullopt;
+        const cg::Rect &b = *entry.contentBounds;
+        if (b.isNull()) continue;
+        const double minX = b.minX(), minY = b.minY(), maxX = b.maxX(), maxY = b.maxY();
+        if (std::isnan(minX) || std::isnan(minY) || std::isnan(maxX) || std::isnan(maxY)) return std::nullopt;
+        if (!reach.any) {
+            reach = {minX, minY, maxX, maxY, true};
+            continue;
+        }
+        reach.minX = std::min(reach.minX, minX);
+        reach.minY = std::min(reach.minY, minY);
+        reach.maxX = std::max(reach.maxX, maxX);
+        reach.maxY = std::max(reach.maxY, maxY);
+    }
+    return reach;
+}
 using KeptSubtrees = std::unordered_map<const KesLayer *, std::shared_ptr<KeptSubtree>>;
 // This thread's subtrees from its last walk; each walk keeps those it met.
 thread_local KeptSubtrees tKeptSubtrees;
@@ -97,7 +144,7 @@ thread_local int tWalksUnderWay = 0;
 } // namespace
 
 void KesLayerNavigator::visitTransitiveSublayers(const KesMagnetLayerSet &except, const KesEvaluationContext *evaluationContext,
-                                                 const std::function<void(const WalkedSublayer &)> &visit) const
+                                                 const std::function<void(const WalkedSublayer &)> &visit, const cg::Rect *meeting) const
 {
     const KesNavigatorContext &context = KesNavigatorContextOf(evaluationContext);
     RootTransformMemo *memo = tRootTransformMemo && tRootTransformMemo->m_context == &context ? tRootTransformMemo : nullptr;
@@ -173,9 +220,13 @@ void KesLayerNavigator::visitTransitiveSublayers(const KesMagnetLayerSet &except
         // The layer's step (KesLayer::transformFromLayerToParent without
         // its check of the context: the walk's root was checked, and the
         // layers below it are the context's too).
+        ca::Transform3D step(const KesLayer &sublayer, const KesLayer &parent) const
+        {
+            return sublayer.geometry()->transformFromLayerToParent(*parent.geometry(), context.layoutContext());
+        }
         ca::Transform3D stepped(const KesLayer &sublayer, const KesLayer &parent, const ca::Transform3D &parentTransform) const
         {
-            return sublayer.geometry()->transformFromLayerToParent(*parent.geometry(), context.layoutContext()).concatenating(parentTransform);
+            return step(sublayer, parent).concatenating(parentTransform);
         }
         // Walks below the parent; a subtree being kept is written into
         // `keeping` (cleared where an excluded layer leaves it incomplete).
@@ -234,6 +285,12 @@ void KesLayerNavigator::visitTransitiveSublayers(const KesMagnetLayerSet &except
         ~UnderWay() { --tWalksUnderWay; }
     } underWay;
 
+    // What this layer offers its sublayers, asked once a walk.
+    std::optional<std::pair<ca::Transform3D, bool>> offered;
+    const auto offers = [&]() -> const std::pair<ca::Transform3D, bool> & {
+        if (!offered) offered.emplace(m_layer->geometry()->subgeometryTransformInContext(context.layoutContext()), m_layer->geometry()->flattens3DContent());
+        return *offered;
+    };
     // Each sublayer of this layer: what an earlier walk kept of it where it
     // still holds, else walked and kept for the next.
     KeptSubtrees met;
@@ -241,16 +298,24 @@ void KesLayerNavigator::visitTransitiveSublayers(const KesMagnetLayerSet &except
     for (std::size_t i = 0; i < sublayers.size(); ++i) {
         const KesLayerPtr &sublayer = sublayers[i];
         if (!sublayer || walker.excluded(sublayer.get())) continue;
-        Walked first = walker.walked(nullptr, sublayer.get(), long(i), walker.stepped(*sublayer, *m_layer, transform));
         KesVisualIDPtr identity = identities->visualIDForLayer(sublayer.get());
-        if (const auto found = tKeptSubtrees.find(sublayer.get()); identity && found != tKeptSubtrees.end()) {
-            const std::shared_ptr<KeptSubtree> held = found->second;
-            KeptSubtree &kept = *held;
-            if (kept.identity == identity && kept.layer.lock() == sublayer && kept.layers[0].transform == first.transform) {
-                walker.again(kept, first);
-                met.emplace(sublayer.get(), held);
-                continue;
+        std::shared_ptr<KeptSubtree> same;
+        if (const auto found = tKeptSubtrees.find(sublayer.get()); identity && found != tKeptSubtrees.end())
+            if (found->second->identity == identity && found->second->layer.lock() == sublayer) same = found->second;
+        // Its step, kept while what this layer offers stays (compared bit for
+        // bit: a zero's sign may carry into the step).
+        const bool keptStep = same && std::memcmp(&same->offered, &offers().first, sizeof(ca::Transform3D)) == 0 && same->flattened == offers().second;
+        const ca::Transform3D step = keptStep ? same->step : walker.step(*sublayer, *m_layer);
+        Walked first = walker.walked(nullptr, sublayer.get(), long(i), step.concatenating(transform));
+        if (same && same->layers[0].transform == first.transform) {
+            // A subtree the visitor would pass over whole is left out.
+            if (!same->reachTried) {
+                same->reach = reachOf(*same);
+                same->reachTried = true;
             }
+            if (!meeting || !same->reach || same->reach->meets(*meeting)) walker.again(*same, first);
+            met.emplace(sublayer.get(), std::move(same));
+            continue;
         }
         if (!identity) {
             visit(first);
@@ -260,6 +325,9 @@ void KesLayerNavigator::visitTransitiveSublayers(const KesMagnetLayerSet &except
         auto keeping = std::make_shared<KeptSubtree>();
         keeping->layer = sublayer;
         keeping->identity = std::move(identity);
+        keeping->step = step;
+        keeping->offered = offers().first;
+        keeping->flattened = offers().second;
         keeping->layers.push_back({sublayer.get(), long(i), 0, 0, first.transform, {}, {}});
         first.kept = &keeping->layers[0];
         visit(first);

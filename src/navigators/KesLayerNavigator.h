@@ -476,7 +476,7 @@ public:
     // making a navigator only for a sublayer asked for one (remembered, with its
     // transform, by the RootTransformMemo in force).
     void visitTransitiveSublayers(const KesMagnetLayerSet &except, const KesEvaluationContext *context,
-                                  const std::function<void(const WalkedSublayer &)> &visit) const override;
+                                  const std::function<void(const WalkedSublayer &)> &visit, const cg::Rect *meeting = nullptr) const override;
     // Also pixel snapping's (KesLayerSpaceNavigating).
     ca::Transform3D transformToRootParentInContext(const KesEvaluationContext *context) const override;
     ca::Transform3D transformFromLayerToParentInContext(const KesEvaluationContext *context) const override;

@@ -9,6 +9,7 @@
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProvider_Keyframed.h"
 #include "editor/KesContext.h"
+#include "geometry/KesGeometryScene.h"
 #include "geometry/KesMagneticField.h"
 #include "geometry/KesMagnetOrigin.h"
 #include "geometry/KesMagnetSources.h"
@@ -55,7 +56,9 @@ KesModelPtr cards()
         KesLayerArray children{rect((name + " in").constData(), 4, 4, 20, 10), rect((name + " out").constData(), 10, 50, 20, 90)};
         if (i == 2) children.push_back(group("Nest", {rect("Deep", 2, 3, 8, 8)}, {{"left", 30}, {"top", 20}}));
         if (i == 4) children.push_back(changed(rect("Slider", 0, 30, 10, 10), {{"left", leftKeys(40)}}));
-        row.push_back(layer(KesLayerKind_Rectangle, name.constData(), {{"left", 10 + 70.0 * i}, {"top", 20}, {"width", 60}, {"height", 60}}, children));
+        // Card 4 stands off the scene's plane, where the scene's perspective reaches it.
+        row.push_back(layer(KesLayerKind_Rectangle, name.constData(), {{"left", 10 + 70.0 * i}, {"top", 20}, {"width", 60}, {"height", 60}, {"z", i == 4 ? 40.0 : 0.0}},
+                            children));
     }
     return modelOf(KesModel::modelWithScenes({scene("Home", row, cg::Rect(cg::Point(100, 50), cg::Size(480, 320)))}, {}));
 }
@@ -110,6 +113,10 @@ TEST(SnappingFieldAcrossEdits, EveryPressGathersWhatTheLayersAnswerInTheirState)
         {"a card hidden", editing("Card 5", [](const KesLayerPtr &l) { return changed(l, {{"isVisible", ns::Number::numberWithBool(false)}}); })},
         {"a child hidden", editing("Card 3 out", [](const KesLayerPtr &l) { return changed(l, {{"isVisible", ns::Number::numberWithBool(false)}}); })},
         {"a card before others removed", removing("Card 0")},
+        // The cards keep their identities; what their parent offers them changes.
+        {"the scene's perspective deepened", editing("Scene Background", [](const KesLayerPtr &l) {
+             return l->replacingPerspective(KesPerspective::perspectiveWithVanishingPointX(KesNumber::numberWithValue(0.25), KesNumber::numberWithValue(0.75), KesNumber::numberWithValue(45)));
+         })},
         {"the same cards in a scene placed elsewhere", [](const std::vector<KesContextPtr> &h) {
              const KesLayerArray &row = h.back()->model()->scenes()[0]->rootLayer()->sublayers();
              return h.back()->replacingModel(modelOf(KesModel::modelWithScenes({scene("Home", row, cg::Rect(cg::Point(130, 10), cg::Size(480, 320)))}, {})));

@@ -353,3 +353,20 @@ TEST(KesLayerDiffHooks, ATreeHoldsHooksAsAWalkOfItFinds)
             EXPECT_EQ(KesLayerDiff::subtreeHoldsHooks(*oldRoot), c.oldHolds);
         }
 }
+
+// Whether any hooked value lives is counted: plain animations made and
+// dropped, and hooked ones dropped, leave a live hook found.
+TEST(KesLayerDiffHooks, AHookIsFoundWhileOtherAnimationsComeAndGo)
+{
+    const KesLayerPtr tree = root({rect("Driver"), drivenBy("Driven", "Driver")});
+    for (int i = 0; i < 3; ++i) {
+        const auto plain = KesValueProvider_Keyframed::keyFrameValueProviderWithType(KesTypeNumber, nullptr, {num(0), num(1)}, {0, 1},
+                                                                                     {KesTimingFunction_Linear::timingFunction()}, nullptr, nullptr);
+        (void)drivenBy("Gone", "Driver");
+    }
+    EXPECT_TRUE(KesValueProvider_Keyframed::anyHookedAlive());
+    // Fresh layer objects, which no memo has answered.
+    const KesLayerPtr fresh = KesLayer::layerWithParts(tree->parts());
+    EXPECT_TRUE(KesLayerDiff::subtreeHoldsHooks(*fresh));
+    EXPECT_TRUE(KesLayerDiff::treeHoldsHooks(*fresh, *KesLayer::layerWithParts(fresh->parts())));
+}
