@@ -158,6 +158,9 @@ void OrvoContext::addPendingWork(std::unique_ptr<PendingWork> work)
     }
     std::size_t steps = 0;
     std::size_t joined = m_pending.size();
+    // The earliest place the walk found the work may go: right after the
+    // work it meets (or where the walk stopped looking).
+    std::size_t earliest = m_pending.size();
     // Blends in order into one target take each other in even where they
     // overlap (the only hazard between them, as their sources are not the
     // target): the kernel keeps their order at each pixel.
@@ -173,6 +176,7 @@ void OrvoContext::addPendingWork(std::unique_ptr<PendingWork> work)
             if (takesInOrder(i)) joined = i;
             break;
         }
+        earliest = i;
         const bool sameKind = summary.copy      ? earlier.copy
                               : summary.ordered ? takesInOrder(i)
                                                 : (!earlier.copy && earlier.list && summary.list && earlier.pipeline == summary.pipeline
@@ -194,9 +198,13 @@ void OrvoContext::addPendingWork(std::unique_ptr<PendingWork> work)
         recyclePendingWork(std::move(work));
         return;
     }
+    // Work of no kind on the way goes as far back as it may rather than
+    // last: what comes later and must wait for it can then still join the
+    // work of its kind that lies after it, so a chain of kinds (copy, blur,
+    // blend) handed over and over runs as a few dispatches, not one each.
     orvoContextAddTouches(work->byTexture, work->touches);
-    m_pending.push_back(std::move(work));
-    m_summaries.push_back(summary);
+    m_pending.insert(m_pending.begin() + std::ptrdiff_t(earliest), std::move(work));
+    m_summaries.insert(m_summaries.begin() + std::ptrdiff_t(earliest), summary);
 }
 
 void OrvoContext::flushPendingWork()
