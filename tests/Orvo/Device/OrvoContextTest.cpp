@@ -276,12 +276,15 @@ TEST_F(OrvoContextTest, KernelsIntoDisjointRegionsRunAsOneDispatchAndOverlapsKee
              // Writes what the copy read, away from the red fill: not
              // ahead of the copy into the red fill's dispatch.
              FILL_RECT(b.t, OrvoIntegralRectMake(20, 20, 40, 40), blue, c);
-             // Writes where the copy wrote: not ahead of it either.
+             // Writes where the copy wrote: not ahead of it either, but the
+             // first green fill, away from the copy, moves after it and
+             // takes this one in (the blue one cannot take the red fill
+             // along: the copy reads the red one).
              FILL_RECT(b.u, OrvoIntegralRectMake(44, 12, 60, 30), green, c);
              // Touches nothing of the copy's: joins the first green fill.
              FILL_RECT(b.u, OrvoIntegralRectMake(0, 50, 10, 60), green, c);
          },
-         4},
+         3},
         {"blends of a source side by side and over each other, in order in one dispatch",
          [&](const Buffers &b, OrvoContext &c) {
              FILL_RECT(b.t, b.t->totalRect(), OrvoFloat4Make(0, 0, 0.5f, 0.5f), c);
@@ -312,6 +315,17 @@ TEST_F(OrvoContextTest, KernelsIntoDisjointRegionsRunAsOneDispatchAndOverlapsKee
              // Reads the red fill too, touches nothing the blend writes.
              COPY_RECT(b.u, OrvoIntegralRectMake(0, 40, 20, 60), b.t, OrvoIntegralRectMake(0, 0, 20, 20), c);
              BLEND(b.v, b.u, OrvoIntegralRectMake(0, 36, 24, 60), c);
+         },
+         2},
+        {"a blend handed before the copy a later blend waits on moves to after it and takes that blend in",
+         [&](const Buffers &b, OrvoContext &c) {
+             FILL_RECT(b.t, OrvoIntegralRectMake(0, 0, 20, 20), red, c);
+             // Touches nothing of the fill's or the copy's.
+             BLEND(b.v, b.source, OrvoIntegralRectMake(30, 30, 50, 50), c);
+             COPY_RECT(b.u, OrvoIntegralRectMake(0, 40, 20, 60), b.t, OrvoIntegralRectMake(0, 0, 20, 20), c);
+             BLEND(b.v, b.u, OrvoIntegralRectMake(0, 36, 24, 60), c);
+             // Over both blends: after them, with them in order.
+             BLEND(b.v, b.source, OrvoIntegralRectMake(10, 30, 40, 44), c);
          },
          2},
     };
