@@ -213,7 +213,7 @@ void OrvoContext::addPendingWork(std::unique_ptr<PendingWork> work)
         // little before that one joins it instead, moved to right after it,
         // where the work between them has no hazard with it (the work it
         // waits on included), so that what it did before and after stays.
-        constexpr std::size_t kLookBack = 32;
+        constexpr std::size_t kLookBack = 128;
         for (std::size_t j = blocker, looked = 0; j-- > 0 && looked < kLookBack; ++looked) {
             if (!sameKind(j) || (conflicts(j) && !takesInOrder(j))) continue;
             bool movable = true;
