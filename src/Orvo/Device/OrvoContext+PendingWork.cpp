@@ -213,16 +213,22 @@ void OrvoContext::addPendingWork(std::unique_ptr<PendingWork> work)
         // little before that one joins it instead, moved to right after it,
         // where the work between them has no hazard with it (the work it
         // waits on included), so that what it did before and after stays.
-        constexpr std::size_t kLookBack = 128;
-        for (std::size_t j = blocker, looked = 0; j-- > 0 && looked < kLookBack; ++looked) {
+        // The looks at the work in between are bounded too (a few thousand
+        // summaries cost less than a dispatch).
+        constexpr std::size_t kLookBack = 128, kLooks = 4096;
+        std::size_t looks = 0;
+        for (std::size_t j = blocker, looked = 0; j-- > 0 && looked < kLookBack && looks < kLooks; ++looked) {
             if (!sameKind(j) || (conflicts(j) && !takesInOrder(j))) continue;
             bool movable = true;
-            for (std::size_t k = j + 1; k <= blocker && movable; ++k) {
+            for (std::size_t k = j + 1; k <= blocker && movable; ++k, ++looks) {
                 const PendingSummary &a = m_summaries[j], &b = m_summaries[k];
-                if (((a.touched & b.written) | (a.written & b.touched)) != 0) movable = !orvoContextWorksConflict(m_pending[j]->byTexture, m_pending[k]->byTexture);
+                if (((a.touched & b.written) | (a.written & b.touched)) != 0)
+                    movable = !orvoContextWorksConflict(m_pending[j]->byTexture, m_pending[k]->byTexture);
+                if (looks >= kLooks) movable = false;
             }
             if (!movable) continue;
-            std::rotate(m_pending.begin() + std::ptrdiff_t(j), m_pending.begin() + std::ptrdiff_t(j + 1), m_pending.begin() + std::ptrdiff_t(blocker + 1));
+            std::rotate(m_pending.begin() + std::ptrdiff_t(j), m_pending.begin() + std::ptrdiff_t(j + 1),
+                        m_pending.begin() + std::ptrdiff_t(blocker + 1));
             std::rotate(m_summaries.begin() + std::ptrdiff_t(j), m_summaries.begin() + std::ptrdiff_t(j + 1),
                         m_summaries.begin() + std::ptrdiff_t(blocker + 1));
             joined = blocker;

@@ -336,7 +336,8 @@ TEST_F(OrvoContextTest, KernelsIntoDisjointRegionsRunAsOneDispatchAndOverlapsKee
         std::uint64_t dispatches[2] = {};
         for (const bool batched : {false, true}) {
             OrvoContext::setBatchesWork(batched);
-            const Buffers b{colorBufferHolding(picture({})), colorBufferHolding(picture({})), colorBufferHolding(picture({})), colorBufferHolding(half)};
+            const Buffers b{colorBufferHolding(picture({})), colorBufferHolding(picture({})), colorBufferHolding(picture({})),
+                            colorBufferHolding(half)};
             pass([&](OrvoContext &context) {
                 const std::uint64_t before = context.numberOfDispatchesRecorded();
                 c.steps(b, context);
