@@ -115,6 +115,23 @@ bool orvoContextTouchesConflict(const std::vector<OrvoContext_Touch> &touches, c
     return false;
 }
 
+// Whether two works, their touches gathered by texture, have a hazard: one
+// writes a rect the other touches.
+bool orvoContextWorksConflict(const std::vector<OrvoContext_TextureTouches> &a, const std::vector<OrvoContext_TextureTouches> &b)
+{
+    for (const OrvoContext_TextureTouches &x : a) {
+        for (const OrvoContext_TextureTouches &y : b) {
+            if (y.texture != x.texture) continue;
+            for (const OrvoIntegralRect &r : x.writes)
+                if (orvoContextMeetsAny(r, y.writeBounds, y.writeCells, y.writes) || orvoContextMeetsAny(r, y.readBounds, y.readCells, y.reads))
+                    return true;
+            for (const OrvoIntegralRect &r : x.reads)
+                if (orvoContextMeetsAny(r, y.writeBounds, y.writeCells, y.writes)) return true;
+        }
+    }
+    return false;
+}
+
 bool orvoContextSameKernel(const OrvoKernelArguments &a, const OrvoKernelArguments &b)
 {
     for (std::uint32_t index = 0; index < OrvoKernelArguments::kTextures; ++index)
@@ -158,6 +175,9 @@ void OrvoContext::addPendingWork(std::unique_ptr<PendingWork> work)
     }
     std::size_t steps = 0;
     std::size_t joined = m_pending.size();
+    // The earliest place the walk found the work may go: right after the
+    // work it meets (or where the walk stopped looking).
+    std::size_t earliest = m_pending.size();
     // Blends in order into one target take each other in even where they
     // overlap (the only hazard between them, as their sources are not the
     // target): the kernel keeps their order at each pixel.
@@ -166,18 +186,54 @@ void OrvoContext::addPendingWork(std::unique_ptr<PendingWork> work)
         return summary.ordered && earlier.ordered && earlier.target == summary.target
                && orvoContextOrderedSource(m_pending[i]->arguments, work->arguments.textures[0], false) < kOrvoContextOrderedSources;
     };
-    for (std::size_t i = m_pending.size(); s_batchesWork && i-- > 0 && steps < kBound; ++steps) {
+    const auto sameKind = [&](std::size_t i) {
         const PendingSummary &earlier = m_summaries[i];
-        if (((summary.touched & earlier.written) | (summary.written & earlier.touched)) != 0
-            && orvoContextTouchesConflict(work->touches, m_pending[i]->byTexture)) {
+        return summary.copy      ? earlier.copy
+               : summary.ordered ? takesInOrder(i)
+                                 : (!earlier.copy && earlier.list && summary.list && earlier.pipeline == summary.pipeline
+                                    && orvoContextSameKernel(m_pending[i]->arguments, work->arguments));
+    };
+    const auto conflicts = [&](std::size_t i) {
+        const PendingSummary &earlier = m_summaries[i];
+        return ((summary.touched & earlier.written) | (summary.written & earlier.touched)) != 0
+               && orvoContextTouchesConflict(work->touches, m_pending[i]->byTexture);
+    };
+    std::size_t blocker = m_pending.size();
+    for (std::size_t i = m_pending.size(); s_batchesWork && i-- > 0 && steps < kBound; ++steps) {
+        if (conflicts(i)) {
             if (takesInOrder(i)) joined = i;
+            blocker = i;
             break;
         }
-        const bool sameKind = summary.copy      ? earlier.copy
-                              : summary.ordered ? takesInOrder(i)
-                                                : (!earlier.copy && earlier.list && summary.list && earlier.pipeline == summary.pipeline
-                                                   && orvoContextSameKernel(m_pending[i]->arguments, work->arguments));
-        if (sameKind) joined = i;
+        earliest = i;
+        if (sameKind(i)) joined = i;
+    }
+    if (joined == m_pending.size() && blocker < m_pending.size()) {
+        // No work of its kind after the one it waits on: one of its kind a
+        // little before that one joins it instead, moved to right after it,
+        // where the work between them has no hazard with it (the work it
+        // waits on included), so that what it did before and after stays.
+        // The looks at the work in between are bounded too (a few thousand
+        // summaries cost less than a dispatch).
+        constexpr std::size_t kLookBack = 128, kLooks = 4096;
+        std::size_t looks = 0;
+        for (std::size_t j = blocker, looked = 0; j-- > 0 && looked < kLookBack && looks < kLooks; ++looked) {
+            if (!sameKind(j) || (conflicts(j) && !takesInOrder(j))) continue;
+            bool movable = true;
+            for (std::size_t k = j + 1; k <= blocker && movable; ++k, ++looks) {
+                const PendingSummary &a = m_summaries[j], &b = m_summaries[k];
+                if (((a.touched & b.written) | (a.written & b.touched)) != 0)
+                    movable = !orvoContextWorksConflict(m_pending[j]->byTexture, m_pending[k]->byTexture);
+                if (looks >= kLooks) movable = false;
+            }
+            if (!movable) continue;
+            std::rotate(m_pending.begin() + std::ptrdiff_t(j), m_pending.begin() + std::ptrdiff_t(j + 1),
+                        m_pending.begin() + std::ptrdiff_t(blocker + 1));
+            std::rotate(m_summaries.begin() + std::ptrdiff_t(j), m_summaries.begin() + std::ptrdiff_t(j + 1),
+                        m_summaries.begin() + std::ptrdiff_t(blocker + 1));
+            joined = blocker;
+            break;
+        }
     }
     if (joined < m_pending.size()) {
         PendingWork &into = *m_pending[joined];
@@ -194,9 +250,13 @@ void OrvoContext::addPendingWork(std::unique_ptr<PendingWork> work)
         recyclePendingWork(std::move(work));
         return;
     }
+    // Work of no kind on the way goes as far back as it may rather than
+    // last: what comes later and must wait for it can then still join the
+    // work of its kind that lies after it, so a chain of kinds (copy, blur,
+    // blend) handed over and over runs as a few dispatches, not one each.
     orvoContextAddTouches(work->byTexture, work->touches);
-    m_pending.push_back(std::move(work));
-    m_summaries.push_back(summary);
+    m_pending.insert(m_pending.begin() + std::ptrdiff_t(earliest), std::move(work));
+    m_summaries.insert(m_summaries.begin() + std::ptrdiff_t(earliest), summary);
 }
 
 void OrvoContext::flushPendingWork()

@@ -127,11 +127,16 @@ void OrvoRenderer::setSize(OrvoSize size)
 void OrvoRenderer::returnPersistentBuffers()
 {
     const std::shared_ptr<OrvoRenderer> self = shared_from_this();
+    // Nothing writes into the zero buffers after their first clear: they go
+    // back clean, so the next pass that borrows them clears nothing (their
+    // used rect is whole only so that copies from them are never skipped).
     if (m_zeroColorBuffer) {
+        m_zeroColorBuffer->setUsedRect(OrvoIntegralRectNull());
         m_bufferLender->returnBuffer(m_zeroColorBuffer, self);
         m_zeroColorBuffer = nullptr;
     }
     if (m_zeroDepthBuffer) {
+        m_zeroDepthBuffer->setUsedRect(OrvoIntegralRectNull());
         m_bufferLender->returnBuffer(m_zeroDepthBuffer, self);
         m_zeroDepthBuffer = nullptr;
     }

@@ -243,7 +243,7 @@ TEST_F(OrvoContextTest, APassWithoutItsTexturesDrawsNothingAndTheNextTriesAgain)
 TEST_F(OrvoContextTest, KernelsIntoDisjointRegionsRunAsOneDispatchAndOverlapsKeepTheirOrder)
 {
     struct Buffers {
-        OrvoBuffer_ColorPtr t, u, source;
+        OrvoBuffer_ColorPtr t, u, v, source;
     };
     const OrvoColor red = OrvoFloat4Make(1, 0, 0, 1), green = OrvoFloat4Make(0, 1, 0, 1), blue = OrvoFloat4Make(0, 0, 1, 1);
     struct Case {
@@ -276,12 +276,15 @@ TEST_F(OrvoContextTest, KernelsIntoDisjointRegionsRunAsOneDispatchAndOverlapsKee
              // Writes what the copy read, away from the red fill: not
              // ahead of the copy into the red fill's dispatch.
              FILL_RECT(b.t, OrvoIntegralRectMake(20, 20, 40, 40), blue, c);
-             // Writes where the copy wrote: not ahead of it either.
+             // Writes where the copy wrote: not ahead of it either, but the
+             // first green fill, away from the copy, moves after it and
+             // takes this one in (the blue one cannot take the red fill
+             // along: the copy reads the red one).
              FILL_RECT(b.u, OrvoIntegralRectMake(44, 12, 60, 30), green, c);
              // Touches nothing of the copy's: joins the first green fill.
              FILL_RECT(b.u, OrvoIntegralRectMake(0, 50, 10, 60), green, c);
          },
-         4},
+         3},
         {"blends of a source side by side and over each other, in order in one dispatch",
          [&](const Buffers &b, OrvoContext &c) {
              FILL_RECT(b.t, b.t->totalRect(), OrvoFloat4Make(0, 0, 0.5f, 0.5f), c);
@@ -305,15 +308,36 @@ TEST_F(OrvoContextTest, KernelsIntoDisjointRegionsRunAsOneDispatchAndOverlapsKee
              BLEND(b.t, b.u, OrvoIntegralRectMake(16, 16, 40, 40), c);
          },
          5},
+        {"a copy waiting on a fill goes right after it, so a blend waiting on the copy joins the blend handed before the copy",
+         [&](const Buffers &b, OrvoContext &c) {
+             FILL_RECT(b.t, OrvoIntegralRectMake(0, 0, 20, 20), red, c);
+             BLEND(b.v, b.t, OrvoIntegralRectMake(4, 4, 30, 30), c);
+             // Reads the red fill too, touches nothing the blend writes.
+             COPY_RECT(b.u, OrvoIntegralRectMake(0, 40, 20, 60), b.t, OrvoIntegralRectMake(0, 0, 20, 20), c);
+             BLEND(b.v, b.u, OrvoIntegralRectMake(0, 36, 24, 60), c);
+         },
+         2},
+        {"a blend handed before the copy a later blend waits on moves to after it and takes that blend in",
+         [&](const Buffers &b, OrvoContext &c) {
+             FILL_RECT(b.t, OrvoIntegralRectMake(0, 0, 20, 20), red, c);
+             // Touches nothing of the fill's or the copy's.
+             BLEND(b.v, b.source, OrvoIntegralRectMake(30, 30, 50, 50), c);
+             COPY_RECT(b.u, OrvoIntegralRectMake(0, 40, 20, 60), b.t, OrvoIntegralRectMake(0, 0, 20, 20), c);
+             BLEND(b.v, b.u, OrvoIntegralRectMake(0, 36, 24, 60), c);
+             // Over both blends: after them, with them in order.
+             BLEND(b.v, b.source, OrvoIntegralRectMake(10, 30, 40, 44), c);
+         },
+         2},
     };
     const QImage half = picture({{QRect(0, 0, 64, 64), qRgba(100, 40, 0, 128)}});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QImage pictures[2][2];
+        QImage pictures[2][3];
         std::uint64_t dispatches[2] = {};
         for (const bool batched : {false, true}) {
             OrvoContext::setBatchesWork(batched);
-            const Buffers b{colorBufferHolding(picture({})), colorBufferHolding(picture({})), colorBufferHolding(half)};
+            const Buffers b{colorBufferHolding(picture({})), colorBufferHolding(picture({})), colorBufferHolding(picture({})),
+                            colorBufferHolding(half)};
             pass([&](OrvoContext &context) {
                 const std::uint64_t before = context.numberOfDispatchesRecorded();
                 c.steps(b, context);
@@ -322,10 +346,12 @@ TEST_F(OrvoContextTest, KernelsIntoDisjointRegionsRunAsOneDispatchAndOverlapsKee
             });
             pictures[batched][0] = kesReadTexture(b.t->texture());
             pictures[batched][1] = kesReadTexture(b.u->texture());
+            pictures[batched][2] = kesReadTexture(b.v->texture());
         }
         OrvoContext::setBatchesWork(true);
         EXPECT_TRUE(kesImagesMatch(pictures[1][0], pictures[0][0]));
         EXPECT_TRUE(kesImagesMatch(pictures[1][1], pictures[0][1]));
+        EXPECT_TRUE(kesImagesMatch(pictures[1][2], pictures[0][2]));
         EXPECT_EQ(dispatches[1], c.dispatches);
         EXPECT_GT(dispatches[0], c.dispatches);
     }

@@ -73,6 +73,35 @@ TEST_F(OrvoRendererTest, SetSizeReplacesTheLenderOnlyWhenEveryBufferIsBack)
     pass([](OrvoContext &context) { EXPECT_EQ(context.colorScratchBuffer()->size().height, 16); });
 }
 
+// The zero buffers hold nothing but zeros: handed back, they go back clean,
+// so a later pass borrowing them clears nothing, and they still hold zeros
+// and clear what is copied from them.
+TEST_F(OrvoRendererTest, ZeroBuffersGoBackCleanAndStillClear)
+{
+    pass([](OrvoContext &) {});
+    const OrvoBuffer_ColorPtr zero = renderer->zeroColorBuffer();
+    const OrvoBuffer_DepthPtr zeroDepth = renderer->zeroDepthBuffer();
+    ASSERT_NE(zero, nullptr);
+    ASSERT_NE(zeroDepth, nullptr);
+    renderer->returnPersistentBuffers();
+    EXPECT_TRUE(OrvoIntegralRectIsNull(zero->usedRect()));
+    EXPECT_TRUE(OrvoIntegralRectIsNull(zeroDepth->usedRect()));
+    const OrvoBuffer_ColorPtr painted = colorBufferHolding(picture({{QRect(0, 0, 64, 64), qRgba(255, 0, 0, 255)}}));
+    pass([&](OrvoContext &context) {
+        ASSERT_NE(renderer->zeroColorBuffer(), nullptr);
+        EXPECT_TRUE(OrvoIntegralRectEqual(renderer->zeroColorBuffer()->usedRect(), renderer->zeroColorBuffer()->totalRect()));
+        FILL_RECT(painted, OrvoIntegralRectMake(8, 8, 40, 24), OrvoFloat4Make(0, 0, 0, 0), context);
+    });
+    const QImage zeros = kesReadTexture(renderer->zeroColorBuffer()->texture());
+    const QImage cleared = kesReadTexture(painted->texture());
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            ASSERT_EQ(zeros.pixel(x, y), 0u) << x << "," << y;
+            const bool inside = x >= 8 && x < 40 && y >= 8 && y < 24;
+            ASSERT_EQ(qAlpha(cleared.pixel(x, y)), inside ? 0 : 255) << x << "," << y;
+        }
+}
+
 TEST_F(OrvoRendererTest, KeepOnlyWithAnEmptySetEmptiesTheImageCacheOnly)
 {
     mtl::TextureDescriptor descriptor;
