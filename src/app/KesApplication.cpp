@@ -1,6 +1,7 @@
 #include "app/KesApplication.h"
 
 #include "app/KesAppDelegate.h"
+#include "app/KesFirstFrameReport.h"
 #include "document/KesDocument.h"
 #include "editor/KesUsageEvents.h"
 #include "foundation/KesActivityLogger.h"
@@ -129,7 +130,10 @@ void KesApplication::terminateNow()
 bool KesApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
-        return QApplication::notify(receiver, event);
+        if (event->type() != QEvent::UpdateRequest) return QApplication::notify(receiver, event);
+        const bool handled = QApplication::notify(receiver, event);
+        KesFirstFrameReport::windowUpdateDone();
+        return handled;
     } catch (...) {
         reportException(std::current_exception());
         // The registered default says an exception ends the process, so the

@@ -10,6 +10,7 @@
 #include <QtGui/QPaintEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
+
 #include <algorithm>
 #include <cstring>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
+#include <utility>
 
 KesFirstFrameReport *KesFirstFrameReport::installIfAsked()
 {
@@ -44,7 +46,17 @@ KesFirstFrameReport *KesFirstFrameReport::installIfAsked()
     return report;
 }
 
-KesFirstFrameReport::KesFirstFrameReport(Sink sink, QObject *parent) : QObject(parent), m_sink(std::move(sink)) {}
+KesFirstFrameReport *KesFirstFrameReport::s_current = nullptr;
+
+KesFirstFrameReport::KesFirstFrameReport(Sink sink, QObject *parent) : QObject(parent), m_sink(std::move(sink))
+{
+    if (!s_current) s_current = this;
+}
+
+KesFirstFrameReport::~KesFirstFrameReport()
+{
+    if (s_current == this) s_current = nullptr;
+}
 
 namespace {
 
@@ -133,15 +145,26 @@ void KesFirstFrameReport::reportFrame(QWidget *widget)
     };
     const QString stamps = QStringList{stamp(kOrvoFrameBeganKey), stamp(kOrvoFrameSubmittedKey), stamp(kOrvoFrameCompletedKey), stamp(kOrvoFrameReadBackKey)}
                                .join(QLatin1Char(' '));
-    const qint64 paintBegan = kesFirstFrameNow();
-    QMetaObject::invokeMethod(
-        this,
-        [this, began = stamp(kOrvoFrameBeganKey), stamps, paintBegan] {
-            const qint64 painted = kesFirstFrameNow();
-            m_sink(QStringLiteral("canvas-frame %1 %2").arg(painted).arg(began));
-            m_sink(QStringLiteral("canvas-frame-stages %1 %2 %3").arg(stamps).arg(paintBegan).arg(painted));
-        },
-        Qt::QueuedConnection);
+    m_paintedFrames.push_back({stamp(kOrvoFrameBeganKey), stamps, kesFirstFrameNow()});
+    // Told once the window's repaint, with its flush, is done (see
+    // windowUpdateDone); a paint outside a window's update is told at the
+    // next turn of the event loop.
+    QMetaObject::invokeMethod(this, [this] { tellPaintedFrames(); }, Qt::QueuedConnection);
+}
+
+void KesFirstFrameReport::tellPaintedFrames()
+{
+    if (m_paintedFrames.empty()) return;
+    const qint64 painted = kesFirstFrameNow();
+    for (const PaintedFrame &frame : std::exchange(m_paintedFrames, {})) {
+        m_sink(QStringLiteral("canvas-frame %1 %2").arg(painted).arg(frame.began));
+        m_sink(QStringLiteral("canvas-frame-stages %1 %2 %3").arg(frame.stamps).arg(frame.paintBegan).arg(painted));
+    }
+}
+
+void KesFirstFrameReport::windowUpdateDone()
+{
+    if (s_current) s_current->tellPaintedFrames();
 }
 
 void KesFirstFrameReport::reportPaint(QWidget *widget, const QEvent &paint)

@@ -24,6 +24,9 @@
 //
 // the second line of a frame following its first: where its time went, the
 // renderer's stamps of the picture first (0 where a renderer gave none).
+// A frame is painted once the application has handled its window's update
+// (the repaint and the flush of the window's contents, windowUpdateDone),
+// or, painted outside one, at the event loop's next turn.
 // and, before a canvas's first such frame, where it shows the model on the
 // screen and where the canvas lies on it: "canvas-transform <scale x>
 // <scale y> <offset x> <offset y> <left> <top> <width> <height>".
@@ -62,10 +65,18 @@ public:
     // A report that hands its lines to the sink; it watches the
     // application's events while installed on the application.
     explicit KesFirstFrameReport(Sink sink, QObject *parent = nullptr);
+    ~KesFirstFrameReport() override;
     // Whether every pointer event and new frame of a canvas is reported too.
     void setReportsFrames(bool reports) { m_reportsFrames = reports; }
     // Where every paint of a widget but a canvas is reported too; none by default.
     void setPaintSink(Sink sink) { m_paintSink = std::move(sink); }
+
+    // Called by the application once it has handled a window's update
+    // request, the repaint of the window's widgets and the flush of their
+    // contents to the screen: the canvas frames painted in it are told
+    // painted now, before the event loop's next turn runs (that may be a
+    // drag's next move, whose work is not the paint's).
+    static void windowUpdateDone();
 
     // Notes the window system's pointer events while frames are reported.
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
@@ -77,6 +88,10 @@ private:
     void reportAfterPainting(QWidget *window);
     void reportFrame(QWidget *canvas);
     void reportPaint(QWidget *widget, const QEvent &paint);
+    void tellPaintedFrames();
+
+    // The first report made, which the application tells of its windows' updates.
+    static KesFirstFrameReport *s_current;
 
     Sink m_sink;
     // The windows whose first frame was reported or is about to be.
@@ -85,4 +100,11 @@ private:
     Sink m_paintSink;
     // The frame each canvas showed last (its picture's cache key).
     std::vector<std::pair<QPointer<QWidget>, qint64>> m_shownFrames;
+    // Canvas frames painted but not yet told: their rendering's beginning,
+    // the renderer's stamps and when the paint began.
+    struct PaintedFrame {
+        QString began, stamps;
+        qint64 paintBegan = 0;
+    };
+    std::vector<PaintedFrame> m_paintedFrames;
 };

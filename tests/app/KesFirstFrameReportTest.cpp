@@ -7,7 +7,10 @@
 #include "KesTestWidgetApplication.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtGui/QWindow>
 #include <QtWidgets/QVBoxLayout>
+
+#include <chrono>
 
 namespace {
 
@@ -198,5 +201,39 @@ TEST(KesFirstFrameReport, EveryNewFrameOfACanvasIsToldWithItsStages)
         EXPECT_LE(stages[5].toLongLong(), stages[6].toLongLong());
         EXPECT_EQ(stages[6], told[1]);
     }
+    qApp->removeEventFilter(&report);
+}
+
+// A frame painted in a window's update is told painted as soon as the
+// application has handled the update (the repaint and its flush), not at the
+// event loop's next turn, which may first run a drag's next move; and told
+// once.
+TEST(KesFirstFrameReport, AFrameIsToldPaintedOnceItsWindowsUpdateIsDone)
+{
+    KesTestWidgetApplication();
+    const auto factory = std::make_shared<KesFrameTestRendererFactory>();
+    const KesInstalled<KesCanvasRendererFactory>::Override gpu(factory);
+    QStringList lines;
+    KesFirstFrameReport report([&](const QString &line) { lines << line; });
+    report.setReportsFrames(true);
+    qApp->installEventFilter(&report);
+    KesFrameTestWindow window(300, true);
+    const std::shared_ptr<KesFrameTestRenderer> renderer = factory->made.back();
+    window.window.show();
+    ASSERT_TRUE(KesSpinUntil([&] { return window.window.windowHandle() && window.window.windowHandle()->isExposed(); }));
+    const auto framesTold = [&] { return lines.filter(QRegularExpression(QStringLiteral("^canvas-frame"))); };
+    renderer->completeFrame({{QStringLiteral("OrvoFrameBegan"), QStringLiteral("100")}});
+    window.canvas->repaint();
+    EXPECT_TRUE(framesTold().isEmpty()); // painted, its window's update not yet done
+    const qint64 beforeDone = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    KesFirstFrameReport::windowUpdateDone();
+    ASSERT_EQ(framesTold().size(), 2);
+    const QStringList stages = framesTold()[1].split(QLatin1Char(' '));
+    ASSERT_EQ(stages.size(), 7);
+    EXPECT_LE(stages[5].toLongLong(), beforeDone);
+    EXPECT_GE(stages[6].toLongLong(), beforeDone);
+    // The loop's next turns tell it no second time.
+    KesSpinUntil([] { return false; }, 50);
+    EXPECT_EQ(framesTold().size(), 2);
     qApp->removeEventFilter(&report);
 }
