@@ -392,8 +392,7 @@ TEST_F(KesTirraWindowTest, ALayerRowDraggedIntoAnotherDocumentsBrowserIsImported
         desktop.xdotool({QStringLiteral("windowraise"), source});
         QThread::msleep(50);
     }
-    const QImage sourceAfter = grabUntil(source, QStringLiteral("browser-cross-source-after"),
-                                         [](const QImage &shown) { return !kesAreaOfColour(shown, kesSceneGround, kesCanvasArea(shown)).isEmpty(); });
+    const QImage sourceAfter = grabUntil(source, QStringLiteral("browser-cross-source-after"), kesShowsAWholeScene);
     const QRect sourceScene = kesSceneOnScreen(sourceAfter);
     ASSERT_FALSE(sourceScene.isEmpty());
     EXPECT_TRUE(kesNearColour(sourceAfter.pixelColor(sourceScene.topLeft() + kesOverlap.toPoint()), kesFrontColour));

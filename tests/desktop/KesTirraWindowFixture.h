@@ -263,6 +263,21 @@ protected:
     KesTestDesktopHome home;
 };
 
+// Whether the picture shows one whole scene on the canvas: its ground's
+// middle and the workspace around it. A window raised over another shows the
+// other's pixels until it has painted again; this tells the two apart.
+inline bool kesShowsAWholeScene(const QImage &shown)
+{
+    const QRect ground = kesAreaOfColour(shown, kesSceneGround, kesCanvasArea(shown));
+    if (ground.isEmpty()) return false;
+    const QRect scene = ground.adjusted(-1, -1, 1, 1);
+    const QPoint middle = scene.center();
+    if (!kesNearColour(shown.pixelColor(middle), kesSceneGround)) return false;
+    for (const QPoint &outside : {QPoint(scene.left() - 6, middle.y()), QPoint(scene.right() + 6, middle.y()), QPoint(middle.x(), scene.bottom() + 6)})
+        if (!shown.valid(outside) || !kesNearColour(shown.pixelColor(outside), kesWorkspace)) return false;
+    return true;
+}
+
 // Where the scene of a window lies on the screen: the white of its ground
 // inside its one-pixel border, surrounded by the workspace.
 inline QRect kesSceneOnScreen(const QImage &shown)
