@@ -32,6 +32,7 @@
 #include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
+#include "navigators/KesSublayerHitMemo.h"
 #include "platform/runloop/KesRunLoop.h"
 #include "platform/runloop/KesTimeSource.h"
 #include "platform/ui/KesEventSource.h"
@@ -297,7 +298,15 @@ void benchTimeCardPresses(benchmark::State &state, bool cold)
 }
 void BM_MoveLayerSelectionPressOnCards(benchmark::State &state) { benchTimeCardPresses(state, false); }
 void BM_MoveLayerSelectionPressOnCardsCold(benchmark::State &state) { benchTimeCardPresses(state, true); }
+// The peer: the same presses with the sublayer hit test making a navigator
+// for every card above the pressed one and testing it in full.
+void BM_MoveLayerSelectionPressOnCardsFullHitWalk(benchmark::State &state)
+{
+    const KesSublayerHitFullWalk walk;
+    benchTimeCardPresses(state, false);
+}
 BENCHMARK(BM_MoveLayerSelectionPressOnCards)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveLayerSelectionPressOnCardsFullHitWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveLayerSelectionPressOnCardsCold)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_DocumentEditStep(benchmark::State &state)
