@@ -74,21 +74,23 @@ bool mayContainRay(const KesLayer &layer, const KesLine3D &ray, bool withSublaye
                    const KesNavigatorContext &context)
 {
     if (!layer.isVisible()) return false;
-    if (withSublayers) {
-        for (const KesLayerPtr &sublayer : layer.sublayers()) {
-            const KesLine3D inSublayer = KesLayerNavigator::rayFromLayerToSublayer(layer, ray, *sublayer, context);
-            if (mayContainRay(*sublayer, inSublayer, !clickThrough || sublayer->kind() == KesLayerKind_Group, clickThrough, flatnessScale, context))
-                return true;
+    // Its own shape first (the answer is either's), then its sublayers.
+    if (layer.kind() != KesLayerKind_Group) {
+        const KesPoint3D inLayer = KesPlane3DIntersectionWithLine(ray, kHitTestPlane);
+        const cg::Point q(inLayer.x, inLayer.y);
+        if (const cg::PathRef path = layer.boundsPathInContext(context, flatnessScale)) {
+            const cg::Rect box = path->boundingBox();
+            if (boxMayHold(box, q)) return true;
+            if (hasOutsideStroke(layer) && !strokeReachExcludes(layer, box, q, context)) return true;
         }
     }
-    if (layer.kind() == KesLayerKind_Group) return false;
-    const KesPoint3D inLayer = KesPlane3DIntersectionWithLine(ray, kHitTestPlane);
-    const cg::Point q(inLayer.x, inLayer.y);
-    const cg::PathRef path = layer.boundsPathInContext(context, flatnessScale);
-    if (!path) return false;
-    const cg::Rect box = path->boundingBox();
-    if (boxMayHold(box, q)) return true;
-    return hasOutsideStroke(layer) && !strokeReachExcludes(layer, box, q, context);
+    if (!withSublayers) return false;
+    for (const KesLayerPtr &sublayer : layer.sublayers()) {
+        const KesLine3D inSublayer = KesLayerNavigator::rayFromLayerToSublayer(layer, ray, *sublayer, context);
+        if (mayContainRay(*sublayer, inSublayer, !clickThrough || sublayer->kind() == KesLayerKind_Group, clickThrough, flatnessScale, context))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
