@@ -260,7 +260,7 @@ TEST(LayerNavigatorQueries, ThePressesQuickWalkAnswersAsTheFullWalk)
     const auto withChildren = [](const KesLayerPtr &parent, KesLayerArray children) { return parent->replacingSublayers(std::move(children)); };
     const KesLayerPtr turned = layer(KesLayerKind_Rectangle, "Turned", {{"left", 300}, {"top", 0}, {"width", 100}, {"height", 20}, {"rotationZ", 90}});
     const KesLayerPtr turnedCard = withChildren(
-        layer(KesLayerKind_Rectangle, "TurnedCard", {{"left", 300}, {"top", 200}, {"width", 100}, {"height", 100}, {"rotationZ", 180}}),
+        layer(KesLayerKind_Rectangle, "TurnedCard", {{"left", 400}, {"top", 300}, {"width", 100}, {"height", 100}, {"rotationZ", 180}}),
         {rect("TurnedTab", 100, 40, 40, 20)});
     const KesModelPtr model = KesModel::modelWithScenes(
         {scene("Home",
@@ -292,14 +292,16 @@ TEST(LayerNavigatorQueries, ThePressesQuickWalkAnswersAsTheFullWalk)
         {"on an outside stroke past the frame", {195, 25, 0}, "Framed", "Framed"},
         {"just past an outside stroke", {188, 25, 0}, "nil", "nil"},
         {"past the frame of an inside stroke", {195, 125, 0}, "nil", "nil"},
-        {"on a turned layer past its unturned frame", {350, 50, 0}, "Turned", "Turned"},
-        {"in the unturned frame off the turned layer", {305, 5, 0}, "nil", "nil"},
-        {"on a turned card's sublayer, turned past the card's frame", {270, 250, 0}, "TurnedCard", "nil"},
-        {"where that sublayer would lie unturned", {420, 250, 0}, "nil", "nil"},
+        {"on a turned layer past its unturned frame", {290, 50, 0}, "Turned", "Turned"},
+        {"in the unturned frame off the turned layer", {350, 10, 0}, "nil", "nil"},
+        {"on a turned card's sublayer, turned past the card's frame", {280, 250, 0}, "TurnedCard", "nil"},
+        {"on the turned card", {350, 250, 0}, "TurnedCard", "TurnedCard"},
+        {"in the card's unturned frame", {450, 350, 0}, "nil", "nil"},
+        {"where its sublayer would lie unturned", {520, 350, 0}, "nil", "nil"},
         {"on a group's sublayer far from the rest", {460, 410, 0}, "Far", "Far"},
         {"on a hidden layer over the floor", {10, 510, 0}, "Floor", "Floor"},
         {"on a locked layer", {110, 530, 0}, "Locked", "Locked"},
-        {"on a mask past its layer's frame", {280, 525, 0}, "Masked", "nil"},
+        {"on a mask past its layer's frame", {280, 525, 0}, "Masked", "Floor"},
         {"on a stroke two groups down", {498, 10, 0}, "Outer", "Outer"},
         {"on the floor only", {590, 590, 0}, "Floor", "Floor"},
         {"on nothing", {590, 450, 0}, "nil", "nil"},
