@@ -32,6 +32,7 @@
 #include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
+#include "navigators/KesSublayerHitMemo.h"
 #include "platform/runloop/KesRunLoop.h"
 #include "platform/runloop/KesTimeSource.h"
 #include "platform/ui/KesEventSource.h"
@@ -46,11 +47,13 @@
 #include "KesBenchEditSteps.h"
 #include "KesEditorTestSupport.h"
 #include "KesTestDocument.h"
+#include "KesTestSceneContext.h"
 #include "KesTestTransformer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -297,7 +300,41 @@ void benchTimeCardPresses(benchmark::State &state, bool cold)
 }
 void BM_MoveLayerSelectionPressOnCards(benchmark::State &state) { benchTimeCardPresses(state, false); }
 void BM_MoveLayerSelectionPressOnCardsCold(benchmark::State &state) { benchTimeCardPresses(state, true); }
+// The peer: the same presses with the sublayer hit test making a navigator
+// for every card above the pressed one and testing it in full.
+void BM_MoveLayerSelectionPressOnCardsFullHitWalk(benchmark::State &state)
+{
+    const KesSublayerHitFullWalk walk;
+    benchTimeCardPresses(state, false);
+}
+// What the press asks first of a card no one selected: which of the scene
+// root's cards lies under the pointer, on the middle card of the card scene
+// (every card above it in z-order tested), and the same with every one of
+// them given a navigator and tested in full.
+void benchTimeSublayerHitOnCards(benchmark::State &state, bool fullWalk)
+{
+    const int layers = static_cast<int>(state.range(0));
+    const KesModelPtr cards = kesBenchModelOfLayers(layers);
+    const int card = std::min(kKesBenchCardsPerRow * ((1080 - 2) / int(kKesBenchCardHeight)) / 2, layers / 12);
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(cards)->navigatorToSceneWithIndex(0)->navigatorToRootLayer();
+    const KesPoint3D point = {kesBenchCardX(card) + (kKesBenchCardWidth - 4) / 2, kesBenchCardY(card) + (kKesBenchCardHeight - 4) / 2, 0};
+    const KesLayer *pressed = root->layer()->sublayers()[static_cast<std::size_t>(card)].get();
+    KesTestSceneContext context;
+    std::optional<KesSublayerHitFullWalk> walk;
+    if (fullWalk) walk.emplace();
+    for (auto _ : state) {
+        const KesLayerNavigatorPtr hit = root->navigatorToSublayerAtPoint(point, false, 1, context);
+        if (!hit || hit->layer().get() != pressed) state.SkipWithError("the middle card was not hit");
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["layers"] = static_cast<double>(layers);
+}
+void BM_SublayerHitOnCards(benchmark::State &state) { benchTimeSublayerHitOnCards(state, false); }
+void BM_SublayerHitOnCardsFullWalk(benchmark::State &state) { benchTimeSublayerHitOnCards(state, true); }
+BENCHMARK(BM_SublayerHitOnCards)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SublayerHitOnCardsFullWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveLayerSelectionPressOnCards)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveLayerSelectionPressOnCardsFullHitWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveLayerSelectionPressOnCardsCold)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_DocumentEditStep(benchmark::State &state)

@@ -36,6 +36,63 @@ bool clickThroughSelectionOf(const KesNavigatorContext &context)
 
 const KesLayerNavigator *asLayerNavigator(const KesNavigatorPtr &navigator) { return dynamic_cast<const KesLayerNavigator *>(navigator.get()); }
 
+// A path holds no point beyond the box of its points (sides included),
+// told without flattening it.
+bool boxMayHold(const cg::Rect &box, cg::Point q)
+{
+    return box.isNull() || !(q.x < box.minX() || q.x > box.maxX() || q.y < box.minY() || q.y > box.maxY());
+}
+
+bool hasOutsideStroke(const KesLayer &layer)
+{
+    const KesStrokePtr &stroke = layer.stroke();
+    return stroke && stroke->isVisible() && layer.effectiveStrokePlacement() != KesStrokePlacement_Inside;
+}
+
+// The stroke's outline lies within the path's points widened by the line
+// (doubled for a stroke off the centre) at its longest miter: a point beyond
+// that is not hit, told without stroking the path (a press on one card of
+// thousands tests every card above it).
+bool strokeReachExcludes(const KesLayer &layer, const cg::Rect &box, cg::Point q, const KesNavigatorContext &context)
+{
+    const KesStroke &stroke = *layer.stroke();
+    const double width = 2 * stroke.widthInContext(context.evaluationContext());
+    const double miterLimit = stroke.miterLimitInContext(context.evaluationContext());
+    const double reach = width * (std::max(1.0, std::isfinite(miterLimit) && miterLimit > 0 ? miterLimit : 10.0) + 1) + 1;
+    return std::isfinite(reach) && std::isfinite(q.x) && std::isfinite(q.y) && !box.isNull() && std::isfinite(box.size.width)
+           && std::isfinite(box.size.height) && !box.insetBy(-reach, -reach).contains(q);
+}
+
+const KesPlane3D kHitTestPlane = {{0, 0, 0}, {0, 0, 1}};
+
+// Whether a layer's containsPoint (sublayers included as the sublayer hit
+// test asks) can be true for the ray in its own space: the same ray carried
+// down the same steps and the same boxes and stroke reach that it rejects
+// on, without a navigator or a path stroked. False only where containsPoint
+// is false; every layer it cannot rule out is tested in full.
+bool mayContainRay(const KesLayer &layer, const KesLine3D &ray, bool withSublayers, bool clickThrough, double flatnessScale,
+                   const KesNavigatorContext &context)
+{
+    if (!layer.isVisible()) return false;
+    // Its own shape first (the answer is either's), then its sublayers.
+    if (layer.kind() != KesLayerKind_Group) {
+        const KesPoint3D inLayer = KesPlane3DIntersectionWithLine(ray, kHitTestPlane);
+        const cg::Point q(inLayer.x, inLayer.y);
+        if (const cg::PathRef path = layer.boundsPathInContext(context, flatnessScale)) {
+            const cg::Rect box = path->boundingBox();
+            if (boxMayHold(box, q)) return true;
+            if (hasOutsideStroke(layer) && !strokeReachExcludes(layer, box, q, context)) return true;
+        }
+    }
+    if (!withSublayers) return false;
+    for (const KesLayerPtr &sublayer : layer.sublayers()) {
+        const KesLine3D inSublayer = KesLayerNavigator::rayFromLayerToSublayer(layer, ray, *sublayer, context);
+        if (mayContainRay(*sublayer, inSublayer, !clickThrough || sublayer->kind() == KesLayerKind_Group, clickThrough, flatnessScale, context))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // ---- bounds and positions
@@ -120,26 +177,13 @@ bool KesLayerNavigator::containsPoint(KesPoint3D point, double flatnessScale, co
     }
     if (!testPath) return false;
 
-    // A path holds no point beyond the box of its points (sides included),
-    // told without flattening it.
     const cg::Rect box = testPath->boundingBox();
-    const bool mayHold = box.isNull() || !(q.x < box.minX() || q.x > box.maxX() || q.y < box.minY() || q.y > box.maxY());
     const bool evenOdd = m_layer->geometry() && m_layer->geometry()->windingRule() == KesWindingRule_EvenOdd;
-    if (mayHold && testPath->containsPoint(q, evenOdd ? cg::FillRule::EvenOdd : cg::FillRule::Winding)) return true;
+    if (boxMayHold(box, q) && testPath->containsPoint(q, evenOdd ? cg::FillRule::EvenOdd : cg::FillRule::Winding)) return true;
 
-    const KesStrokePtr &stroke = m_layer->stroke();
-    if (!stroke || !stroke->isVisible() || m_layer->effectiveStrokePlacement() == KesStrokePlacement_Inside) return false;
-    // The stroke's outline lies within the path's points widened by the
-    // line (doubled for a stroke off the centre) at its longest miter: a
-    // point beyond that is not hit, told without stroking the path (a press
-    // on one card of thousands tests every card above it).
-    const double width = 2 * stroke->widthInContext(context.evaluationContext());
-    const double miterLimit = stroke->miterLimitInContext(context.evaluationContext());
-    const double reach = width * (std::max(1.0, std::isfinite(miterLimit) && miterLimit > 0 ? miterLimit : 10.0) + 1) + 1;
-    if (std::isfinite(reach) && std::isfinite(q.x) && std::isfinite(q.y) && !box.isNull() && std::isfinite(box.size.width)
-        && std::isfinite(box.size.height) && !box.insetBy(-reach, -reach).contains(q))
-        return false;
-    const cg::PathRef outline = stroke->strokePathFromPath(testPath, context.evaluationContext());
+    if (!hasOutsideStroke(*m_layer)) return false;
+    if (strokeReachExcludes(*m_layer, box, q, context)) return false;
+    const cg::PathRef outline = m_layer->stroke()->strokePathFromPath(testPath, context.evaluationContext());
     return outline && outline->containsPoint(q, cg::FillRule::Winding);
 }
 
@@ -167,15 +211,22 @@ KesLayerNavigatorPtr sublayerHitWithoutMemo(const KesLayerNavigator &self, KesPo
     const KesLayer &own = *self.layer();
     const bool clickThrough = clickThroughSelectionOf(context);
     const KesLayerArray &sublayers = own.sublayers();
+    // The ray in this layer's space, carried into each sublayer as its own
+    // navigator would carry it.
+    const KesLine3D ray = self.transformRayFromRootParentInContext(KesLine3DMake(point, {point.x, point.y, point.z + 1}), context);
     // The topmost hit among the sublayers in the set or out of it (all without
-    // a set); a navigator is made only for a sublayer tested (a press on a
-    // card of thousands).
+    // a set); a navigator is made only for a sublayer that may be hit (a
+    // press on a card of thousands).
     const auto topmostHit = [&](const KesSelectedSublayerSet *set, bool inSet) -> KesLayerNavigatorPtr {
         for (long k = static_cast<long>(sublayers.size()) - 1; k >= 0; --k) {
             const KesLayer &layer = *sublayers[static_cast<std::size_t>(k)];
             if (set && set->contains(&layer) != inSet) continue;
-            KesLayerNavigatorPtr sublayer = self.navigatorToSublayerAtIndex(k);
             const bool withSublayers = !clickThrough || layer.kind() == KesLayerKind_Group;
+            if (!KesSublayerHitFullWalk::active()
+                && !mayContainRay(layer, KesLayerNavigator::rayFromLayerToSublayer(own, ray, layer, context), withSublayers, clickThrough,
+                                  flatnessScale, context))
+                continue;
+            KesLayerNavigatorPtr sublayer = self.navigatorToSublayerAtIndex(k);
             if (sublayer->containsPoint(point, flatnessScale, context, withSublayers, false)) return sublayer;
         }
         return nullptr;
@@ -192,6 +243,18 @@ KesLayerNavigatorPtr sublayerHitWithoutMemo(const KesLayerNavigator &self, KesPo
 }
 
 } // namespace
+
+namespace {
+
+thread_local int tSublayerHitFullWalks = 0;
+
+} // namespace
+
+KesSublayerHitFullWalk::KesSublayerHitFullWalk() { ++tSublayerHitFullWalks; }
+
+KesSublayerHitFullWalk::~KesSublayerHitFullWalk() { --tSublayerHitFullWalks; }
+
+bool KesSublayerHitFullWalk::active() { return tSublayerHitFullWalks > 0; }
 
 KesSublayerHitMemo::KesSublayerHitMemo() : m_outer(tSublayerHitMemo) { tSublayerHitMemo = this; }
 

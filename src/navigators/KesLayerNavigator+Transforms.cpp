@@ -384,10 +384,16 @@ KesLine3D KesLayerNavigator::transformRayFromRootParentInContext(const KesLine3D
 KesLine3D KesLayerNavigator::transformRayToSublayer(const KesLine3D &ray, const KesLayer &sublayer, const KesNavigatorContext &context) const
 {
     assertContext(context);
+    return rayFromLayerToSublayer(*m_layer, ray, sublayer, context);
+}
+
+KesLine3D KesLayerNavigator::rayFromLayerToSublayer(const KesLayer &layer, const KesLine3D &ray, const KesLayer &sublayer,
+                                                   const KesNavigatorContext &context)
+{
     const ca::Transform3D toThisLayer =
-        sublayer.transformInContext(context).concatenating(m_layer->subgeometryTransformInContext(context.layoutContext()));
+        sublayer.transformInContext(context).concatenating(layer.subgeometryTransformInContext(context.layoutContext()));
     KesLine3D carried = ray;
-    if (m_layer->flattens3DContent()) {
+    if (layer.flattens3DContent()) {
         // A flattened sublayer lies in this layer's plane: only where the ray
         // meets that plane matters, so the ray is set straight along z there.
         const KesPoint3D met = KesPlane3DIntersectionWithLine(ray, kLayerPlane);

@@ -182,6 +182,9 @@ public:
     KesLine3D transformRayFromRootParentInContext(const KesLine3D &ray, const KesNavigatorContext &context) const override;
     // Through the plane of a flattening layer first, then the inverse of the sublayer's step.
     KesLine3D transformRayToSublayer(const KesLine3D &ray, const KesLayer &sublayer, const KesNavigatorContext &context) const override;
+    // The same step from a layer to one of its sublayers, told by the layers
+    // alone (no navigator made).
+    static KesLine3D rayFromLayerToSublayer(const KesLayer &layer, const KesLine3D &ray, const KesLayer &sublayer, const KesNavigatorContext &context);
     // The layer's step into its parent's space (identity without a parent).
     ca::Transform3D transformFromLayerToParentInContext(const KesNavigatorContext &context) const;
 

@@ -41,3 +41,17 @@ private:
     Question m_question;
     std::shared_ptr<const KesLayerNavigator> m_answer;
 };
+
+// While one lives on this thread, a layer navigator asked which of its
+// sublayers lies under a point makes a navigator for every sublayer above the
+// hit and tests it in full, none ruled out first by the boxes and stroke
+// reach its test would reject on: the walk the quick answer is compared with.
+class KesSublayerHitFullWalk {
+public:
+    KesSublayerHitFullWalk();
+    ~KesSublayerHitFullWalk();
+    KesSublayerHitFullWalk(const KesSublayerHitFullWalk &) = delete;
+    KesSublayerHitFullWalk &operator=(const KesSublayerHitFullWalk &) = delete;
+
+    static bool active();
+};

@@ -250,6 +250,77 @@ TEST(LayerNavigatorQueries, APressesMemoAnswersEveryQuestionAsAFreshHitTest)
     EXPECT_NE(first, second);
 }
 
+// The quick walk rules a sublayer out before making its navigator only where
+// its full test would say no: every press answers as the walk that tests
+// every sublayer above the hit in full, and as the layers lie. The presses
+// just past a frame are hit through what reaches beyond it (a stroke, a
+// sublayer, a turn), so a box drawn too tight misses them.
+TEST(LayerNavigatorQueries, ThePressesQuickWalkAnswersAsTheFullWalk)
+{
+    const auto withChildren = [](const KesLayerPtr &parent, KesLayerArray children) { return parent->replacingSublayers(std::move(children)); };
+    const KesLayerPtr turned = layer(KesLayerKind_Rectangle, "Turned", {{"left", 300}, {"top", 0}, {"width", 100}, {"height", 20}, {"rotationZ", 90}});
+    const KesLayerPtr turnedCard = withChildren(
+        layer(KesLayerKind_Rectangle, "TurnedCard", {{"left", 400}, {"top", 300}, {"width", 100}, {"height", 100}, {"rotationZ", 180}}),
+        {rect("TurnedTab", 100, 40, 40, 20)});
+    const KesModelPtr model = KesModel::modelWithScenes(
+        {scene("Home",
+               {rect("Floor", 0, 500, 600, 100),
+                withChildren(rect("Card", 0, 0, 100, 100), {rect("Tab", 120, 0, 30, 30), rect("Face", 10, 10, 20, 20)}),
+                withChildren(rect("Clipped", 0, 150, 100, 100)->replacingIsClipping(true), {rect("ClippedTab", 120, 0, 30, 30)}),
+                rect("Framed", 200, 0, 50, 50)->replacingStroke(strokeOf(10, KesStrokePlacement_Outside)),
+                rect("Lined", 200, 100, 50, 50)->replacingStroke(strokeOf(10, KesStrokePlacement_Inside)),
+                turned, turnedCard,
+                group("Far", {rect("FarChild", 450, 400, 20, 20)}),
+                hidden(rect("Ghost", 0, 500, 50, 50)),
+                rect("Locked", 100, 520, 50, 50)->replacingIsLocked(true),
+                withChildren(rect("Masked", 200, 520, 50, 50), {rect("Mask", 0, 0, 100, 20)->replacingIsMask(true)}),
+                group("Outer", {group("Inner", {rect("Deep", 500, 0, 20, 20)->replacingStroke(strokeOf(6, KesStrokePlacement_Center))})})})},
+        {});
+    const KesLayerNavigatorPtr root =
+        KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithName(QStringLiteral("Home"))->navigatorToRootLayer();
+    const KesContextPtr plain = contextWithClickThrough(model, false), through = contextWithClickThrough(model, true);
+    struct Press {
+        const char *what;
+        KesPoint3D point;
+        const char *hit, *hitClickingThrough;
+    } presses[] = {
+        {"inside a card", {50, 50, 0}, "Card", "Card"},
+        {"on a card's sublayer inside it", {15, 15, 0}, "Card", "Card"},
+        {"on a card's sublayer past its frame", {130, 10, 0}, "Card", "nil"},
+        {"between a card and its sublayer", {110, 10, 0}, "nil", "nil"},
+        {"on a clipping card's sublayer past its frame", {130, 160, 0}, "Clipped", "nil"},
+        {"on an outside stroke past the frame", {195, 25, 0}, "Framed", "Framed"},
+        {"just past an outside stroke", {188, 25, 0}, "nil", "nil"},
+        {"past the frame of an inside stroke", {195, 125, 0}, "nil", "nil"},
+        {"on a turned layer past its unturned frame", {290, 50, 0}, "Turned", "Turned"},
+        {"in the unturned frame off the turned layer", {350, 10, 0}, "nil", "nil"},
+        {"on a turned card's sublayer, turned past the card's frame", {280, 250, 0}, "TurnedCard", "nil"},
+        {"on the turned card", {350, 250, 0}, "TurnedCard", "TurnedCard"},
+        {"in the card's unturned frame", {450, 350, 0}, "nil", "nil"},
+        {"where its sublayer would lie unturned", {520, 350, 0}, "nil", "nil"},
+        {"on a group's sublayer far from the rest", {460, 410, 0}, "Far", "Far"},
+        {"on a hidden layer over the floor", {10, 510, 0}, "Floor", "Floor"},
+        {"on a locked layer", {110, 530, 0}, "Locked", "Locked"},
+        {"on a mask past its layer's frame", {280, 525, 0}, "Masked", "Floor"},
+        {"on a stroke two groups down", {498, 10, 0}, "Outer", "Outer"},
+        {"on the floor only", {590, 590, 0}, "Floor", "Floor"},
+        {"on nothing", {590, 450, 0}, "nil", "nil"},
+    };
+    for (const Press &p : presses) {
+        SCOPED_TRACE(p.what);
+        for (const KesContextPtr &context : {plain, through}) {
+            const QString expected = QString::fromUtf8(context == plain ? p.hit : p.hitClickingThrough);
+            QString full;
+            {
+                const KesSublayerHitFullWalk walk;
+                full = nameOf(root->navigatorToSublayerAtPoint(p.point, false, 1, *context));
+            }
+            EXPECT_EQ(full, expected) << (context == plain ? "" : "clicking through");
+            EXPECT_EQ(nameOf(root->navigatorToSublayerAtPoint(p.point, false, 1, *context)), full) << (context == plain ? "" : "clicking through");
+        }
+    }
+}
+
 TEST(LayerNavigatorQueries, AMaskThePointMissesHidesWhatItMasks)
 {
     KesTestSceneContext context;
