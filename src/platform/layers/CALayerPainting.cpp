@@ -50,15 +50,18 @@ QRectF ownExtent(const Layer &layer, double time)
 namespace {
 
 // The area the layer can paint in its own space: its own drawing, its
-// sublayers' areas unless it clips them, and its shadow's reach.
-QRectF layerExtent(const Layer &layer, double time)
+// sublayers' areas unless it clips them, and its shadow's reach. The
+// sublayers' areas are the pass's: each is worked out once a paint, though
+// every layer above it asks for it and its own culling again.
+QRectF layerExtent(const Layer &layer, PaintPass &pass)
 {
+    const double time = pass.time;
     QRectF area = ownExtent(layer, time);
     if (!layer.masksToBounds() || layer.isTransformLayer()) {
         const Transform3D inner = sublayerPlacement(layer, time);
         for (const LayerRef &sublayer : layer.sublayers()) {
             if (sublayer->isHidden()) continue;
-            const QRectF own = layerExtent(*sublayer, time);
+            const QRectF own = extentOf(*sublayer, pass);
             if (own.isEmpty() && own.isNull()) continue;
             area = area.united(projectedOntoPlane(sublayer->presentationTransform3DToSuperlayer(time).concatenating(inner)).mapRect(own));
         }
@@ -85,7 +88,8 @@ QPainterPath boundsOutline(const Layer &layer, double time)
 QRectF extentOf(const Layer &layer, PaintPass &pass)
 {
     if (const auto found = pass.extents.find(&layer); found != pass.extents.end()) return found->second;
-    return pass.extents.emplace(&layer, layerExtent(layer, pass.time)).first->second;
+    const QRectF extent = layerExtent(layer, pass);
+    return pass.extents.emplace(&layer, extent).first->second;
 }
 
 namespace {
@@ -280,8 +284,8 @@ void paintMasked(const Layer &layer, QPainter &painter, PaintPass &pass)
 {
     const double time = pass.time;
     const Layer &mask = *layer.mask();
-    const QRectF maskArea = projectedOntoPlane(mask.presentationTransform3DToSuperlayer(time)).mapRect(layerExtent(mask, time));
-    DeviceOffscreen body(painter, maskArea.intersected(layerExtent(layer, time)));
+    const QRectF maskArea = projectedOntoPlane(mask.presentationTransform3DToSuperlayer(time)).mapRect(layerExtent(mask, pass));
+    DeviceOffscreen body(painter, maskArea.intersected(layerExtent(layer, pass)));
     if (body.image.isNull()) return;
     DeviceOffscreen alpha = body;
     alpha.image = QImage(body.image.size(), QImage::Format_ARGB32_Premultiplied);
@@ -321,6 +325,9 @@ void renderLayerInPainter(const Layer &layer, QPainter &painter, PaintPass &pass
     // A drawing layer marked for display redraws its backing store before it
     // shows: the store is the layer's drawing kept, not a value painting sets.
     const_cast<Layer &>(layer).displayIfNeeded();
+    // A drawing's new contents can reach past what a layer above took as its
+    // area: the layer's own culling works it out again.
+    if (layer.drawsContent()) pass.extents.erase(&layer);
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
     const Transform3D toPlane = layer.presentationTransform3DToSuperlayer(time).concatenating(placement);
