@@ -148,6 +148,7 @@ protected:
         QElapsedTimer guard;
         guard.start();
         while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesVisibleWindowsOf(desktop, tirra.pid()).contains(menu)) QThread::msleep(50);
+        ASSERT_FALSE(kesVisibleWindowsOf(desktop, tirra.pid()).contains(menu)) << "the pop-up's menu stays";
     }
 
     // Where the accessory view's controls lie in the panel: the view spans
@@ -156,21 +157,36 @@ protected:
     static QPoint scalePopUp(const QImage &panel, int accessoryHeight) { return QPoint(12 + 190, panel.height() - 10 - accessoryHeight + 18 + 13); }
     static QPoint frameRatePopUp(const QImage &panel, int accessoryHeight) { return QPoint(12 + 190, panel.height() - 10 - accessoryHeight + 52 + 13); }
 
-    // Types the folder into the panel and confirms it. The field's
-    // completer may show its list while the path is typed, and then a
-    // Return only takes the completion: Return again until the panel goes.
+    // Types the folder into the panel and confirms it. Each Return is sent
+    // once the last one was answered, never on a timer: a Return the
+    // program had not yet read when a second one went would leave the
+    // second to whatever it shows next (the Replace alert, answering it,
+    // or then the progress sheet, whose only button cancels). The path
+    // ends in "/", into folders holding no folders, so the field's
+    // completer has nothing to offer by the time the Return comes; a
+    // completion list that still shows takes that Return instead of the
+    // panel, and its going away is the answer.
     void chooseFolder(const KesTestDesktopProgram &tirra, const QString &panel, const QString &folder)
     {
+        const QStringList known = kesVisibleWindowsOf(desktop, tirra.pid());
+        ASSERT_TRUE(known.contains(panel));
         ASSERT_TRUE(desktop.focusWindow(panel));
         ASSERT_TRUE(desktop.xdotool(kesClickAt(panel, directoryField)));
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+a")));
-        ASSERT_TRUE(desktop.typeText(folder));
+        ASSERT_TRUE(desktop.typeText(folder + QStringLiteral("/")));
         for (int attempt = 0; attempt < 3; ++attempt) {
+            const QStringList shown = kesVisibleWindowsOf(desktop, tirra.pid());
+            const bool listShown = std::any_of(shown.begin(), shown.end(), [&](const QString &w) { return !known.contains(w); });
             ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+            const auto answered = [&] {
+                const QStringList now = kesVisibleWindowsOf(desktop, tirra.pid());
+                return !now.contains(panel) || (listShown && now == known);
+            };
             QElapsedTimer guard;
             guard.start();
-            while (guard.elapsed() < 2000 && kesVisibleWindowsOf(desktop, tirra.pid()).contains(panel)) QThread::msleep(50);
+            while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !answered()) QThread::msleep(50);
             if (!kesVisibleWindowsOf(desktop, tirra.pid()).contains(panel)) return;
+            if (!listShown) break;
         }
         grab(panel, QStringLiteral("export-panel-not-confirmed"));
         FAIL() << "the panel did not take the folder";
@@ -228,8 +244,12 @@ TEST_F(KesTirraWindowExportTest, PNGsAtEachScaleAndAPDFAreTheScenesPictures)
             ASSERT_FALSE(alert.isEmpty());
             grab(alert, QStringLiteral("export-replace-alert-%1x").arg(scale));
             // "Replace", the default button, has the focus of the modal alert.
-            desktop.focusWindow(alert);
+            ASSERT_TRUE(desktop.focusWindow(alert));
             ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+            QElapsedTimer answer;
+            answer.start();
+            while (answer.elapsed() < kesTestDesktopGuardMilliseconds && kesVisibleWindowsOf(desktop, tirra->pid()).contains(alert)) QThread::msleep(50);
+            ASSERT_FALSE(kesVisibleWindowsOf(desktop, tirra->pid()).contains(alert)) << "the alert stays";
         }
         QElapsedTimer guard;
         guard.start();
