@@ -79,11 +79,27 @@ TEST_F(KesProgressWindowControllerTest, CancelKeepsCancellingOnScreen)
     EXPECT_EQ(sheet->indicator()->value(), 500);
 }
 
-TEST_F(KesProgressWindowControllerTest, EscapeIsCancel)
+// Escape is the cancel key; Return and Enter, typed with the sheet or its
+// button focused, leave the operation running.
+TEST_F(KesProgressWindowControllerTest, EscapeIsCancelAndReturnIsNot)
 {
-    QTest::keyClick(sheet->window(), Qt::Key_Escape);
-    EXPECT_TRUE(sheet->didClickCancel());
-    EXPECT_TRUE(sheet->window()->isVisible());
+    struct Case {
+        Qt::Key key;
+        bool onButton;
+        bool cancels;
+    };
+    for (const Case &c : {Case{Qt::Key_Escape, false, true}, Case{Qt::Key_Escape, true, true}, Case{Qt::Key_Return, false, false},
+                          Case{Qt::Key_Return, true, false}, Case{Qt::Key_Enter, false, false}, Case{Qt::Key_Enter, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << (c.onButton ? " on the button" : " on the sheet"));
+        const auto fresh = KesProgressWindowController::controller();
+        fresh->showProgressPanelOnWindow(documentWindow.get());
+        QWidget *target = c.onButton ? static_cast<QWidget *>(fresh->cancelButton()) : fresh->window();
+        if (c.onButton) fresh->cancelButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, c.key);
+        EXPECT_EQ(fresh->didClickCancel(), c.cancels);
+        EXPECT_TRUE(fresh->window()->isVisible());
+        fresh->hideProgressPanel();
+    }
 }
 
 TEST_F(KesProgressWindowControllerTest, TheSheetPumpsAtMostThirtyTimesASecondInTheTrackingMode)

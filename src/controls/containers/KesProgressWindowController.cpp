@@ -70,6 +70,11 @@ void KesProgressWindowController::showProgressPanelOnWindow(QWidget *documentWin
     auto *bar = new QProgressBar(sheet);
     bar->setTextVisible(false);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), sheet);
+    // Cancel answers the cancel key (Escape) and a click, never Return: a
+    // dialog's lone button would otherwise be its default, and a Return typed
+    // by habit during an export would throw the export away.
+    cancel->setAutoDefault(false);
+    cancel->setDefault(false);
     auto *column = new QVBoxLayout(sheet);
     column->addWidget(status);
     column->addWidget(bar);
