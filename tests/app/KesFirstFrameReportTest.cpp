@@ -80,6 +80,23 @@ struct KesFrameTestWindow {
     }
 };
 
+// A report telling every frame, listening to the application, and a window
+// whose canvas draws with a test renderer's frames.
+struct KesFrameReportRig {
+    KesFrameReportRig() { report.setReportsFrames(true); }
+    ~KesFrameReportRig() { qApp->removeEventFilter(&report); }
+    QStringList framesTold() const { return lines.filter(QRegularExpression(QStringLiteral("^canvas-frame"))); }
+
+    bool application = (KesTestWidgetApplication(), true);
+    std::shared_ptr<KesFrameTestRendererFactory> factory = std::make_shared<KesFrameTestRendererFactory>();
+    KesInstalled<KesCanvasRendererFactory>::Override gpu{factory};
+    QStringList lines;
+    KesFirstFrameReport report{[this](const QString &line) { lines << line; }};
+    bool listening = (qApp->installEventFilter(&report), true);
+    KesFrameTestWindow window{300, true};
+    std::shared_ptr<KesFrameTestRenderer> renderer = factory->made.back();
+};
+
 } // namespace
 
 TEST(KesFirstFrameReport, NamesEachShownWindowOnceItsCanvasShowedItsScenes)
@@ -163,17 +180,11 @@ TEST(KesFirstFrameReport, IsInstalledOnlyWhenTheEnvironmentAsks)
 // renderer's stamps first (0 where it gave none).
 TEST(KesFirstFrameReport, EveryNewFrameOfACanvasIsToldWithItsStages)
 {
-    KesTestWidgetApplication();
-    const auto factory = std::make_shared<KesFrameTestRendererFactory>();
-    const KesInstalled<KesCanvasRendererFactory>::Override gpu(factory);
-    QStringList lines;
-    KesFirstFrameReport report([&](const QString &line) { lines << line; });
-    report.setReportsFrames(true);
-    qApp->installEventFilter(&report);
-    KesFrameTestWindow window(300, true);
-    const std::shared_ptr<KesFrameTestRenderer> renderer = factory->made.back();
+    KesFrameReportRig rig;
+    KesFrameTestWindow &window = rig.window;
+    const std::shared_ptr<KesFrameTestRenderer> &renderer = rig.renderer;
     window.window.show();
-    const auto framesTold = [&] { return lines.filter(QRegularExpression(QStringLiteral("^canvas-frame"))); };
+    const auto framesTold = [&] { return rig.framesTold(); };
     struct Case {
         std::vector<std::pair<QString, QString>> stamps;
         QString began, stages; // the stages' first four fields
@@ -201,7 +212,6 @@ TEST(KesFirstFrameReport, EveryNewFrameOfACanvasIsToldWithItsStages)
         EXPECT_LE(stages[5].toLongLong(), stages[6].toLongLong());
         EXPECT_EQ(stages[6], told[1]);
     }
-    qApp->removeEventFilter(&report);
 }
 
 // A frame painted in a window's update is told painted as soon as the
@@ -210,18 +220,12 @@ TEST(KesFirstFrameReport, EveryNewFrameOfACanvasIsToldWithItsStages)
 // once.
 TEST(KesFirstFrameReport, AFrameIsToldPaintedOnceItsWindowsUpdateIsDone)
 {
-    KesTestWidgetApplication();
-    const auto factory = std::make_shared<KesFrameTestRendererFactory>();
-    const KesInstalled<KesCanvasRendererFactory>::Override gpu(factory);
-    QStringList lines;
-    KesFirstFrameReport report([&](const QString &line) { lines << line; });
-    report.setReportsFrames(true);
-    qApp->installEventFilter(&report);
-    KesFrameTestWindow window(300, true);
-    const std::shared_ptr<KesFrameTestRenderer> renderer = factory->made.back();
+    KesFrameReportRig rig;
+    KesFrameTestWindow &window = rig.window;
+    const std::shared_ptr<KesFrameTestRenderer> &renderer = rig.renderer;
     window.window.show();
     ASSERT_TRUE(KesSpinUntil([&] { return window.window.windowHandle() && window.window.windowHandle()->isExposed(); }));
-    const auto framesTold = [&] { return lines.filter(QRegularExpression(QStringLiteral("^canvas-frame"))); };
+    const auto framesTold = [&] { return rig.framesTold(); };
     renderer->completeFrame({{QStringLiteral("OrvoFrameBegan"), QStringLiteral("100")}});
     window.canvas->repaint();
     EXPECT_TRUE(framesTold().isEmpty()); // painted, its window's update not yet done
@@ -235,5 +239,4 @@ TEST(KesFirstFrameReport, AFrameIsToldPaintedOnceItsWindowsUpdateIsDone)
     // The loop's next turns tell it no second time.
     KesSpinUntil([] { return false; }, 50);
     EXPECT_EQ(framesTold().size(), 2);
-    qApp->removeEventFilter(&report);
 }

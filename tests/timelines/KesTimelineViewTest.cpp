@@ -52,6 +52,18 @@ protected:
         bridge->setContext(context);
         advance(KesAnimationTimelineController::kReloadInterval);
     }
+    // The first context's set-up goes on painting for some turns (its zoom to
+    // fit runs once more when the queue turns): cases counting paints begin
+    // once a turn paints nothing.
+    void waitForAQuietTurn()
+    {
+        for (int turn = 0; turn < 50; ++turn) {
+            KesPaintCounter quiet(*view());
+            advance(1);
+            settle();
+            if (quiet.paints == 0) break;
+        }
+    }
 };
 
 TEST_F(KesTimelineViewTest, TheRowsAreAsHighAsTheFirstBarReachesPlusAMargin)
@@ -299,15 +311,7 @@ TEST_F(KesTimelineViewTest, AnEditThatChangesNothingTheTimelineShowsPaintsNothin
          [&] { replaced("L", [&](const KesLayerPtr &l) { return with(l, "top", number(3)); }); return contextOf(current, settings); }, true},
         {"back to the start", [&] { current = start; return contextOf(current, settings); }, true},
     };
-    // The first context's set-up goes on painting for some turns (its zoom
-    // to fit runs once more when the queue turns): the cases begin once a
-    // turn paints nothing.
-    for (int turn = 0; turn < 50; ++turn) {
-        KesPaintCounter quiet(*view());
-        advance(1);
-        settle();
-        if (quiet.paints == 0) break;
-    }
+    waitForAQuietTurn();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         // Fades and glides of the last change end first.
@@ -388,12 +392,7 @@ TEST_F(KesTimelineViewTest, ANewKeyframeValuePaintsItsLayersRowsAloneAndTheWindo
         {"B's last keyframe given a new value", [&] { replaced("B", [](const KesLayerPtr &l) { return with(l, "left", keys({0, 1}, {5, 9})); }); }, false},
         {"the playhead moved", [&] { settings = settings->replacingTime(0.25, QStringLiteral("S")); }, true},
     };
-    for (int turn = 0; turn < 50; ++turn) {
-        KesPaintCounter quiet(*view());
-        advance(1);
-        settle();
-        if (quiet.paints == 0) break;
-    }
+    waitForAQuietTurn();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         advance(1);
