@@ -95,6 +95,11 @@ KesWindowSystemInputState::~KesWindowSystemInputState()
 void KesWindowSystemInputState::noteEvent(const QEvent *event)
 {
     Following &f = *m_following;
+    const auto told = [&f](Qt::KeyboardModifiers held) {
+        std::lock_guard lock(f.mutex);
+        f.modifiers = held;
+        f.modifiersKnown = true;
+    };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -103,29 +108,18 @@ void KesWindowSystemInputState::noteEvent(const QEvent *event)
     case QEvent::Wheel:
     case QEvent::TabletPress:
     case QEvent::TabletMove:
-    case QEvent::TabletRelease: {
-        std::lock_guard lock(f.mutex);
-        f.modifiers = static_cast<const QSinglePointEvent *>(event)->modifiers();
-        f.modifiersKnown = true;
-        break;
-    }
+    case QEvent::TabletRelease: told(static_cast<const QSinglePointEvent *>(event)->modifiers()); break;
     case QEvent::DragEnter:
     case QEvent::DragMove:
-    case QEvent::Drop: {
-        std::lock_guard lock(f.mutex);
-        f.modifiers = static_cast<const QDropEvent *>(event)->modifiers();
-        f.modifiersKnown = true;
-        break;
-    }
+    case QEvent::Drop: told(static_cast<const QDropEvent *>(event)->modifiers()); break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto *key = static_cast<const QKeyEvent *>(event);
         Qt::KeyboardModifiers held = key->modifiers();
         if (const Qt::KeyboardModifiers own = kesInputStateModifierOfKey(key->key()))
             held = event->type() == QEvent::KeyPress ? (held | own) : (held & ~own);
+        told(held);
         std::lock_guard lock(f.mutex);
-        f.modifiers = held;
-        f.modifiersKnown = true;
         f.capsLockKnown = false; // any key may be the caps lock or change the layout
         break;
     }
