@@ -15,7 +15,6 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtGui/QDrag>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -448,11 +447,5 @@ void KesCanvasWidget::paintEvent(QPaintEvent *event)
         }
     }
     // Build-ins and build-outs run on the layers' clock: keep painting while one does.
-    if (!m_animationRepaintPending && ca::LayerTreeIsAnimatingVisibly(*m_view->layer(), ca::CurrentMediaTime())) {
-        m_animationRepaintPending = true;
-        QTimer::singleShot(16, this, [this] {
-            m_animationRepaintPending = false;
-            update();
-        });
-    }
+    m_animationRepaint.afterPaint(*this, *m_view->layer());
 }

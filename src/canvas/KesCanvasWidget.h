@@ -21,6 +21,7 @@
 
 #include "canvas/KesEditorView.h"
 #include "platform/ui/KesGrabsEvent.h"
+#include "platform/ui/KesLayerAnimationRepaint.h"
 
 #include <QtWidgets/QWidget>
 
@@ -101,7 +102,7 @@ private:
     QScrollBar *m_horizontalScroller = nullptr;
     QScrollBar *m_verticalScroller = nullptr;
     bool m_syncingScrollers = false;
-    bool m_animationRepaintPending = false;
+    KesLayerAnimationRepaint m_animationRepaint;
     QWidget *m_shownInWindow = nullptr;
     double m_backingScale = 0;
     unsigned m_dragOperation = 0;

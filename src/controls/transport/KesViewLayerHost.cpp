@@ -3,21 +3,15 @@
 #include "artwork/KesArtColor.h"
 #include "platform/layers/CALayer+KestorAdditions.h"
 #include "platform/layers/CALayerPainting.h"
-#include "platform/runloop/KesRunLoop.h"
+#include "platform/ui/KesLayerAnimationRepaint.h"
 
-#include <QtCore/QPointer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
-
-namespace {
-// About a display refresh: how soon an animating tree is painted again.
-constexpr double kesLayerHostFrameInterval = 1.0 / 60;
-} // namespace
 
 struct KesViewLayerHost::Private {
     QWidget *view = nullptr;
     ca::LayerRef root = ca::Layer::make();
-    KesRunLoopTimerPtr frame;
+    KesLayerAnimationRepaint animationRepaint;
     bool flipped = false;
 };
 
@@ -29,10 +23,7 @@ KesViewLayerHost::KesViewLayerHost(QWidget &view, bool flipped) : d(std::make_un
     layOut();
 }
 
-KesViewLayerHost::~KesViewLayerHost()
-{
-    if (d->frame) d->frame->invalidate();
-}
+KesViewLayerHost::~KesViewLayerHost() = default;
 
 const ca::LayerRef &KesViewLayerHost::layer() const { return d->root; }
 
@@ -53,13 +44,7 @@ void KesViewLayerHost::paint()
         painter.scale(1, -1);
     }
     ca::LayerRenderInPainter(*d->root, painter);
-    if (d->frame && d->frame->isValid()) return;
-    if (!ca::LayerTreeIsAnimatingVisibly(*d->root, KesRunLoop::main().now())) return;
-    QPointer<QWidget> view(d->view);
-    d->frame = KesRunLoopTimer::timer(kesLayerHostFrameInterval, false, [view](KesRunLoopTimer &) {
-        if (view) view->update();
-    });
-    KesRunLoop::main().addTimer(d->frame, KesRunLoopCommonModes);
+    d->animationRepaint.afterPaint(*d->view, *d->root);
 }
 
 void KesViewLayerHost::takeBackingScale(double scale, bool skippingTransformLayers)

@@ -7,7 +7,6 @@
 #include "platform/ui/KesInputConverter.h"
 #include "timelines/views/KesHookViewCore.h"
 
-#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -141,13 +140,7 @@ void KesHookView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     ca::LayerRenderInPainter(*m_core->layer(), painter);
-    if (!m_animationRepaintPending && ca::LayerTreeIsAnimatingVisibly(*m_core->layer(), ca::CurrentMediaTime())) {
-        m_animationRepaintPending = true;
-        QTimer::singleShot(16, this, [this] {
-            m_animationRepaintPending = false;
-            update();
-        });
-    }
+    m_animationRepaint.afterPaint(*this, *m_core->layer());
 }
 
 void KesHookView::resizeEvent(QResizeEvent *event)

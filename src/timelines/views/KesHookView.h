@@ -10,6 +10,7 @@
 // the set-up again, with a new scroller.
 
 #include "platform/ui/KesGrabsEvent.h"
+#include "platform/ui/KesLayerAnimationRepaint.h"
 #include "platform/ui/KesPlatformView.h"
 
 #include <memory>
@@ -55,5 +56,5 @@ private:
     std::unique_ptr<Host> m_host;
     QScrollBar *m_scroller = nullptr;
     bool m_syncingScroller = false;
-    bool m_animationRepaintPending = false;
+    KesLayerAnimationRepaint m_animationRepaint;
 };

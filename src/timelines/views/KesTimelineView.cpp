@@ -23,7 +23,6 @@
 #include "timelines/core/builders/KesTimelineGizmoBuilders.h"
 #include "timelines/core/gizmos/KesGizmo_TimelineAnimationGroup.h"
 
-#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 
 namespace {
@@ -430,13 +429,7 @@ void KesTimelineView::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     ca::LayerRenderInPainter(*d->layer, painter, area);
     // Build-ins and fades run on the layers' clock: keep painting while one does.
-    if (!d->animationRepaintPending && ca::LayerTreeIsAnimatingVisibly(*d->layer, ca::CurrentMediaTime())) {
-        d->animationRepaintPending = true;
-        QTimer::singleShot(16, this, [this] {
-            d->animationRepaintPending = false;
-            update();
-        });
-    }
+    d->animationRepaint.afterPaint(*this, *d->layer);
 }
 
 void KesTimelineView::viewDidChangeBackingProperties()

@@ -12,6 +12,7 @@
 #include "editor/KesInterface_EditValueInTimeline.h"
 #include "editor/KesSystemEventStreamProtocol.h"
 #include "editors/KesValueEditorPopover.h"
+#include "platform/ui/KesLayerAnimationRepaint.h"
 #include "timelines/core/builders/KesAnimationTimelineGizmoBuilder.h"
 #include "timelines/core/gizmos/KesHookRulerCALayer.h"
 #include "timelines/core/layout/KesTimelineTransformer.h"
@@ -101,7 +102,7 @@ struct KesTimelineView::Private {
     bool drewContextInterfaces = true;
     // The shown builder's changed rows of the last list (none from another builder).
     std::optional<std::vector<KesAnimationTimelineGizmoBuilder::RowSpan>> shownChangedRowSpans;
-    bool animationRepaintPending = false;
+    KesLayerAnimationRepaint animationRepaint;
     bool syncingScroller = false;
 };
 

@@ -1,12 +1,18 @@
 // View animations on the manual clock: frames, alpha and a view's own
-// doubles, group settings and completion, and a view's own animation.
+// doubles, group settings and completion, a view's own animation, and the
+// repaints of a fading layer tree.
+#include "platform/layers/CAAnimation.h"
+#include "platform/layers/CALayer.h"
 #include "platform/runloop/KesRunLoop.h"
+#include "platform/ui/KesLayerAnimationRepaint.h"
 #include "platform/ui/KesViewAnimation.h"
 
 #include "KesTestWidgetApplication.h"
 
+#include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -101,3 +107,49 @@ TEST_F(KesViewAnimationTest, AnAnimationEndsWithItsView)
 }
 
 } // namespace
+
+// A widget painting a layer tree: while a fade shows, each paint asks for
+// the next a frame later on the run loop's clock, and on no other.
+class FadingView final : public QWidget {
+public:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        repaint.afterPaint(*this, *root);
+    }
+    ca::LayerRef root = ca::Layer::make();
+    KesLayerAnimationRepaint repaint;
+    int paints = 0;
+};
+
+TEST_F(KesViewAnimationTest, AFadesRepaintsFollowTheLayersClock)
+{
+    auto view = std::make_unique<FadingView>();
+    view->resize(40, 40);
+    view->root->setBackgroundColor(ca::ColorMakeSRGB(1, 0, 0));
+    ca::AddAnimationForKeyPath(*view->root, QStringLiteral("opacity"), 0, 1, 0.1, ca::MediaTimingFunction::linear());
+    view->show();
+    const auto paintsAfter = [&](const std::function<void()> &step) {
+        const int before = view->paints;
+        step();
+        QCoreApplication::processEvents();
+        return view->paints - before;
+    };
+    EXPECT_EQ(paintsAfter([] {}), 1) << "the first paint";
+    EXPECT_TRUE(view->repaint.isPending());
+    // Wall-clock time passing does not move the fade, nor paint it again.
+    EXPECT_EQ(paintsAfter([] { QTest::qWait(50); }), 0);
+    // Each frame of the layers' clock paints once while the fade runs.
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(paintsAfter([&] { advance(KesLayerAnimationRepaint::kFrameInterval); }), 1) << frame;
+    // Once it ended, the paint asks for no other.
+    EXPECT_EQ(paintsAfter([&] { advance(0.2); }), 1) << "the frame due when it ended";
+    EXPECT_FALSE(view->repaint.isPending());
+    EXPECT_EQ(paintsAfter([&] { advance(1); }), 0);
+    // A frame pending when the view goes fires into nothing.
+    ca::AddAnimationForKeyPath(*view->root, QStringLiteral("opacity"), 0, 1, 0.1, ca::MediaTimingFunction::linear());
+    view->update();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->repaint.isPending());
+    view.reset();
+    advance(KesLayerAnimationRepaint::kFrameInterval);
+}
