@@ -24,6 +24,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <cstdio>
@@ -101,7 +103,20 @@ std::string benchStepCounterName(const QString &step)
     return QStringLiteral("%1_%2").arg(index + 1, 2, 10, QLatin1Char('0')).arg(step).toStdString();
 }
 
-void benchTimeFirstFrame(benchmark::State &state, const char *name, const QString &program, const QStringList &arguments)
+// The resident memory of a running process in MiB (its VmRSS), 0 when unknown.
+double benchResidentMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// Each launch's time to its first frame and its steps; also what the window
+// holds in memory then, beside the size of the file it opened (if any).
+void benchTimeFirstFrame(benchmark::State &state, const char *name, const QString &program, const QStringList &arguments,
+                         const QString &openedFile = {})
 {
     KesTestDesktop &desktop = benchDesktop();
     if (desktop.problem()) {
@@ -122,6 +137,7 @@ void benchTimeFirstFrame(benchmark::State &state, const char *name, const QStrin
         }
         const double firstFrame = double(run.nanosecondsToLastLine()) * 1e-9;
         state.SetIterationTime(firstFrame);
+        sums["resident_MiB"] += benchResidentMiB(run.pid());
         std::map<QString, double> marks = benchStartUpMarks(run);
         marks[QStringLiteral("first-frame")] = firstFrame * 1e3;
         for (const auto &[step, milliseconds] : marks) {
@@ -135,6 +151,17 @@ void benchTimeFirstFrame(benchmark::State &state, const char *name, const QStrin
     double before = 0;
     std::fprintf(stderr, "%s, mean of %lld launches: ms from the launch (ms after the step before)\n", name,
                  static_cast<long long>(state.iterations()));
+    const double resident = sums["resident_MiB"] / double(state.iterations());
+    sums.erase("resident_MiB");
+    state.counters["resident_MiB"] = resident;
+    std::fprintf(stderr, "%s: %.1f MiB resident at the first frame", name, resident);
+    if (!openedFile.isEmpty()) {
+        const double fileMiB = double(QFileInfo(openedFile).size()) / (1024 * 1024);
+        state.counters["file_MiB"] = fileMiB;
+        state.counters["resident_per_file"] = resident / fileMiB;
+        std::fprintf(stderr, ", %.2f times the opened file's %.1f MiB", resident / fileMiB, fileMiB);
+    }
+    std::fprintf(stderr, "\n");
     for (const auto &[name, sum] : sums) {
         const double mean = sum / double(state.iterations());
         state.counters[name] = benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
@@ -157,7 +184,8 @@ BENCHMARK(BM_FirstFrameUntitledDocument)->UseManualTime()->MinTime(4)->Unit(benc
 
 void BM_FirstFrameOpeningHistory(benchmark::State &state)
 {
-    benchTimeFirstFrame(state, "BM_FirstFrameOpeningHistory", QStringLiteral(KES_BENCH_TIRRA), {benchHistory().url.toLocalFile()});
+    const QString file = benchHistory().url.toLocalFile();
+    benchTimeFirstFrame(state, "BM_FirstFrameOpeningHistory", QStringLiteral(KES_BENCH_TIRRA), {file}, file);
 }
 BENCHMARK(BM_FirstFrameOpeningHistory)->UseManualTime()->MinTime(4)->Unit(benchmark::kMillisecond);
 
