@@ -194,7 +194,7 @@ void BM_SketchConvertLayers(benchmark::State &state)
             if (error) std::abort();
         }
         converted = layers.size();
-        benchmark::DoNotOptimize(layers.data());
+        benchmark::DoNotOptimize(layers);
     }
     state.counters["top-level layers"] = double(converted);
 }

@@ -21,6 +21,7 @@
 #include "editor/KesNaiveDictionary.h"
 #include "foundation/KesGeometry2D.h"
 #include "foundation/KesUniversalID.h"
+#include "model/KesLayerArray.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
@@ -48,7 +49,6 @@ struct State;
 using KesAttributePtr = std::shared_ptr<const KesAttribute>;
 using KesContextCachePtr = std::shared_ptr<const KesContextCache>;
 using KesLayerPtr = std::shared_ptr<const KesLayer>;
-using KesLayerArray = std::vector<KesLayerPtr>;
 using KesScenePtr = std::shared_ptr<const KesScene>;
 
 // The key the cache files a scene under in its index of scenes by name: the

@@ -8,6 +8,7 @@
 // The composition root installs the implementation over the Sketch
 // importer; with none installed the Sketch rows fail as damaged input.
 
+#include "model/KesLayerArray.h"
 #include "platform/core/KesInstalled.h"
 
 #include <QtCore/QByteArray>
@@ -23,7 +24,7 @@ class KesScene;
 
 struct KesSketchImportResult {
     std::vector<std::shared_ptr<const KesScene>> scenes;
-    std::vector<std::shared_ptr<const KesLayer>> layers; // loose layers of pasteboard data
+    KesLayerArray layers; // loose layers of pasteboard data
     long compatibilityVersion = -1;                     // documents
     long pasteboardVersion = -1;                        // pasteboard data
     long modelVersion = -1;

@@ -79,9 +79,10 @@ public:
         const ns::ArrayPtr none = ns::Array::array();
         return diffFromOldArray<D>(none, none, std::forward<Args>(args)...);
     }
-    // A typed array of model objects as the array a diff compares.
-    template <class T>
-    static ns::ArrayPtr arrayOf(const std::vector<std::shared_ptr<const T>> &objects)
+    // A typed list of model objects (a vector of them, a layer list) as the
+    // array a diff compares.
+    template <class Objects>
+    static ns::ArrayPtr arrayOf(const Objects &objects)
     {
         return ns::Array::arrayWithObjects(ns::Array::Storage(objects.begin(), objects.end()));
     }

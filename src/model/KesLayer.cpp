@@ -35,10 +35,7 @@ namespace {
 
 bool sameInstances(const KesLayerArray &a, const KesLayerArray &b)
 {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].get() != b[i].get()) return false;
-    return true;
+    return a.size() == b.size() && KesLayerArray::holdsWhereTheyDiffer(a, b, [&](std::size_t i) { return a[i].get() == b[i].get(); });
 }
 
 // Whether the layers of a sublayer list each have an identity, and no two
@@ -66,7 +63,7 @@ bool hasDistinctLayers(const KesLayerArray &layers)
 } // namespace
 
 // A field added to the parts must be copied here, which the size check asks for.
-static_assert(sizeof(KesLayer::Parts) == 296, "a field was added to KesLayer::Parts: copy it in kes_layer::ownParts");
+static_assert(sizeof(KesLayer::Parts) == 312, "a field was added to KesLayer::Parts: copy it in kes_layer::ownParts");
 KesLayer::Parts kes_layer::ownParts(const KesLayer::Parts &from)
 {
     KesLayer::Parts parts;
@@ -127,13 +124,12 @@ bool distinctSublayersOf(const KesLayer &layer)
 bool keepsIdentitiesInPlace(const KesLayerArray &before, const KesLayerArray &after)
 {
     if (before.size() != after.size()) return false;
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        if (before[i].get() == after[i].get()) continue;
+    return KesLayerArray::holdsWhereTheyDiffer(before, after, [&](std::size_t i) {
+        if (before[i].get() == after[i].get()) return true;
         if (!after[i] || !before[i]) return false;
         const KesLayer::Parts &a = before[i]->parts(), &b = after[i]->parts();
-        if (!(a.redovovID && b.redovovID && KesIDEqual{}(a.redovovID->id(), b.redovovID->id()) && a.name == b.name)) return false;
-    }
-    return true;
+        return a.redovovID && b.redovovID && KesIDEqual{}(a.redovovID->id(), b.redovovID->id()) && a.name == b.name;
+    });
 }
 
 bool staysDistinct(const KesLayerArray &before, const KesLayerArray &after)
@@ -144,10 +140,7 @@ bool staysDistinct(const KesLayerArray &before, const KesLayerArray &after)
 // Equal element by element, as the lists' arrays compare.
 bool equalLayers(const KesLayerArray &a, const KesLayerArray &b)
 {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!KesIsEqual(a[i].get(), b[i].get())) return false;
-    return true;
+    return a.size() == b.size() && KesLayerArray::holdsWhereTheyDiffer(a, b, [&](std::size_t i) { return KesIsEqual(a[i].get(), b[i].get()); });
 }
 
 // Equal as sets of instances.

@@ -26,6 +26,7 @@
 #include "geometry/KesGeometry.h"
 #include "language/KesLanguageModel.h"
 #include "model/KesLayer+Geometry.h"
+#include "model/KesLayerArray.h"
 #include "model/KesLayerKindTraits.h"
 #include "model/KesModelForward.h"
 #include "styles/KesAttributeContainer.h"
@@ -58,7 +59,6 @@ using KesBlurPtr = std::shared_ptr<const KesBlur>;
 using KesSymbolPtr = std::shared_ptr<const KesSymbol>;
 using KesPathPtr = std::shared_ptr<const KesPath>;
 using KesLayerPtr = std::shared_ptr<const KesLayer>;
-using KesLayerArray = std::vector<KesLayerPtr>;
 namespace ns { class Dictionary; using DictionaryPtr = std::shared_ptr<const Dictionary>; }
 
 class KesLayer final : public KesLanguageLayer,

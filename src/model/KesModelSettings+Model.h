@@ -7,6 +7,7 @@
 #include "animation/KesTimeInterval.h"
 #include "foundation/KesGeometry2D.h"
 #include "foundation/KesRedovovID.h"
+#include "model/KesLayerArray.h"
 #include "platform/core/KesObject.h"
 
 #include <vector>
@@ -52,7 +53,7 @@ public:
     virtual std::vector<KesRedovovIDPtr> selectedSceneIDs() const = 0;
     // From the edited scene's root layer down the chain of edited sublayers
     // to the deepest one; empty without an edited scene.
-    virtual std::vector<std::shared_ptr<const KesLayer>> deepestEditedLayers() const = 0;
+    virtual KesLayerArray deepestEditedLayers() const = 0;
     // The logical identities of every layer of every scene.
     virtual std::vector<KesRedovovIDPtr> allLayerIDs() const = 0;
     // Whether a transition is selected (its navigator answers something).

@@ -5,13 +5,18 @@
 
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
-template <class T>
-KesPersonalizator::Lookup<T> byIDs(const std::vector<std::shared_ptr<const T>> &objects)
+// The model type a list (of scenes, layers or events) holds.
+template <class List>
+using ElementOf = std::remove_const_t<typename List::value_type::element_type>;
+
+template <class List>
+KesPersonalizator::Lookup<ElementOf<List>> byIDs(const List &objects)
 {
-    KesPersonalizator::Lookup<T> lookup;
+    KesPersonalizator::Lookup<ElementOf<List>> lookup;
     lookup.reserve(objects.size());
     for (const auto &object : objects)
         if (const KesRedovovIDPtr id = object->redovovID()) lookup.insert_or_assign(id->id(), object);
@@ -28,22 +33,21 @@ std::shared_ptr<const T> find(const KesPersonalizator::Lookup<T> &lookup, const 
     return found == lookup.end() ? nullptr : found->second;
 }
 
-template <class T>
-std::vector<std::shared_ptr<const T>> selected(const std::vector<std::shared_ptr<const T>> &selection, const KesPersonalizator::Lookup<T> &lookup)
+template <class List>
+List selected(const List &selection, const KesPersonalizator::Lookup<ElementOf<List>> &lookup)
 {
-    std::vector<std::shared_ptr<const T>> result;
+    List result;
     for (const auto &object : selection)
         if (auto final = find(lookup, object); final && std::find(result.begin(), result.end(), final) == result.end())
             result.push_back(std::move(final));
     return result;
 }
 
-template <class T, class Personalize>
-std::vector<std::shared_ptr<const T>> finalList(const std::vector<std::shared_ptr<const T>> &objects,
-                                                const std::vector<std::shared_ptr<const T>> &userObjects, Personalize personalize)
+template <class List, class Personalize>
+List finalList(const List &objects, const List &userObjects, Personalize personalize)
 {
-    const KesPersonalizator::Lookup<T> users = byIDs(userObjects);
-    std::vector<std::shared_ptr<const T>> result;
+    const KesPersonalizator::Lookup<ElementOf<List>> users = byIDs(userObjects);
+    List result;
     result.reserve(objects.size());
     for (const auto &object : objects) result.push_back(personalize(object, find(users, object)));
     return result;

@@ -92,7 +92,7 @@ TEST(SnappingFieldAcrossEdits, EveryPressGathersWhatTheLayersAnswerInTheirState)
         return [name](const std::vector<KesContextPtr> &h) {
             const KesScenePtr &scene = h.back()->model()->scenes()[0];
             KesLayerArray row = scene->rootLayer()->sublayers();
-            std::erase_if(row, [&](const KesLayerPtr &l) { return l->name() == QString::fromUtf8(name); });
+            erase_if(row, [&](const KesLayerPtr &l) { return l->name() == QString::fromUtf8(name); });
             return h.back()->replacingModel(kesReplacing(h.back()->model(), scene, scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(row))));
         };
     };

@@ -77,7 +77,7 @@ inline KesModelPtr moving(const KesModelPtr &m, const char *name, const char *pa
     const KesLayerPtr moved = find(m, name);
     const KesModelPtr without = rebuilt(m, [&](const KesLayerPtr &l) {
         KesLayerArray children = l->sublayers();
-        std::erase_if(children, [&](const KesLayerPtr &c) { return KesIsEqual(c->redovovID(), moved->redovovID()); });
+        erase_if(children, [&](const KesLayerPtr &c) { return KesIsEqual(c->redovovID(), moved->redovovID()); });
         return l->replacingSublayers(children);
     });
     return inserting(without, parent, moved, index);
@@ -88,7 +88,7 @@ inline KesModelPtr deleting(const KesModelPtr &m, const char *name)
     const QString n = QString::fromUtf8(name);
     return rebuilt(m, [&](const KesLayerPtr &l) {
         KesLayerArray children = l->sublayers();
-        std::erase_if(children, [&](const KesLayerPtr &c) { return c->name() == n; });
+        erase_if(children, [&](const KesLayerPtr &c) { return c->name() == n; });
         return l->replacingSublayers(children);
     });
 }

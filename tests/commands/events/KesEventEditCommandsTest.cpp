@@ -194,7 +194,7 @@ TEST_F(KesEventEditCommandsTest, PickingNoLayerForASentCommandKeepsTheEventThrou
 
     // An effect that names a layer still goes with that layer.
     const KesModelPtr buttonGone = withSceneA(document, [](KesLayerArray layers) {
-        std::erase_if(layers, [](const KesLayerPtr &l) { return l->name() == QStringLiteral("Button"); });
+        erase_if(layers, [](const KesLayerPtr &l) { return l->name() == QStringLiteral("Button"); });
         return layers;
     });
     for (const KesModelEventSourcePtr &e : buttonGone->events())
