@@ -125,7 +125,7 @@ std::optional<LayerCheck> plainCheckOfLayer(const KesLayer &layer)
 {
     const KesLayer::Parts &parts = layer.parts();
     // A member added to KesLayer::Parts may be a part the walk meets (see sameOwnPartsButShadowsAndOpacity).
-    static_assert(sizeof(KesLayer::Parts) == 312);
+    static_assert(sizeof(KesLayer::Parts) == 328);
     if (parts.symbol) return std::nullopt;
     LayerCheck check;
     thread_local std::vector<std::uint64_t> names;
@@ -241,7 +241,7 @@ CheckTable<LayerCheck> &layerChecks()
 bool sameOwnPartsButShadowsAndOpacity(const KesLayer::Parts &a, const KesLayer::Parts &b)
 {
     // A member added to KesLayer::Parts must be compared here too.
-    static_assert(sizeof(KesLayer::Parts) == 312);
+    static_assert(sizeof(KesLayer::Parts) == 328);
     return a.redovovID && b.redovovID && KesIDIsEqual(a.redovovID->id(), b.redovovID->id()) && a.kind == b.kind && a.name == b.name &&
            a.name.isNull() == b.name.isNull() &&
            a.behavior == b.behavior && a.geometry == b.geometry && a.fill == b.fill && a.stroke == b.stroke && a.text == b.text &&

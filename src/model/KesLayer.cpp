@@ -63,7 +63,7 @@ bool hasDistinctLayers(const KesLayerArray &layers)
 } // namespace
 
 // A field added to the parts must be copied here, which the size check asks for.
-static_assert(sizeof(KesLayer::Parts) == 312, "a field was added to KesLayer::Parts: copy it in kes_layer::ownParts");
+static_assert(sizeof(KesLayer::Parts) == 328, "a field was added to KesLayer::Parts: copy it in kes_layer::ownParts");
 KesLayer::Parts kes_layer::ownParts(const KesLayer::Parts &from)
 {
     KesLayer::Parts parts;

@@ -25,7 +25,9 @@ KesLayerArray::Chunk &KesLayerArray::ownChunk(std::size_t chunk)
 
 void KesLayerArray::ownAllChunks()
 {
+    if (!m_mayShare.load(std::memory_order_relaxed)) return;
     for (std::size_t chunk = 0; chunk < m_chunks.size(); ++chunk) ownChunk(chunk);
+    m_mayShare.store(false, std::memory_order_relaxed);
 }
 
 KesLayerPtr &KesLayerArray::slotForNewLast()

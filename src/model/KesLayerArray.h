@@ -16,6 +16,7 @@
 // copied (it would write the copy too): take it again.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
@@ -94,13 +95,26 @@ public:
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
     KesLayerArray() = default;
-    KesLayerArray(const KesLayerArray &) = default;
-    KesLayerArray(KesLayerArray &&other) noexcept : m_chunks(std::move(other.m_chunks)), m_size(std::exchange(other.m_size, 0)) {}
-    KesLayerArray &operator=(const KesLayerArray &) = default;
+    KesLayerArray(const KesLayerArray &other) : m_chunks(other.m_chunks), m_size(other.m_size) { markShared(other); }
+    KesLayerArray(KesLayerArray &&other) noexcept
+        : m_chunks(std::move(other.m_chunks)), m_size(std::exchange(other.m_size, 0)), m_mayShare(other.m_mayShare.load(std::memory_order_relaxed))
+    {
+        other.m_chunks.clear();
+    }
+    KesLayerArray &operator=(const KesLayerArray &other)
+    {
+        if (this != &other) {
+            m_chunks = other.m_chunks;
+            m_size = other.m_size;
+            markShared(other);
+        }
+        return *this;
+    }
     KesLayerArray &operator=(KesLayerArray &&other) noexcept
     {
         m_chunks = std::move(other.m_chunks);
         m_size = std::exchange(other.m_size, 0);
+        m_mayShare.store(other.m_mayShare.load(std::memory_order_relaxed), std::memory_order_relaxed);
         other.m_chunks.clear();
         return *this;
     }
@@ -146,6 +160,7 @@ public:
     {
         m_chunks.clear();
         m_size = 0;
+        m_mayShare.store(false, std::memory_order_relaxed);
     }
     void push_back(const KesLayerPtr &value) { slotForNewLast() = value; }
     void push_back(KesLayerPtr &&value) { slotForNewLast() = std::move(value); }
@@ -170,6 +185,9 @@ public:
     {
         m_chunks.swap(other.m_chunks);
         std::swap(m_size, other.m_size);
+        const bool mayShare = m_mayShare.load(std::memory_order_relaxed);
+        m_mayShare.store(other.m_mayShare.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        other.m_mayShare.store(mayShare, std::memory_order_relaxed);
     }
 
     iterator insert(const_iterator position, const KesLayerPtr &value) { return insert(position, &value, &value + 1); }
@@ -234,8 +252,19 @@ private:
         for (; first != last; ++first) push_back(*first);
     }
 
+    // After a copy both lists may share chunks; once a list has made every
+    // chunk its own, its non-const iterators need not look again. Atomic:
+    // copying a list, which marks it, may happen on several threads at once.
+    void markShared(const KesLayerArray &other)
+    {
+        const bool shares = !m_chunks.empty();
+        m_mayShare.store(shares, std::memory_order_relaxed);
+        if (shares) other.m_mayShare.store(true, std::memory_order_relaxed);
+    }
+
     std::vector<ChunkPtr> m_chunks;
     size_type m_size = 0;
+    mutable std::atomic<bool> m_mayShare = false;
 };
 
 inline bool operator!=(const KesLayerArray &a, const KesLayerArray &b) { return !(a == b); }
