@@ -73,19 +73,26 @@ void KesLayerArray::assign(size_type count, const KesLayerPtr &value)
     resize(count, value);
 }
 
+// The entries from a place on, for a change that moves them: a chunk of the
+// list's own gives its entries up, a shared one copies them.
+std::vector<KesLayerPtr> KesLayerArray::entriesFrom(std::size_t from)
+{
+    std::vector<KesLayerPtr> entries;
+    entries.reserve(m_size - from);
+    for (std::size_t i = from; i < m_size; ++i) {
+        ChunkPtr &chunk = m_chunks[i >> kChunkShift];
+        KesLayerPtr &entry = chunk->items[i & (kChunkSize - 1)];
+        entries.push_back(chunk.use_count() == 1 ? std::move(entry) : entry);
+    }
+    return entries;
+}
+
 KesLayerArray::iterator KesLayerArray::insert(const_iterator position, KesLayerArray &&inserted)
 {
     const std::size_t at = position.index();
     if (!inserted.empty()) {
-        // The entries from the place on move behind the inserted ones; a
-        // chunk of our own gives its entries up, a shared one copies them.
-        std::vector<KesLayerPtr> tail;
-        tail.reserve(m_size - at);
-        for (std::size_t i = at; i < m_size; ++i) {
-            ChunkPtr &chunk = m_chunks[i >> kChunkShift];
-            KesLayerPtr &entry = chunk->items[i & (kChunkSize - 1)];
-            tail.push_back(chunk.use_count() == 1 ? std::move(entry) : entry);
-        }
+        // The entries from the place on move behind the inserted ones.
+        std::vector<KesLayerPtr> tail = entriesFrom(at);
         resize(at);
         append(inserted.cbegin(), inserted.cend());
         for (KesLayerPtr &entry : tail) push_back(std::move(entry));
@@ -97,13 +104,7 @@ KesLayerArray::iterator KesLayerArray::erase(const_iterator first, const_iterato
 {
     const std::size_t from = first.index(), to = last.index();
     if (from < to) {
-        std::vector<KesLayerPtr> tail;
-        tail.reserve(m_size - to);
-        for (std::size_t i = to; i < m_size; ++i) {
-            ChunkPtr &chunk = m_chunks[i >> kChunkShift];
-            KesLayerPtr &entry = chunk->items[i & (kChunkSize - 1)];
-            tail.push_back(chunk.use_count() == 1 ? std::move(entry) : entry);
-        }
+        std::vector<KesLayerPtr> tail = entriesFrom(to);
         resize(from);
         for (KesLayerPtr &entry : tail) push_back(std::move(entry));
     }

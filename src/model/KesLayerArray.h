@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <compare>
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
@@ -243,6 +244,7 @@ private:
     Chunk &ownChunk(std::size_t chunk);
     void ownAllChunks();
     KesLayerPtr &slotForNewLast();
+    std::vector<KesLayerPtr> entriesFrom(std::size_t from);
     iterator insert(const_iterator position, KesLayerArray &&inserted);
     template <typename InputIt>
     void append(InputIt first, InputIt last)
