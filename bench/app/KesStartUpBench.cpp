@@ -125,6 +125,7 @@ void benchTimeFirstFrame(benchmark::State &state, const char *name, const QStrin
     }
     std::map<std::string, double> sums;
     std::map<std::string, QString> stepOfCounter;
+    double residentSum = 0;
     for (auto _ : state) {
         KesTestDesktopHome home;
         // The document's window alone: the welcome window stays for its own launches.
@@ -137,7 +138,7 @@ void benchTimeFirstFrame(benchmark::State &state, const char *name, const QStrin
         }
         const double firstFrame = double(run.nanosecondsToLastLine()) * 1e-9;
         state.SetIterationTime(firstFrame);
-        sums["resident_MiB"] += benchResidentMiB(run.pid());
+        residentSum += benchResidentMiB(run.pid());
         std::map<QString, double> marks = benchStartUpMarks(run);
         marks[QStringLiteral("first-frame")] = firstFrame * 1e3;
         for (const auto &[step, milliseconds] : marks) {
@@ -151,8 +152,13 @@ void benchTimeFirstFrame(benchmark::State &state, const char *name, const QStrin
     double before = 0;
     std::fprintf(stderr, "%s, mean of %lld launches: ms from the launch (ms after the step before)\n", name,
                  static_cast<long long>(state.iterations()));
-    const double resident = sums["resident_MiB"] / double(state.iterations());
-    sums.erase("resident_MiB");
+    for (const auto &[name, sum] : sums) {
+        const double mean = sum / double(state.iterations());
+        state.counters[name] = benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+        std::fprintf(stderr, "  %-26s %8.1f (%+8.1f)\n", qPrintable(stepOfCounter[name]), mean, mean - before);
+        before = mean;
+    }
+    const double resident = residentSum / double(state.iterations());
     state.counters["resident_MiB"] = resident;
     std::fprintf(stderr, "%s: %.1f MiB resident at the first frame", name, resident);
     if (!openedFile.isEmpty()) {
@@ -162,12 +168,6 @@ void benchTimeFirstFrame(benchmark::State &state, const char *name, const QStrin
         std::fprintf(stderr, ", %.2f times the opened file's %.1f MiB", resident / fileMiB, fileMiB);
     }
     std::fprintf(stderr, "\n");
-    for (const auto &[name, sum] : sums) {
-        const double mean = sum / double(state.iterations());
-        state.counters[name] = benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
-        std::fprintf(stderr, "  %-26s %8.1f (%+8.1f)\n", qPrintable(stepOfCounter[name]), mean, mean - before);
-        before = mean;
-    }
 }
 
 void BM_FirstFrameMinimalQtWindow(benchmark::State &state)
